@@ -1,0 +1,20 @@
+#pragma once
+// Free-standing string helpers shared by the configuration reader, the message
+// parser, the choice tables and the schedule CSV file. Stateless and thread-safe.
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+// Takes the first blank-separated, optionally double-quoted item off `line` into
+// `item` and returns the rest of the line (starting with the white space after it).
+QString nextItem(const QString &line, QString &item);
+// Returns the text before the first '#' outside quotes; `comment` gets what follows it.
+QString stripComment(const QString &line, QString *comment = nullptr);
+bool isBlankOrComment(const QString &line);
+// One CSV item, RFC 4180-style quoting.
+QString toCsvItem(const QString &text);
+QString nextCsvItem(const QString &line, QString &item);
+QString padLeft(const QString &text, int width, QChar fill);
+
+// Splits a whole line with nextItem, dropping empty items.
+QStringList splitItems(const QString &line);
