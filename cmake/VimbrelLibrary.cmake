@@ -1,0 +1,16 @@
+# vimbrel_library(<name> [CORE] SOURCES ... [LIBS ...])
+# A static library of one subsystem. CORE libraries may link Qt Core (and Network) only:
+# linking Qt Widgets or Gui from one fails the configure step.
+function(vimbrel_library name)
+  cmake_parse_arguments(L "CORE" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+  if(L_CORE)
+    foreach(lib ${L_LIBS})
+      if(lib MATCHES "Qt6::(Widgets|Gui)" OR lib MATCHES "^vimbrel_(msgclient|widgets|schedule|blocks|csv|log|exec|execui|mainframe|startup)$")
+        message(FATAL_ERROR "${name} is toolkit-free and must not link ${lib}")
+      endif()
+    endforeach()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VIMBREL_LIBS ${name})
+endfunction()
