@@ -60,7 +60,7 @@ public:
     int count() const { return int(m_crystals.size()); }
     const CrystalDef &at(int i) const { return m_crystals.at(i); }
     const QVector<CrystalDef> &crystals() const { return m_crystals; }
-    // The largest upper of all crystals, 0 for an empty table.
+    // The largest upper of all crystals, never below 0 (0 for an empty table).
     double upperLimit() const { return m_upperLimit; }
     // Index of the first crystal whose accepted names contain name (case-sensitive); -1 when none.
     int indexOfName(const QString &name) const;
