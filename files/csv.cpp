@@ -1,0 +1,148 @@
+#include "files/csv.h"
+
+#include "files/textutil.h"
+#include "schedule/scheduleedit.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+} // namespace
+
+void Csv::writeHeader(QTextStream &out)
+{
+    Q_UNUSED(out);
+}
+
+void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
+{
+    for (ScheduleEdit *se : ses)
+        writeCsvLine(out, se->toRow());
+}
+
+int Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
+{
+    int added = 0;
+    QString line;
+    while (in.readLineInto(&line)) {
+        if (line.size() > MaxLineLength) {
+            qDebug() << "Skipped a line of" << line.size() << "characters";
+            continue;
+        }
+        const QStringList items = readCsvLine(line);
+        if (items.isEmpty() || items.first().startsWith(u'#'))
+            continue;
+        if (added >= MaxEntries) {
+            qDebug() << "Stopped loading after" << MaxEntries << "entries";
+            break;
+        }
+        auto *se = new ScheduleEdit;
+        se->fromRow(items);
+        ses << se;
+        ++added;
+    }
+    return added;
+}
+
+void Csv::writeCsvLine(QTextStream &out, const QStringList &contents)
+{
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        if (i > 0)
+            out << ',';
+        out << toCsvItem(contents[i]);
+    }
+    out << '\n';
+    out.flush();
+}
+
+QStringList Csv::readCsvLine(const QString &line)
+{
+    QStringList items;
+    QString rest = line;
+    while (!rest.isEmpty()) {
+        QString item;
+        rest = nextCsvItem(rest, item);
+        items << item;
+    }
+    return items;
+}
+
+bool Csv::save(const QString &filePath, const QByteArray &keep, const QList<ScheduleEdit *> &ses,
+               QString *error)
+{
+    // Written to a temporary file and renamed over the old one at commit, so a
+    // failed or interrupted save leaves the previous schedule whole.
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    file.write(keep);
+    QTextStream out(&file);
+    writeBody(out, ses);
+    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        setError(error, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, QString *error)
+{
+    QString why;
+    if (!save(filePath, {}, ses, &why)) {
+        qDebug().noquote() << "Can't open" << filePath << "to write";
+        setError(error, why);
+        return false;
+    }
+    return true;
+}
+
+bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, QString *error)
+{
+    QByteArray keep;
+    QFile old(filePath);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly)) {
+            qDebug().noquote() << "Can't open" << filePath << "to append";
+            setError(error, old.errorString());
+            return false;
+        }
+        keep = old.readAll();
+        if (!keep.isEmpty() && !keep.endsWith('\n'))
+            keep += '\n';
+    }
+    QString why;
+    if (!save(filePath, keep, ses, &why)) {
+        qDebug().noquote() << "Can't open" << filePath << "to append";
+        setError(error, why);
+        return false;
+    }
+    return true;
+}
+
+bool Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *error)
+{
+    QFile file(filePath);
+    if (QFileInfo(filePath).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug().noquote() << "Can't open" << filePath;
+        setError(error, QFileInfo(filePath).isDir() ? tr("it is a directory") : file.errorString());
+        return false;
+    }
+    QTextStream in(&file);
+    readBody(in, ses);
+    return true;
+}

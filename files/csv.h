@@ -1,0 +1,39 @@
+#pragma once
+// The schedule file: one CSV line per schedule entry, in list order, no header.
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class QTextStream;
+class ScheduleEdit;
+
+class Csv : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Loading stops after this many entries, so a file that is no schedule at all
+    // cannot bury the window under thousands of rows.
+    static constexpr int MaxEntries = 2000;
+    // A longer line is skipped: no schedule row comes near it.
+    static constexpr qsizetype MaxLineLength = 1 << 20;
+
+public slots:
+    void writeHeader(QTextStream &out);
+    void writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses);
+    int readBody(QTextStream &in, QList<ScheduleEdit *> &ses);
+    void writeCsvLine(QTextStream &out, const QStringList &contents);
+    QStringList readCsvLine(const QString &line);
+    // The file operations return false, with the reason in `error`, when the file
+    // could not be written or read; the previous file then stays as it was.
+    bool writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses,
+                  QString *error = nullptr);
+    bool appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses,
+                   QString *error = nullptr);
+    bool readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *error = nullptr);
+
+private:
+    bool save(const QString &filePath, const QByteArray &keep, const QList<ScheduleEdit *> &ses,
+              QString *error);
+};
