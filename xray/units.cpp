@@ -1,0 +1,78 @@
+#include "xray/units.h"
+
+#include <cmath>
+
+namespace {
+
+// h c / e in eV*A from hbar, c and e, then taken to keV*A; the order of the
+// operations fixes the last bits of the constant.
+double deriveHc()
+{
+  const double hbar = 1.05457266e-34;
+  const double c = 299792458.0;
+  const double e = 1.60217733e-19;
+  const double h = 2 * Units::PI * hbar;
+  const double hcEVA = h * c / e * 1e10;
+  return hcEVA / 1000.0;
+}
+
+} // namespace
+
+Units::Units(QObject *parent) : QObject(parent), hc(deriveHc()) {}
+
+Units &Units::instance()
+{
+  static Units *units = new Units;  // never destroyed: lives to the end of the process
+  return *units;
+}
+
+QStringList Units::names()
+{
+  return {QStringLiteral("eV"), QStringLiteral("keV"), QStringLiteral("A"), QStringLiteral("deg")};
+}
+
+QString Units::format(int unit)
+{
+  switch (unit) {
+  case UnitEV: return QStringLiteral("% 8.2f");
+  case UnitKeV:
+  case UnitA:
+  case UnitDeg: return QStringLiteral("% 8.5f");
+  default: return QString();
+  }
+}
+
+QString Units::sixDigits(double value)
+{
+  return QString::number(value, 'g', 6);
+}
+
+double Units::keVToUnit(double keV, int unit) const
+{
+  switch (unit) {
+  case UnitEV: return keV * 1000;
+  case UnitKeV: return keV;
+  case UnitA: return hc / keV;
+  case UnitDeg: {
+    const double s = (hc / keV) / (2 * d());
+    if (std::abs(s) > 1)
+      return -1;
+    return std::asin(s) / PI * 180;
+  }
+  default: return 0;
+  }
+}
+
+double Units::unitToKeV(double value, int unit) const
+{
+  switch (unit) {
+  case UnitEV: return value / 1000;
+  case UnitKeV: return value;
+  case UnitA: return hc / value;
+  case UnitDeg: {
+    const double lambda = 2 * std::sin(value / 180 * PI) * d();
+    return hc / lambda;
+  }
+  default: return 0;
+  }
+}
