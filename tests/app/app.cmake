@@ -1,0 +1,2 @@
+vimbrel_add_qtest(tst_configstore LIBS vimbrel_config)
+vimbrel_add_qtest(tst_tables LIBS vimbrel_config)
