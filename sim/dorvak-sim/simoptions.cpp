@@ -1,0 +1,100 @@
+#include "sim/dorvak-sim/simoptions.h"
+
+#include <QCommandLineParser>
+
+#include <cmath>
+
+QString simUsage()
+{
+    return QStringLiteral(
+        "usage: dorvak-sim [--host H] [--port P] [--name NAME] [--key FILE] [--time-scale F]\n"
+        "                  [--transcript FILE] [--fail-start N] [--fail-holder N]\n"
+        "                  [--disconnect-after N] [--require-remote] [--reconnect]\n");
+}
+
+namespace {
+bool countValue(const QCommandLineParser &p, const char *name, int &value, QString &error)
+{
+    if (!p.isSet(QLatin1String(name)))
+        return true;
+    bool ok = false;
+    const int v = p.value(QLatin1String(name)).toInt(&ok);
+    if (!ok || v < 0) {
+        error = QStringLiteral("--%1 needs a count of 0 or more, not [%2]")
+                    .arg(QLatin1String(name), p.value(QLatin1String(name)));
+        return false;
+    }
+    value = v;
+    return true;
+}
+} // namespace
+
+bool parseSimOptions(const QStringList &arguments, SimOptions &o, QString &error, bool &help)
+{
+    help = false;
+    QCommandLineParser p;
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    p.addOptions({
+        {QStringLiteral("host"), QString(), QStringLiteral("H")},
+        {QStringLiteral("port"), QString(), QStringLiteral("P")},
+        {QStringLiteral("name"), QString(), QStringLiteral("NAME")},
+        {QStringLiteral("key"), QString(), QStringLiteral("FILE")},
+        {QStringLiteral("time-scale"), QString(), QStringLiteral("F")},
+        {QStringLiteral("transcript"), QString(), QStringLiteral("FILE")},
+        {QStringLiteral("fail-start"), QString(), QStringLiteral("N")},
+        {QStringLiteral("fail-holder"), QString(), QStringLiteral("N")},
+        {QStringLiteral("disconnect-after"), QString(), QStringLiteral("N")},
+        {QStringLiteral("require-remote"), QString()},
+        {QStringLiteral("reconnect"), QString()},
+        {{QStringLiteral("h"), QStringLiteral("help")}, QString()},
+    });
+    if (!p.parse(arguments)) {
+        error = p.errorText();
+        return false;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        help = true;
+        return true;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        error = QStringLiteral("unexpected argument [%1]").arg(p.positionalArguments().first());
+        return false;
+    }
+    if (p.isSet(QStringLiteral("host")))
+        o.host = p.value(QStringLiteral("host"));
+    if (p.isSet(QStringLiteral("port"))) {
+        bool ok = false;
+        const uint port = p.value(QStringLiteral("port")).toUInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            error = QStringLiteral("--port needs a number from 1 to 65535, not [%1]")
+                        .arg(p.value(QStringLiteral("port")));
+            return false;
+        }
+        o.port = quint16(port);
+    }
+    if (p.isSet(QStringLiteral("name")))
+        o.name = p.value(QStringLiteral("name"));
+    if (o.name.isEmpty() || o.name.contains(QLatin1Char('.')) || o.name.contains(QLatin1Char('>'))
+        || o.name.contains(QLatin1Char(' '))) {
+        error = QStringLiteral("--name needs a node name without blanks, \".\" or \">\", not [%1]").arg(o.name);
+        return false;
+    }
+    o.keyFile = p.isSet(QStringLiteral("key")) ? p.value(QStringLiteral("key"))
+                                               : QStringLiteral("%1.key").arg(o.name);
+    if (p.isSet(QStringLiteral("time-scale"))) {
+        bool ok = false;
+        const double f = p.value(QStringLiteral("time-scale")).toDouble(&ok);
+        if (!ok || !std::isfinite(f) || f < 0 || f > 1000) {
+            error = QStringLiteral("--time-scale needs a number from 0 to 1000, not [%1]")
+                        .arg(p.value(QStringLiteral("time-scale")));
+            return false;
+        }
+        o.timeScale = f;
+    }
+    o.transcript = p.value(QStringLiteral("transcript"));
+    o.faults.requireRemote = p.isSet(QStringLiteral("require-remote"));
+    o.reconnect = p.isSet(QStringLiteral("reconnect"));
+    return countValue(p, "fail-start", o.faults.failStart, error)
+        && countValue(p, "fail-holder", o.faults.failHolder, error)
+        && countValue(p, "disconnect-after", o.disconnectAfter, error);
+}
