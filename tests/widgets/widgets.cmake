@@ -1,0 +1,2 @@
+vimbrel_add_qtest(tst_fileselectdialog LIBS vimbrel_widgets)
+vimbrel_add_qtest(tst_layoutframe LIBS vimbrel_widgets)

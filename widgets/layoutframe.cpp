@@ -1,0 +1,6 @@
+#include "widgets/layoutframe.h"
+
+LayoutFrame::LayoutFrame(QWidget *parent) : QFrame(parent)
+{
+  setupUi(this);
+}
