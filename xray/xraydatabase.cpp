@@ -90,7 +90,7 @@ bool XrayDataBase::load(const QString &fileName)
 {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    m_edgeNames << QStringLiteral("K") << QStringLiteral("L1") << QStringLiteral("L2") << QStringLiteral("L3");
+    addEdgeNames();
     qDebug().noquote() << QStringLiteral("Cannot open [%1]").arg(fileName);
     return false;
   }
@@ -99,9 +99,16 @@ bool XrayDataBase::load(const QString &fileName)
   return true;
 }
 
+// A second load must not append the names again, or edgeName(4) would name "K".
+void XrayDataBase::addEdgeNames()
+{
+  if (m_edgeNames.isEmpty())
+    m_edgeNames << QStringLiteral("K") << QStringLiteral("L1") << QStringLiteral("L2") << QStringLiteral("L3");
+}
+
 void XrayDataBase::load(QIODevice &device)
 {
-  m_edgeNames << QStringLiteral("K") << QStringLiteral("L1") << QStringLiteral("L2") << QStringLiteral("L3");
+  addEdgeNames();
 
   QList<ColumnDef> aeDefs;
   QList<ColumnDef> wDefs;

@@ -76,6 +76,8 @@ public:
   const QStringList &edgeNames() const { return m_edgeNames; }
 
 private:
+  void addEdgeNames();
+
   QMap<int, aAtom> m_byNumber;
   QMap<QString, aAtom> m_bySymbol;
   QStringList m_edgeNames;

@@ -162,6 +162,16 @@ private slots:
     QCOMPARE(db.atom("Fe").edges[0].label, QString("Fe K"));
   }
 
+  void secondLoadKeepsFourEdgeNames()
+  {
+    XrayDataBase db = loaded("no_tagline.txt");
+    QVERIFY(db.load(fixture("near.txt")));
+    QCOMPARE(db.edgeNames(), QStringList({"K", "L1", "L2", "L3"}));
+    QVERIFY(db.edgeName(4).isEmpty());
+    QCOMPARE(db.atom("Fe").Z, 26);  // rows of both tables are there
+    QCOMPARE(db.atom("Bb").edges[1].label, QString("Bb L1"));
+  }
+
   void missingFileReportsFailure()
   {
     XrayDataBase db;
@@ -252,9 +262,9 @@ private slots:
     QStringList labels;
     for (const aEdge &e : near)
       labels << e.label;
-    // Aa L1 4.99, Bb K 4.995, then the 5.0 keV edges in collection order (by Z, then slot).
-    // Cc was replaced by Dd under Z 5, so only Dd's 7.0 K edge is there, out of the window.
-    QCOMPARE(labels, QStringList({"Aa L1", "Bb K", "Aa K", "Bb L1"}));
+    // Bb L1 (4.99) first, then the 5.0 keV K edges in the order collected (by Z).
+    // Cc was replaced by Dd under Z 5, whose 7.0 keV K edge lies outside the window.
+    QCOMPARE(labels, QStringList({"Bb L1", "Aa K", "Bb K"}));
   }
 
   void edgesNearWindowIsStrict()
