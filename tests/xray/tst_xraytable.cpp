@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QMetaType>
 #include <QtTest>
 
@@ -11,6 +12,38 @@ class TestXrayTable : public QObject {
 
 private slots:
   void initTestCase() { loadXrayDataBaseOrExit(); }
+
+  void layoutOfTheFile()
+  {
+    QFile file(":XrayDataBase2.txt");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 103);           // 102 lines and nothing after the last CR LF
+    QVERIFY(lines.last().isEmpty());
+    for (int i = 0; i < 102; ++i) {
+      QVERIFY2(lines[i].endsWith('\r'), qPrintable(QString::number(i)));
+      if (i != 2)                           // the caption has quoted commas
+        QCOMPARE(lines[i].count(',') + 1, 91);
+    }
+    QList<QByteArray> ruler = lines[0].chopped(1).split(',');
+    QCOMPARE(ruler.first(), QByteArray("0"));
+    QCOMPARE(ruler.last(), QByteArray("90"));
+    const QList<QByteArray> tags = lines[1].chopped(1).split(',');
+    QCOMPARE(tags[0], QByteArray("#"));
+    QCOMPARE(tags[1], QByteArray("IDLINE"));
+    QCOMPARE(tags[3], QByteArray("AE-K"));
+    QCOMPARE(tags[15], QByteArray("AE-L3"));
+    QCOMPARE(tags[35], QByteArray("w-K"));
+    QCOMPARE(tags[38], QByteArray("w-L3"));
+    QCOMPARE(tags[39], QByteArray("E-K-Ka3"));
+    QCOMPARE(tags[40], QByteArray("Rate-K-Ka3"));
+    QCOMPARE(tags[89], QByteArray("E-M-Ma"));
+    QCOMPARE(tags[90], QByteArray("Rate-M-Ma"));
+    QVERIFY(lines[2].startsWith('#'));
+    QVERIFY(lines[3].startsWith("H,1,"));
+    QVERIFY(lines[100].startsWith("Cf,98,"));
+    QVERIFY(lines[101].startsWith('#'));
+  }
 
   void everyElementHOnwardToCf()
   {
