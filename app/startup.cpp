@@ -1,0 +1,66 @@
+#include "app/startup.h"
+
+#include "app/configstore.h"
+#include "app/tables.h"
+#include "mainframe/body.h"
+#include "xray/xraydatabase.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+void readConfiguration(ConfigStore &config, int argc, char **argv)
+{
+    config.parseArgs(argc, argv);
+    config.readFile(config.configFileName()); // a missing file leaves every default
+}
+
+void installTranslation(QApplication &app, QTranslator &translator, const ConfigStore &config)
+{
+    if (!config.contains(QStringLiteral("-e")) && translator.load(QStringLiteral(":Vimbrel_ja_JP")))
+        app.installTranslator(&translator);
+    //: Name of the language the interface is shown in
+    qDebug().noquote() << QStringLiteral("Interface language : ")
+                              + QCoreApplication::translate("Startup", "English");
+}
+
+void closeWindowsLaterForTests(QApplication &app, const QWidget &mainWindow)
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("VIMBREL_QUIT_AFTER_MS", &ok);
+    if (!ok || ms < 0)
+        return;
+    QTimer::singleShot(ms, &app, [&app, &mainWindow] {
+        std::printf("Shown: %s\n", qPrintable(mainWindow.isVisible() ? mainWindow.windowTitle()
+                                                                     : QStringLiteral("<hidden>")));
+        std::fflush(stdout);
+        app.closeAllWindows();
+    });
+}
+} // namespace
+
+int vimbrelMain(int argc, char **argv)
+{
+    QApplication app(argc, argv); // takes its own options out of argc/argv
+    QTranslator translator;
+
+    ConfigStore &config = ConfigStore::instance();
+    readConfiguration(config, argc, argv);
+    installTranslation(app, translator, config);
+    loadXrayDataBaseOrExit();
+    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
+
+    auto body = std::make_unique<Body>();
+    body->show();
+    QObject::connect(body.get(), &Body::closed, &app, &QApplication::closeAllWindows);
+    closeWindowsLaterForTests(app, *body);
+
+    const int code = app.exec();
+    body.reset();
+    return code;
+}
