@@ -3,6 +3,8 @@
 #include "app/configstore.h"
 #include "files/textutil.h"
 
+#include <QDebug>
+
 #include <cmath>
 
 double configDouble(const QString &text)
@@ -157,6 +159,21 @@ const ChoiceTable *ConfiguredTables::choiceTable(const QString &key) const
     return nullptr;
 }
 
+namespace {
+// A default that names no row is kept (its users check hasRow()), but said once at start-up.
+void readDefaultIndex(ModeTable &modes, const ConfigStore &config, const QString &key,
+                      const QString &tableKey)
+{
+    modes.setDefaultIndex(configInt(config.value(key, QStringLiteral("0"))));
+    if (modes.count() > 0 && !modes.hasRow(modes.defaultIndex()))
+        qDebug().noquote() << QStringLiteral("%1 %2 names no row of the %3 table (%4 rows)")
+                                  .arg(key)
+                                  .arg(modes.defaultIndex())
+                                  .arg(tableKey)
+                                  .arg(modes.count());
+}
+} // namespace
+
 ConfiguredTables ConfiguredTables::fromConfig(const ConfigStore &config)
 {
     ConfiguredTables t;
@@ -181,10 +198,10 @@ ConfiguredTables ConfiguredTables::fromConfig(const ConfigStore &config)
 
     for (const QString &rest : config.rests(QStringLiteral("HOCMode")))
         t.hocModes.add(rest);
-    t.hocModes.setDefaultIndex(configInt(config.value(QStringLiteral("DefaultHOCMode"), QStringLiteral("0"))));
+    readDefaultIndex(t.hocModes, config, QStringLiteral("DefaultHOCMode"), QStringLiteral("HOCMode"));
     for (const QString &rest : config.rests(QStringLiteral("MonoMode")))
         t.monoModes.add(rest);
-    t.monoModes.setDefaultIndex(configInt(config.value(QStringLiteral("DefaultMonoMode"), QStringLiteral("0"))));
+    readDefaultIndex(t.monoModes, config, QStringLiteral("DefaultMonoMode"), QStringLiteral("MonoMode"));
     return t;
 }
 

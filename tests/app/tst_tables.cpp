@@ -61,6 +61,7 @@ private slots:
     void fromConfigFillsEachTableFromItsKey();
     void fromConfigDefaultIndices_data();
     void fromConfigDefaultIndices();
+    void defaultIndexWithoutRowIsDiagnosed();
     void exampleConfigurationGivesReliedOnIndices();
 };
 
@@ -425,6 +426,21 @@ void TestTables::fromConfigDefaultIndices()
     const ConfiguredTables t = ConfiguredTables::fromConfig(c);
     QCOMPARE(t.hocModes.defaultIndex(), hocIndex);
     QCOMPARE(t.monoModes.defaultIndex(), monoIndex);
+}
+
+void TestTables::defaultIndexWithoutRowIsDiagnosed()
+{
+    ConfigStore c;
+    c.set("HOCMode", "0", " 0 4000 9000");
+    c.set("HOCMode", "1", " 1 9000 40000");
+    c.set("DefaultHOCMode", "2", " 2");
+    c.set("DefaultMonoMode", "3", " 3"); // no MonoMode rows: nothing to say
+    QTest::ignoreMessage(QtDebugMsg, "DefaultHOCMode 2 names no row of the HOCMode table (2 rows)");
+    const ConfiguredTables t = ConfiguredTables::fromConfig(c);
+    QCOMPARE(t.hocModes.defaultIndex(), 2);
+    QCOMPARE(t.hocModes.indexFor(50000), 2);
+    QCOMPARE(t.hocModes.row(2), nullptr);
+    QCOMPARE(t.monoModes.defaultIndex(), 3);
 }
 
 void TestTables::exampleConfigurationGivesReliedOnIndices()
