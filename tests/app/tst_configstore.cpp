@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 // "key|value|rest" of every entry, in history order.
 QStringList historyOf(const ConfigStore &store)
@@ -49,7 +51,8 @@ private slots:
     void includeNameIsRelativeToWorkingDirectory();
     void missingFileMakesNoEntries();
     void missingIncludeIsSkipped();
-    void directoryIsNotRead();
+    void onlyPlainFilesAreRead_data();
+    void onlyPlainFilesAreRead();
     void includeCycleIsCut_data();
     void includeCycleIsCut();
     void sameFileIncludedTwiceIsReadTwice();
@@ -312,11 +315,24 @@ void TestConfigStore::missingIncludeIsSkipped()
     QCOMPARE(historyOf(store), (QStringList{"A|1| 1", "B|2| 2"}));
 }
 
-void TestConfigStore::directoryIsNotRead()
+void TestConfigStore::onlyPlainFilesAreRead_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("directory") << m_dir.path();
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+    QTest::newRow("named pipe without writer") << m_dir.filePath("pipe.cfg");
+}
+
+void TestConfigStore::onlyPlainFilesAreRead()
+{
+    QFETCH(QString, name);
+    if (name.endsWith("pipe.cfg") && !QFileInfo::exists(name))
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    if (!QFileInfo::exists(name))
+        QSKIP("not on this machine");
     ConfigStore store;
-    QTest::ignoreMessage(QtDebugMsg, qPrintable("Can't open config file : " + m_dir.path()));
-    QVERIFY(!store.readFile(m_dir.path()));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("Can't open config file : " + name));
+    QVERIFY(!store.readFile(name));
     QVERIFY(store.history().isEmpty());
 }
 
