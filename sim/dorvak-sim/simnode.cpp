@@ -146,8 +146,8 @@ void SimNode::handleLine(const QString &line)
 void SimNode::handleMessage(const QString &line)
 {
     const SimMessage m = SimMessage::parse(line);
-    if (!m.valid || m.kind != SimMessage::Command)
-        return; // answers and events are only recorded
+    if (!m.valid || m.kind != SimMessage::Command || m.from.isEmpty())
+        return; // answers and events are only recorded; a command from nobody is not taken
     ++commands_;
     if (m.toNode == options_.name && m.toCh == QLatin1String("remote")) {
         answer(m.toCh, m.from, m.name, model_.handle(m.name, m.paramText, m.params));
@@ -158,6 +158,7 @@ void SimNode::handleMessage(const QString &line)
     if (options_.disconnectAfter > 0 && commands_ == options_.disconnectAfter && !dropped_) {
         dropped_ = true;
         say(QStringLiteral("dropping the connection after %1 commands").arg(commands_));
+        login_ = Login::AwaitChallenge; // from here on events are held for the next login
         socket_->disconnectFromHost();
     }
 }
@@ -172,7 +173,7 @@ void SimNode::answer(const QString &fromCh, const QString &to, const QString &na
 
 void SimNode::sendEvent(const QString &event)
 {
-    if (login_ != Login::Done) {
+    if (login_ != Login::Done || socket_->state() != QAbstractSocket::ConnectedState) {
         if (heldEvents_.size() < MaxHeldEvents)
             heldEvents_.append(event);
         return;
