@@ -1,0 +1,235 @@
+// Block-definition files (".prm") of a schedule entry and its file dialog.
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include "app/configstore.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
+#include "schedule/scheduleedit.h"
+#include "widgets/fileselectdialog.h"
+#include "xray/units.h"
+
+namespace {
+
+const int MaxFileBlocks = 10;
+
+void writeSet(QTextStream &out, const QString &tag, const OneBlocks *blocks, int unit,
+              const QString &times)
+{
+    const Units &units = Units::instance();
+    const int m = blocks->count();
+    for (int i = 0; i <= m; ++i) {
+        const OneBlock *node = blocks->node(i);
+        const QString pos = Units::sixDigits(units.keVToUnit(node->nodePosition() / 1000, unit));
+        if (i < m)
+            out << tag << ' ' << i << ' ' << pos << ' ' << node->pointCount() << ' '
+                << Units::sixDigits(ScheduleEdit::measTimeOf(times, i)) << '\n';
+        else
+            out << tag << ' ' << i << ' ' << pos << " 0 0\n";
+    }
+}
+
+int intItem(const QStringList &items, int index)
+{
+    bool ok = false;
+    const int value = index < items.size() ? items.at(index).toInt(&ok) : 0;
+    return ok ? value : 0;
+}
+
+// A count that names no set of 1 to 10 blocks is brought into that range.
+int clampedCount(int n)
+{
+    return qBound(1, n, MaxFileBlocks);
+}
+
+struct SetLists
+{
+    QStringList positions;
+    QList<int> points;
+    QStringList times;
+};
+
+void appendNode(SetLists &lists, const QStringList &items)
+{
+    if (items.size() >= 2)
+        lists.positions << items.at(1);
+    if (items.size() >= 3)
+        lists.points << intItem(items, 2);
+    if (items.size() >= 4)
+        lists.times << items.at(3);
+}
+
+// Positions in the file are in its unit; the block sets take them as energies in eV.
+QStringList positionsInEv(const QStringList &positions, int unit)
+{
+    if (unit == Units::UnitEV)
+        return positions;
+    const Units &units = Units::instance();
+    QStringList result;
+    for (const QString &text : positions) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        result << QString::number(ok ? units.unitToKeV(value, unit) * 1000 : 0.0, 'g', 15);
+    }
+    return result;
+}
+
+} // namespace
+
+bool ScheduleEdit::isFormat9809(const QString &fname)
+{
+    QFile file(fname);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // Only the first line is looked at; a huge file without line ends is not read whole.
+    const QString first = QString::fromUtf8(file.readLine(64 * 1024));
+    return first.contains(QStringLiteral("9809"));
+}
+
+QString ScheduleEdit::completedBlockFileName(const QString &fname)
+{
+    const QFileInfo info(fname);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("prm") : info.suffix();
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.')
+           + suffix;
+}
+
+void ScheduleEdit::ensureFileDialog()
+{
+    if (m_fileDialog)
+        return;
+    // A top-level dialog of its own, shown without blocking the application.
+    m_fileDialog = new FileSelectDialog(nullptr);
+    m_fileDialog->setWindowModality(Qt::NonModal);
+    m_fileDialog->setNameFilters({tr("Block Def (*.prm)"), tr("9809 (*.dat)"), tr("any (*, *.*)")});
+    m_fileDialog->setStartDirectory(ConfigStore::instance().rootDir());
+    m_fileDialog->selectFile(BlockDefFile->text());
+    connect(m_fileDialog.data(), &QFileDialog::fileSelected, this, &ScheduleEdit::blockFileSelected);
+}
+
+void ScheduleEdit::selectBlockDefFile()
+{
+    ensureFileDialog();
+    m_fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    m_fileDialog->setFileMode(QFileDialog::ExistingFile);
+    m_fileDialog->show();
+    m_fileDialog->raise();
+    m_saveMode = false;
+}
+
+void ScheduleEdit::saveBlockDefFile()
+{
+    ensureFileDialog();
+    m_fileDialog->setAcceptMode(QFileDialog::AcceptSave);
+    m_fileDialog->setFileMode(QFileDialog::AnyFile);
+    m_fileDialog->show();
+    m_fileDialog->raise();
+    m_saveMode = true;
+}
+
+void ScheduleEdit::blockFileSelected(const QString &fname)
+{
+    BlockDefFile->setText(fname);
+    if (m_saveMode)
+        saveBlockFile(fname);
+    else
+        loadBlockFile(fname);
+}
+
+void ScheduleEdit::saveBlockFile(const QString &fname)
+{
+    const QString name = completedBlockFileName(fname);
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        qDebug() << "Can't open block-file" << name;
+        return;
+    }
+    const int unit = BlockUnit->currentIndex();
+    QTextStream out(&file);
+    out << "N " << Blocks->value() << '\n';
+    out << "U " << unit << '\n';
+    writeSet(out, QStringLiteral("B"), selectedBlocks(), unit, MeasTimes->text());
+    out << "QN " << m_quickCount << '\n';
+    writeSet(out, QStringLiteral("QB"), m_quickBlocks, unit, m_quickTimes);
+    out << "SN " << m_stepCount << '\n';
+    writeSet(out, QStringLiteral("SB"), m_stepBlocks, unit, m_stepTimes);
+    out.flush();
+    if (!file.commit())
+        qDebug() << "Can't open block-file" << name;
+}
+
+void ScheduleEdit::loadBlockFile(const QString &fname)
+{
+    if (isFormat9809(fname))
+        return;
+    readBlockFromNormal(fname);
+}
+
+void ScheduleEdit::readBlockFromNormal(const QString &fname)
+{
+    QFile file(fname);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    SetLists quick;
+    SetLists step;
+    int unit = -1;
+    QTextStream in(&file);
+    QString line;
+    while (in.readLineInto(&line)) {
+        const QStringList items = line.simplified().split(blanks);
+        const QString &tag = items.first();
+        if (tag == QLatin1String("U")) {
+            unit = intItem(items, 1);
+        } else if (tag == QLatin1String("QN")) {
+            m_quickCount = clampedCount(items.size() < 2 ? 1 : intItem(items, 1));
+        } else if (tag == QLatin1String("SN")) {
+            m_stepCount = clampedCount(items.size() < 2 ? 1 : intItem(items, 1));
+        } else if (tag == QLatin1String("QB")) {
+            appendNode(quick, items);
+        } else if (tag == QLatin1String("SB")) {
+            appendNode(step, items);
+        }
+    }
+    // An unknown unit keeps the display unit; its positions are taken in eV.
+    const bool knownUnit = unit >= 0 && unit < BlockUnit->count();
+    const int fileUnit = knownUnit ? unit : Units::UnitEV;
+    if (knownUnit) {
+        m_quickBlocks->setUnit(unit);
+        m_stepBlocks->setUnit(unit);
+    }
+
+    m_quickBlocks->applyDefinition(m_quickCount, positionsInEv(quick.positions, fileUnit),
+                                   quick.points, {});
+    m_quickTimes = quick.times.join(QStringLiteral(", "));
+    m_stepBlocks->applyDefinition(m_stepCount, positionsInEv(step.positions, fileUnit),
+                                  step.points, {});
+    m_stepTimes = step.times.join(QStringLiteral(", "));
+
+    // The fields of the selected scan type follow the file, so that the count, unit and
+    // times the engine reads agree with the blocks it sends.
+    const bool stepScan = ScanType->currentIndex() == 1;
+    const int count = stepScan ? m_stepCount : m_quickCount;
+    const QStringList times = (stepScan ? step.times : quick.times).mid(0, count);
+    if (knownUnit)
+        BlockUnit->setCurrentIndex(unit);
+    if (!times.isEmpty())
+        MeasTimes->setText(times.join(QStringLiteral(", ")));
+    const int otherCount = stepScan ? m_quickBlocks->count() : m_stepBlocks->count();
+    newRequestedBlocks(count);
+    // Both sets get one count from the Blocks field; the other set keeps the file's.
+    if (stepScan)
+        m_quickBlocks->setCount(otherCount);
+    else
+        m_stepBlocks->setCount(otherCount);
+}
+
+void ScheduleEdit::readBlockFrom9809(const QString &)
+{
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Background colours of the entry's fields and buttons, set as style sheets.
+#include <QLatin1String>
+#include <QString>
+#include <QWidget>
+
+inline const QString ErrorColour = QStringLiteral("background-color: rgb(255, 175, 175);");
+inline const QString WarningColour = QStringLiteral("background-color: rgb(255, 251, 135);");
+inline const QString NeutralColour = QStringLiteral("background-color: rgb(240, 240, 240);");
+inline const QString MarkedButtonColour = QStringLiteral("background-color: rgb(255, 192, 192);");
+
+// Re-polishing a widget is costly: a style sheet is applied only when it changes.
+inline void setFieldStyle(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}

@@ -1,0 +1,519 @@
+#include "schedule/scheduleedit.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "app/tables.h"
+#include "schedule/entrystyle.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
+#include "widgets/fileselectdialog.h"
+#include "xray/units.h"
+
+
+ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
+{
+    static const int registered = qRegisterMetaType<QVector<ScheduleEdit *>>("QVector<ScheduleEdit*>");
+    Q_UNUSED(registered);
+
+    // 1. The form; Blocks 4 and MeasTimes "1,1,1,1" come from it.
+    setupUi(this);
+
+    // 2. Validation first, so it runs before every other reaction to the same change.
+    //    While the entry is being built it is held back and run once at the end: the
+    //    repeated runs during construction change nothing that can be seen afterwards.
+    for (QLineEdit *edit : {HolderNo, SampleId, TargetElm, TargetCore, DataFile, Comment,
+                            RefSample, BlockDefFile, MeasTimes})
+        connect(edit, &QLineEdit::editingFinished, this, &ScheduleEdit::revalidate);
+    for (QComboBox *box : {MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType,
+                           StdBlockType, BlockUnit})
+        connect(box, &QComboBox::currentIndexChanged, this, &ScheduleEdit::revalidate);
+    connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::revalidate);
+
+    // 3. The list buttons.
+    connect(InsertUp, &QPushButton::clicked, this, &ScheduleEdit::insertUp);
+    connect(InsertDown, &QPushButton::clicked, this, &ScheduleEdit::insertDown);
+    connect(Copy, &QPushButton::clicked, this, &ScheduleEdit::copy);
+    connect(Cut, &QPushButton::clicked, this, &ScheduleEdit::cut);
+
+    // 4., 5. Empty lists; the boxes themselves are made when first shown.
+    connect(Errors, &QPushButton::clicked, this, &ScheduleEdit::showErrorsBox);
+    connect(Warns, &QPushButton::clicked, this, &ScheduleEdit::showWarningsBox);
+
+    // 6. Configured choices.
+    const ConfiguredTables &tables = ConfiguredTables::instance();
+    tables.dark.fillComboBox(MeasDark);
+    tables.tune.fillComboBox(Tuning);
+    tables.scanType.fillComboBox(ScanType);
+    tables.measMode.fillComboBox(MeasMode);
+    tables.blkSetup.fillComboBox(BlockDefType);
+    tables.stdType.fillComboBox(StdBlockType);
+
+    // 7. Crystals, "-" being the automatic choice.
+    QStringList crystals{QStringLiteral("-")};
+    for (const CrystalDef &crystal : tables.crystals.crystals())
+        crystals << crystal.name;
+    MonoCrystal->addItems(crystals);
+    newMonoCrystalSelected(0);
+    connect(MonoCrystal, &QComboBox::currentIndexChanged, this,
+            &ScheduleEdit::newMonoCrystalSelected);
+
+    // 8. Remembered values are the member initialisers.
+
+    // 9. The two block sets.
+    m_quickBlocks = new OneBlocks(this);
+    m_stepBlocks = new OneBlocks(this);
+    m_quickBlocks->buildNodes(Blocks->maximum());
+    m_stepBlocks->buildNodes(Blocks->maximum());
+    OneBlocksLayout->addWidget(m_quickBlocks, 0, 0);
+    OneBlocksLayout->addWidget(m_stepBlocks, 0, 1);
+
+    // 10. Units.
+    BlockUnit->addItems(Units::names());
+
+    // 11. Block file buttons; the dialog is made when first asked for.
+    connect(BlockDefFileSelect, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
+    connect(BlockDefFileSave, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);
+
+    // 12.-19.
+    newTargetSelected();
+    connect(TargetElm, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
+    connect(TargetCore, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
+    newScanTypeSelected(ScanType->currentIndex());
+    connect(ScanType, &QComboBox::currentIndexChanged, this, &ScheduleEdit::newScanTypeSelected);
+    connect(MeasMode, &QComboBox::currentIndexChanged, this, &ScheduleEdit::newMeasModeSelected);
+    newBlockDefTypeSelected(BlockDefType->currentIndex());
+    connect(BlockDefType, &QComboBox::currentIndexChanged, this,
+            &ScheduleEdit::newBlockDefTypeSelected);
+    newStdBlockTypeSelected(StdBlockType->currentIndex());
+    connect(StdBlockType, &QComboBox::currentIndexChanged, this,
+            &ScheduleEdit::newStdBlockTypeSelected);
+    m_quickBlocks->setUnit(BlockUnit->currentIndex());
+    m_stepBlocks->setUnit(BlockUnit->currentIndex());
+    connect(BlockUnit, &QComboBox::currentIndexChanged, this, &ScheduleEdit::newBlockUnitSelected);
+    newRequestedBlocks(Blocks->value());
+    connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::newRequestedBlocks);
+    connect(ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
+    connect(ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
+
+    // The first of the held-back runs would have found the edge empty and filled it in,
+    // and the later ones found it valid.
+    m_building = false;
+    if (XrayDataBase::instance().edgeIndex(TargetCore->text()) < 0)
+        TargetCore->setText(XrayDataBase::instance().edgeName(autoEdgeIndex()));
+    validate();
+}
+
+ScheduleEdit::~ScheduleEdit()
+{
+    // Top-level helpers without a parent widget go with the entry.
+    delete m_errorsBox;
+    delete m_warningsBox;
+    delete m_fileDialog;
+}
+
+void ScheduleEdit::revalidate()
+{
+    if (!m_building)
+        validate();
+}
+
+// ---- derived values ----
+
+aAtom ScheduleEdit::targetAtom() const
+{
+    return XrayDataBase::instance().atom(TargetElm->text());
+}
+
+int ScheduleEdit::targetZ() const
+{
+    const aAtom atom = targetAtom();
+    if (atom.Z >= 1)
+        return atom.Z;
+    bool ok = false;
+    int z = TargetElm->text().toInt(&ok);
+    if (!ok)
+        z = 0;
+    return XrayDataBase::instance().atomByZ(z, aAtom()).Z;
+}
+
+int ScheduleEdit::autoEdgeIndex() const
+{
+    const double limit = ConfiguredTables::instance().crystals.upperLimit();
+    const aAtom atom = targetAtom();
+    double best = 0;
+    int result = 0;
+    for (int i = 0; i < atom.edges.size(); ++i) {
+        const double e = atom.edges.at(i).energy * 1000;
+        if (best < e && e < limit) {
+            result = i;
+            best = e;
+        }
+    }
+    return result;
+}
+
+int ScheduleEdit::targetEdgeIndex() const
+{
+    const int idx = XrayDataBase::instance().edgeIndex(TargetCore->text());
+    return (idx >= 0 && idx <= 3) ? idx : autoEdgeIndex();
+}
+
+QString ScheduleEdit::effectiveEdgeName() const
+{
+    return XrayDataBase::instance().edgeName(targetEdgeIndex());
+}
+
+double ScheduleEdit::edgeEnergy() const
+{
+    const aAtom atom = targetAtom();
+    const int idx = targetEdgeIndex();
+    const double keV = (idx >= 0 && idx < atom.edges.size()) ? atom.edges.at(idx).energy : -1.0;
+    return keV * 1000;
+}
+
+double ScheduleEdit::measTimeOf(const QString &times, int block)
+{
+    QString text = times;
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    const QStringList items = text.simplified().split(QLatin1Char(' '));
+    if (block < 0)
+        block = 0;
+    const QString &item = block < items.size() ? items.at(block) : items.last();
+    bool ok = false;
+    const double value = item.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+double ScheduleEdit::measTime(int block) const
+{
+    return measTimeOf(MeasTimes->text(), block);
+}
+
+OneBlocks *ScheduleEdit::selectedBlocks() const
+{
+    return ScanType->currentIndex() == 1 ? m_stepBlocks : m_quickBlocks;
+}
+
+// ---- validation ----
+
+bool ScheduleEdit::validate()
+{
+    const XrayDataBase &db = XrayDataBase::instance();
+
+    bool ok = false;
+    const int holder = HolderNo->text().toInt(&ok);
+    const bool holderFailed = !ok || holder <= 0;
+    const bool sampleFailed = SampleId->text().simplified().isEmpty();
+    const bool elementFailed = db.atom(db.atom(TargetElm->text()).symbol).Z == 0;
+    const bool edgeFailed = db.edgeIndex(TargetCore->text()) == -1;
+    const bool fileFailed = DataFile->text().simplified().isEmpty();
+
+    setFieldStyle(HolderNo, holderFailed ? ErrorColour : NeutralColour);
+    setFieldStyle(SampleId, sampleFailed ? WarningColour : NeutralColour);
+    setFieldStyle(TargetElm, elementFailed ? ErrorColour : NeutralColour);
+    setFieldStyle(TargetCore, edgeFailed ? WarningColour : NeutralColour);
+    setFieldStyle(DataFile, fileFailed ? WarningColour : NeutralColour);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             Comment, RefSample, MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType,
+             StdBlockType, BlockDefFile, MeasTimes, Blocks, BlockUnit})
+        setFieldStyle(w, NeutralColour);
+
+    if (edgeFailed)
+        TargetCore->setText(db.edgeName(autoEdgeIndex()));
+
+    QStringList errors;
+    if (holderFailed)
+        errors << tr("Holder No. must be specified.");
+    if (elementFailed)
+        errors << tr("Target Element must be specified.");
+    QStringList warnings;
+    if (sampleFailed)
+        warnings << tr("Sample ID is not specified.");
+    if (edgeFailed)
+        warnings << tr("Target Edge is not specified.");
+    if (fileFailed)
+        warnings << tr("Data File Nmae is not specified.");
+
+    m_hasErrors = holderFailed || elementFailed;
+    m_hasWarnings = sampleFailed || edgeFailed || fileFailed;
+    m_errors = errors;
+    m_warnings = warnings;
+    updateMessageBoxes();
+    setFieldStyle(Errors, m_errors.isEmpty() ? QString() : MarkedButtonColour);
+    setFieldStyle(Warns, m_warnings.isEmpty() ? QString() : MarkedButtonColour);
+
+    return !m_hasErrors && !m_hasWarnings;
+}
+
+void ScheduleEdit::updateMessageBoxes()
+{
+    if (m_errorsBox)
+        m_errorsBox->setText(m_errors.isEmpty() ? tr("No. Erros") : m_errors.join(QLatin1Char('\n')));
+    if (m_warningsBox)
+        m_warningsBox->setText(m_warnings.isEmpty() ? tr("No. Warnings")
+                                                    : m_warnings.join(QLatin1Char('\n')));
+}
+
+static QMessageBox *makeMessageBox(QWidget *owner)
+{
+    // A top-level window that does not block the rest of the application.
+    auto *box = new QMessageBox(nullptr);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(owner->window()->windowTitle());
+    return box;
+}
+
+void ScheduleEdit::showErrorsBox()
+{
+    if (!m_errorsBox)
+        m_errorsBox = makeMessageBox(this);
+    updateMessageBoxes();
+    m_errorsBox->show();
+    m_errorsBox->raise();
+}
+
+void ScheduleEdit::showWarningsBox()
+{
+    if (!m_warningsBox)
+        m_warningsBox = makeMessageBox(this);
+    updateMessageBoxes();
+    m_warningsBox->show();
+    m_warningsBox->raise();
+}
+
+// ---- reactions of the form ----
+
+void ScheduleEdit::chooseAutoCrystal()
+{
+    const QVector<CrystalDef> &crystals = ConfiguredTables::instance().crystals.crystals();
+    if (crystals.isEmpty())
+        return;
+    const double e = edgeEnergy();
+    const CrystalDef *chosen = &crystals.first();
+    for (const CrystalDef &crystal : crystals) {
+        if (crystal.lower < e && e <= crystal.upper) {
+            chosen = &crystal;
+            break;
+        }
+    }
+    Units::instance().setD(chosen->spacing);
+}
+
+void ScheduleEdit::redisplayNodes()
+{
+    if (m_quickBlocks)
+        m_quickBlocks->showNodes();
+    if (m_stepBlocks)
+        m_stepBlocks->showNodes();
+}
+
+void ScheduleEdit::newTargetSelected()
+{
+    const double e = edgeEnergy();
+    m_quickBlocks->setEdge(e);
+    m_stepBlocks->setEdge(e);
+    if (MonoCrystal->currentIndex() == 0)
+        chooseAutoCrystal();
+}
+
+void ScheduleEdit::newMonoCrystalSelected(int idx)
+{
+    const QVector<CrystalDef> &crystals = ConfiguredTables::instance().crystals.crystals();
+    if (idx == 0)
+        chooseAutoCrystal();
+    else if (idx >= 1 && idx <= crystals.size())
+        Units::instance().setD(crystals.at(idx - 1).spacing);
+    redisplayNodes();
+}
+
+void ScheduleEdit::newScanTypeSelected(int idx)
+{
+    if (idx == 0) {
+        MeasMode->setCurrentIndex(0);
+        MeasMode->setEnabled(false);
+        m_stepCount = Blocks->value();
+        newRequestedBlocks(1);
+        m_stepTimes = MeasTimes->text();
+        MeasTimes->setText(m_quickTimes);
+    } else if (idx == 1) {
+        MeasMode->setEnabled(true);
+        m_quickCount = Blocks->value();
+        newRequestedBlocks(m_stepCount);
+        m_quickTimes = MeasTimes->text();
+        MeasTimes->setText(m_stepTimes);
+    }
+}
+
+void ScheduleEdit::newMeasModeSelected(int)
+{
+}
+
+void ScheduleEdit::newRequestedBlocks(int val)
+{
+    // A count outside 1..10 would name nodes that do not exist.
+    if (val > Blocks->maximum() || val < Blocks->minimum())
+        return;
+    Blocks->setValue(val);
+    m_quickBlocks->setVisible(ScanType->currentIndex() == 0);
+    m_quickBlocks->setCount(val);
+    m_stepBlocks->setVisible(ScanType->currentIndex() == 1);
+    m_stepBlocks->setCount(val);
+}
+
+void ScheduleEdit::newBlockDefTypeSelected(int idx)
+{
+    switch (idx) {
+    case 0:
+        BlockDefStdFrame->setEnabled(true);
+        BlockDefFileFrame->setVisible(false);
+        BlockDefUserFrame->setEnabled(false);
+        break;
+    case 1:
+        BlockDefStdFrame->setEnabled(false);
+        BlockDefFileFrame->setVisible(true);
+        BlockDefUserFrame->setEnabled(false);
+        break;
+    case 2:
+        BlockDefStdFrame->setEnabled(true);
+        BlockDefFileFrame->setVisible(false);
+        BlockDefUserFrame->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScheduleEdit::newStdBlockTypeSelected(int idx)
+{
+    if (idx < 0 || idx > 2)
+        return;
+    m_quickBlocks->applyStandard(idx, OneBlocks::QuickSet);
+    m_stepBlocks->applyStandard(idx, OneBlocks::StepSet);
+}
+
+void ScheduleEdit::newBlockUnitSelected(int idx)
+{
+    m_quickBlocks->setUnit(idx);
+    m_stepBlocks->setUnit(idx);
+}
+
+void ScheduleEdit::setRelativeAll(bool relative)
+{
+    m_quickBlocks->setRelative(relative);
+    m_stepBlocks->setRelative(relative);
+}
+
+void ScheduleEdit::toRel()
+{
+    setRelativeAll(true);
+}
+
+void ScheduleEdit::toAbs()
+{
+    setRelativeAll(false);
+}
+
+// ---- row form ----
+
+QStringList ScheduleEdit::toRow() const
+{
+    const XrayDataBase &db = XrayDataBase::instance();
+    QStringList row;
+    row << HolderNo->text() << SampleId->text() << Comment->text() << RefSample->text()
+        << DataFile->text();
+    row << db.atom(TargetElm->text()).symbol;
+    row << effectiveEdgeName();
+    row << MeasDark->currentText() << Tuning->currentText() << MonoCrystal->currentText()
+        << ScanType->currentText() << MeasMode->currentText() << BlockDefType->currentText()
+        << StdBlockType->currentText();
+    row << BlockDefFile->text() << MeasTimes->text() << QString::number(Blocks->value())
+        << BlockUnit->currentText();
+    const OneBlocks *blocks = selectedBlocks();
+    const int n = Blocks->value();
+    for (int k = 0; k <= n; ++k) {
+        const OneBlock *node = blocks->node(k);
+        row << node->StartPos->text() << node->Points->text() << node->Delta->text();
+    }
+    return row;
+}
+
+static void setChoice(QComboBox *box, const ChoiceTable &table, const QString &text)
+{
+    bool found = false;
+    box->setCurrentIndex(table.indexOf(text, &found));
+}
+
+bool ScheduleEdit::fromRow(const QStringList &row)
+{
+    const XrayDataBase &db = XrayDataBase::instance();
+    const ConfiguredTables &tables = ConfiguredTables::instance();
+    const int cols = row.size();
+    auto has = [cols](int column) { return column <= cols; }; // 1-based
+    auto col = [&row](int column) { return row.at(column - 1); };
+
+    QLineEdit *texts[] = {HolderNo, SampleId, Comment, RefSample, DataFile};
+    for (int c = 1; c <= 5 && has(c); ++c)
+        texts[c - 1]->setText(col(c));
+    if (has(6))
+        TargetElm->setText(db.atom(col(6)).symbol);
+    if (has(7))
+        TargetCore->setText(col(7));
+    if (has(6)) // the blocks follow the row's own target
+        newTargetSelected();
+    if (has(8))
+        setChoice(MeasDark, tables.dark, col(8));
+    if (has(9))
+        setChoice(Tuning, tables.tune, col(9));
+    if (has(10)) {
+        MonoCrystal->setCurrentIndex(tables.crystals.indexOfName(col(10)) + 1);
+    }
+    if (has(11))
+        setChoice(ScanType, tables.scanType, col(11));
+    if (has(12))
+        setChoice(MeasMode, tables.measMode, col(12));
+    if (has(13))
+        setChoice(BlockDefType, tables.blkSetup, col(13));
+    if (has(14))
+        setChoice(StdBlockType, tables.stdType, col(14));
+    if (has(15))
+        BlockDefFile->setText(col(15));
+    if (has(16))
+        MeasTimes->setText(col(16));
+    if (has(17)) {
+        bool ok = false;
+        const int n = col(17).toInt(&ok);
+        newRequestedBlocks(ok ? n : 0);
+    }
+    if (has(18)) {
+        const int idx = BlockUnit->findText(col(18), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (idx >= 0)
+            BlockUnit->setCurrentIndex(idx);
+    }
+    applyNodeColumns(row);
+    if (BlockDefType->currentIndex() == 0)
+        newStdBlockTypeSelected(StdBlockType->currentIndex());
+    return validate();
+}
+
+void ScheduleEdit::applyNodeColumns(const QStringList &row)
+{
+    // Every start position first, so each block's span is final before its point count
+    // and step are applied: a saved row then restores its saved blocks.
+    OneBlocks *blocks = selectedBlocks();
+    const int n = Blocks->value();
+    auto cell = [&row](int k, int part) -> const QString * {
+        const int index = 18 + 3 * k + part;
+        return index < row.size() ? &row.at(index) : nullptr;
+    };
+    for (int k = 0; k <= n; ++k) {
+        if (const QString *text = cell(k, 0))
+            blocks->node(k)->setStartText(*text);
+    }
+    for (int k = 0; k <= n; ++k) {
+        if (const QString *text = cell(k, 1))
+            blocks->node(k)->setPointsText(*text);
+        if (const QString *text = cell(k, 2))
+            blocks->node(k)->setDeltaText(*text);
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+// One schedule entry: the editor row of one measurement. The entry's values are the
+// contents of its form fields; validation colours them and collects errors and warnings.
+#include <QFrame>
+#include <QList>
+#include <QMessageBox>
+#include <QMetaType>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "ui_ScheduleEdit.h"
+#include "widgets/fileselectdialog.h"
+#include "xray/xraydatabase.h"
+
+class OneBlocks;
+class QWidget;
+
+class ScheduleEdit : public QFrame, public Ui::ScheduleEdit
+{
+    Q_OBJECT
+public:
+    explicit ScheduleEdit(QWidget *parent = nullptr);
+    ~ScheduleEdit() override;
+
+    // Runs the checks, colours the fields, fixes an invalid edge and returns true when
+    // the entry has neither errors nor warnings.
+    bool validate();
+    bool hasErrors() const { return m_hasErrors; }
+    bool hasWarnings() const { return m_hasWarnings; }
+    QStringList errors() const { return m_errors; }
+    QStringList warnings() const { return m_warnings; }
+
+    // Row form: 18 columns plus three per node of the selected block set.
+    QStringList toRow() const;
+    // Applies the columns the row has; returns what the final validate returns.
+    bool fromRow(const QStringList &row);
+
+    aAtom targetAtom() const;
+    int targetZ() const;
+    int targetEdgeIndex() const;
+    int autoEdgeIndex() const;
+    // Edge energy of the target in eV (-1000 when the element has no such edge).
+    double edgeEnergy() const;
+    // Measuring time in seconds of block i, from MeasTimes.
+    double measTime(int block) const;
+    static double measTimeOf(const QString &times, int block);
+
+    OneBlocks *quickBlocks() const { return m_quickBlocks; }
+    OneBlocks *stepBlocks() const { return m_stepBlocks; }
+    // The block set of the selected scan type.
+    OneBlocks *selectedBlocks() const;
+    int quickCount() const { return m_quickCount; }
+    int stepCount() const { return m_stepCount; }
+    QString quickTimes() const { return m_quickTimes; }
+    QString stepTimes() const { return m_stepTimes; }
+
+    // Created when first needed; may be null before.
+    FileSelectDialog *blockFileDialog() const { return m_fileDialog; }
+    QMessageBox *errorsBox() const { return m_errorsBox; }
+    QMessageBox *warningsBox() const { return m_warningsBox; }
+    bool blockFileSaveMode() const { return m_saveMode; }
+
+    // True when the first line of the file contains "9809"; false also when it cannot be opened.
+    static bool isFormat9809(const QString &fname);
+    // The name a block file is written to: the given name's suffix, or "prm" when it has none.
+    static QString completedBlockFileName(const QString &fname);
+
+signals:
+    void insertUp();
+    void insertDown();
+    void copy();
+    void cut();
+
+public slots:
+    void newTargetSelected();
+    void newMonoCrystalSelected(int idx);
+    void newScanTypeSelected(int idx);
+    void newMeasModeSelected(int idx);
+    void newRequestedBlocks(int val);
+    void newBlockDefTypeSelected(int idx);
+    void newStdBlockTypeSelected(int idx);
+    void newBlockUnitSelected(int idx);
+    void toRel();
+    void toAbs();
+    void selectBlockDefFile();
+    void saveBlockDefFile();
+    void blockFileSelected(const QString &fname);
+    void saveBlockFile(const QString &fname);
+    void loadBlockFile(const QString &fname);
+    void readBlockFromNormal(const QString &fname);
+    void readBlockFrom9809(const QString &fname);
+
+private:
+    void revalidate();
+    void chooseAutoCrystal();
+    void redisplayNodes();
+    void setRelativeAll(bool relative);
+    void applyNodeColumns(const QStringList &row);
+    void showErrorsBox();
+    void showWarningsBox();
+    void updateMessageBoxes();
+    void ensureFileDialog();
+    QString effectiveEdgeName() const;
+
+    OneBlocks *m_quickBlocks = nullptr;
+    OneBlocks *m_stepBlocks = nullptr;
+    int m_quickCount = 1;
+    int m_stepCount = 4;
+    QString m_quickTimes = QStringLiteral("300");
+    QString m_stepTimes = QStringLiteral("1,1,1,1");
+
+    QStringList m_errors;
+    QStringList m_warnings;
+    bool m_hasErrors = false;
+    bool m_hasWarnings = false;
+    bool m_building = true;
+    bool m_saveMode = false;
+
+    QPointer<FileSelectDialog> m_fileDialog;
+    QPointer<QMessageBox> m_errorsBox;
+    QPointer<QMessageBox> m_warningsBox;
+};
+
+Q_DECLARE_METATYPE(QVector<ScheduleEdit *>)
