@@ -1,0 +1,172 @@
+#include "schedule/oneblock.h"
+
+#include <cmath>
+
+#include "xray/units.h"
+
+namespace {
+
+// A field's number; 0 when the text is not a finite number.
+double numberOf(const QString &text)
+{
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  return ok && std::isfinite(value) ? value : 0.0;
+}
+
+double valueIn(double eV, int unit)
+{
+  return Units::instance().keVToUnit(eV / 1000, unit);
+}
+
+double energyOf(double value, int unit)
+{
+  return Units::instance().unitToKeV(value, unit) * 1000;
+}
+
+// "R-40", "r40", "R+40" and "R" are relative; a one-character text is tested whole.
+bool isRelativeText(const QString &text)
+{
+  return !text.isEmpty() && text.at(0).toUpper() == QLatin1Char('R');
+}
+
+} // namespace
+
+OneBlock::OneBlock(QWidget *parent)
+  : QFrame(parent)
+{
+  setupUi(this);
+  connect(StartPos, &QLineEdit::editingFinished, this, &OneBlock::startPosEdited);
+  connect(Points, &QLineEdit::editingFinished, this, &OneBlock::pointsEdited);
+  connect(Delta, &QLineEdit::editingFinished, this, &OneBlock::deltaEdited);
+  setHeadingsVisible(false);
+}
+
+int OneBlock::pointCount() const
+{
+  bool ok = false;
+  const int points = Points->text().trimmed().toInt(&ok, 10);
+  // A negative count names no points at all.
+  return ok && points > 0 ? points : 0;
+}
+
+double OneBlock::stepSize() const
+{
+  return numberOf(Delta->text());
+}
+
+double OneBlock::shownValue() const
+{
+  const double value = valueIn(m_position, m_unit);
+  return m_relative ? value - valueIn(m_edge, m_unit) : value;
+}
+
+QString OneBlock::positionText() const
+{
+  const QString number = Units::sixDigits(shownValue());
+  return m_relative ? QLatin1Char('R') + number : number;
+}
+
+void OneBlock::showNode()
+{
+  StartPos->setText(positionText());
+}
+
+void OneBlock::startPosEdited()
+{
+  const QString text = StartPos->text().trimmed();
+  m_relative = isRelativeText(text);
+  double position;
+  if (m_relative) {
+    // The position whose value in this unit lies x above the edge's value, so that
+    // what is typed is what showNode() shows, in every unit.
+    const double x = numberOf(text.mid(1));
+    position = energyOf(valueIn(m_edge, m_unit) + x, m_unit);
+    if (!std::isfinite(position))
+      position = m_edge;
+  } else {
+    position = energyOf(numberOf(text), m_unit);
+    if (!std::isfinite(position))
+      position = 0;
+  }
+  m_position = position;
+  emit newStartPos();
+}
+
+void OneBlock::pointsEdited()
+{
+  emit newPoints();
+}
+
+void OneBlock::deltaEdited()
+{
+  emit newDelta();
+}
+
+void OneBlock::setDefinitionPos(const QString &text)
+{
+  const QString t = text.trimmed();
+  m_relative = isRelativeText(t);
+  m_position = m_relative ? numberOf(t.mid(1)) + m_edge : numberOf(t);
+  showNode();
+}
+
+void OneBlock::setPoints(int points)
+{
+  const QString text = QString::number(points);
+  if (Points->text() == text)
+    return;
+  Points->setText(text);
+  emit newPoints();
+}
+
+void OneBlock::setDelta(double step)
+{
+  const QString text = Units::sixDigits(step);
+  if (Delta->text() == text)
+    return;
+  Delta->setText(text);
+  emit newDelta();
+}
+
+void OneBlock::setComputedDelta(double step)
+{
+  Delta->setText(Units::sixDigits(step));
+}
+
+void OneBlock::setStartText(const QString &text)
+{
+  if (StartPos->text() == text)
+    return;
+  StartPos->setText(text);
+  startPosEdited();
+}
+
+void OneBlock::setPointsText(const QString &text)
+{
+  if (Points->text() == text)
+    return;
+  Points->setText(text);
+  emit newPoints();
+}
+
+void OneBlock::setDeltaText(const QString &text)
+{
+  if (Delta->text() == text)
+    return;
+  Delta->setText(text);
+  emit newDelta();
+}
+
+void OneBlock::setHeadingsVisible(bool visible)
+{
+  Rem01->setVisible(visible);
+  Rem02->setVisible(visible);
+  Rem03->setVisible(visible);
+}
+
+void OneBlock::setCountFieldsEnabled(bool enabled)
+{
+  Points->setEnabled(enabled);
+  Delta->setEnabled(enabled);
+}

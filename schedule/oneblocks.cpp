@@ -1,0 +1,266 @@
+#include "schedule/oneblocks.h"
+
+#include <QGridLayout>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "schedule/oneblock.h"
+#include "xray/units.h"
+#include "xray/xraydatabase.h"
+
+namespace {
+
+double copperEdgeEV()
+{
+  const aAtom cu = XrayDataBase::instance().atom(QStringLiteral("Cu"));
+  return cu.edges.isEmpty() ? -1000.0 : cu.edges.at(0).energy * 1000;
+}
+
+// trunc(span / step) as a point count. Spans built from edge-relative positions
+// fall short of the exact value by about 1e-12 eV, so a quotient within 1e-9
+// (relative) below an integer counts as that integer. The sign is dropped: in "A"
+// spans and steps are negative, and a step typed with the other sign names the
+// same spacing.
+int pointsForStep(double span, double step)
+{
+  const double quotient = std::fabs(span / step);
+  if (!std::isfinite(quotient) || quotient >= OneBlocks::MaxPoints)
+    return OneBlocks::MaxPoints;
+  return static_cast<int>(std::floor(quotient * (1 + 1e-9)));
+}
+
+} // namespace
+
+OneBlocks::OneBlocks(QWidget *parent)
+  : QFrame(parent), m_layout(new QGridLayout(this))
+{
+  m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void OneBlocks::buildNodes(int max)
+{
+  for (OneBlock *node : std::as_const(m_nodes)) {
+    m_layout->removeWidget(node);
+    node->hide();
+    node->deleteLater();
+  }
+  m_nodes.clear();
+  m_max = std::max(max, 0);
+  m_count = 0;
+  m_unit = 0;
+  m_edge = copperEdgeEV();
+  m_nodes.reserve(m_max + 1);
+  for (int i = 0; i <= m_max; ++i) {
+    auto *node = new OneBlock(this);
+    m_layout->addWidget(node, 0, i);
+    connect(node, &OneBlock::newStartPos, this, &OneBlocks::noticedNewStartPos);
+    connect(node, &OneBlock::newPoints, this, &OneBlocks::noticedNewPoints);
+    connect(node, &OneBlock::newDelta, this, &OneBlocks::noticedNewDelta);
+    if (i > 0)
+      node->hide();
+    m_nodes.append(node);
+  }
+  m_nodes.first()->setHeadingsVisible(true);
+  m_nodes.first()->setCountFieldsEnabled(true);
+}
+
+OneBlock *OneBlocks::node(int k) const
+{
+  return k >= 0 && k < m_nodes.size() ? m_nodes.at(k) : nullptr;
+}
+
+void OneBlocks::setCount(int n)
+{
+  if (m_nodes.isEmpty())
+    return;
+  m_count = std::clamp(n, 0, m_max);
+  for (int i = 0; i < m_nodes.size(); ++i) {
+    OneBlock *node = m_nodes.at(i);
+    if (i > m_count) {
+      node->hide();
+      continue;
+    }
+    node->setCountFieldsEnabled(i < m_count);
+    node->show();
+  }
+}
+
+void OneBlocks::setUnit(int unit)
+{
+  m_unit = unit;
+  for (OneBlock *node : std::as_const(m_nodes)) {
+    node->setUnit(unit);
+    node->showNode();
+  }
+  for (int k = 0; k < m_count; ++k) {
+    const int points = m_nodes.at(k)->pointCount();
+    if (points != 0)
+      m_nodes.at(k)->setComputedDelta(blockSpan(k) / points);
+  }
+}
+
+void OneBlocks::setEdge(double eV)
+{
+  m_edge = eV;
+  for (OneBlock *node : std::as_const(m_nodes)) {
+    node->setNodePosition(node->nodePosition() - node->edge() + eV);
+    node->setEdge(eV);
+    node->showNode();
+  }
+}
+
+double OneBlocks::blockSpan(int k) const
+{
+  if (k < 0 || k >= m_count)
+    return 0;
+  const Units &units = Units::instance();
+  return units.keVToUnit(m_nodes.at(k + 1)->nodePosition() / 1000, m_unit)
+         - units.keVToUnit(m_nodes.at(k)->nodePosition() / 1000, m_unit);
+}
+
+void OneBlocks::applyDefinition(int n, const QStringList &positions, const QList<int> &points,
+                                const QList<double> &steps)
+{
+  if (m_nodes.isEmpty())
+    return;
+  const int unit = m_unit;
+  setUnit(0);
+  setCount(std::max(n, 1));
+  const int positionCount = std::min<int>(positions.size(), m_max + 1);
+  for (int i = 0; i < positionCount; ++i)
+    m_nodes.at(i)->setDefinitionPos(positions.at(i));
+  const int pointCount = std::min<int>(points.size(), m_max + 1);
+  for (int i = 0; i < pointCount; ++i) {
+    OneBlock *node = m_nodes.at(i);
+    node->setPoints(points.at(i));
+    if (points.at(i) > 0 && i < m_count)
+      node->setComputedDelta(blockSpan(i) / points.at(i));
+  }
+  const int stepCount = std::min<int>(steps.size(), m_max + 1);
+  for (int i = 0; i < stepCount; ++i) {
+    OneBlock *node = m_nodes.at(i);
+    const double step = steps.at(i);
+    node->setDelta(step);
+    if (step != 0 && std::isfinite(step) && i < m_count) {
+      node->Points->setText(QString::number(pointsForStep(blockSpan(i), step)));
+      pointsUpdated(i);
+    }
+  }
+  setUnit(unit);
+}
+
+OneBlocks::Definition OneBlocks::standardDefinition(int stdType, SetKind kind)
+{
+  const QString wideEnd = QStringLiteral("R+1100");
+  if (kind == QuickSet) {
+    switch (stdType) {
+    case 0:
+    case 2: return {{QStringLiteral("R-300"), wideEnd}, {0.3}};
+    case 1: return {{QStringLiteral("R-300"), QStringLiteral("R+500")}, {0.3}};
+    default: return {};
+    }
+  }
+  const QStringList toXanesEnd = {QStringLiteral("R-300"), QStringLiteral("R-40"),
+                                  QStringLiteral("R+50"), QStringLiteral("R+500")};
+  switch (stdType) {
+  case 0: return {toXanesEnd + QStringList{wideEnd}, {6.5, 0.3, 2.5, 6.0}};
+  case 1: return {toXanesEnd, {6.5, 0.3, 10.0}};
+  case 2: return {toXanesEnd + QStringList{wideEnd}, {6.5, 1.0, 2.5, 6.0}};
+  default: return {};
+  }
+}
+
+void OneBlocks::applyStandard(int stdType, SetKind kind)
+{
+  const Definition definition = standardDefinition(stdType, kind);
+  if (definition.positions.isEmpty())
+    return;
+  applyDefinition(definition.positions.size() - 1, definition.positions, {}, definition.steps);
+}
+
+void OneBlocks::showNodes()
+{
+  for (OneBlock *node : std::as_const(m_nodes))
+    node->showNode();
+}
+
+void OneBlocks::setRelative(bool relative)
+{
+  for (OneBlock *node : std::as_const(m_nodes)) {
+    node->setRelative(relative);
+    node->showNode();
+  }
+}
+
+double OneBlocks::measTimeOf(const QString &times, int block)
+{
+  QString text = times;
+  text.replace(QLatin1Char(','), QLatin1Char(' '));
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  const QStringList items = text.simplified().split(blanks);
+  const QString &item = items.at(std::clamp<qsizetype>(block, 0, items.size() - 1));
+  bool ok = false;
+  const double value = item.toDouble(&ok);
+  return ok && std::isfinite(value) ? value : 0.0;
+}
+
+int OneBlocks::senderBlock() const
+{
+  return m_nodes.indexOf(qobject_cast<OneBlock *>(sender()));
+}
+
+void OneBlocks::noticedNewStartPos()
+{
+  const int k = senderBlock();
+  if (k < 0 || k > m_count)
+    return;
+  // The end node moves the end of the last block, so that block follows it too.
+  startPosUpdated(k);
+}
+
+void OneBlocks::noticedNewPoints()
+{
+  const int k = senderBlock();
+  if (k >= 0 && k < m_count)
+    pointsUpdated(k);
+}
+
+void OneBlocks::noticedNewDelta()
+{
+  const int k = senderBlock();
+  if (k >= 0 && k < m_count)
+    deltaUpdated(k);
+}
+
+void OneBlocks::startPosUpdated(int k)
+{
+  pointsUpdated(k);
+  if (k > 0)
+    pointsUpdated(k - 1);
+}
+
+void OneBlocks::pointsUpdated(int k)
+{
+  if (k < 0 || k >= m_count)
+    return;
+  OneBlock *node = m_nodes.at(k);
+  const int points = node->pointCount();
+  if (points == 0)
+    return;
+  // Computed from the count: must not recompute the count.
+  node->setComputedDelta(blockSpan(k) / points);
+}
+
+void OneBlocks::deltaUpdated(int k)
+{
+  if (k < 0 || k >= m_count)
+    return;
+  OneBlock *node = m_nodes.at(k);
+  const double step = node->stepSize();
+  if (step == 0)
+    return;
+  node->Points->setText(QString::number(pointsForStep(blockSpan(k), step)));
+  // Always show the step that makes the block end exactly at its end node.
+  pointsUpdated(k);
+}
