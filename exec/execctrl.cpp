@@ -1,0 +1,74 @@
+#include "exec/execctrl.h"
+
+#include <QLabel>
+
+#include "ui_ExecCtrl.h"
+
+const QString ExecCtrl::onStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
+const QString ExecCtrl::offStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
+
+ExecCtrl::ExecCtrl(QWidget *parent)
+    : QFrame(parent), ui(std::make_unique<Ui::ExecCtrl>())
+{
+    ui->setupUi(this);
+    m_lamps = {ui->TargetReady,   ui->MainThMoving,   ui->SHolderMoving,       ui->ICGasesChanging,
+               ui->HOCMChanging,  ui->MonoChanging,   ui->DarkMeasuring,       ui->InXAFSMeas,
+               ui->ErrStartingXafsMeas, ui->ErrRemote, ui->ErrSHolderMove, ui->BusyAskingBlockNum};
+    for (QLabel *l : m_lamps)
+        setStat(l, false);
+    ui->ErrMsg->clear();
+    ui->ErrRemoteMsg->clear();
+    setWaitMsg(QString());
+}
+
+ExecCtrl::~ExecCtrl() = default;
+
+QLabel *ExecCtrl::lamp(Lamp l) const
+{
+    return l >= 0 && l < LampCount ? m_lamps[l] : nullptr;
+}
+
+bool ExecCtrl::isOn(Lamp l) const
+{
+    QLabel *w = lamp(l);
+    return w && w->styleSheet() == onStyle;
+}
+
+QString ExecCtrl::errMsg() const { return ui->ErrMsg->text(); }
+QString ExecCtrl::errRemoteMsg() const { return ui->ErrRemoteMsg->text(); }
+QString ExecCtrl::waitMsg() const { return ui->WaitMsg->text(); }
+
+void ExecCtrl::setLamp(ExecCtrl::Lamp l, bool on)
+{
+    if (QLabel *w = lamp(l))
+        setStat(w, on);
+}
+
+void ExecCtrl::setErrMsg(const QString &msg)
+{
+    if (ui->ErrMsg->text() != msg)
+        ui->ErrMsg->setText(msg);
+}
+
+void ExecCtrl::setErrRemoteMsg(const QString &msg)
+{
+    if (ui->ErrRemoteMsg->text() != msg)
+        ui->ErrRemoteMsg->setText(msg);
+}
+
+void ExecCtrl::setWaitMsg(const QString &msg)
+{
+    if (ui->WaitMsg->text() != msg)
+        ui->WaitMsg->setText(msg);
+    ui->WaitMsg->setVisible(!msg.isEmpty());
+}
+
+void ExecCtrl::setStat(QWidget *p, bool f)
+{
+    if (!p)
+        return;
+    const QString &wanted = f ? onStyle : offStyle;
+    // Restyling re-polishes the widget; leave it alone when nothing changes.
+    if (p->styleSheet() != wanted)
+        p->setStyleSheet(wanted);
+}

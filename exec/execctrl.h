@@ -1,0 +1,61 @@
+#pragma once
+// The execution status panel: the engine's twelve state flags as lamps and its two
+// error messages as text lines. A widget of the GUI thread; every call comes there.
+#include <QFrame>
+#include <QString>
+#include <array>
+#include <memory>
+
+class QLabel;
+namespace Ui { class ExecCtrl; }
+
+class ExecCtrl : public QFrame
+{
+    Q_OBJECT
+public:
+    // The lamps, in the order of the engine's flags.
+    enum Lamp {
+        TargetReady,         // targetIsReady
+        MainThMoving,        // mainThIsMoving
+        SHolderMoving,       // sHolderIsMoving
+        ICGasesChanging,     // icGasesChanging
+        HOCMChanging,        // hocmModeChanging
+        MonoChanging,        // monoModeChanging
+        DarkMeasuring,       // inDarkMeas
+        InXAFSMeas,          // inXafsMeas
+        ErrStartingXafsMeas, // errStartingXafsMeas
+        ErrRemote,           // errRemote
+        ErrSHolderMove,      // errSHolderMove
+        BusyAskingBlockNum,  // busyAskingBlockNum
+        LampCount
+    };
+    Q_ENUM(Lamp)
+
+    static const QString onStyle;  // "background-color: rgb(211, 255, 241);"
+    static const QString offStyle; // "background-color: rgb(176, 192, 192);"
+
+    explicit ExecCtrl(QWidget *parent = nullptr);
+    ~ExecCtrl() override;
+
+    QLabel *lamp(Lamp l) const;
+    bool isOn(Lamp l) const;
+    QString errMsg() const;
+    QString errRemoteMsg() const;
+    QString waitMsg() const;
+
+public slots:
+    void setLamp(ExecCtrl::Lamp l, bool on);
+    // The engine's error message, shown in ErrMsg.
+    void setErrMsg(const QString &msg);
+    // The remote error message, shown in ErrRemoteMsg.
+    void setErrRemoteMsg(const QString &msg);
+    // A note that a flag has held the run for long; the line is hidden while empty.
+    void setWaitMsg(const QString &msg);
+
+private slots:
+    void setStat(QWidget *p, bool f);
+
+private:
+    std::unique_ptr<Ui::ExecCtrl> ui;
+    std::array<QLabel *, LampCount> m_lamps{};
+};

@@ -1,0 +1,2 @@
+vimbrel_add_qtest(tst_execctrl LIBS vimbrel_execui)
+vimbrel_add_qtest(tst_prompter LIBS vimbrel_execui)
