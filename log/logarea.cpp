@@ -1,0 +1,169 @@
+#include "log/logarea.h"
+
+#include <QDir>
+#include <climits>
+#include <QMetaObject>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QThread>
+#include <QtDebug>
+#include <utility>
+
+#include "ui_LogArea.h"
+
+LogArea::LogArea(QWidget *parent, unsigned int lineLimit)
+    : QFrame(parent), ui(std::make_unique<Ui::LogArea>()), m_lineLimit(lineLimit)
+{
+    ui->setupUi(this);
+    QTextDocument *doc = ui->LogDisp->document();
+    doc->setUndoRedoEnabled(false);
+    // Every line ends in "\n", so the document holds one empty block after the last line.
+    if (m_lineLimit > 0)
+        doc->setMaximumBlockCount(int(qMin<unsigned int>(m_lineLimit, INT_MAX - 1)) + 1);
+
+    setLogFileName(defaultLogFileName(QDateTime::currentDateTime()));
+    connect(ui->LogFileName, &QLineEdit::editingFinished, this, &LogArea::noticedFileNameEdited);
+    // A name set from outside counts at once; one being typed only when the operator is done.
+    connect(ui->LogFileName, &QLineEdit::textChanged, this, [this] {
+        if (!ui->LogFileName->hasFocus())
+            noticedFileNameEdited();
+    });
+    connect(ui->IsWriteTo, &QCheckBox::toggled, this, &LogArea::noticedWriteToToggled);
+}
+
+LogArea::~LogArea() = default;
+
+QString LogArea::defaultLogFileName(const QDateTime &at)
+{
+    return QDir::current().absoluteFilePath(
+        QStringLiteral("log-%1.dat").arg(at.toString(QStringLiteral("yyMMdd-hhmmss"))));
+}
+
+QString LogArea::stampedLine(const QString &msg, const QDateTime &at)
+{
+    return at.toString(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ")) + msg;
+}
+
+void LogArea::setLogFileName(const QString &fileName)
+{
+    ui->LogFileName->setText(fileName);
+    noticedFileNameEdited();
+}
+
+bool LogArea::isWriteTo() const { return ui->IsWriteTo->isChecked(); }
+void LogArea::setWriteTo(bool on) { ui->IsWriteTo->setChecked(on); }
+bool LogArea::isKeepAtEnd() const { return ui->KeepAtEnd->isChecked(); }
+void LogArea::setKeepAtEnd(bool on) { ui->KeepAtEnd->setChecked(on); }
+bool LogArea::isVerbose() const { return ui->Verbose->isChecked(); }
+void LogArea::setVerbose(bool on) { ui->Verbose->setChecked(on); }
+
+void LogArea::log(const QString &msg, const QColor &c)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, msg, c] { log(msg, c); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString line = stampedLine(msg, QDateTime::currentDateTime());
+    if (isWriteTo())
+        writeToFile(line);
+    if (m_pending.isEmpty())
+        QMetaObject::invokeMethod(this, &LogArea::flushDisplay, Qt::QueuedConnection);
+    m_pending.append({line, c.isValid() ? c : QColor(Qt::black)});
+}
+
+void LogArea::log(const QString &msg)
+{
+    log(msg, QColor(Qt::black));
+}
+
+void LogArea::vlog(const QString &msg, const QColor &c)
+{
+    if (isVerbose())
+        log(msg, c);
+}
+
+void LogArea::vlog(const QString &msg)
+{
+    vlog(msg, QColor(Qt::black));
+}
+
+void LogArea::flushDisplay()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QVector<Pending> lines = std::exchange(m_pending, {});
+    QTextEdit *disp = ui->LogDisp;
+    const bool keepAtEnd = isKeepAtEnd();
+    QTextCursor cursor = disp->textCursor();
+    QTextCharFormat format;
+    QColor shown;
+    auto insert = [&](const Pending &p) {
+        if (p.color != shown) {
+            format.setForeground(p.color);
+            shown = p.color;
+        }
+        cursor.insertText(p.text + QLatin1Char('\n'), format);
+        if (keepAtEnd)
+            cursor.movePosition(QTextCursor::End);
+    };
+    cursor.beginEditBlock();
+    // The first line goes to the cursor; with the view kept at the end every later one goes
+    // to the end, so those the line limit would push out at once are left out.
+    insert(lines.first());
+    qsizetype from = 1;
+    if (keepAtEnd && m_lineLimit > 0 && lines.size() - from > qsizetype(m_lineLimit))
+        from = lines.size() - qsizetype(m_lineLimit);
+    for (qsizetype i = from; i < lines.size(); ++i)
+        insert(lines[i]);
+    cursor.endEditBlock();
+    disp->setTextCursor(cursor);
+    if (keepAtEnd)
+        disp->ensureCursorVisible();
+}
+
+QString LogArea::displayedText()
+{
+    flushDisplay();
+    return ui->LogDisp->toPlainText();
+}
+
+void LogArea::noticedFileNameEdited()
+{
+    const QString name = ui->LogFileName->text().trimmed();
+    if (name == m_fileName)
+        return;
+    m_fileName = name;
+    m_file.close();
+    m_failureReported = false;
+}
+
+void LogArea::noticedWriteToToggled(bool on)
+{
+    if (!on)
+        m_file.close();
+    m_failureReported = false;
+}
+
+void LogArea::writeToFile(const QString &line)
+{
+    QString reason;
+    if (m_file.append(m_fileName, line, &reason))
+        m_failureReported = false;
+    else
+        reportFileFailure(reason);
+}
+
+void LogArea::reportFileFailure(const QString &reason)
+{
+    if (m_failureReported)
+        return;
+    m_failureReported = true;
+    const QString text = tr("Cannot write to the log file [%1]: %2").arg(m_fileName, reason);
+    qWarning().noquote() << text;
+    if (m_pending.isEmpty())
+        QMetaObject::invokeMethod(this, &LogArea::flushDisplay, Qt::QueuedConnection);
+    m_pending.append({stampedLine(text, QDateTime::currentDateTime()), QColor(Qt::red)});
+    emit logFileFailed(m_fileName, reason);
+}

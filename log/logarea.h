@@ -1,0 +1,73 @@
+#pragma once
+// The log window: every reported line with its timestamp and colour, optionally
+// verbose lines too, optionally appended to a log file, optionally kept at the end.
+#include <QColor>
+#include <QDateTime>
+#include <QFrame>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+#include "log/logfile.h"
+
+namespace Ui { class LogArea; }
+
+class LogArea : public QFrame
+{
+    Q_OBJECT
+public:
+    // lineLimit: lines kept in the display (0: no limit); the log file keeps every line.
+    explicit LogArea(QWidget *parent = nullptr, unsigned int lineLimit = 2000);
+    ~LogArea() override;
+
+    // "log-yyMMdd-hhmmss.dat" in the working directory, absolute.
+    static QString defaultLogFileName(const QDateTime &at);
+    // "yy/MM/dd hh:mm:ss.zzz: " followed by msg.
+    static QString stampedLine(const QString &msg, const QDateTime &at);
+
+    unsigned int lineLimit() const { return m_lineLimit; }
+    // The file lines go to while "Write To" is checked.
+    QString logFileName() const { return m_fileName; }
+    void setLogFileName(const QString &fileName);
+    bool isWriteTo() const;
+    void setWriteTo(bool on);
+    bool isKeepAtEnd() const;
+    void setKeepAtEnd(bool on);
+    bool isVerbose() const;
+    void setVerbose(bool on);
+
+    // Lines reach the display in one go at the next turn of the event loop; this shows them now.
+    void flushDisplay();
+    // The display's text, every line logged so far included.
+    QString displayedText();
+
+public slots:
+    void log(const QString &msg, const QColor &c);
+    void log(const QString &msg);
+    void vlog(const QString &msg, const QColor &c);
+    void vlog(const QString &msg);
+
+signals:
+    // The log file could not be opened or written; reported once until writing works again.
+    void logFileFailed(const QString &fileName, const QString &reason);
+
+private slots:
+    void noticedFileNameEdited();
+    void noticedWriteToToggled(bool on);
+
+private:
+    struct Pending {
+        QString text;
+        QColor color;
+    };
+
+    void writeToFile(const QString &line);
+    void reportFileFailure(const QString &reason);
+
+    std::unique_ptr<Ui::LogArea> ui;
+    unsigned int m_lineLimit;
+    QString m_fileName;
+    LogFile m_file;
+    bool m_failureReported = false;
+    QVector<Pending> m_pending;
+};

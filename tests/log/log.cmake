@@ -1,0 +1,1 @@
+vimbrel_add_qtest(tst_logarea LIBS vimbrel_log)

@@ -1,0 +1,325 @@
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QThread>
+#include <QtTest>
+
+#include "log/logarea.h"
+
+class TestLogArea : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initialSettings();
+    void lineIsStampedAndColoured();
+    void linesKeepOrderAcrossTurns();
+    void vlogSilentUnlessVerbose();
+    void lineLimitDropsDisplayNotFile_data();
+    void lineLimitDropsDisplayNotFile();
+    void eachLineOnDiskAtOnce();
+    void writeToCheckedLaterWritesOnlyLaterLines();
+    void changingFileNameSwitchesFiles();
+    void unopenableFileReportedOnce();
+    void removedFileIsCreatedAgain();
+    void keepAtEndMovesCursorBack_data();
+    void keepAtEndMovesCursorBack();
+    void lineFromAnotherThreadArrives();
+
+private:
+    static QStringList fileLines(const QString &path);
+    static QStringList messagesOf(const QStringList &lines);
+    static QTextEdit *display(LogArea &a) { return a.findChild<QTextEdit *>("LogDisp"); }
+};
+
+QStringList TestLogArea::fileLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The message part of stamped lines ("yy/MM/dd hh:mm:ss.zzz: " is 23 characters).
+QStringList TestLogArea::messagesOf(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &l : lines)
+        out << l.mid(23);
+    return out;
+}
+
+void TestLogArea::initialSettings()
+{
+    LogArea a(nullptr, 2000);
+    QCOMPARE(a.objectName(), QStringLiteral("LogArea"));
+    QCOMPARE(a.lineLimit(), 2000u);
+    QVERIFY(!a.isWriteTo());
+    QVERIFY(a.isKeepAtEnd());
+    QVERIFY(!a.isVerbose());
+    QVERIFY(!display(a)->isReadOnly());
+    const QString name = a.findChild<QLineEdit *>("LogFileName")->text();
+    QCOMPARE(a.logFileName(), name);
+    QVERIFY(QFileInfo(name).isAbsolute());
+    QCOMPARE(QFileInfo(name).absolutePath(), QDir::current().absolutePath());
+    QVERIFY2(QRegularExpression("^log-\\d{6}-\\d{6}\\.dat$").match(QFileInfo(name).fileName()).hasMatch(),
+             qPrintable(name));
+    QCOMPARE(LogArea::defaultLogFileName(QDateTime(QDate(2025, 3, 2), QTime(14, 3, 7))),
+             QDir::current().absoluteFilePath("log-250302-140307.dat"));
+}
+
+void TestLogArea::lineIsStampedAndColoured()
+{
+    QTemporaryDir dir;
+    LogArea a(nullptr, 100);
+    a.setLogFileName(dir.filePath("x.log"));
+    a.setWriteTo(true);
+    a.log("to server", QColor(0, 200, 120));
+    a.log("plain");
+    a.log("invalid colour", QColor());
+
+    const QStringList shown = a.displayedText().split('\n');
+    QCOMPARE(shown.size(), 4); // three lines and the empty one after the last "\n"
+    const QRegularExpression stamp("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: to server$");
+    QVERIFY2(stamp.match(shown[0]).hasMatch(), qPrintable(shown[0]));
+    QCOMPARE(QStringList(shown.mid(0, 3)), fileLines(dir.filePath("x.log")));
+
+    QTextDocument *doc = display(a)->document();
+    auto colourOf = [&](int block) {
+        QTextBlock b = doc->findBlockByNumber(block);
+        return b.begin().fragment().charFormat().foreground().color();
+    };
+    QCOMPARE(colourOf(0), QColor(0, 200, 120));
+    QCOMPARE(colourOf(1), QColor(Qt::black));
+    QCOMPARE(colourOf(2), QColor(Qt::black));
+}
+
+// Lines are batched into the display per event-loop turn; order must survive that.
+void TestLogArea::linesKeepOrderAcrossTurns()
+{
+    QTemporaryDir dir;
+    LogArea a(nullptr, 2000);
+    a.setLogFileName(dir.filePath("order.log"));
+    a.setWriteTo(true);
+    QStringList expected;
+    for (int i = 0; i < 30; ++i) {
+        const QString msg = QString::number(i);
+        expected << msg;
+        a.log(msg, i % 2 ? QColor(Qt::red) : QColor(Qt::black));
+        if (i % 7 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    QStringList shown = display(a)->toPlainText().split('\n');
+    shown.removeLast();
+    QCOMPARE(messagesOf(shown), expected);
+    QCOMPARE(messagesOf(fileLines(dir.filePath("order.log"))), expected);
+}
+
+void TestLogArea::vlogSilentUnlessVerbose()
+{
+    QTemporaryDir dir;
+    LogArea a(nullptr, 100);
+    a.setLogFileName(dir.filePath("v.log"));
+    a.setWriteTo(true);
+    a.vlog("hidden");
+    a.vlog("hidden red", Qt::red);
+    QVERIFY(a.displayedText().isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath("v.log")) || fileLines(dir.filePath("v.log")).isEmpty());
+
+    a.findChild<QCheckBox *>("Verbose")->setChecked(true);
+    a.vlog("shown");
+    a.vlog("shown red", Qt::red);
+    QCOMPARE(messagesOf(fileLines(dir.filePath("v.log"))), QStringList({"shown", "shown red"}));
+    QVERIFY(a.displayedText().contains("shown red"));
+    QVERIFY(!a.displayedText().contains("hidden"));
+}
+
+void TestLogArea::lineLimitDropsDisplayNotFile_data()
+{
+    QTest::addColumn<bool>("turnPerLine");
+    QTest::newRow("all lines in one turn") << false;
+    QTest::newRow("one turn per line") << true;
+}
+
+void TestLogArea::lineLimitDropsDisplayNotFile()
+{
+    QFETCH(bool, turnPerLine);
+    QTemporaryDir dir;
+    LogArea a(nullptr, 2000);
+    a.setLogFileName(dir.filePath("limit.log"));
+    a.setWriteTo(true);
+    for (int i = 1; i <= 2000; ++i) {
+        a.log(QStringLiteral("line %1").arg(i));
+        if (turnPerLine)
+            a.flushDisplay();
+    }
+    QStringList shown = a.displayedText().split('\n');
+    shown.removeLast();
+    QCOMPARE(shown.size(), 2000);
+    QCOMPARE(shown.first().mid(23), QStringLiteral("line 1"));
+
+    a.log("line 2001");
+    shown = a.displayedText().split('\n');
+    shown.removeLast();
+    QCOMPARE(shown.size(), 2000);
+    QCOMPARE(shown.first().mid(23), QStringLiteral("line 2"));
+    QCOMPARE(shown.last().mid(23), QStringLiteral("line 2001"));
+
+    const QStringList onDisk = fileLines(dir.filePath("limit.log"));
+    QCOMPARE(onDisk.size(), 2001);
+    QCOMPARE(onDisk.first().mid(23), QStringLiteral("line 1"));
+    QCOMPARE(onDisk.last().mid(23), QStringLiteral("line 2001"));
+}
+
+// Read back while the window is alive and before any event-loop turn: nothing waits in a buffer.
+void TestLogArea::eachLineOnDiskAtOnce()
+{
+    QTemporaryDir dir;
+    LogArea a(nullptr, 100);
+    a.setLogFileName(dir.filePath("now.log"));
+    a.setWriteTo(true);
+    a.log("first");
+    QCOMPARE(messagesOf(fileLines(dir.filePath("now.log"))), QStringList({"first"}));
+    a.log("second");
+    QCOMPARE(messagesOf(fileLines(dir.filePath("now.log"))), QStringList({"first", "second"}));
+}
+
+void TestLogArea::writeToCheckedLaterWritesOnlyLaterLines()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("later.log");
+    { // an existing file is appended to, not replaced
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old\n");
+    }
+    LogArea a(nullptr, 100);
+    a.setLogFileName(path);
+    a.log("before");
+    a.findChild<QCheckBox *>("IsWriteTo")->setChecked(true);
+    a.log("after");
+    a.setWriteTo(false);
+    a.log("unchecked again");
+    QCOMPARE(fileLines(path).first(), QStringLiteral("old"));
+    QCOMPARE(messagesOf(fileLines(path).mid(1)), QStringList({"after"}));
+    QVERIFY(a.displayedText().contains("before"));
+}
+
+void TestLogArea::changingFileNameSwitchesFiles()
+{
+    QTemporaryDir dir;
+    LogArea a(nullptr, 100);
+    a.setWriteTo(true);
+    a.findChild<QLineEdit *>("LogFileName")->setText(dir.filePath("a.log"));
+    a.log("one");
+    a.findChild<QLineEdit *>("LogFileName")->setText(dir.filePath("b.log"));
+    a.log("two");
+    a.setLogFileName(dir.filePath("a.log"));
+    a.log("three");
+    QCOMPARE(a.logFileName(), dir.filePath("a.log"));
+    QCOMPARE(messagesOf(fileLines(dir.filePath("a.log"))), QStringList({"one", "three"}));
+    QCOMPARE(messagesOf(fileLines(dir.filePath("b.log"))), QStringList({"two"}));
+}
+
+void TestLogArea::unopenableFileReportedOnce()
+{
+    QTemporaryDir dir;
+    LogArea a(nullptr, 100);
+    QSignalSpy failed(&a, &LogArea::logFileFailed);
+    const QString bad = dir.filePath("no-such-dir/x.log");
+    a.setLogFileName(bad);
+    a.setWriteTo(true);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("log file"));
+    a.log("lost one");
+    a.log("lost two");
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), bad);
+    QVERIFY(!failed.at(0).at(1).toString().isEmpty());
+    const QString shown = a.displayedText();
+    QVERIFY(shown.contains("lost one") && shown.contains("lost two"));
+    QVERIFY(shown.contains(bad));
+
+    a.setLogFileName(dir.filePath("good.log"));
+    a.log("kept");
+    QCOMPARE(messagesOf(fileLines(dir.filePath("good.log"))), QStringList({"kept"}));
+
+    a.setLogFileName(dir.path()); // a directory
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("log file"));
+    a.log("lost three");
+    QCOMPARE(failed.count(), 2);
+    a.setLogFileName(QString());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("log file"));
+    a.log("lost four");
+    QCOMPARE(failed.count(), 3);
+}
+
+void TestLogArea::removedFileIsCreatedAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gone.log");
+    LogArea a(nullptr, 100);
+    a.setLogFileName(path);
+    a.setWriteTo(true);
+    a.log("one");
+    QVERIFY(QFile::remove(path));
+    a.log("two");
+    QCOMPARE(messagesOf(fileLines(path)), QStringList({"two"}));
+}
+
+void TestLogArea::keepAtEndMovesCursorBack_data()
+{
+    QTest::addColumn<bool>("keepAtEnd");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("kept at end") << true << QStringList({"a", "x", "b", "y"});
+    QTest::newRow("left where placed") << false << QStringList({"a", "x", "y", "b"});
+}
+
+// The operator placed the cursor at the start of line "b": the next line lands there; with
+// "Keep at End" the one after goes to the end again.
+void TestLogArea::keepAtEndMovesCursorBack()
+{
+    QFETCH(bool, keepAtEnd);
+    QFETCH(QStringList, expected);
+    LogArea a(nullptr, 100);
+    a.log("a");
+    a.log("b");
+    a.flushDisplay();
+    a.setKeepAtEnd(keepAtEnd);
+    QTextEdit *disp = display(a);
+    QTextCursor c(disp->document()->findBlockByNumber(1));
+    disp->setTextCursor(c);
+    a.log("x");
+    a.log("y");
+    QStringList shown = a.displayedText().split('\n');
+    shown.removeLast();
+    QCOMPARE(messagesOf(shown), expected);
+}
+
+void TestLogArea::lineFromAnotherThreadArrives()
+{
+    QTemporaryDir dir;
+    LogArea a(nullptr, 100);
+    a.setLogFileName(dir.filePath("t.log"));
+    a.setWriteTo(true);
+    QThread *t = QThread::create([&a] {
+        for (int i = 0; i < 5; ++i)
+            a.log(QStringLiteral("worker %1").arg(i), Qt::red);
+    });
+    t->start();
+    QVERIFY(t->wait(10000));
+    delete t;
+    QTRY_COMPARE(fileLines(dir.filePath("t.log")).size(), 5);
+    QCOMPARE(messagesOf(fileLines(dir.filePath("t.log"))),
+             QStringList({"worker 0", "worker 1", "worker 2", "worker 3", "worker 4"}));
+}
+
+QTEST_MAIN(TestLogArea)
+#include "tst_logarea.moc"
