@@ -1,5 +1,17 @@
 // dorvak-sim: our stand-in for the measurement program, a node of the message server
 // that takes the remote commands, answers them and reports moves and measurements.
+//
+//   dorvak-sim [--host 127.0.0.1] [--port 6057] [--name Dorvak] [--key NAME.key]
+//              [--time-scale 1] [--transcript FILE] [--fail-start N] [--fail-holder N]
+//              [--disconnect-after N] [--require-remote] [--reconnect]
+//
+// Prints "logged in as NAME" once the server has taken its key. Commands to NAME.remote
+// are answered "NAME.remote>SENDER @CMD Ok:" ("Er: ..." when refused; "GetBlockNum" with
+// the block count); events go out as "NAME>System _EVENT ...". Durations (seconds, times
+// the time scale): monochromator move 2, holder move 3, dark measurement its set time,
+// step measurement the sum of points x time over the blocks, quick the sum of the times.
+// Exit status: 0 stopped by SIGTERM/SIGINT, 1 bad options, key file or transcript,
+// 2 server unreachable, login refused or connection lost, 3 dropped by --disconnect-after.
 #include "sim/dorvak-sim/simnode.h"
 #include "sim/dorvak-sim/simoptions.h"
 
