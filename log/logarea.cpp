@@ -31,6 +31,8 @@ LogArea::LogArea(QWidget *parent, unsigned int lineLimit)
             noticedFileNameEdited();
     });
     connect(ui->IsWriteTo, &QCheckBox::toggled, this, &LogArea::noticedWriteToToggled);
+    m_flushTimer.setSingleShot(true);
+    connect(&m_flushTimer, &QTimer::timeout, this, &LogArea::flushDisplay);
 }
 
 LogArea::~LogArea() = default;
@@ -68,8 +70,7 @@ void LogArea::log(const QString &msg, const QColor &c)
     const QString line = stampedLine(msg, QDateTime::currentDateTime());
     if (isWriteTo())
         writeToFile(line);
-    if (m_pending.isEmpty())
-        QMetaObject::invokeMethod(this, &LogArea::flushDisplay, Qt::QueuedConnection);
+    scheduleFlush();
     m_pending.append({line, c.isValid() ? c : QColor(Qt::black)});
 }
 
@@ -89,10 +90,22 @@ void LogArea::vlog(const QString &msg)
     vlog(msg, QColor(Qt::black));
 }
 
+// Cutting the oldest lines off makes the display lay out every line it holds again, so a
+// burst is shown in a few large batches rather than line by line.
+void LogArea::scheduleFlush()
+{
+    if (m_flushTimer.isActive())
+        return;
+    const qint64 since = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : flushIntervalMs;
+    m_flushTimer.start(int(qBound<qint64>(0, qint64(flushIntervalMs) - since, qint64(flushIntervalMs))));
+}
+
 void LogArea::flushDisplay()
 {
+    m_flushTimer.stop();
     if (m_pending.isEmpty())
         return;
+    m_sinceFlush.start();
     const QVector<Pending> lines = std::exchange(m_pending, {});
     QTextEdit *disp = ui->LogDisp;
     const bool keepAtEnd = isKeepAtEnd();
@@ -162,8 +175,7 @@ void LogArea::reportFileFailure(const QString &reason)
     m_failureReported = true;
     const QString text = tr("Cannot write to the log file [%1]: %2").arg(m_fileName, reason);
     qWarning().noquote() << text;
-    if (m_pending.isEmpty())
-        QMetaObject::invokeMethod(this, &LogArea::flushDisplay, Qt::QueuedConnection);
+    scheduleFlush();
     m_pending.append({stampedLine(text, QDateTime::currentDateTime()), QColor(Qt::red)});
     emit logFileFailed(m_fileName, reason);
 }

@@ -3,8 +3,10 @@
 // verbose lines too, optionally appended to a log file, optionally kept at the end.
 #include <QColor>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QString>
+#include <QTimer>
 #include <QVector>
 #include <memory>
 
@@ -25,6 +27,8 @@ public:
     // "yy/MM/dd hh:mm:ss.zzz: " followed by msg.
     static QString stampedLine(const QString &msg, const QDateTime &at);
 
+    static constexpr int flushIntervalMs = 40;
+
     unsigned int lineLimit() const { return m_lineLimit; }
     // The file lines go to while "Write To" is checked.
     QString logFileName() const { return m_fileName; }
@@ -36,7 +40,8 @@ public:
     bool isVerbose() const;
     void setVerbose(bool on);
 
-    // Lines reach the display in one go at the next turn of the event loop; this shows them now.
+    // Lines reach the display in batches: at the next turn of the event loop, or during a burst
+    // at most every flushIntervalMs. This shows them now.
     void flushDisplay();
     // The display's text, every line logged so far included.
     QString displayedText();
@@ -61,6 +66,7 @@ private:
         QColor color;
     };
 
+    void scheduleFlush();
     void writeToFile(const QString &line);
     void reportFileFailure(const QString &reason);
 
@@ -70,4 +76,6 @@ private:
     LogFile m_file;
     bool m_failureReported = false;
     QVector<Pending> m_pending;
+    QTimer m_flushTimer;
+    QElapsedTimer m_sinceFlush;
 };

@@ -101,7 +101,7 @@ void TestLogArea::lineIsStampedAndColoured()
     QCOMPARE(colourOf(2), QColor(Qt::black));
 }
 
-// Lines are batched into the display per event-loop turn; order must survive that.
+// Lines reach the display in batches; order must survive that.
 void TestLogArea::linesKeepOrderAcrossTurns()
 {
     QTemporaryDir dir;
@@ -114,9 +114,10 @@ void TestLogArea::linesKeepOrderAcrossTurns()
         expected << msg;
         a.log(msg, i % 2 ? QColor(Qt::red) : QColor(Qt::black));
         if (i % 7 == 0)
-            QCoreApplication::processEvents();
+            a.flushDisplay();
     }
-    QCoreApplication::processEvents();
+    // The rest comes by itself once the event loop runs.
+    QTRY_VERIFY(display(a)->toPlainText().contains(QStringLiteral(": 29\n")));
     QStringList shown = display(a)->toPlainText().split('\n');
     shown.removeLast();
     QCOMPARE(messagesOf(shown), expected);
