@@ -1,0 +1,2 @@
+vimbrel_add_qtest(tst_oneblocks LIBS vimbrel_blocks)
+vimbrel_add_qtest(tst_oneblock LIBS vimbrel_blocks)
