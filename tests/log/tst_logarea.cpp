@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ private slots:
     void eachLineOnDiskAtOnce();
     void writeToCheckedLaterWritesOnlyLaterLines();
     void changingFileNameSwitchesFiles();
+    void nameBeingTypedNotUsedUntilDone();
     void unopenableFileReportedOnce();
     void removedFileIsCreatedAgain();
     void keepAtEndMovesCursorBack_data();
@@ -228,6 +230,31 @@ void TestLogArea::changingFileNameSwitchesFiles()
     QCOMPARE(a.logFileName(), dir.filePath("a.log"));
     QCOMPARE(messagesOf(fileLines(dir.filePath("a.log"))), QStringList({"one", "three"}));
     QCOMPARE(messagesOf(fileLines(dir.filePath("b.log"))), QStringList({"two"}));
+}
+
+// A line logged while the operator types the name must not create a file of the half-typed name.
+void TestLogArea::nameBeingTypedNotUsedUntilDone()
+{
+    QTemporaryDir dir;
+    LogArea a(nullptr, 100);
+    a.setLogFileName(dir.filePath("old.log"));
+    a.setWriteTo(true);
+    a.show();
+    QApplication::setActiveWindow(&a);
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    auto *edit = a.findChild<QLineEdit *>("LogFileName");
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->clear();
+    QTest::keyClicks(edit, dir.filePath("new"));
+    a.log("while typing");
+    QTest::keyClicks(edit, ".log");
+    QTest::keyClick(edit, Qt::Key_Return);
+    a.log("after return");
+    QCOMPARE(a.logFileName(), dir.filePath("new.log"));
+    QVERIFY(!QFile::exists(dir.filePath("new")));
+    QCOMPARE(messagesOf(fileLines(dir.filePath("old.log"))), QStringList({"while typing"}));
+    QCOMPARE(messagesOf(fileLines(dir.filePath("new.log"))), QStringList({"after return"}));
 }
 
 void TestLogArea::unopenableFileReportedOnce()
