@@ -1,0 +1,13 @@
+# The execution engine, the target's command set and the beamline setup-change checks.
+set(_d ${CMAKE_CURRENT_LIST_DIR})
+vimbrel_library(vimbrel_exec
+  SOURCES
+    ${_d}/exec.cpp ${_d}/exec.h
+    ${_d}/entryvalues.h
+    ${_d}/execbindings.cpp ${_d}/execbindings.h
+    ${_d}/execpanelbridge.cpp ${_d}/execpanelbridge.h
+    ${_d}/scheduleentryaccess.cpp
+    ${_d}/setupchange.cpp ${_d}/setupchange.h
+    ${_d}/targetcommands.cpp ${_d}/targetcommands.h
+  LIBS vimbrel_execui vimbrel_msgclient vimbrel_schedule vimbrel_blocks vimbrel_config vimbrel_xray
+       Qt6::Widgets Qt6::Core)

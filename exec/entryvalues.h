@@ -1,0 +1,47 @@
+#pragma once
+// The values of one schedule entry that the engine sends or compares, read in
+// one go in the GUI thread, so that the engine never touches a widget.
+#include <QMetaType>
+#include <QString>
+#include <QVector>
+
+#include "xray/xraydatabase.h"
+
+struct ExecEntryValues {
+    bool exec = false;
+    QString holderNo;
+    QString dataFile;
+    QString comment;
+    QString targetElm;
+    QString targetCore;
+    QString blockDefFile;
+    int scanType = 0;
+    int measMode = 0;
+    int measModeCode = 0;
+    int blockDefType = 0;
+    int stdBlockType = 0;
+    int blockUnit = 0;
+    int measDark = 0;
+    int blocks = 0;
+    int targetZ = 0;
+    int targetEdgeIndex = 0;
+    aAtom atom; // the target element
+    double edgeEnergyEV = -1000; // the effective edge; -1000 when the database has no such edge
+    // Block set of the selected scan type: node positions in its display unit,
+    // node 0 also as an energy, and the point count of each block.
+    QVector<double> nodePositions;
+    double firstNodeEnergyEV = 0;
+    QVector<int> nodePoints;
+    QVector<double> measTimes; // measTime(k) for k = 0 .. the count asked for - 1
+};
+
+// Reads and changes schedule entries; every call runs in the GUI thread.
+class ExecEntryAccess {
+public:
+    virtual ~ExecEntryAccess() = default;
+    // Fills `values`, with `timeCount` measuring times; false when `entry` is not an entry.
+    virtual bool read(QObject *entry, int timeCount, ExecEntryValues &values) = 0;
+    virtual QString dataFile(QObject *entry) = 0;
+    virtual void setDataFile(QObject *entry, const QString &name) = 0;
+    virtual bool loadBlockFile(QObject *entry) = 0;
+};

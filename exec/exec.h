@@ -1,0 +1,180 @@
+#pragma once
+// The execution engine: runs the schedule entry after entry in a worker thread,
+// driving the target through ten stages paced by a 10 ms timer and held back by
+// state flags that the target's events and the operator's Oks lower again.
+#include <QColor>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTime>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "exec/entryvalues.h"
+#include "exec/prompttype.h"
+#include "xray/xraydatabase.h"
+
+class QTimer;
+class QWidget;
+class ExecCtrl;
+class ScheduleEdit;
+class Tarvo;
+Q_MOC_INCLUDE("schedule/scheduleedit.h")
+Q_MOC_INCLUDE("msgclient/tarvo.h")
+
+class Exec : public QObject
+{
+    Q_OBJECT
+public:
+    enum ResumeMode { ResumeFromHere = 0, ResumeFromInit = 1, ResumeFromNext = 2 };
+    Q_ENUM(ResumeMode)
+
+    enum Flag {
+        TargetIsReady,
+        MainThIsMoving,
+        SHolderIsMoving,
+        ICGasesChanging,
+        HOCMModeChanging,
+        MonoModeChanging,
+        InDarkMeas,
+        InXafsMeas,
+        ErrStartingXafsMeas,
+        ErrRemote,
+        ErrSHolderMove,
+        BusyAskingBlockNum,
+        FlagCount
+    };
+    Q_ENUM(Flag)
+
+    static constexpr int NotInExecStage = 10;
+
+    // Built in the GUI thread together with its status panel, then moved to the worker thread.
+    explicit Exec(QObject *parent = nullptr);
+    ~Exec() override;
+
+    // The status panel, a GUI-thread widget the engine owns until somebody reparents it.
+    ExecCtrl *execCtrl() const;
+    // Registers ResumeMode, PromptType and the schedule list type for queued connections.
+    static void registerMetaTypes();
+    static QString flagName(Flag flag);
+
+    // What `setup` does besides wiring the client: for a client given as a connection test.
+    // Engine thread.
+    void setupWith(const QString &targetCh, std::function<bool()> clientIsConnected);
+    // Replaces how entries are read (tests hand in stand-in entries); engine thread, before a run.
+    void setEntryAccess(std::shared_ptr<ExecEntryAccess> access);
+    // Seconds a holding flag may hold before it is reported (0: never); engine thread.
+    void setWaitWarningSec(int seconds);
+
+    // State, read in the engine thread.
+    bool flag(Flag f) const { return m_flags[f]; }
+    bool isRunning() const { return m_running; }
+    int currentIndex() const { return m_current; }
+    int stageNumber() const { return m_stage; }
+    int blockNum() const { return m_blockNum; }
+    QString errorMessage() const { return m_errMsg; }
+    QString remoteErrorMessage() const { return m_errRemoteMsg; }
+    QString stageName(int stage) const;
+    // Timer ticks seen so far, held ones included.
+    quint64 tickCount() const { return m_ticks; }
+
+signals:
+    void execNext();
+    void newPrompt(QString msg, PromptType pType);
+    void finished(bool ok);
+    void executing(int step);
+    void log(QString msg, QColor color);
+    void currentStage(QString stage);
+    void sendCmd(QString fromCh, QString to, QString cmd);
+
+public slots:
+    void setup(Tarvo *s, QString targetCh);
+    void start(QList<ScheduleEdit *> ss);
+    // The same with any objects the entry access understands.
+    void startEntries(QList<QObject *> ss);
+    void stop(bool ok);
+    void resume(Exec::ResumeMode mode);
+
+    void setTargetIsReady(bool f);
+    void setMainThIsMoving(bool f);
+    void setSHolderIsMoving(bool f);
+    void setICGasesChanging(bool f);
+    void setHOCMModeChanging(bool f);
+    void setMonoModeChanging(bool f);
+    void setInDarkMeas(bool f);
+    void setInXafsMeas(bool f);
+    void setErrStartingXAFSMeas(bool f, QString msg);
+    void setErrRemote(bool f, QString msg);
+    void setErrSHolderMove(bool f, QString msg);
+    void setBusyAskingBlockNum(bool f);
+
+    void setReceivedBlockNum(int blockNum);
+    void noticedPromptOk(PromptType pType);
+    void ICGasesChanged();
+    void HOCMModeChanged();
+    void MonoModeChanged();
+    void showExecStat(bool f);
+
+private slots:
+    void startOneSchedule();
+    void ticExec();
+    void changeSetupICGases(aAtom na, aAtom oa, int nCore, int oCore);
+    void changeSetupHOCMMode(int nMode, int oMode);
+    void changeSetupMonoMode(int nMode, int oMode);
+    void checkWaits();
+
+private:
+    struct Waiting {
+        QElapsedTimer since;
+        QTime at;
+        qint64 warned = 0;
+    };
+
+    void setFlag(Flag f, bool on);
+    bool isHeld() const;
+    void sendToTarget(const QString &cmd);
+    bool runInGui(const std::function<void()> &fn);
+    void showOnPanel(std::function<void(ExecCtrl *)> change);
+    bool readEntry(int index, ExecEntryValues &values, int timeCount = 11);
+    void skipGoneEntry();
+    bool refuseStart(const QString &msg);
+    QString generatedDataFileName(int index) const;
+
+    bool stageInitialize();
+    void stageSelectEdge(const ExecEntryValues &cur);
+    void stageMoves();
+    void stageModesNamesBlocks();
+    void stageMeasTimes();
+    void stageDark();
+    void stageStart();
+
+    QPointer<ExecCtrl> m_panel;
+    QObject *m_gui = nullptr; // lives in the GUI thread; target of every hand-over there
+    std::shared_ptr<ExecEntryAccess> m_access;
+    std::function<bool()> m_clientIsConnected;
+
+    QString m_targetCh;
+    QList<QPointer<QObject>> m_ss;
+    int m_current = 0;
+    int m_stage = 0;
+    bool m_running = false;
+    int m_blockNum = 1;
+    QTimer *m_timer = nullptr;
+    QTimer *m_waitTimer = nullptr;
+    QMap<int, QString> m_stageNames;
+    std::array<bool, FlagCount> m_flags{};
+    std::array<Waiting, FlagCount> m_waits{};
+    QString m_errMsg;
+    QString m_errRemoteMsg;
+    int m_waitWarningSec = 600;
+    bool m_hocmRowNoted = false;
+    bool m_monoRowNoted = false;
+    quint64 m_ticks = 0;
+};
+
+Q_DECLARE_METATYPE(Exec::ResumeMode)
