@@ -54,14 +54,15 @@ struct SetLists
     QStringList times;
 };
 
+// "QB j p c t": the index j is not used, lines count in the order they come.
 void appendNode(SetLists &lists, const QStringList &items)
 {
-    if (items.size() >= 2)
-        lists.positions << items.at(1);
     if (items.size() >= 3)
-        lists.points << intItem(items, 2);
+        lists.positions << items.at(2);
     if (items.size() >= 4)
-        lists.times << items.at(3);
+        lists.points << intItem(items, 3);
+    if (items.size() >= 5)
+        lists.times << items.at(4);
 }
 
 // Positions in the file are in its unit; the block sets take them as energies in eV.

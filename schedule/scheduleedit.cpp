@@ -174,15 +174,7 @@ double ScheduleEdit::edgeEnergy() const
 
 double ScheduleEdit::measTimeOf(const QString &times, int block)
 {
-    QString text = times;
-    text.replace(QLatin1Char(','), QLatin1Char(' '));
-    const QStringList items = text.simplified().split(QLatin1Char(' '));
-    if (block < 0)
-        block = 0;
-    const QString &item = block < items.size() ? items.at(block) : items.last();
-    bool ok = false;
-    const double value = item.toDouble(&ok);
-    return ok ? value : 0.0;
+    return OneBlocks::measTimeOf(times, block);
 }
 
 double ScheduleEdit::measTime(int block) const

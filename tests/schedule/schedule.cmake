@@ -1,0 +1,2 @@
+vimbrel_add_qtest(tst_scheduleedit SOURCES entryfixture.h LIBS vimbrel_schedule)
+vimbrel_add_qtest(tst_blockfile SOURCES entryfixture.h LIBS vimbrel_schedule)

@@ -1,0 +1,345 @@
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include "entryfixture.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
+#include "schedule/scheduleedit.h"
+#include "widgets/fileselectdialog.h"
+#include "xray/units.h"
+
+class TestBlockFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void completedName_data();
+    void completedName();
+    void writesTheStepExample();
+    void writeIntoMissingDirectoryIsHarmless();
+
+    void readsTheQuickExample();
+    void withoutQnKeepsQuickCount();
+    void roundTripInEv();
+    void roundTripInOtherUnits_data();
+    void roundTripInOtherUnits();
+    void loadingBringsFieldsInLine();
+
+    void file9809IsLeftUnread();
+    void missingFileChangesNothing();
+    void junkFilesNeverCorruptTheEntry_data();
+    void junkFilesNeverCorruptTheEntry();
+
+    void dialogIsSetUpWhenFirstUsed();
+    void selectedFileInSaveModeIsWritten();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &content);
+    QTemporaryDir m_dir;
+};
+
+void TestBlockFile::initTestCase()
+{
+    setUpEntryTables();
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestBlockFile::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(content);
+    return path;
+}
+
+static QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void TestBlockFile::completedName_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << "MyBlock" << "MyBlock.prm";
+    QTest::newRow("prm") << "a.b.prm" << "a.b.prm";
+    QTest::newRow("other suffix") << "blocks.txt" << "blocks.txt";
+}
+
+void TestBlockFile::completedName()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, written);
+    QCOMPARE(ScheduleEdit::completedBlockFileName(m_dir.filePath(given)), m_dir.filePath(written));
+
+    ScheduleEdit entry;
+    entry.saveBlockFile(m_dir.filePath(given));
+    QVERIFY(QFile::exists(m_dir.filePath(written)));
+}
+
+void TestBlockFile::writesTheStepExample()
+{
+    ScheduleEdit entry;
+    entry.ScanType->setCurrentIndex(1);
+    entry.MeasTimes->setText(QStringLiteral("1,1,5,10"));
+    const QString path = m_dir.filePath(QStringLiteral("step.prm"));
+    entry.saveBlockFile(path);
+    const QStringList lines = readLines(path);
+    // XAFS step set around the copper K edge.
+    const double edge = XrayDataBase::instance().atom(QStringLiteral("Cu")).edges.at(0).energy * 1000;
+    auto at = [edge](double offset) { return Units::sixDigits(edge + offset); };
+    const QStringList head{QStringLiteral("N 4"),
+                           QStringLiteral("U 0"),
+                           QStringLiteral("B 0 %1 40 1").arg(at(-300)),
+                           QStringLiteral("B 1 %1 300 1").arg(at(-40)),
+                           QStringLiteral("B 2 %1 180 5").arg(at(50)),
+                           QStringLiteral("B 3 %1 100 10").arg(at(500)),
+                           QStringLiteral("B 4 %1 0 0").arg(at(1100)),
+                           QStringLiteral("QN 1"),
+                           QStringLiteral("QB 0 %1 %2 300").arg(at(-300)).arg(entry.quickBlocks()->node(0)->pointCount())};
+    QCOMPARE(lines.mid(0, head.size()), head);
+    // Four quick lines more (the quick set has the count 4 too), SN and five SB lines.
+    QCOMPARE(lines.size(), head.size() + 4 + 1 + 5);
+    QCOMPARE(lines.at(13), QStringLiteral("SN 4"));
+    QCOMPARE(lines.at(14), QStringLiteral("SB 0 %1 40 1").arg(at(-300)));
+    QCOMPARE(lines.last(), QStringLiteral("SB 4 %1 0 0").arg(at(1100)));
+}
+
+void TestBlockFile::writeIntoMissingDirectoryIsHarmless()
+{
+    ScheduleEdit entry;
+    const QStringList before = entry.toRow();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't open block-file")));
+    entry.saveBlockFile(m_dir.filePath(QStringLiteral("no/such/dir/x.prm")));
+    QCOMPARE(entry.toRow(), before);
+}
+
+void TestBlockFile::readsTheQuickExample()
+{
+    const QString path = writeFile(QStringLiteral("q2.prm"),
+                                   "QN 2\nQB 0 8700 20 1\nQB 1 8900 50 2\nQB 2 9100 0 0\n");
+    ScheduleEdit entry;
+    entry.readBlockFromNormal(path);
+    const OneBlocks *quick = entry.quickBlocks();
+    QCOMPARE(quick->count(), 2);
+    QCOMPARE(quick->node(0)->nodePosition(), 8700.0);
+    QCOMPARE(quick->node(1)->nodePosition(), 8900.0);
+    QCOMPARE(quick->node(2)->nodePosition(), 9100.0);
+    QCOMPARE(quick->node(0)->pointCount(), 20);
+    QCOMPARE(quick->node(1)->pointCount(), 50);
+    QCOMPARE(quick->node(0)->stepSize(), 10.0);
+    QCOMPARE(quick->node(1)->stepSize(), 4.0);
+    QCOMPARE(entry.quickCount(), 2);
+    QCOMPARE(entry.quickTimes(), QStringLiteral("1, 2, 0"));
+}
+
+void TestBlockFile::withoutQnKeepsQuickCount()
+{
+    const QString path = writeFile(QStringLiteral("noqn.prm"), "QB 0 8000 10 3\nQB 1 8100 0 0\n");
+    ScheduleEdit entry;
+    entry.readBlockFromNormal(path);
+    QCOMPARE(entry.quickCount(), 1);
+    QCOMPARE(entry.quickBlocks()->count(), 1);
+    QCOMPARE(entry.quickBlocks()->node(0)->pointCount(), 10);
+    QCOMPARE(entry.quickBlocks()->node(1)->nodePosition(), 8100.0);
+}
+
+void TestBlockFile::roundTripInEv()
+{
+    ScheduleEdit source;
+    source.ScanType->setCurrentIndex(1);
+    source.StdBlockType->setCurrentIndex(2);
+    const QString path = m_dir.filePath(QStringLiteral("trip.prm"));
+    source.saveBlockFile(path);
+
+    ScheduleEdit target;
+    target.TargetElm->setText(QStringLiteral("Fe"));
+    emit target.TargetElm->editingFinished();
+    target.readBlockFromNormal(path);
+    QCOMPARE(target.quickCount(), source.quickCount());
+    QCOMPARE(target.stepCount(), source.stepCount());
+    for (int k = 0; k <= source.stepBlocks()->count(); ++k) {
+        const double saved = source.stepBlocks()->node(k)->nodePosition();
+        const double read = target.stepBlocks()->node(k)->nodePosition();
+        QVERIFY2(qAbs(read - saved) <= qAbs(saved) * 1e-5, qPrintable(QString::number(k)));
+        if (k < source.stepBlocks()->count())
+            QCOMPARE(target.stepBlocks()->node(k)->pointCount(),
+                     source.stepBlocks()->node(k)->pointCount());
+    }
+    // Positions come back to 6 significant digits.
+    const double end = source.stepBlocks()->node(4)->nodePosition();
+    QCOMPARE(target.stepBlocks()->node(4)->nodePosition(), Units::sixDigits(end).toDouble());
+}
+
+void TestBlockFile::roundTripInOtherUnits_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::newRow("keV") << 1;
+    QTest::newRow("A") << 2;
+    QTest::newRow("deg") << 3;
+}
+
+void TestBlockFile::roundTripInOtherUnits()
+{
+    // Positions are written in the file's unit and must read back as the same energies.
+    QFETCH(int, unit);
+    ScheduleEdit source;
+    source.ScanType->setCurrentIndex(1);
+    source.BlockUnit->setCurrentIndex(unit);
+    const QString path = m_dir.filePath(QStringLiteral("unit%1.prm").arg(unit));
+    source.saveBlockFile(path);
+    QVERIFY(readLines(path).contains(QStringLiteral("U %1").arg(unit)));
+
+    ScheduleEdit target;
+    target.readBlockFromNormal(path);
+    QCOMPARE(target.BlockUnit->currentIndex(), unit);
+    for (int k = 0; k <= source.stepBlocks()->count(); ++k) {
+        const double saved = source.stepBlocks()->node(k)->nodePosition();
+        const double read = target.stepBlocks()->node(k)->nodePosition();
+        QVERIFY2(qAbs(read - saved) < 0.05, qPrintable(QStringLiteral("node %1: %2 vs %3")
+                                                           .arg(k).arg(read).arg(saved)));
+    }
+}
+
+void TestBlockFile::loadingBringsFieldsInLine()
+{
+    const QString path = writeFile(QStringLiteral("fields.prm"),
+                                   "N 9\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\nQB 2 9.1 0 0\n"
+                                   "SN 3\nSB 0 8.0 10 1\nSB 1 8.2 10 2\nSB 2 8.4 10 3\nSB 3 8.6 0 0\n");
+    ScheduleEdit entry;
+    entry.loadBlockFile(path);
+    // Quick scan selected: the fields follow the quick part of the file.
+    QCOMPARE(entry.Blocks->value(), 2);
+    QCOMPARE(entry.BlockUnit->currentIndex(), 1);
+    QCOMPARE(entry.measTime(0), 4.0);
+    QCOMPARE(entry.measTime(1), 6.0);
+    QCOMPARE(entry.quickBlocks()->count(), 2);
+    QCOMPARE(entry.stepBlocks()->count(), 3);
+    QCOMPARE(entry.toRow().size(), 18 + 3 * 3);
+
+    entry.ScanType->setCurrentIndex(1);
+    entry.loadBlockFile(path);
+    QCOMPARE(entry.Blocks->value(), 3);
+    QCOMPARE(entry.MeasTimes->text(), QStringLiteral("1, 2, 3"));
+    QCOMPARE(entry.stepBlocks()->count(), 3);
+    QCOMPARE(entry.quickBlocks()->count(), 2);
+}
+
+void TestBlockFile::file9809IsLeftUnread()
+{
+    const QString path = writeFile(QStringLiteral("meas.dat"),
+                                   "  9809     KEK-PF   BL12C\nQN 2\nQB 0 1 1 1\nQB 1 2 0 0\n");
+    ScheduleEdit entry;
+    QVERIFY(ScheduleEdit::isFormat9809(path));
+    const QStringList before = entry.toRow();
+    entry.blockFileSelected(path);
+    QCOMPARE(entry.BlockDefFile->text(), path);
+    QStringList after = entry.toRow();
+    after[14] = before.at(14);
+    QCOMPARE(after, before);
+    QCOMPARE(entry.quickCount(), 1);
+}
+
+void TestBlockFile::missingFileChangesNothing()
+{
+    ScheduleEdit entry;
+    const QStringList before = entry.toRow();
+    entry.loadBlockFile(m_dir.filePath(QStringLiteral("absent.prm")));
+    entry.readBlockFromNormal(m_dir.filePath(QStringLiteral("absent.prm")));
+    entry.loadBlockFile(QString());
+    QCOMPARE(entry.toRow(), before);
+    QCOMPARE(entry.quickTimes(), QStringLiteral("300"));
+    QVERIFY(!ScheduleEdit::isFormat9809(m_dir.filePath(QStringLiteral("absent.prm"))));
+}
+
+void TestBlockFile::junkFilesNeverCorruptTheEntry_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blank lines") << QByteArray("\n\n   \n\t\n");
+    QTest::newRow("huge counts") << QByteArray("QN 99999999999\nSN 2147483647\nQB 0 1 2 3\n");
+    QTest::newRow("negative counts") << QByteArray("QN -4\nSN -1\nSB 0 8000 -5 -1\nSB 1 8100 0 0\n");
+    QTest::newRow("zero counts") << QByteArray("QN 0\nSN 0\n");
+    QTest::newRow("not numbers") << QByteArray("U x\nQN y\nQB a b c d\nQB 1 e f g\nSB\nSB 0\n");
+    QTest::newRow("odd unit") << QByteArray("U 77\nQN 1\nQB 0 8000 10 1\nQB 1 8100 0 0\n");
+    QTest::newRow("lower-case tags") << QByteArray("qn 3\nqb 0 1 1 1\n");
+    QTest::newRow("extreme values") << QByteArray("QN 2\nQB 0 1e308 2147483647 1e308\nQB 1 -1e308 -2147483648 nan\nQB 2 inf 0 0\n");
+    QByteArray many("SN 10\n");
+    for (int i = 0; i < 500; ++i)
+        many += "SB " + QByteArray::number(i) + " " + QByteArray::number(8000 + i * 10) + " 5 1\n";
+    QTest::newRow("more nodes than a set has") << many;
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe QN \x01\r\n\x80\x81", 14);
+}
+
+void TestBlockFile::junkFilesNeverCorruptTheEntry()
+{
+    QFETCH(QByteArray, content);
+    const QString path = writeFile(QStringLiteral("junk.prm"), content);
+    ScheduleEdit entry;
+    entry.loadBlockFile(path);
+    QVERIFY(entry.quickCount() >= 1 && entry.quickCount() <= 10);
+    QVERIFY(entry.stepCount() >= 1 && entry.stepCount() <= 10);
+    QVERIFY(entry.quickBlocks()->count() >= 1 && entry.quickBlocks()->count() <= 10);
+    QVERIFY(entry.stepBlocks()->count() >= 1 && entry.stepBlocks()->count() <= 10);
+    QVERIFY(entry.BlockUnit->currentIndex() >= 0 && entry.BlockUnit->currentIndex() <= 3);
+    QCOMPARE(entry.selectedBlocks()->count(), entry.Blocks->value());
+    QCOMPARE(entry.toRow().size(), 18 + 3 * (entry.Blocks->value() + 1));
+    // What was read can be written again.
+    entry.saveBlockFile(m_dir.filePath(QStringLiteral("junk-out.prm")));
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("junk-out.prm"))));
+}
+
+void TestBlockFile::dialogIsSetUpWhenFirstUsed()
+{
+    ConfigStore::instance().set(QStringLiteral("-root"), m_dir.path(), QLatin1Char(' ') + m_dir.path());
+    ScheduleEdit entry;
+    QVERIFY(!entry.blockFileDialog());
+    entry.BlockDefFileSelect->click();
+    FileSelectDialog *dialog = entry.blockFileDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->nameFilters(),
+             (QStringList{QStringLiteral("Block Def (*.prm)"), QStringLiteral("9809 (*.dat)"),
+                          QStringLiteral("any (*, *.*)")}));
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(m_dir.path()).canonicalPath());
+    QVERIFY(!dialog->isModal());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    QVERIFY(!entry.blockFileSaveMode());
+
+    entry.BlockDefFileSave->click();
+    QCOMPARE(entry.blockFileDialog(), dialog);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(entry.blockFileSaveMode());
+    dialog->hide();
+}
+
+void TestBlockFile::selectedFileInSaveModeIsWritten()
+{
+    ScheduleEdit entry;
+    entry.saveBlockDefFile();
+    const QString name = m_dir.filePath(QStringLiteral("chosen"));
+    emit entry.blockFileDialog()->fileSelected(name);
+    QCOMPARE(entry.BlockDefFile->text(), name);
+    QVERIFY(QFile::exists(name + QStringLiteral(".prm")));
+    entry.blockFileDialog()->hide();
+
+    // Chosen in open mode, the file is read.
+    const QString path = writeFile(QStringLiteral("open.prm"), "QN 3\n");
+    entry.selectBlockDefFile();
+    emit entry.blockFileDialog()->fileSelected(path);
+    QCOMPARE(entry.quickCount(), 3);
+    entry.blockFileDialog()->hide();
+}
+
+QTEST_MAIN(TestBlockFile)
+#include "tst_blockfile.moc"
