@@ -1,0 +1,1 @@
+vimbrel_library(vimbrel_csv SOURCES csv.cpp csv.h LIBS vimbrel_text vimbrel_schedule Qt6::Widgets)
