@@ -1,0 +1,250 @@
+#include "msgclient/tarvo.h"
+
+#include "msgclient/connectstat.h"
+#include "msgclient/serverhistory.h"
+#include "ui_Tarvo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTextStream>
+
+namespace {
+// Qt reads at most this much from the system before we take it; our line limit then bounds
+// the rest.
+constexpr qint64 SocketReadBufferSize = 256 * 1024;
+const QColor SentLineColor(0, 200, 120);
+} // namespace
+
+Tarvo::Tarvo(QWidget *parent)
+    : QFrame(parent), m_ui(std::make_unique<Ui::Tarvo>()), m_status(std::make_unique<ConnectStat>()),
+      m_commands(CommandTable::standard())
+{
+    AMsg::registerMetaType();
+    m_ui->setupUi(this);
+    m_captions = {m_ui->L01, m_ui->L02, m_ui->L03, m_ui->L04, m_ui->L05, m_ui->L06};
+
+    m_socket = new QTcpSocket(this);
+    m_socket->setReadBufferSize(SocketReadBufferSize);
+
+    m_status->attach(m_ui->statusL, m_ui->connectB);
+    connect(m_status.get(), &ConnectStat::askConnect, this, &Tarvo::connectToTarvo);
+    connect(m_status.get(), &ConnectStat::askDisconnect, this, &Tarvo::connectToTarvo);
+    connect(m_socket, &QTcpSocket::connected, this, &Tarvo::connectedToTarvo);
+    connect(m_socket, &QTcpSocket::disconnected, this, &Tarvo::disconnectedFromTarvo);
+    connect(m_socket, &QTcpSocket::readyRead, this, &Tarvo::receive);
+    connect(m_ui->hostLE, &QLineEdit::editingFinished, this, &Tarvo::newHost);
+    connect(m_ui->portLE, &QLineEdit::editingFinished, this, &Tarvo::newPort);
+
+    setStatus(ConnectStat::Disconnected);
+    setBusy(false);
+}
+
+Tarvo::~Tarvo()
+{
+    // Closed here rather than on destroyed(): by then this object is no longer a Tarvo.
+    // Nobody hears of the disconnection any more.
+    m_socket->disconnect(this);
+    closeConnection();
+    delete m_socket;
+}
+
+QString Tarvo::nodeName() const { return m_ui->nameOnTarvoLE->text(); }
+QString Tarvo::keyFileName() const { return m_ui->keyFileLE->text(); }
+QString Tarvo::host() const { return m_ui->hostLE->text(); }
+QString Tarvo::portText() const { return m_ui->portLE->text(); }
+void Tarvo::setNodeName(const QString &name) { m_ui->nameOnTarvoLE->setText(name); }
+void Tarvo::setKeyFileName(const QString &fileName) { m_ui->keyFileLE->setText(fileName); }
+void Tarvo::setHost(const QString &host) { m_ui->hostLE->setText(host); }
+void Tarvo::setPortText(const QString &port) { m_ui->portLE->setText(port); }
+
+void Tarvo::setStatus(int state)
+{
+    m_state.store(state, std::memory_order_release);
+    m_status->setState(state);
+}
+
+void Tarvo::connectToTarvo()
+{
+    if (connectionState() == ConnectStat::Connected) {
+        m_socket->close();
+        return;
+    }
+    switch (m_socket->state()) {
+    case QAbstractSocket::ConnectedState:
+    case QAbstractSocket::ClosingState:
+        return; // the key exchange is under way, or the socket is closing
+    case QAbstractSocket::HostLookupState:
+    case QAbstractSocket::ConnectingState:
+        m_socket->abort(); // a new request replaces an attempt still in progress
+        break;
+    default:
+        break;
+    }
+    bool ok = false;
+    const int port = portText().trimmed().toInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+        emit log(tr("Port [%1] is not a port number from 1 to 65535; not connecting.").arg(portText()));
+        return;
+    }
+    m_lines.clear();
+    m_refusing = false;
+    m_socket->connectToHost(host(), quint16(port), QIODevice::ReadWrite,
+                            QAbstractSocket::AnyIPProtocol);
+}
+
+void Tarvo::connectedToTarvo()
+{
+    // One line is one write; do not let the system hold it back waiting for more.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+void Tarvo::disconnectedFromTarvo()
+{
+    m_lines.clear();
+    m_refusing = false;
+    setStatus(ConnectStat::Disconnected);
+    emit tarvoIsNotReady();
+}
+
+void Tarvo::closeConnection()
+{
+    if (connectionState() == ConnectStat::Connected)
+        m_socket->close();
+}
+
+void Tarvo::receive()
+{
+    const QByteArray data = m_socket->readAll();
+    if (m_refusing)
+        return;
+    m_lines.append(data);
+    QByteArray raw;
+    while (!m_refusing && m_socket->state() == QAbstractSocket::ConnectedState
+           && m_lines.takeLine(raw)) {
+        const QString line = AMsg::decodeLine(raw);
+        emit vlog(tr("msg from tarvo[%1]").arg(line.simplified()));
+        switch (connectionState()) {
+        case ConnectStat::Disconnected:
+            exchangeKey(line);
+            break;
+        case ConnectStat::Connecting:
+            checkAcceptance(line);
+            break;
+        default:
+            handleLine(line);
+            break;
+        }
+    }
+    if (m_lines.overflowed())
+        dropOverlongLine();
+}
+
+void Tarvo::exchangeKey(const QString &challenge)
+{
+    keys.clear();
+    const QString path = QFileInfo(keyFileName()).absoluteFilePath();
+    emit log(tr("opening key file [%1]").arg(path));
+    QFile file(path);
+    if (!keyFileName().isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        QString key;
+        while (in.readLineInto(&key))
+            keys << key.simplified();
+    } else {
+        emit log(tr("Can't open key file [%1]").arg(path));
+    }
+    if (keys.isEmpty()) {
+        emit log(tr("I have no key to exchange with Tarvo."));
+    } else {
+        bool ok = false;
+        const int n = challenge.trimmed().toInt(&ok);
+        int i = (ok ? n : 0) % int(keys.size());
+        if (i < 0)
+            i += int(keys.size()); // a negative challenge still picks a key of the file
+        m_socket->write(AMsg::encodeLine(nodeName() + u' ' + keys.at(i)));
+        emit log(tr("sending key [%1][%2]").arg(nodeName()).arg(i));
+    }
+    setStatus(ConnectStat::Connecting);
+}
+
+void Tarvo::checkAcceptance(const QString &line)
+{
+    if (line.startsWith(QStringLiteral("System>%1 Ok:").arg(nodeName()))) {
+        setStatus(ConnectStat::Connected);
+        emit tarvoIsReady();
+        emit log(tr("Connected To Tarvo"));
+        return;
+    }
+    emit log(tr("Tarvo did not accept the key: [%1]").arg(line.simplified()));
+    m_refusing = true;
+    m_socket->disconnectFromHost();
+}
+
+void Tarvo::dropOverlongLine()
+{
+    emit log(tr("Tarvo sent a line longer than %1 bytes; closing the connection.")
+                 .arg(m_lines.maxLineLength()));
+    m_lines.clear();
+    m_socket->abort();
+}
+
+QString Tarvo::send(const QString &node, const QString &channel, const QString &to,
+                    const QString &body)
+{
+    QString line = AMsg::buildLine(node, channel, to, body);
+    // A line end inside a value would start a second message of the peer's choosing.
+    line.replace(u'\n', u' ');
+    line.replace(u'\r', u' ');
+    if (!isConnected())
+        return tr("Tarvo is not ready (%1)").arg(line);
+    m_socket->write(AMsg::encodeLine(line));
+    if (m_logSendingMsg)
+        emit log(tr("---- Snd %1").arg(line), SentLineColor);
+    return line;
+}
+
+void Tarvo::setBusy(bool f)
+{
+    if (f != m_busy)
+        sendEvent(QString(), QStringLiteral("ChangedIsBusy %1").arg(f ? 1 : 0));
+    m_busy = f;
+}
+
+void Tarvo::sendOk(const AMsg &aMsg)
+{
+    sendAns(aMsg, QStringLiteral("Ok:"));
+}
+
+void Tarvo::sendAns(const AMsg &aMsg, const QString &ans)
+{
+    emit sendingAnsToTarvo(
+        send(aMsg.toNode, aMsg.toCh, aMsg.from, AMsg::answerBody(aMsg.msgName, ans)));
+}
+
+void Tarvo::sendEvent(const QString &fromCh, const QString &event)
+{
+    emit sendingEventToTarvo(
+        send(nodeName(), fromCh, QStringLiteral("System"), AMsg::eventBody(event)));
+}
+
+void Tarvo::sendCmd(const QString &fromCh, const QString &to, const QString &cmd)
+{
+    sendCmdV(fromCh, to, cmd, QString());
+}
+
+void Tarvo::sendCmdV(const QString &fromCh, const QString &to, const QString &cmd,
+                     const QString &val)
+{
+    emit sendingAskToTarvo(send(nodeName(), fromCh, to, AMsg::commandBody(cmd, val)));
+}
+
+void Tarvo::newHost()
+{
+    ServerHistory().recordHost(host());
+}
+
+void Tarvo::newPort()
+{
+    ServerHistory().recordPort(portText());
+}

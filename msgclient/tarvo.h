@@ -1,0 +1,103 @@
+#pragma once
+// The client of the Tarvo message server and its settings panel: connects, answers the
+// server's challenge with a key from the key file, reads incoming lines, answers the
+// built-in commands (Hello, Help, IsBusy) and passes every other message on by kind.
+// Lives in the user-interface thread; other threads call the sending slots through queued
+// connections and may read connectionState()/isConnected() directly (an atomic value).
+#include "msgclient/amsg.h"
+#include "msgclient/commandtable.h"
+#include "msgclient/lineassembler.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QList>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+class ConnectStat;
+class QTcpSocket;
+namespace Ui { class Tarvo; }
+
+class Tarvo : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit Tarvo(QWidget *parent = nullptr);
+    ~Tarvo() override;
+
+    // 0 Disconnected, 1 Connecting, 2 Connected; safe to call from any thread.
+    int connectionState() const { return m_state.load(std::memory_order_acquire); }
+
+    // The panel's fields; the main window fills them from the configuration.
+    QString nodeName() const;
+    QString keyFileName() const;
+    QString host() const;
+    QString portText() const;
+    void setNodeName(const QString &name);
+    void setKeyFileName(const QString &fileName);
+    void setHost(const QString &host);
+    void setPortText(const QString &port);
+    // The six caption labels above the fields, which the main window hides.
+    QList<QWidget *> captionLabels() const { return m_captions; }
+
+    const CommandTable &commandTable() const { return m_commands; }
+    ConnectStat *connectStat() const { return m_status.get(); }
+
+signals:
+    void tarvoIsReady();
+    void tarvoIsNotReady();
+    void anyAns(const AMsg &amsg);
+    void anyEvent(const AMsg &amsg);
+    void anyAsk(const AMsg &amsg);
+    void anyMsg(const AMsg &amsg);
+    void notice(const QString &msg, int timeout = 2000, bool warn = false);
+    void log(const QString &msg, const QColor &c = QColor(Qt::black));
+    void vlog(const QString &msg, const QColor &c = QColor(Qt::black));
+    void sendingAnsToTarvo(const QString &ans);
+    void sendingEventToTarvo(const QString &msg);
+    void sendingAskToTarvo(const QString &msg);
+
+private slots:
+    void connectedToTarvo();
+    void disconnectedFromTarvo();
+    void closeConnection();
+    void receive();
+    void newHost();
+    void newPort();
+
+public slots:
+    void connectToTarvo();
+    void setBusy(bool f);
+    bool busy() const { return m_busy; }
+    void setLogSendingMsg(bool f) { m_logSendingMsg = f; }
+    void sendOk(const AMsg &aMsg);
+    void sendAns(const AMsg &aMsg, const QString &ans);
+    void sendEvent(const QString &fromCh, const QString &event);
+    void sendCmd(const QString &fromCh, const QString &to, const QString &cmd);
+    void sendCmdV(const QString &fromCh, const QString &to, const QString &cmd, const QString &val);
+    bool isConnected() const { return connectionState() == 2; }
+
+private:
+    void setStatus(int state);
+    void handleLine(const QString &line); // a line in the Connected state
+    void answerHelp(const AMsg &msg);
+    void exchangeKey(const QString &challenge);
+    void checkAcceptance(const QString &line);
+    QString send(const QString &node, const QString &channel, const QString &to,
+                 const QString &body);
+    void dropOverlongLine();
+
+    std::unique_ptr<Ui::Tarvo> m_ui;
+    QTcpSocket *m_socket;
+    std::unique_ptr<ConnectStat> m_status;
+    std::atomic<int> m_state{0};
+    LineAssembler m_lines;
+    bool m_refusing = false; // the server's reply was not an acceptance: read nothing more
+    QStringList keys;
+    bool m_busy = false;
+    bool m_logSendingMsg = false;
+    CommandTable m_commands;
+    QList<QWidget *> m_captions;
+};
