@@ -286,3 +286,12 @@ public:
     }
     QStringList commandsFrom(int from) const { return recorder.commands.mid(from); }
 };
+
+// The target's "EvMovingCurTh 0" and "EvChangerMoving 0".
+inline void lowerMovesOf(EngineHarness &h)
+{
+    h.post([&h] {
+        h.exec->setMainThIsMoving(false);
+        h.exec->setSHolderIsMoving(false);
+    });
+}

@@ -1,0 +1,207 @@
+// The engine with real schedule entries, its status panel and the client.
+#include <QtTest>
+
+#include <QLabel>
+
+#include "app/configstore.h"
+#include "app/tables.h"
+#include "engineharness.h"
+#include "exec/execbindings.h"
+#include "exec/execctrl.h"
+#include "msgclient/tarvo.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
+#include "schedule/scheduleedit.h"
+#include "xray/units.h"
+
+class TestExecSchedule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void copperEntryIsReadInTheGuiThread();
+    void startEnergyGoesOutInKeVWhateverTheUnit_data();
+    void startEnergyGoesOutInKeVWhateverTheUnit();
+    void userBlocksOfARealEntry();
+    void refusedStartIsShownOnThePanel();
+    void unconnectedClientRefusesTheStart();
+    void removedEntryIsSkippedWithoutCrash();
+
+private:
+    void runToMoves(EngineHarness &h, const QList<ScheduleEdit *> &entries);
+    QList<ScheduleEdit *> m_entries;
+};
+
+void TestExecSchedule::initTestCase()
+{
+    ConfigStore config;
+    QVERIFY(config.readFile(QStringLiteral(VIMBREL_FIXTURES "/beamline.cfg")));
+    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
+    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+    Exec::registerMetaTypes();
+}
+
+static ScheduleEdit *copperEntry(const QString &holder = QStringLiteral("1"))
+{
+    auto *e = new ScheduleEdit;
+    e->HolderNo->setText(holder);
+    e->validate();
+    return e;
+}
+
+void TestExecSchedule::runToMoves(EngineHarness &h, const QList<ScheduleEdit *> &entries)
+{
+    h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
+    h.setTargetReady();
+    QSignalSpy prompts(h.exec, &Exec::newPrompt);
+    h.post([&h, entries] { h.exec->start(entries); });
+    QTRY_COMPARE(prompts.size(), 3);
+    for (int t = 0; t < 3; ++t)
+        h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
+}
+
+void TestExecSchedule::copperEntryIsReadInTheGuiThread()
+{
+    EngineHarness h;
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    const double startEV = e->selectedBlocks()->node(0)->nodePosition();
+    runToMoves(h, {e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("Start"));
+    QCOMPARE(h.recorder.commands,
+             QStringList({"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
+                          "SetCurrentEnergy " + QString::number(startEV / 1000, 'g', 6), "MoveSHolderTo 1",
+                          "SetXafsMode 1", "SelectXafsMeasMode 5", "SetXafsFileName " + e->DataFile->text(),
+                          "SetXafsMeasComment " + e->Comment->text(), "SelectXafsMeasType 0", "GetBlockNum",
+                          "SetMeasTime 0 " + QString::number(e->measTime(0), 'g', 6), "Start"}));
+    QCOMPARE(startEV, e->edgeEnergy() - 300);
+}
+
+void TestExecSchedule::startEnergyGoesOutInKeVWhateverTheUnit_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::newRow("eV") << 0;
+    QTest::newRow("keV") << 1;
+    QTest::newRow("A") << 2;
+    QTest::newRow("deg") << 3;
+}
+
+void TestExecSchedule::startEnergyGoesOutInKeVWhateverTheUnit()
+{
+    QFETCH(int, unit);
+    EngineHarness h;
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    e->BlockUnit->setCurrentIndex(unit);
+    const double startEV = e->selectedBlocks()->node(0)->nodePosition();
+    const double shown = Units::instance().keVToUnit(startEV / 1000, unit);
+    QSignalSpy logs(h.exec, &Exec::log);
+    runToMoves(h, {e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    QVERIFY(h.recorder.commands.contains("SetCurrentEnergy " + QString::number(startEV / 1000, 'g', 6)));
+    // The trace line shows the start as the entry shows it.
+    QTRY_VERIFY(!logs.isEmpty());
+    QCOMPARE(logs.at(0).at(0).toString(), QStringLiteral("ExecP = 0, new Start = %1, old Start = %1")
+                                              .arg(QString::number(shown, 'g', 6)));
+}
+
+void TestExecSchedule::userBlocksOfARealEntry()
+{
+    EngineHarness h;
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    e->ScanType->setCurrentIndex(1);
+    e->MeasMode->setCurrentIndex(1);
+    e->BlockDefType->setCurrentIndex(2);
+    e->newRequestedBlocks(3);
+    e->MeasTimes->setText(QStringLiteral("2, 4"));
+    QCOMPARE(e->Blocks->value(), 3);
+    const OneBlocks *set = e->selectedBlocks();
+    QStringList expected;
+    for (int k = 0; k < 3; ++k) {
+        expected << QStringLiteral("SetBlock %1 %2 %3 0 %4 %5")
+                        .arg(k)
+                        .arg(QString::number(set->node(k)->nodePosition(), 'g', 6),
+                             QString::number(set->node(k + 1)->nodePosition(), 'g', 6),
+                             QString::number(k == 0 ? 2 : 4))
+                        .arg(set->node(k)->pointCount());
+    }
+    runToMoves(h, {e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    const int from = h.recorder.commands.size();
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("Start", from));
+    QCOMPARE(h.commandsFrom(from),
+             QStringList({"SetXafsMode 0", "SelectXafsMeasMode 2", "SetXafsFileName " + e->DataFile->text(),
+                          "SetXafsMeasComment " + e->Comment->text(), "SetBlockUnit 0", "SetBlockNum 3"})
+                 + expected + QStringList({"SetXafsFileName " + e->DataFile->text(), "Start"}));
+}
+
+void TestExecSchedule::refusedStartIsShownOnThePanel()
+{
+    EngineHarness h;
+    *h.connected = false;
+    ExecCtrl *panel = h.exec->execCtrl();
+    QVERIFY(panel);
+    h.inEngine([&h] { h.exec->setInXafsMeas(true); });
+    QTRY_VERIFY(panel->isOn(ExecCtrl::InXAFSMeas));
+    h.start();
+    QTRY_COMPARE(panel->errMsg(), QStringLiteral("Not connected to Tarvo."));
+    QVERIFY(panel->isOn(ExecCtrl::ErrStartingXafsMeas));
+    QVERIFY(!panel->isOn(ExecCtrl::InXAFSMeas));
+    h.post([&h] { h.exec->setErrRemote(true, QStringLiteral(" beam lost")); });
+    QTRY_COMPARE(panel->errRemoteMsg(), QStringLiteral(" beam lost"));
+    QVERIFY(panel->isOn(ExecCtrl::ErrRemote));
+    panel->show();
+    h.post([&h] { h.exec->showExecStat(false); });
+    QTRY_VERIFY(panel->isHidden());
+    h.post([&h] { h.exec->showExecStat(true); });
+    QTRY_VERIFY(panel->isVisible());
+}
+
+void TestExecSchedule::unconnectedClientRefusesTheStart()
+{
+    EngineHarness h;
+    Tarvo client;
+    Tarvo *c = &client;
+    h.inEngine([&h, c] { h.exec->setup(c, QStringLiteral("Dorvak.remote")); });
+    h.setTargetReady();
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    QList<ScheduleEdit *> list{e.get()};
+    h.post([&h, list] { h.exec->start(list); });
+    QTRY_COMPARE(h.errorMessage(), QStringLiteral("Not connected to Tarvo."));
+    QVERIFY(!h.running());
+}
+
+void TestExecSchedule::removedEntryIsSkippedWithoutCrash()
+{
+    EngineHarness h;
+    auto *first = copperEntry();
+    auto *second = copperEntry(QStringLiteral("2"));
+    std::unique_ptr<ScheduleEdit> third(copperEntry(QStringLiteral("3")));
+    QSignalSpy executing(h.exec, &Exec::executing);
+    runToMoves(h, {first, second, third.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    QSignalSpy prompts(h.exec, &Exec::newPrompt);
+    QSignalSpy logs(h.exec, &Exec::log);
+    // The running entry and the one after it leave the schedule during the run.
+    delete second;
+    delete first;
+    lowerMovesOf(h);
+    QTRY_COMPARE(executing.size(), 2);
+    QCOMPARE(executing.at(1).at(0).toInt(), 2);
+    QVERIFY(logs.contains(QVariantList{QStringLiteral("Entry 1 is no longer in the schedule; it is skipped."),
+                                       QColor(0, 0, 0)}));
+    QVERIFY(logs.contains(QVariantList{QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."),
+                                       QColor(0, 0, 0)}));
+    // Nothing is known of the beamline before entry 3: every prompt and both moves.
+    QTRY_COMPARE(prompts.size(), 3);
+    for (int t = 0; t < 3; ++t)
+        h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
+    QVERIFY(h.waitForCommand("MoveSHolderTo 3"));
+    QVERIFY(!h.recorder.commands.contains("GetBlockNum"));
+}
+
+QTEST_MAIN(TestExecSchedule)
+#include "tst_execschedule.moc"
