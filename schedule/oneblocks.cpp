@@ -40,34 +40,63 @@ OneBlocks::OneBlocks(QWidget *parent)
 
 void OneBlocks::buildNodes(int max)
 {
-  for (OneBlock *node : std::as_const(m_nodes)) {
+  for (OneBlock *node : madeNodes()) {
     m_layout->removeWidget(node);
     node->hide();
     node->deleteLater();
   }
-  m_nodes.clear();
   m_max = std::max(max, 0);
+  m_nodes = QList<OneBlock *>(m_max + 1, nullptr);
   m_count = 0;
   m_unit = 0;
   m_edge = copperEdgeEV();
-  m_nodes.reserve(m_max + 1);
-  for (int i = 0; i <= m_max; ++i) {
-    auto *node = new OneBlock(this);
-    m_layout->addWidget(node, 0, i);
-    connect(node, &OneBlock::newStartPos, this, &OneBlocks::noticedNewStartPos);
-    connect(node, &OneBlock::newPoints, this, &OneBlocks::noticedNewPoints);
-    connect(node, &OneBlock::newDelta, this, &OneBlocks::noticedNewDelta);
-    if (i > 0)
-      node->hide();
-    m_nodes.append(node);
+  m_edgeGiven = false;
+  m_relative = false;
+  m_displayed = false;
+  OneBlock *first = node(0);
+  first->setHeadingsVisible(true);
+  first->setCountFieldsEnabled(true);
+}
+
+OneBlock *OneBlocks::makeNode(int k) const
+{
+  auto *self = const_cast<OneBlocks *>(this);
+  auto *node = new OneBlock(self);
+  // Every node starts at position 0 with edge 0; each later setEdge moves an
+  // untouched node onto the edge.
+  if (m_edgeGiven) {
+    node->setNodePosition(m_edge);
+    node->setEdge(m_edge);
   }
-  m_nodes.first()->setHeadingsVisible(true);
-  m_nodes.first()->setCountFieldsEnabled(true);
+  node->setUnit(m_unit);
+  node->setRelative(m_relative);
+  if (m_displayed)
+    node->showNode();
+  node->setCountFieldsEnabled(k != m_count);
+  node->setVisible(k <= m_count);
+  m_layout->addWidget(node, 0, k);
+  connect(node, &OneBlock::newStartPos, self, &OneBlocks::noticedNewStartPos);
+  connect(node, &OneBlock::newPoints, self, &OneBlocks::noticedNewPoints);
+  connect(node, &OneBlock::newDelta, self, &OneBlocks::noticedNewDelta);
+  m_nodes[k] = node;
+  return node;
+}
+
+QList<OneBlock *> OneBlocks::madeNodes() const
+{
+  QList<OneBlock *> made;
+  for (OneBlock *node : std::as_const(m_nodes))
+    if (node)
+      made.append(node);
+  return made;
 }
 
 OneBlock *OneBlocks::node(int k) const
 {
-  return k >= 0 && k < m_nodes.size() ? m_nodes.at(k) : nullptr;
+  if (k < 0 || k >= m_nodes.size())
+    return nullptr;
+  OneBlock *node = m_nodes.at(k);
+  return node ? node : makeNode(k);
 }
 
 void OneBlocks::setCount(int n)
@@ -76,34 +105,38 @@ void OneBlocks::setCount(int n)
     return;
   m_count = std::clamp(n, 0, m_max);
   for (int i = 0; i < m_nodes.size(); ++i) {
-    OneBlock *node = m_nodes.at(i);
     if (i > m_count) {
-      node->hide();
+      if (m_nodes.at(i))
+        m_nodes.at(i)->hide();
       continue;
     }
-    node->setCountFieldsEnabled(i < m_count);
-    node->show();
+    OneBlock *shown = node(i);
+    shown->setCountFieldsEnabled(i < m_count);
+    shown->show();
   }
 }
 
 void OneBlocks::setUnit(int unit)
 {
   m_unit = unit;
-  for (OneBlock *node : std::as_const(m_nodes)) {
+  m_displayed = true;
+  for (OneBlock *node : madeNodes()) {
     node->setUnit(unit);
     node->showNode();
   }
   for (int k = 0; k < m_count; ++k) {
-    const int points = m_nodes.at(k)->pointCount();
+    const int points = node(k)->pointCount();
     if (points != 0)
-      m_nodes.at(k)->setComputedDelta(blockSpan(k) / points);
+      node(k)->setComputedDelta(blockSpan(k) / points);
   }
 }
 
 void OneBlocks::setEdge(double eV)
 {
   m_edge = eV;
-  for (OneBlock *node : std::as_const(m_nodes)) {
+  m_edgeGiven = true;
+  m_displayed = true;
+  for (OneBlock *node : madeNodes()) {
     node->setNodePosition(node->nodePosition() - node->edge() + eV);
     node->setEdge(eV);
     node->showNode();
@@ -115,8 +148,8 @@ double OneBlocks::blockSpan(int k) const
   if (k < 0 || k >= m_count)
     return 0;
   const Units &units = Units::instance();
-  return units.keVToUnit(m_nodes.at(k + 1)->nodePosition() / 1000, m_unit)
-         - units.keVToUnit(m_nodes.at(k)->nodePosition() / 1000, m_unit);
+  return units.keVToUnit(node(k + 1)->nodePosition() / 1000, m_unit)
+         - units.keVToUnit(node(k)->nodePosition() / 1000, m_unit);
 }
 
 void OneBlocks::applyDefinition(int n, const QStringList &positions, const QList<int> &points,
@@ -129,21 +162,21 @@ void OneBlocks::applyDefinition(int n, const QStringList &positions, const QList
   setCount(std::max(n, 1));
   const int positionCount = std::min<int>(positions.size(), m_max + 1);
   for (int i = 0; i < positionCount; ++i)
-    m_nodes.at(i)->setDefinitionPos(positions.at(i));
+    node(i)->setDefinitionPos(positions.at(i));
   const int pointCount = std::min<int>(points.size(), m_max + 1);
   for (int i = 0; i < pointCount; ++i) {
-    OneBlock *node = m_nodes.at(i);
-    node->setPoints(points.at(i));
+    OneBlock *defined = node(i);
+    defined->setPoints(points.at(i));
     if (points.at(i) > 0 && i < m_count)
-      node->setComputedDelta(blockSpan(i) / points.at(i));
+      defined->setComputedDelta(blockSpan(i) / points.at(i));
   }
   const int stepCount = std::min<int>(steps.size(), m_max + 1);
   for (int i = 0; i < stepCount; ++i) {
-    OneBlock *node = m_nodes.at(i);
+    OneBlock *defined = node(i);
     const double step = steps.at(i);
-    node->setDelta(step);
+    defined->setDelta(step);
     if (step != 0 && std::isfinite(step) && i < m_count) {
-      node->Points->setText(QString::number(pointsForStep(blockSpan(i), step)));
+      defined->Points->setText(QString::number(pointsForStep(blockSpan(i), step)));
       pointsUpdated(i);
     }
   }
@@ -181,13 +214,16 @@ void OneBlocks::applyStandard(int stdType, SetKind kind)
 
 void OneBlocks::showNodes()
 {
-  for (OneBlock *node : std::as_const(m_nodes))
+  m_displayed = true;
+  for (OneBlock *node : madeNodes())
     node->showNode();
 }
 
 void OneBlocks::setRelative(bool relative)
 {
-  for (OneBlock *node : std::as_const(m_nodes)) {
+  m_relative = relative;
+  m_displayed = true;
+  for (OneBlock *node : madeNodes()) {
     node->setRelative(relative);
     node->showNode();
   }
@@ -207,7 +243,8 @@ double OneBlocks::measTimeOf(const QString &times, int block)
 
 int OneBlocks::senderBlock() const
 {
-  return m_nodes.indexOf(qobject_cast<OneBlock *>(sender()));
+  OneBlock *from = qobject_cast<OneBlock *>(sender());
+  return from ? m_nodes.indexOf(from) : -1;
 }
 
 void OneBlocks::noticedNewStartPos()
@@ -244,23 +281,23 @@ void OneBlocks::pointsUpdated(int k)
 {
   if (k < 0 || k >= m_count)
     return;
-  OneBlock *node = m_nodes.at(k);
-  const int points = node->pointCount();
+  OneBlock *updated = node(k);
+  const int points = updated->pointCount();
   if (points == 0)
     return;
   // Computed from the count: must not recompute the count.
-  node->setComputedDelta(blockSpan(k) / points);
+  updated->setComputedDelta(blockSpan(k) / points);
 }
 
 void OneBlocks::deltaUpdated(int k)
 {
   if (k < 0 || k >= m_count)
     return;
-  OneBlock *node = m_nodes.at(k);
-  const double step = node->stepSize();
+  OneBlock *updated = node(k);
+  const double step = updated->stepSize();
   if (step == 0)
     return;
-  node->Points->setText(QString::number(pointsForStep(blockSpan(k), step)));
+  updated->Points->setText(QString::number(pointsForStep(blockSpan(k), step)));
   // Always show the step that makes the block end exactly at its end node.
   pointsUpdated(k);
 }

@@ -32,7 +32,8 @@ public:
   int count() const { return m_count; }
   int unit() const { return m_unit; }
   double edge() const { return m_edge; }   // eV
-  // Node k, 0 to maximum(); nullptr outside.
+  // Node k, 0 to maximum(); nullptr outside. A node that was never shown is made
+  // here, on first use, in the state the set's changes would have given it.
   OneBlock *node(int k) const;
 
   // Shows nodes 0 to n (n clamped to 0..maximum()); the end node n has its point
@@ -72,11 +73,17 @@ public slots:
 
 private:
   int senderBlock() const;
+  OneBlock *makeNode(int k) const;
+  // The nodes made so far; a schedule holds hundreds of sets, most nodes never shown.
+  QList<OneBlock *> madeNodes() const;
 
   QGridLayout *m_layout = nullptr;
-  QList<OneBlock *> m_nodes;
+  mutable QList<OneBlock *> m_nodes;   // max + 1 slots, nullptr until made
   int m_max = 0;
   int m_count = 0;
   int m_unit = 0;
   double m_edge = 0;
+  bool m_edgeGiven = false;            // nodes follow the set's edge once one is given
+  bool m_relative = false;
+  bool m_displayed = false;            // nodes have been shown in the set's unit
 };

@@ -451,6 +451,51 @@ private slots:
     QCOMPARE(OneBlocks::measTimeOf(times, -1), perBlock.first());
   }
 
+  // Nodes are made when first needed; one made late must look as if it had
+  // followed every change of the set.
+  void nodesNeverShownFollowTheSet_data()
+  {
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("absolute") << false << "9.5";
+    QTest::newRow("relative") << true << "R0";
+  }
+  void nodesNeverShownFollowTheSet()
+  {
+    QFETCH(bool, relative);
+    QFETCH(QString, text);
+    OneBlocks set;
+    set.buildNodes(10);
+    set.setCount(1);
+    set.setEdge(9000);
+    set.setRelative(relative);
+    set.setEdge(9500);
+    set.setUnit(1);
+    set.setCount(6);
+    OneBlock *late = set.node(6);
+    QCOMPARE(late->nodePosition(), 9500.0);
+    QCOMPARE(late->edge(), 9500.0);
+    QCOMPARE(late->unit(), 1);
+    QCOMPARE(late->isRelative(), relative);
+    QCOMPARE(late->StartPos->text(), text);
+    QVERIFY(!late->isHidden());
+    QVERIFY(!late->Points->isEnabled());
+    QVERIFY(set.node(9)->isHidden());
+    QVERIFY(set.node(5)->Points->isEnabled());
+  }
+
+  void nodeBeforeAnyEdgeStartsAtZero()
+  {
+    OneBlocks set;
+    set.buildNodes(10);
+    QCOMPARE(set.node(7)->nodePosition(), 0.0);
+    QCOMPARE(set.node(7)->edge(), 0.0);
+    QVERIFY(set.node(7)->isHidden());
+    set.setEdge(9000);
+    QCOMPARE(set.node(7)->nodePosition(), 9000.0);
+    QCOMPARE(set.node(8)->nodePosition(), 9000.0);
+  }
+
   void rebuildReplacesTheNodes()
   {
     OneBlocks set;
