@@ -1,0 +1,336 @@
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "app/configstore.h"
+#include "app/tables.h"
+#include "files/csv.h"
+#include "schedule/scheduleedit.h"
+#include "xray/xraydatabase.h"
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Owns the entries of one test.
+struct Entries
+{
+    QList<ScheduleEdit *> list;
+    ~Entries() { qDeleteAll(list); }
+    ScheduleEdit *add(const QString &holder, const QString &sampleId, const QString &comment = QString())
+    {
+        auto *e = new ScheduleEdit;
+        e->HolderNo->setText(holder);
+        e->SampleId->setText(sampleId);
+        if (!comment.isNull())
+            e->Comment->setText(comment);
+        list << e;
+        return e;
+    }
+    QStringList sampleIds() const
+    {
+        QStringList ids;
+        for (ScheduleEdit *e : list)
+            ids << e->SampleId->text();
+        return ids;
+    }
+};
+
+// Writes fail once the file reaches `bytes`, also for root (who ignores permissions).
+struct FileSizeLimit
+{
+    rlimit old{};
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
+} // namespace
+
+class TestCsv : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void threeEntriesGiveThreeLinesWithoutHeader();
+    void itemsRoundTrip_data();
+    void itemsRoundTrip();
+    void readCsvLine_data();
+    void readCsvLine();
+    void trailingEmptyItemKeepsTheFieldDefault();
+    void commentAndEmptyLinesAreSkipped();
+    void loadAppendsAfterExistingEntries();
+    void savingTwiceKeepsOnlyTheSecond();
+    void appendKeepsOldLines();
+    void missingFileAddsNothing();
+    void unwritablePlaces_data();
+    void unwritablePlaces();
+    void failedSaveLeavesTheOldFile();
+    void junkLoadsWithoutCrash();
+    void hugeLineIsSkipped();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void TestCsv::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    ConfigStore config;
+    QVERIFY(config.readFile(QStringLiteral(VIMBREL_FIXTURES "/csv-tables.cfg")));
+    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
+    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+}
+
+void TestCsv::threeEntriesGiveThreeLinesWithoutHeader()
+{
+    Entries es;
+    es.add("1", "A");
+    es.add("2", "B");
+    es.add("3", "C");
+    Csv csv;
+    QString why;
+    QVERIFY(csv.writeCsv(path("three.csv"), es.list, &why));
+    const QByteArray bytes = readAll(path("three.csv"));
+    QVERIFY(bytes.endsWith("\n"));
+    QVERIFY(!bytes.endsWith("\n\n"));
+    const QList<QByteArray> lines = bytes.chopped(1).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("1,A,"));
+    QVERIFY(lines[1].startsWith("2,B,"));
+    QVERIFY(lines[2].startsWith("3,C,"));
+    QCOMPARE(QString::fromUtf8(lines[0]).split(u',').size(), es.list[0]->toRow().size());
+}
+
+void TestCsv::itemsRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("comma") << "a,b";
+    QTest::newRow("quote") << "say \"hi\"";
+    QTest::newRow("quote and comma") << "\",\"";
+    QTest::newRow("blanks") << "  two  blanks  ";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("銅の参照 Ä ö €");
+    QTest::newRow("empty") << "";
+    QTest::newRow("hash") << "#not a comment";
+}
+
+void TestCsv::itemsRoundTrip()
+{
+    QFETCH(QString, text);
+    Entries saved;
+    saved.add("1", text, text);
+    saved.add("2", "after", "after");
+    Csv csv;
+    QVERIFY(csv.writeCsv(path("roundtrip.csv"), saved.list));
+    Entries loaded;
+    QVERIFY(csv.readCsv(path("roundtrip.csv"), loaded.list));
+    QCOMPARE(loaded.list.size(), 2);
+    QCOMPARE(loaded.list[0]->SampleId->text(), text);
+    QCOMPARE(loaded.list[0]->Comment->text(), text);
+    QCOMPARE(loaded.list[1]->SampleId->text(), QStringLiteral("after"));
+}
+
+void TestCsv::readCsvLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("empty line") << "" << QStringList();
+    QTest::newRow("empty middle") << "a,,b" << QStringList{"a", "", "b"};
+    QTest::newRow("trailing comma") << "a,b," << QStringList{"a", "b"};
+    QTest::newRow("blanks are an item") << "   " << QStringList{"   "};
+    QTest::newRow("quoted comma") << "\"a,b\",c" << QStringList{"a,b", "c"};
+    QTest::newRow("doubled quote") << "\"x\"\"y\"" << QStringList{"x\"y"};
+}
+
+void TestCsv::readCsvLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, items);
+    Csv csv;
+    QCOMPARE(csv.readCsvLine(line), items);
+}
+
+void TestCsv::trailingEmptyItemKeepsTheFieldDefault()
+{
+    writeAll(path("trailing.csv"), "7,,\n");
+    Csv csv;
+    Entries loaded;
+    QVERIFY(csv.readCsv(path("trailing.csv"), loaded.list));
+    QCOMPARE(loaded.list.size(), 1);
+    QCOMPARE(loaded.list[0]->HolderNo->text(), QStringLiteral("7"));
+    QCOMPARE(loaded.list[0]->SampleId->text(), QString()); // the empty item is applied
+    QCOMPARE(loaded.list[0]->Comment->text(), ScheduleEdit().Comment->text()); // not reached
+}
+
+void TestCsv::commentAndEmptyLinesAreSkipped()
+{
+    writeAll(path("comments.csv"),
+             "# a comment\n"
+             "\"# quoted comment\",5\n"
+             "\n"
+             "1,S1\r\n"
+             "#,\n"
+             "   \n"
+             "2,S2\n");
+    Csv csv;
+    Entries loaded;
+    QVERIFY(csv.readCsv(path("comments.csv"), loaded.list));
+    // The line of blanks is one item, so it is an entry (with blanks as holder number).
+    QCOMPARE(loaded.sampleIds(), (QStringList{"S1", ScheduleEdit().SampleId->text(), "S2"}));
+    QCOMPARE(loaded.list[1]->HolderNo->text(), QStringLiteral("   "));
+}
+
+void TestCsv::loadAppendsAfterExistingEntries()
+{
+    writeAll(path("three-more.csv"), "1,N1\n2,N2\n3,N3\n");
+    Csv csv;
+    Entries es;
+    es.add("8", "M1");
+    es.add("9", "M2");
+    QVERIFY(csv.readCsv(path("three-more.csv"), es.list));
+    QCOMPARE(es.sampleIds(), (QStringList{"M1", "M2", "N1", "N2", "N3"}));
+}
+
+void TestCsv::savingTwiceKeepsOnlyTheSecond()
+{
+    Csv csv;
+    Entries first;
+    first.add("1", "First");
+    first.add("2", "First2");
+    QVERIFY(csv.writeCsv(path("twice.csv"), first.list));
+    Entries second;
+    second.add("3", "Second");
+    QVERIFY(csv.writeCsv(path("twice.csv"), second.list));
+    Entries loaded;
+    QVERIFY(csv.readCsv(path("twice.csv"), loaded.list));
+    QCOMPARE(loaded.sampleIds(), QStringList{"Second"});
+}
+
+void TestCsv::appendKeepsOldLines()
+{
+    Csv csv;
+    Entries es;
+    es.add("1", "New");
+    QVERIFY(csv.appendCsv(path("append-missing.csv"), es.list)); // created when missing
+    QCOMPARE(readAll(path("append-missing.csv")).count('\n'), 1);
+
+    writeAll(path("append.csv"), "1,Old1\n2,Old2"); // no line end after the last line
+    QVERIFY(csv.appendCsv(path("append.csv"), es.list));
+    Entries loaded;
+    QVERIFY(csv.readCsv(path("append.csv"), loaded.list));
+    QCOMPARE(loaded.sampleIds(), (QStringList{"Old1", "Old2", "New"}));
+}
+
+void TestCsv::missingFileAddsNothing()
+{
+    Csv csv;
+    Entries es;
+    es.add("1", "Kept");
+    QString why;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open %1").arg(path("nothing.csv"))));
+    QVERIFY(!csv.readCsv(path("nothing.csv"), es.list, &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(es.sampleIds(), QStringList{"Kept"});
+}
+
+void TestCsv::unwritablePlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing folder") << "no/such/folder/s.csv";
+    QTest::newRow("a directory") << "adir";
+}
+
+void TestCsv::unwritablePlaces()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(m_dir.path()).mkpath("adir"));
+    Csv csv;
+    Entries es;
+    es.add("1", "A");
+    QString why;
+    QVERIFY(!csv.writeCsv(path(name), es.list, &why));
+    QVERIFY2(!why.isEmpty(), "the reason is given");
+    Entries loaded;
+    QVERIFY(!csv.readCsv(path(name), loaded.list, &why));
+    QVERIFY(loaded.list.isEmpty());
+}
+
+void TestCsv::failedSaveLeavesTheOldFile()
+{
+    Csv csv;
+    Entries old;
+    old.add("1", "Old");
+    QVERIFY(csv.writeCsv(path("kept.csv"), old.list));
+    const QByteArray before = readAll(path("kept.csv"));
+
+    Entries big;
+    for (int i = 0; i < 20; ++i)
+        big.add(QString::number(i + 1), QStringLiteral("Bigger%1").arg(i));
+    QString why;
+    {
+        FileSizeLimit limit(before.size() + 10); // too small for the new schedule
+        QVERIFY(!csv.writeCsv(path("kept.csv"), big.list, &why));
+    }
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(readAll(path("kept.csv")), before);
+    // Nothing half-written is left next to it.
+    const QStringList left = QDir(m_dir.path()).entryList({"kept.csv*"}, QDir::Files);
+    QCOMPARE(left, QStringList{"kept.csv"});
+}
+
+void TestCsv::junkLoadsWithoutCrash()
+{
+    QByteArray junk(256 * 1024, Qt::Uninitialized);
+    QRandomGenerator rng(9809);
+    for (char &c : junk) {
+        c = char(rng.bounded(256));
+        if (c == '\n')
+            c = 'x';
+    }
+    for (int i = 4096; i < junk.size(); i += 8192)
+        junk[i] = '\n'; // a few dozen lines
+    writeAll(path("junk.bin"), junk);
+    Csv csv;
+    Entries loaded;
+    QVERIFY(csv.readCsv(path("junk.bin"), loaded.list));
+    QVERIFY(loaded.list.size() <= 33);
+    for (ScheduleEdit *e : loaded.list)
+        QVERIFY(e->toRow().size() >= 18); // each one a whole entry
+}
+
+void TestCsv::hugeLineIsSkipped()
+{
+    QByteArray huge(3 * 1024 * 1024, 'a');
+    writeAll(path("huge.csv"), huge + "\n1,After\n");
+    Csv csv;
+    Entries loaded;
+    QVERIFY(csv.readCsv(path("huge.csv"), loaded.list));
+    QCOMPARE(loaded.sampleIds(), QStringList{"After"});
+}
+
+QTEST_MAIN(TestCsv)
+#include "tst_csv.moc"
