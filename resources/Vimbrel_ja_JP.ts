@@ -2,10 +2,252 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
 <context>
+    <name>AutoRun</name>
+    <message>
+        <source>-load needs the name of a schedule file.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>-autorun-timeout needs a number of seconds above 0, not "%1"; %2 s are used.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Usage: vimbrel [options]
+  -c FILE, -config FILE   read this configuration file instead of "config.cfg"
+  -e                      show the interface in English (no translation)
+  -root DIR               root directory of the file dialogs
+  -load FILE              load this schedule at start, as Load does
+  -autorun                press Start as soon as the target is ready, copy the log
+                          to standard output and end when the run ends:
+                          exit status 0 ended well, 1 ended with an error or was
+                          refused, 2 server or target not reached in time;
+                          a line "ok" on standard input confirms the oldest prompt
+  -autorun-timeout SEC    time allowed to reach the server and the target (default 60)
+  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)
+  -help                   show this text and end
+</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The server or the target was not reached within %1 s.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Autorun: the target is ready; Start.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The run was refused: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The run ended well.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The run ended with an error.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The target disconnected before the run ended.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The connection to the server was lost before the run ended.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PROMPT: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Type ok and Enter to confirm it.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Autorun: only "ok" is understood here.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Autorun: no prompt is waiting.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Confirmed: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Autorun: exit status %1.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>Body</name>
     <message>
         <source>Vimbrel</source>
         <translation>Vimbrel</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This(here)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This(Begin)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Number of the running entry</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Stage of the running entry</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Select Schedule (CSV)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Load</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished">保存</translation>
+    </message>
+    <message>
+        <source>Clear on Load</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit Line</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New Top</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New Bottom</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Show Cut Buffer</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Come Back at Bottom</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Show Log</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Show Tarvo Stat</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Show Tarvo Log.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Show Exec. Stat.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Vimbrel / Cut Buffer</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The schedule [%1] could not be loaded.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Select Meas. Schedule</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>csv (*.csv)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>any (*, *.*)</source>
+        <translation type="unfinished">すべて (*, *.*)</translation>
+    </message>
+    <message>
+        <source>The schedule could not be saved</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Schedule saved to [%1].</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The schedule could not be loaded</source>
+        <translation type="unfinished" />
+    </message>
+    <message numerus="yes">
+        <source>Schedule loaded from [%1]: %n entries.</source>
+        <translation type="unfinished">
+            <numerusform />
+        </translation>
+    </message>
+    <message>
+        <source>%1: [%2]
+%3</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Vimbrel / Schedule File</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Some invalid values are in the Schedule.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ConnectStat</name>
+    <message>
+        <source>Disconnected</source>
+        <translation>未接続</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>接続</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>接続中</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>接続済み</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>切断</translation>
     </message>
 </context>
 <context>
@@ -19,152 +261,228 @@
     <name>Exec</name>
     <message>
         <source>Target is Ready</source>
-        <translation type="unfinished" />
+        <translation>ターゲット準備完了</translation>
     </message>
     <message>
         <source>Main Th is Moving</source>
-        <translation type="unfinished" />
+        <translation>主軸θ移動中</translation>
     </message>
     <message>
         <source>Sample Holder is Moving</source>
-        <translation type="unfinished" />
+        <translation>試料ホルダー移動中</translation>
     </message>
     <message>
         <source>IC Gases Changing</source>
-        <translation type="unfinished" />
+        <translation>ICガス交換中</translation>
     </message>
     <message>
         <source>Higer Order Cut is Changing</source>
-        <translation type="unfinished" />
+        <translation>高次光カット切替中</translation>
     </message>
     <message>
         <source>Monochromator is Changing</source>
-        <translation type="unfinished" />
+        <translation>分光器切替中</translation>
     </message>
     <message>
         <source>Dark is in Meas</source>
-        <translation type="unfinished" />
+        <translation>ダーク測定中</translation>
     </message>
     <message>
         <source>In XAFS Meas</source>
-        <translation type="unfinished" />
+        <translation>XAFS測定中</translation>
     </message>
     <message>
         <source>Err In Starting XAFS Meas</source>
-        <translation type="unfinished" />
+        <translation>XAFS測定開始エラー</translation>
     </message>
     <message>
         <source>Err Remote</source>
-        <translation type="unfinished" />
+        <translation>リモートエラー</translation>
     </message>
     <message>
         <source>Err Sample Holder Move</source>
-        <translation type="unfinished" />
+        <translation>試料ホルダー移動エラー</translation>
     </message>
     <message>
         <source>Busy Asking Block Num</source>
-        <translation type="unfinished" />
+        <translation>ブロック数問い合わせ中</translation>
     </message>
     <message>
         <source>Initialize</source>
-        <translation type="unfinished" />
+        <translation>初期化</translation>
     </message>
     <message>
         <source>Selecting Edge</source>
-        <translation type="unfinished" />
+        <translation>吸収端選択中</translation>
     </message>
     <message>
         <source>Move Mono. and S. Holder</source>
-        <translation type="unfinished" />
+        <translation>分光器・試料ホルダー移動</translation>
     </message>
     <message>
         <source>Selecting Quick/Step Mode</source>
-        <translation type="unfinished" />
+        <translation>クイック/ステップ選択中</translation>
     </message>
     <message>
         <source>Setting File-Name / Comments</source>
-        <translation type="unfinished" />
+        <translation>ファイル名・コメント設定中</translation>
     </message>
     <message>
         <source>Setting Block Params</source>
-        <translation type="unfinished" />
+        <translation>ブロック設定中</translation>
     </message>
     <message>
         <source>Setting Meas. Time</source>
-        <translation type="unfinished" />
+        <translation>測定時間設定中</translation>
     </message>
     <message>
         <source>Measuring Dark</source>
-        <translation type="unfinished" />
+        <translation>ダーク測定中</translation>
     </message>
     <message>
         <source>In Meas.</source>
-        <translation type="unfinished" />
+        <translation>測定中</translation>
     </message>
     <message>
         <source>One Meas. End</source>
-        <translation type="unfinished" />
+        <translation>1測定終了</translation>
     </message>
     <message>
         <source>Not In Exec</source>
-        <translation type="unfinished" />
+        <translation>実行していません</translation>
     </message>
     <message>
         <source>Not connected to Tarvo.</source>
-        <translation type="unfinished" />
+        <translation>Tarvo に接続されていません。</translation>
     </message>
     <message>
         <source>Dorvak is not connected.</source>
-        <translation type="unfinished" />
+        <translation>Dorvak が接続されていません。</translation>
     </message>
     <message>
         <source>Entry %1 has a block definition type without block settings; the run is not started.</source>
-        <translation type="unfinished" />
+        <translation>エントリー %1 のブロック定義の種類にはブロック設定がありません。実行を開始しません。</translation>
     </message>
     <message>
         <source>Entry %1 is no longer in the schedule; it is skipped.</source>
-        <translation type="unfinished" />
+        <translation>エントリー %1 はスケジュールから削除されたため、飛ばします。</translation>
     </message>
     <message>
         <source>No mirror-mode prompt: mode %1 or %2 is not in the configured HOCMode table.</source>
-        <translation type="unfinished" />
+        <translation>ミラーモードの確認はしません: モード %1 または %2 が HOCMode の表にありません。</translation>
     </message>
     <message>
         <source>No monochromator-mode prompt: mode %1 or %2 is not in the configured MonoMode table.</source>
-        <translation type="unfinished" />
+        <translation>分光器モードの確認はしません: モード %1 または %2 が MonoMode の表にありません。</translation>
     </message>
     <message>
         <source>Entry %1 has a block definition type without block settings.</source>
-        <translation type="unfinished" />
+        <translation>エントリー %1 のブロック定義の種類にはブロック設定がありません。</translation>
     </message>
     <message>
         <source>The target reports %1 blocks; measuring times are sent for the first %2.</source>
-        <translation type="unfinished" />
+        <translation>ターゲットのブロック数は %1 です。測定時間は最初の %2 ブロック分だけ送ります。</translation>
     </message>
     <message>
         <source>"%1" has held the run since %2.</source>
-        <translation type="unfinished" />
+        <translation>%2 から「%1」のため実行が止まっています。</translation>
     </message>
     <message>
         <source>ICGases Changing.
 The Target Edge is changing (from %1-%2 to %3-%4).
 Do any action for that.
 Then Click Ok.</source>
-        <translation type="unfinished" />
+        <translation>ICガス交換。
+測定する吸収端が変わります (%1-%2 から %3-%4 へ)。
+必要な作業をしてください。
+その後 Ok を押してください。</translation>
     </message>
     <message>
         <source>Higher Order Cut Mirror Mode Should Change
 from Mode %1(%2[eV]-%3[eV]) to Mode %4(%5[eV]-%6[eV]).
 Do any action for that.
 Then Click Ok.</source>
-        <translation type="unfinished" />
+        <translation>高次光カットミラーのモードを変更してください
+モード %1(%2[eV]-%3[eV]) からモード %4(%5[eV]-%6[eV]) へ。
+必要な作業をしてください。
+その後 Ok を押してください。</translation>
     </message>
     <message>
         <source>Monochromator Mode Should Change
 from Mode %1(%2[eV]-%3[eV]) to Mode %4(%5[eV]-%6[eV]).
 Do any action for that.
 Then Click Ok.</source>
-        <translation type="unfinished" />
+        <translation>分光器のモードを変更してください
+モード %1(%2[eV]-%3[eV]) からモード %4(%5[eV]-%6[eV]) へ。
+必要な作業をしてください。
+その後 Ok を押してください。</translation>
+    </message>
+</context>
+<context>
+    <name>ExecCtrl</name>
+    <message>
+        <source>Exec. Stat.</source>
+        <translation>実行状態</translation>
+    </message>
+    <message>
+        <source>Target is Ready</source>
+        <translation>ターゲット準備完了</translation>
+    </message>
+    <message>
+        <source>In XAFS Meas</source>
+        <translation>XAFS測定中</translation>
+    </message>
+    <message>
+        <source>Monochromator is Changing</source>
+        <translation>分光器切替中</translation>
+    </message>
+    <message>
+        <source>IC Gases Changing</source>
+        <translation>ICガス交換中</translation>
+    </message>
+    <message>
+        <source>Sample Holder is Moving</source>
+        <translation>試料ホルダー移動中</translation>
+    </message>
+    <message>
+        <source>Dark is in Meas</source>
+        <translation>ダーク測定中</translation>
+    </message>
+    <message>
+        <source>Busy Asking Block Num</source>
+        <translation>ブロック数問い合わせ中</translation>
+    </message>
+    <message>
+        <source>Err Remote</source>
+        <translation>リモートエラー</translation>
+    </message>
+    <message>
+        <source>Main Th is Moving</source>
+        <translation>主軸θ移動中</translation>
+    </message>
+    <message>
+        <source>Err In Starting XAFS Meas</source>
+        <translation>XAFS測定開始エラー</translation>
+    </message>
+    <message>
+        <source>Higer Order Cut is Changing</source>
+        <translation>高次光カット切替中</translation>
+    </message>
+    <message>
+        <source>Err Sample Holder Move</source>
+        <translation>試料ホルダー移動エラー</translation>
+    </message>
+    <message>
+        <source>Err Starting XAFS Meas Msg will be here</source>
+        <translation>XAFS測定開始エラーのメッセージがここに表示されます</translation>
+    </message>
+    <message>
+        <source>Err Remote Msg will be here.</source>
+        <translation>リモートエラーのメッセージがここに表示されます。</translation>
+    </message>
+    <message>
+        <source>Long Wait Msg will be here.</source>
+        <translation>長い待ちのお知らせがここに表示されます。</translation>
     </message>
 </context>
 <context>
@@ -179,6 +497,86 @@ Then Click Ok.</source>
     <message>
         <source>Frame</source>
         <translation>フレーム</translation>
+    </message>
+</context>
+<context>
+    <name>LogArea</name>
+    <message>
+        <source>Log Area</source>
+        <translation>ログ</translation>
+    </message>
+    <message>
+        <source>Write To</source>
+        <translation>書き出し先</translation>
+    </message>
+    <message>
+        <source>Keep at End</source>
+        <translation>末尾を表示</translation>
+    </message>
+    <message>
+        <source>Verbose</source>
+        <translation>詳細表示</translation>
+    </message>
+    <message>
+        <source>Cannot write to the log file [%1]: %2</source>
+        <translation>ログファイル [%1] に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>no file name</source>
+        <translation>ファイル名がありません</translation>
+    </message>
+</context>
+<context>
+    <name>OneBlock</name>
+    <message>
+        <source>One Block</source>
+        <translation>ブロック</translation>
+    </message>
+    <message>
+        <source>Start Pos.</source>
+        <translation>開始位置</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Start(End) position of a node.&lt;/p&gt;&lt;p&gt;The value can be either absorute one or relative one to the absorption edge.&lt;/p&gt;&lt;p&gt;The relative value is anoted by 'R' like 'R-100', 'R+100', and 'R1000'.&lt;/p&gt;&lt;p&gt;The description 'R+' and 'R' mean the same.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;ノードの開始(終了)位置です。&lt;/p&gt;&lt;p&gt;絶対値でも、吸収端からの相対値でも指定できます。&lt;/p&gt;&lt;p&gt;相対値は 'R-100'、'R+100'、'R1000' のように 'R' を付けて書きます。&lt;/p&gt;&lt;p&gt;'R+' と 'R' は同じ意味です。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>点数</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;'Steps' is the number of the points in the node, while 'Delta' is diffrence between two sequential steps in the node.&lt;/p&gt;&lt;p&gt;The 'Steps' and 'Delta' can not be decided independently, since&lt;/p&gt;&lt;p&gt;when one of 'Steps' and 'Delta' is selected, another value can be automatically decided,&lt;/p&gt;&lt;p&gt;like as &amp;quot;Delta = ( End - Start ) / Steps&amp;quot; or &amp;quot;Steps = (End - Start) / Delta&amp;quot;.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;'Steps' はノード内の測定点の数、'Delta' はノード内で隣り合う測定点の間隔です。&lt;/p&gt;&lt;p&gt;'Steps' と 'Delta' は独立には決められません。&lt;/p&gt;&lt;p&gt;一方を決めると、もう一方が自動的に決まります。&lt;/p&gt;&lt;p&gt;&amp;quot;Delta = ( End - Start ) / Steps&amp;quot; または &amp;quot;Steps = (End - Start) / Delta&amp;quot; のとおりです。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>delta</source>
+        <translation>刻み</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;'Steps' is the number of the points in the node, while 'Delta' is diffrence between two sequential steps in the node.&lt;/p&gt;&lt;p&gt;The 'Steps' and 'Delta' can not be decided independently, since&lt;/p&gt;&lt;p&gt;when one of 'Steps' and 'Delta' is selected, another value can be automatically decided,&lt;/p&gt;&lt;p&gt;like as &amp;quot;Delta = ( End - Start ) / Steps&amp;quot; or &amp;quot;Steps = (End - Start) / Delta&amp;quot;.&lt;/p&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;'Steps' はノード内の測定点の数、'Delta' はノード内で隣り合う測定点の間隔です。&lt;/p&gt;&lt;p&gt;'Steps' と 'Delta' は独立には決められません。&lt;/p&gt;&lt;p&gt;一方を決めると、もう一方が自動的に決まります。&lt;/p&gt;&lt;p&gt;&amp;quot;Delta = ( End - Start ) / Steps&amp;quot; または &amp;quot;Steps = (End - Start) / Delta&amp;quot; のとおりです。&lt;/p&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Prompt</name>
+    <message>
+        <source>Prompt</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>Prompt Msg.</source>
+        <translation>確認メッセージ</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Prompter</name>
+    <message>
+        <source>Prompter</source>
+        <translation>確認待ち</translation>
     </message>
 </context>
 <context>
@@ -458,6 +856,109 @@ Then Click Ok.</source>
         <source>English</source>
         <extracomment>Name of the language the interface is shown in</extracomment>
         <translation>日本語</translation>
+    </message>
+</context>
+<context>
+    <name>Tarvo</name>
+    <message>
+        <source>Tarvo Settings</source>
+        <translation>Tarvo 設定</translation>
+    </message>
+    <message>
+        <source>Name on Tarvo</source>
+        <translation>Tarvo 上の名前</translation>
+    </message>
+    <message>
+        <source>Key File Name</source>
+        <translation>鍵ファイル名</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>ホスト</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>ポート</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>Tarvo:</source>
+        <translation>Tarvo:</translation>
+    </message>
+    <message>
+        <source>Ganthurol</source>
+        <translation>Ganthurol</translation>
+    </message>
+    <message>
+        <source>Ganthurol.key</source>
+        <translation>Ganthurol.key</translation>
+    </message>
+    <message>
+        <source>localhost</source>
+        <translation>localhost</translation>
+    </message>
+    <message>
+        <source>6057</source>
+        <translation>6057</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>接続</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>未接続</translation>
+    </message>
+    <message>
+        <source>Port [%1] is not a port number from 1 to 65535; not connecting.</source>
+        <translation>ポート [%1] は 1 から 65535 のポート番号ではありません。接続しません。</translation>
+    </message>
+    <message>
+        <source>msg from tarvo[%1]</source>
+        <translation>Tarvo から受信[%1]</translation>
+    </message>
+    <message>
+        <source>opening key file [%1]</source>
+        <translation>鍵ファイル [%1] を開きます</translation>
+    </message>
+    <message>
+        <source>Can't open key file [%1]</source>
+        <translation>鍵ファイル [%1] を開けません</translation>
+    </message>
+    <message>
+        <source>I have no key to exchange with Tarvo.</source>
+        <translation>Tarvo と交換する鍵がありません。</translation>
+    </message>
+    <message>
+        <source>sending key [%1][%2]</source>
+        <translation>鍵を送信 [%1][%2]</translation>
+    </message>
+    <message>
+        <source>Connected To Tarvo</source>
+        <translation>Tarvo に接続しました</translation>
+    </message>
+    <message>
+        <source>Tarvo did not accept the key: [%1]</source>
+        <translation>Tarvo は鍵を受け付けませんでした: [%1]</translation>
+    </message>
+    <message>
+        <source>Tarvo sent a line longer than %1 bytes; closing the connection.</source>
+        <translation>Tarvo から %1 バイトを超える行が届きました。接続を閉じます。</translation>
+    </message>
+    <message>
+        <source>Tarvo is not ready (%1)</source>
+        <translation>Tarvo の準備ができていません (%1)</translation>
+    </message>
+    <message>
+        <source>---- Snd %1</source>
+        <translation>---- 送信 %1</translation>
     </message>
 </context>
 </TS>

@@ -49,7 +49,13 @@ for context in tree.getroot().iter("context"):
             if translation.get("type") == "unfinished" or not translation.text:
                 missing.append(f"{cname}: {source!r}")
             continue
-        translation.text = text
+        if message.get("numerus") == "yes":
+            # Plural texts keep their translation in <numerusform>; Japanese has one form.
+            forms = translation.findall("numerusform") or [ET.SubElement(translation, "numerusform")]
+            for form in forms:
+                form.text = text
+        else:
+            translation.text = text
         translation.attrib.pop("type", None)
 
 with open(ts_path, "w", encoding="utf-8") as f:
