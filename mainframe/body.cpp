@@ -2,19 +2,202 @@
 
 #include "ui_Body.h"
 
+#include "app/configstore.h"
+#include "exec/execctrl.h"
+#include "exec/prompter.h"
+#include "files/csv.h"
+#include "log/logarea.h"
+#include "mainframe/autorun.h"
+#include "msgclient/tarvo.h"
+#include "schedule/scheduleedit.h"
+#include "widgets/layoutframe.h"
+
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+constexpr unsigned int LogLineLimit = 2000;
+}
 
 Body::Body(QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::Body>())
 {
+    buildListParts();
+    buildRunParts();
     ui->setupUi(this);
+    ui->InfoLayout->addWidget(m_execCtrl, 0, 0);
+
+    m_logArea = std::make_unique<LogArea>(nullptr, LogLineLimit);
+    setUpClient();
+    applyVisibilities();
+
+    Exec::registerMetaTypes();
+    AMsg::registerMetaType();
+    m_cutBufferWindow->setWindowTitle(tr("Vimbrel / Cut Buffer"));
+
+    startWorker();
+    connect(this, &Body::setupExec, m_exec.get(), &Exec::setup, Qt::QueuedConnection);
+    emit setupExec(tarvo(), m_targetCh);
+
+    connectRunParts();
+    connectListParts();
+    setUpAutoRun();
 }
 
-Body::~Body() = default;
+Body::~Body()
+{
+    endWorker();
+    m_exec.reset(); // only after its thread has ended
+}
+
+Tarvo *Body::tarvo() const { return ui->TarvoCtrl; }
+
+void Body::buildRunParts()
+{
+    m_exec = std::make_unique<Exec>();
+    m_execCtrl = m_exec->execCtrl();
+    m_worker = std::make_unique<QThread>();
+    m_worker->setObjectName(QStringLiteral("Exec"));
+    m_prompter = std::make_unique<Prompter>();
+}
+
+void Body::setUpClient()
+{
+    const ConfigStore &config = ConfigStore::instance();
+    Tarvo *client = tarvo();
+    for (QWidget *caption : client->captionLabels())
+        caption->hide();
+    client->setLogSendingMsg(true);
+    connect(client, &Tarvo::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log));
+    connect(client, &Tarvo::anyAsk, this, &Body::anyAsk);
+    connect(client, &Tarvo::anyAns, this, &Body::anyAns);
+    connect(client, &Tarvo::anyEvent, this, &Body::anyEvent);
+    connect(client, &Tarvo::tarvoIsReady, this, &Body::tarvoIsReady);
+
+    client->setHost(config.value(QStringLiteral("TARVO_IP"), QStringLiteral("localhost")));
+    client->setPortText(config.value(QStringLiteral("TARVO_PORT"), QStringLiteral("6057")));
+    client->setNodeName(config.value(QStringLiteral("NAME_ON_TARVO"), QStringLiteral("Pelmot")));
+    client->setKeyFileName(config.value(QStringLiteral("KEY_ON_TARVO"), QStringLiteral("Pelmot.key")));
+    m_targetName = config.value(QStringLiteral("TARGET_NAME_ON_TARVO"), QStringLiteral("Dorvak"));
+    m_targetCh = QStringLiteral("%1.remote").arg(m_targetName);
+    m_initCmdsOnTarvo = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO"));
+    m_initCmdsOnTarget = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET"));
+
+    bool isNumber = false;
+    const int connectNow = config.value(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1")).toInt(&isNumber);
+    const AutoRun::Options batch = AutoRun::optionsFrom(config);
+    // An unattended run needs the connection whatever the configuration says.
+    if (((isNumber && connectNow == 1) || batch.autorun) && !batch.help)
+        client->connectToTarvo();
+}
+
+void Body::applyVisibilities()
+{
+    tarvo()->show();
+    m_logArea->show();
+    m_logArea->setVisible(ui->ShowLog->isChecked());
+    ui->TarvoFrame->setVisible(ui->ShowTarvoStat->isChecked());
+    m_execCtrl->setVisible(ui->ShowExecStat->isChecked());
+
+    connect(ui->ShowLog, &QCheckBox::toggled, m_logArea.get(), &QWidget::setVisible);
+    connect(ui->ShowTarvoLog, &QCheckBox::toggled, m_logArea.get(), &QWidget::setVisible);
+    connect(ui->ShowTarvoStat, &QCheckBox::toggled, ui->TarvoFrame, &QWidget::setVisible);
+}
+
+void Body::startWorker()
+{
+    m_exec->moveToThread(m_worker.get());
+    m_worker->start(QThread::InheritPriority);
+}
+
+void Body::endWorker()
+{
+    if (!m_worker || !m_worker->isRunning())
+        return;
+    m_worker->quit();
+    m_worker->wait();
+}
+
+void Body::connectRunParts()
+{
+    Exec *engine = m_exec.get();
+    connect(ui->Go, &QPushButton::clicked, this, &Body::startMeas);
+    connect(ui->Stop, &QPushButton::clicked, this, &Body::stopMeas);
+    connect(ui->Resume, &QPushButton::clicked, this, &Body::resumeMeas);
+
+    connect(engine, &Exec::executing, this, &Body::noticedExecuting, Qt::QueuedConnection);
+    connect(engine, &Exec::finished, this, &Body::noticedExecFinished, Qt::QueuedConnection);
+    connect(engine, &Exec::currentStage, this, &Body::noticedCurrentExecStage, Qt::QueuedConnection);
+    connect(engine, &Exec::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log),
+            Qt::QueuedConnection);
+
+    connect(this, &Body::startExec, engine, &Exec::start, Qt::QueuedConnection);
+    connect(this, &Body::stopExec, engine, &Exec::stop, Qt::QueuedConnection);
+    connect(this, &Body::resumeExec, engine, &Exec::resume, Qt::QueuedConnection);
+    connect(this, &Body::setTargetIsReady, engine, &Exec::setTargetIsReady, Qt::QueuedConnection);
+    connect(this, &Body::setSHolderIsMoving, engine, &Exec::setSHolderIsMoving, Qt::QueuedConnection);
+    connect(this, &Body::setMainThIsMoving, engine, &Exec::setMainThIsMoving, Qt::QueuedConnection);
+    connect(this, &Body::setInDarkMeas, engine, &Exec::setInDarkMeas, Qt::QueuedConnection);
+    connect(this, &Body::setInXafsMeas, engine, &Exec::setInXafsMeas, Qt::QueuedConnection);
+    connect(this, &Body::setErrStartingXAFSMeas, engine, &Exec::setErrStartingXAFSMeas, Qt::QueuedConnection);
+    connect(this, &Body::setErrRemote, engine, &Exec::setErrRemote, Qt::QueuedConnection);
+    connect(this, &Body::setErrSHolderMove, engine, &Exec::setErrSHolderMove, Qt::QueuedConnection);
+
+    connect(ui->ShowExecStat, &QCheckBox::toggled, engine, &Exec::showExecStat, Qt::QueuedConnection);
+
+    connect(engine, &Exec::newPrompt, m_prompter.get(), &Prompter::addPrompt, Qt::QueuedConnection);
+    connect(m_prompter.get(), &Prompter::ok, engine, &Exec::noticedPromptOk, Qt::QueuedConnection);
+}
+
+void Body::setUpAutoRun()
+{
+    const AutoRun::Options options = AutoRun::optionsFrom(ConfigStore::instance());
+    if (options.help) {
+        std::fputs(AutoRun::helpText().toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        return;
+    }
+    m_autoRun = new AutoRun(options, this);
+    if (options.autorun) {
+        AutoRun *batch = m_autoRun;
+        connect(this, &Body::logged, batch, &AutoRun::printLog);
+        connect(tarvo(), &Tarvo::log, batch, &AutoRun::printLog);
+        connect(m_exec.get(), &Exec::log, batch, &AutoRun::printLog, Qt::QueuedConnection);
+        // After the prompt window's own connection, so the prompt is there when it is confirmed.
+        connect(m_exec.get(), &Exec::newPrompt, batch, &AutoRun::noticePrompt, Qt::QueuedConnection);
+        connect(tarvo(), &Tarvo::tarvoIsNotReady, batch, &AutoRun::noticeServerLost);
+        connect(batch, &AutoRun::startRequested, this, &Body::startMeas);
+        connect(batch, &AutoRun::done, this, [](int status) {
+            QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
+        });
+        batch->watchPrompter(m_prompter.get());
+        ExecCtrl *panel = m_execCtrl;
+        batch->setRefusalProbe([panel] {
+            return panel->isOn(ExecCtrl::ErrStartingXafsMeas) ? panel->errMsg() : QString();
+        });
+        batch->readStandardInput();
+    }
+    if (!options.loadFile.isEmpty() && !loadScheduleFile(options.loadFile) && options.autorun)
+        m_autoRun->finish(AutoRun::EndedWithError, tr("The schedule [%1] could not be loaded.").arg(options.loadFile));
+}
+
+void Body::log(const QString &msg, const QColor &c)
+{
+    m_logArea->log(msg, c);
+    emit logged(msg, c);
+}
 
 void Body::closeEvent(QCloseEvent *event)
 {
+    endWorker();
     emit closed();
     QWidget::closeEvent(event);
 }

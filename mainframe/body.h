@@ -1,8 +1,30 @@
 #pragma once
-// The main window: the run controls, the schedule area, the status panel and the client panel.
+// The main window: the run controls, the schedule list with its cut buffer, the status
+// panel and the client panel. It coordinates the engine (in its worker thread), the
+// client, the log and prompt windows; list commands, run control and the target's
+// events live in body_list.cpp, body_run.cpp and body_events.cpp.
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
+
+#include "exec/exec.h"
+#include "msgclient/amsg.h"
+
+class AutoRun;
+class Csv;
+class ExecCtrl;
+class LayoutFrame;
+class LogArea;
+class Prompter;
+class QFileDialog;
+class QMessageBox;
+class QThread;
+class ScheduleEdit;
+class Tarvo;
 
 namespace Ui {
 class Body;
@@ -16,13 +38,134 @@ public:
     explicit Body(QWidget *parent = nullptr);
     ~Body() override;
 
+    // The schedule, top row first, and the cut buffer, in the order entries went there.
+    const QList<ScheduleEdit *> &schedule() const { return ss; }
+    const QList<ScheduleEdit *> &cutBufferEntries() const { return cutBuffer; }
+
+    LayoutFrame *cutBufferWindow() const { return m_cutBufferWindow.get(); }
+    QFileDialog *scheduleFileDialog() const { return m_fileDialog; }
+    LogArea *logArea() const { return m_logArea.get(); }
+    Prompter *prompter() const { return m_prompter.get(); }
+    ExecCtrl *execCtrl() const { return m_execCtrl; }
+    // The engine lives in the worker thread: reach it only through queued calls.
+    Exec *engine() const { return m_exec.get(); }
+    AutoRun *autoRun() const { return m_autoRun; }
+    Tarvo *tarvo() const;
+    QString targetName() const { return m_targetName; }
+    QString targetChannel() const { return m_targetCh; }
+
+    // Loads and saves as the file dialog does. On failure the operator is told (non-modal
+    // box and log line, with file name and reason) and false is returned.
+    bool loadScheduleFile(const QString &path);
+    bool saveScheduleFile(const QString &path);
+    // The box that reports a schedule file that could not be read or written; null before.
+    QMessageBox *fileProblemBox() const { return m_fileProblemBox; }
+
 signals:
     // Emitted when the main window is closed; start-up closes every other window then.
     void closed();
+    // Every line this window writes into the log window.
+    void logged(const QString &msg, const QColor &c);
+
+    void setupExec(Tarvo *s, QString targetCh);
+    void startExec(QList<ScheduleEdit *> ss);
+    void stopExec(bool ok);
+    void resumeExec(Exec::ResumeMode mode);
+    void setTargetIsReady(bool f);
+    void setSHolderIsMoving(bool f);
+    void setMainThIsMoving(bool f);
+    void setInDarkMeas(bool f);
+    void setInXafsMeas(bool f);
+    void setErrStartingXAFSMeas(bool f, QString msg);
+    void setErrRemote(bool f, QString msg);
+    void setErrSHolderMove(bool f, QString msg);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+private slots:
+    // Schedule list (body_list.cpp).
+    void newAtTop();
+    void newAtBottom();
+    void clear();
+    void comeBackAtBottom();
+    void insertUp();
+    void insertDown();
+    void copy();
+    void cut();
+    void saveSchedule();
+    void loadSchedule();
+    void scheduleFileSelected(const QString &fname);
+    void showSs();
+
+    // Run control (body_run.cpp).
+    void startMeas();
+    void stopMeas();
+    void resumeMeas();
+    void noticedExecuting(int idx);
+    void noticedExecFinished(bool ok);
+    void noticedCurrentExecStage(const QString &stage);
+
+    // The client and the target (body_events.cpp).
+    void tarvoIsReady();
+    void targetIsReady();
+    void anyAsk(const AMsg &msg);
+    void anyAns(const AMsg &msg);
+    void anyEvent(const AMsg &msg);
+    void evConnected(const AMsg &msg);
+    void evDisconnected(const AMsg &msg);
+    void evChangerMoving(const AMsg &msg);
+    void evMovingCurTh(const AMsg &msg);
+    void evStartMeas(const AMsg &msg);
+    void evEndDarkMeas(const AMsg &msg);
+    void evEndMeas(const AMsg &msg);
+    void evErrStartXAFSMeas(const AMsg &msg);
+    void evErrRemote(const AMsg &msg);
+    void evErrChangerMove(const AMsg &msg);
+    void ansListNodes(const AMsg &msg);
+    void ansGetBlockNum(const AMsg &msg);
+
 private:
+    void buildListParts();
+    void buildRunParts();
+    void setUpClient();
+    void applyVisibilities();
+    void startWorker();
+    void connectRunParts();
+    void connectListParts();
+    void setUpAutoRun();
+    void endWorker();
+
+    ScheduleEdit *newEntry();
+    void connectEntry(ScheduleEdit *entry);
+    ScheduleEdit *sendingEntry() const;
+    void insertFromCutBuffer(int offset);
+    void reportFileProblem(const QString &title, const QString &path, const QString &reason);
+    // Validates in order; true when no entry has errors (the first faulty one stops it).
+    bool validateForStart();
+    void sendInitCommands(const QStringList &lines);
+    void log(const QString &msg, const QColor &c = Qt::black);
+
     std::unique_ptr<Ui::Body> ui;
+
+    QList<ScheduleEdit *> ss;
+    QList<ScheduleEdit *> cutBuffer;
+    bool savingSchedule = false;
+    std::unique_ptr<LayoutFrame> m_cutBufferWindow;
+    QFileDialog *m_fileDialog = nullptr;
+    QMessageBox *m_fileProblemBox = nullptr;
+    Csv *m_csv = nullptr;
+
+    std::unique_ptr<Exec> m_exec;
+    ExecCtrl *m_execCtrl = nullptr;
+    std::unique_ptr<QThread> m_worker;
+    std::unique_ptr<Prompter> m_prompter;
+    std::unique_ptr<LogArea> m_logArea;
+
+    QString m_targetName;
+    QString m_targetCh;
+    QStringList m_initCmdsOnTarvo;
+    QStringList m_initCmdsOnTarget;
+
+    AutoRun *m_autoRun = nullptr;
 };

@@ -1,5 +1,11 @@
+# The main window: schedule list, run control, the target's events, unattended runs.
+set(_d ${CMAKE_CURRENT_LIST_DIR})
 vimbrel_library(vimbrel_mainframe
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/body.cpp ${CMAKE_CURRENT_LIST_DIR}/body.h
+    ${_d}/body.cpp ${_d}/body.h
+    ${_d}/body_list.cpp ${_d}/body_run.cpp ${_d}/body_events.cpp
+    ${_d}/autorun.cpp ${_d}/autorun.h
+    ${_d}/stdinlines.cpp ${_d}/stdinlines.h
     ${CMAKE_SOURCE_DIR}/forms/Body.ui
-  LIBS vimbrel_config Qt6::Widgets)
+  LIBS vimbrel_exec vimbrel_execui vimbrel_csv vimbrel_schedule vimbrel_msgclient vimbrel_log
+       vimbrel_widgets vimbrel_config vimbrel_text Qt6::Widgets)

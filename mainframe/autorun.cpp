@@ -1,0 +1,223 @@
+#include "mainframe/autorun.h"
+
+#include "app/configstore.h"
+#include "exec/prompt.h"
+#include "exec/prompter.h"
+#include "log/logarea.h"
+#include "mainframe/stdinlines.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+constexpr int DefaultTimeoutSec = 60;
+constexpr int RefusalCheckMs = 100;
+
+QString option(const char *name) { return QString::fromLatin1(name); }
+} // namespace
+
+AutoRun::Options AutoRun::optionsFrom(const ConfigStore &config)
+{
+    Options o;
+    o.autorun = config.contains(option("-autorun"));
+    o.confirmPrompts = config.contains(option("-confirm-prompts"));
+    o.help = config.contains(option("-help")) || config.contains(option("--help"));
+    if (config.contains(option("-load"))) {
+        o.loadFile = config.exactValue(option("-load"));
+        if (o.loadFile.isEmpty())
+            o.problems << tr("-load needs the name of a schedule file.");
+    }
+    if (config.contains(option("-autorun-timeout"))) {
+        const QString text = config.exactValue(option("-autorun-timeout"));
+        bool ok = false;
+        const int seconds = text.toInt(&ok);
+        if (ok && seconds > 0)
+            o.timeoutSec = seconds;
+        else
+            o.problems << tr("-autorun-timeout needs a number of seconds above 0, not \"%1\"; %2 s are used.")
+                              .arg(text)
+                              .arg(DefaultTimeoutSec);
+    }
+    return o;
+}
+
+QString AutoRun::helpText()
+{
+    return tr("Usage: vimbrel [options]\n"
+              "  -c FILE, -config FILE   read this configuration file instead of \"config.cfg\"\n"
+              "  -e                      show the interface in English (no translation)\n"
+              "  -root DIR               root directory of the file dialogs\n"
+              "  -load FILE              load this schedule at start, as Load does\n"
+              "  -autorun                press Start as soon as the target is ready, copy the log\n"
+              "                          to standard output and end when the run ends:\n"
+              "                          exit status 0 ended well, 1 ended with an error or was\n"
+              "                          refused, 2 server or target not reached in time;\n"
+              "                          a line \"ok\" on standard input confirms the oldest prompt\n"
+              "  -autorun-timeout SEC    time allowed to reach the server and the target (default 60)\n"
+              "  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)\n"
+              "  -help                   show this text and end\n");
+}
+
+AutoRun::AutoRun(const Options &options, QObject *parent, QIODevice *out)
+    : QObject(parent)
+    , m_options(options)
+    , m_out(out)
+{
+    if (!m_out) {
+        auto *file = new QFile;
+        file->open(stdout, QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
+        m_out = file;
+        m_ownsOut = true;
+    }
+    m_refusalTimer = new QTimer(this);
+    m_refusalTimer->setInterval(RefusalCheckMs);
+    connect(m_refusalTimer, &QTimer::timeout, this, &AutoRun::checkRefusal);
+
+    for (const QString &problem : std::as_const(m_options.problems))
+        print(problem);
+    if (!isActive())
+        return;
+    m_reachTimer = new QTimer(this);
+    m_reachTimer->setSingleShot(true);
+    m_reachTimer->setInterval(m_options.timeoutSec * 1000);
+    connect(m_reachTimer, &QTimer::timeout, this, [this] {
+        finish(NotReached, tr("The server or the target was not reached within %1 s.").arg(m_options.timeoutSec));
+    });
+    m_reachTimer->start();
+}
+
+AutoRun::~AutoRun()
+{
+    if (m_ownsOut)
+        delete m_out;
+}
+
+void AutoRun::watchPrompter(Prompter *prompter) { m_prompter = prompter; }
+
+void AutoRun::setRefusalProbe(std::function<QString()> probe) { m_refusalProbe = std::move(probe); }
+
+void AutoRun::readStandardInput()
+{
+    auto *input = new StdinLines(this);
+    connect(input, &StdinLines::line, this, &AutoRun::noticeInputLine);
+}
+
+void AutoRun::print(const QString &msg)
+{
+    m_out->write(msg.toUtf8());
+    m_out->write("\n");
+    if (auto *file = qobject_cast<QFile *>(m_out))
+        file->flush();
+}
+
+void AutoRun::printLog(const QString &msg, const QColor &)
+{
+    if (isActive())
+        print(LogArea::stampedLine(msg, QDateTime::currentDateTime()));
+}
+
+void AutoRun::noticeTargetReady()
+{
+    if (!isActive() || m_startPressed || m_finished)
+        return;
+    m_startPressed = true;
+    if (m_reachTimer)
+        m_reachTimer->stop();
+    print(tr("Autorun: the target is ready; Start."));
+    emit startRequested();
+}
+
+void AutoRun::noticeStartRequested()
+{
+    if (isActive() && !m_running && !m_finished && m_refusalProbe)
+        m_refusalTimer->start();
+}
+
+void AutoRun::checkRefusal()
+{
+    const QString why = m_refusalProbe ? m_refusalProbe() : QString();
+    if (!why.isEmpty())
+        finish(EndedWithError, tr("The run was refused: %1").arg(why));
+}
+
+void AutoRun::noticeStartRefused(const QString &why)
+{
+    if (isActive())
+        finish(EndedWithError, tr("The run was refused: %1").arg(why));
+}
+
+void AutoRun::noticeRunStarted()
+{
+    m_running = true;
+    m_refusalTimer->stop();
+}
+
+void AutoRun::noticeRunFinished(bool ok)
+{
+    if (!isActive() || !m_startPressed)
+        return;
+    m_running = false;
+    finish(ok ? EndedWell : EndedWithError, ok ? tr("The run ended well.") : tr("The run ended with an error."));
+}
+
+void AutoRun::noticeTargetLost()
+{
+    if (isActive() && m_startPressed)
+        finish(EndedWithError, tr("The target disconnected before the run ended."));
+}
+
+void AutoRun::noticeServerLost()
+{
+    if (isActive() && m_startPressed)
+        finish(EndedWithError, tr("The connection to the server was lost before the run ended."));
+}
+
+void AutoRun::noticePrompt(const QString &msg, PromptType)
+{
+    if (!isActive())
+        return;
+    print(tr("PROMPT: %1").arg(msg));
+    if (m_options.confirmPrompts) {
+        // After the prompt window has taken the prompt in.
+        QTimer::singleShot(0, this, &AutoRun::confirmOldestPrompt);
+    } else {
+        print(tr("Type ok and Enter to confirm it."));
+    }
+}
+
+void AutoRun::noticeInputLine(const QString &line)
+{
+    const QString text = line.trimmed();
+    if (text.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0)
+        confirmOldestPrompt();
+    else if (!text.isEmpty())
+        print(tr("Autorun: only \"ok\" is understood here."));
+}
+
+void AutoRun::confirmOldestPrompt()
+{
+    if (!m_prompter || m_prompter->prompts().isEmpty()) {
+        print(tr("Autorun: no prompt is waiting."));
+        return;
+    }
+    Prompt *oldest = m_prompter->prompts().first();
+    print(tr("Confirmed: %1").arg(oldest->message()));
+    oldest->confirm();
+}
+
+void AutoRun::finish(int status, const QString &why)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_reachTimer)
+        m_reachTimer->stop();
+    m_refusalTimer->stop();
+    print(why);
+    print(tr("Autorun: exit status %1.").arg(status));
+    emit done(status);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Unattended batch runs: the command-line options "-load", "-autorun", "-autorun-timeout",
+// "-confirm-prompts" and "-help". An autorun presses Start as soon as the target is ready,
+// copies every log line and prompt to standard output, takes "ok" lines from standard
+// input as the operator's Ok, and reports the end of the run as the process exit status.
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "exec/prompttype.h"
+
+class ConfigStore;
+class Prompter;
+class QIODevice;
+class QTimer;
+
+class AutoRun : public QObject
+{
+    Q_OBJECT
+public:
+    enum ExitStatus {
+        EndedWell = 0,
+        EndedWithError = 1, // the run ended with an error, or it was refused
+        NotReached = 2      // the server or the target was not reached in time
+    };
+
+    struct Options
+    {
+        bool autorun = false;
+        bool confirmPrompts = false;
+        bool help = false;
+        QString loadFile;
+        int timeoutSec = 60;
+        // Options given in an unusable form, each as a message for the operator.
+        QStringList problems;
+    };
+    static Options optionsFrom(const ConfigStore &config);
+    // Every option of the program, one per line.
+    static QString helpText();
+
+    // Output goes to standard output unless `out` is given (tests).
+    explicit AutoRun(const Options &options, QObject *parent = nullptr, QIODevice *out = nullptr);
+    ~AutoRun() override;
+
+    const Options &options() const { return m_options; }
+    bool isActive() const { return m_options.autorun; }
+    bool hasFinished() const { return m_finished; }
+    // The prompt window whose oldest prompt "ok" confirms.
+    void watchPrompter(Prompter *prompter);
+    // Asked after Start until the run begins: the engine's refusal message, or "" while none.
+    void setRefusalProbe(std::function<QString()> probe);
+    // Reads "ok" lines from standard input (the process's, not in tests).
+    void readStandardInput();
+
+    // Writes one line to the output as the log window shows it.
+    void print(const QString &msg);
+
+public slots:
+    void printLog(const QString &msg, const QColor &c);
+    void noticeTargetReady();
+    void noticeStartRequested();
+    void noticeStartRefused(const QString &why);
+    void noticeRunStarted();
+    void noticeRunFinished(bool ok);
+    void noticeTargetLost();
+    void noticeServerLost();
+    void noticePrompt(const QString &msg, PromptType pType);
+    void noticeInputLine(const QString &line);
+    // Ends the autorun with the given status (once).
+    void finish(int status, const QString &why);
+
+signals:
+    // Start should be pressed now.
+    void startRequested();
+    // The autorun is over; the process should end with this status.
+    void done(int status);
+
+private:
+    void confirmOldestPrompt();
+    void checkRefusal();
+
+    Options m_options;
+    QIODevice *m_out = nullptr;
+    bool m_ownsOut = false;
+    QPointer<Prompter> m_prompter;
+    std::function<QString()> m_refusalProbe;
+    QTimer *m_reachTimer = nullptr;
+    QTimer *m_refusalTimer = nullptr;
+    bool m_startPressed = false;
+    bool m_running = false;
+    bool m_finished = false;
+};

@@ -1,0 +1,212 @@
+// The schedule list of the main window: editing commands, the cut buffer and the
+// schedule files.
+#include "mainframe/body.h"
+
+#include "ui_Body.h"
+
+#include "app/configstore.h"
+#include "files/csv.h"
+#include "log/logarea.h"
+#include "schedule/scheduleedit.h"
+#include "widgets/layoutframe.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+const QColor ProblemColor(255, 0, 0);
+}
+
+void Body::buildListParts()
+{
+    m_cutBufferWindow = std::make_unique<LayoutFrame>();
+    m_cutBufferWindow->Layout->setAlignment(Qt::AlignTop);
+
+    m_fileDialog = new QFileDialog(this);
+    m_fileDialog->setModal(false);
+    m_fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
+    m_fileDialog->setNameFilters({tr("csv (*.csv)"), tr("any (*, *.*)")});
+    const ConfigStore &config = ConfigStore::instance();
+    const QString location = config.value(QStringLiteral("CSV_FILE_LOCATION"), config.rootDir());
+    QDir dir(location);
+    if (!dir.exists() && !QDir().mkpath(location))
+        qDebug().noquote() << "Can't create the schedule directory" << location;
+    m_fileDialog->setDirectory(dir.absolutePath());
+
+    m_csv = new Csv(this);
+}
+
+void Body::connectListParts()
+{
+    connect(ui->NewAtTop, &QPushButton::clicked, this, &Body::newAtTop);
+    connect(ui->NewAtBottom, &QPushButton::clicked, this, &Body::newAtBottom);
+    connect(ui->Clear, &QPushButton::clicked, this, &Body::clear);
+    connect(ui->ComeBack, &QPushButton::clicked, this, &Body::comeBackAtBottom);
+    connect(ui->SaveSchedule, &QPushButton::clicked, this, &Body::saveSchedule);
+    connect(ui->LoadSchedule, &QPushButton::clicked, this, &Body::loadSchedule);
+    connect(ui->ShowCutBuffer, &QCheckBox::toggled, m_cutBufferWindow.get(), &QWidget::setVisible);
+    connect(m_fileDialog, &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
+}
+
+ScheduleEdit *Body::newEntry()
+{
+    auto *entry = new ScheduleEdit;
+    connectEntry(entry);
+    return entry;
+}
+
+void Body::connectEntry(ScheduleEdit *entry)
+{
+    connect(entry, &ScheduleEdit::insertUp, this, &Body::insertUp);
+    connect(entry, &ScheduleEdit::insertDown, this, &Body::insertDown);
+    connect(entry, &ScheduleEdit::copy, this, &Body::copy);
+    connect(entry, &ScheduleEdit::cut, this, &Body::cut);
+}
+
+ScheduleEdit *Body::sendingEntry() const { return qobject_cast<ScheduleEdit *>(sender()); }
+
+void Body::newAtTop()
+{
+    ss.prepend(newEntry());
+    showSs();
+}
+
+void Body::newAtBottom()
+{
+    ss.append(newEntry());
+    showSs();
+}
+
+void Body::clear()
+{
+    // Last first, so that taking them back one by one rebuilds the former order.
+    while (!ss.isEmpty())
+        cutBuffer.append(ss.takeLast());
+    showSs();
+}
+
+void Body::comeBackAtBottom()
+{
+    if (!cutBuffer.isEmpty())
+        ss.append(cutBuffer.takeLast());
+    showSs();
+}
+
+void Body::insertFromCutBuffer(int offset)
+{
+    if (cutBuffer.isEmpty())
+        return;
+    const qsizetype i = ss.indexOf(sendingEntry());
+    if (i >= 0)
+        ss.insert(i + offset, cutBuffer.takeLast());
+    showSs();
+}
+
+void Body::insertUp() { insertFromCutBuffer(0); }
+
+void Body::insertDown() { insertFromCutBuffer(1); }
+
+void Body::copy()
+{
+    ScheduleEdit *from = sendingEntry();
+    if (from && ss.contains(from)) {
+        ScheduleEdit *entry = newEntry();
+        entry->fromRow(from->toRow());
+        cutBuffer.append(entry);
+    }
+    showSs();
+}
+
+void Body::cut()
+{
+    ScheduleEdit *entry = sendingEntry();
+    if (entry && ss.removeOne(entry))
+        cutBuffer.append(entry);
+    showSs();
+}
+
+void Body::showSs()
+{
+    // Adding a widget to another grid takes it out of the one it was in.
+    const qsizetype n = cutBuffer.size();
+    for (qsizetype i = 0; i < n; ++i)
+        m_cutBufferWindow->Layout->addWidget(cutBuffer[n - 1 - i], int(i), 0);
+    for (qsizetype i = 0; i < ss.size(); ++i) {
+        ui->MainLayout->addWidget(ss[i], int(i), 0);
+        ss[i]->No->setText(QString::number(i + 1));
+    }
+}
+
+void Body::saveSchedule()
+{
+    savingSchedule = true;
+    m_fileDialog->setAcceptMode(QFileDialog::AcceptSave);
+    m_fileDialog->setFileMode(QFileDialog::AnyFile);
+    m_fileDialog->show();
+}
+
+void Body::loadSchedule()
+{
+    savingSchedule = false;
+    m_fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    m_fileDialog->setFileMode(QFileDialog::ExistingFile);
+    m_fileDialog->show();
+}
+
+void Body::scheduleFileSelected(const QString &fname)
+{
+    if (savingSchedule)
+        saveScheduleFile(fname);
+    else
+        loadScheduleFile(fname);
+}
+
+bool Body::saveScheduleFile(const QString &path)
+{
+    QString why;
+    if (!m_csv->writeCsv(path, ss, &why)) {
+        reportFileProblem(tr("The schedule could not be saved"), path, why);
+        return false;
+    }
+    log(tr("Schedule saved to [%1].").arg(path));
+    return true;
+}
+
+bool Body::loadScheduleFile(const QString &path)
+{
+    QList<ScheduleEdit *> loaded;
+    QString why;
+    if (!m_csv->readCsv(path, loaded, &why)) {
+        // Read before Clear on Load, so a file that cannot be read changes nothing.
+        qDeleteAll(loaded);
+        reportFileProblem(tr("The schedule could not be loaded"), path, why);
+        return false;
+    }
+    if (ui->ClearOnLoad->isChecked())
+        clear();
+    for (ScheduleEdit *entry : loaded) {
+        connectEntry(entry);
+        ss.append(entry);
+    }
+    showSs();
+    for (ScheduleEdit *entry : ss)
+        entry->validate();
+    log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path));
+    return true;
+}
+
+void Body::reportFileProblem(const QString &title, const QString &path, const QString &reason)
+{
+    const QString text = tr("%1: [%2]\n%3").arg(title, QDir::toNativeSeparators(path), reason);
+    log(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), ProblemColor);
+    // Not modal: a run that is going on must not wait for the operator to read this.
+    if (!m_fileProblemBox) {
+        m_fileProblemBox = new QMessageBox(QMessageBox::Warning, tr("Vimbrel / Schedule File"),
+                                           QString(), QMessageBox::Ok, this);
+        m_fileProblemBox->setModal(false);
+    }
+    m_fileProblemBox->setText(text);
+    m_fileProblemBox->show();
+}
