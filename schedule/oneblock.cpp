@@ -165,6 +165,13 @@ void OneBlock::setHeadingsVisible(bool visible)
   Rem03->setVisible(visible);
 }
 
+void OneBlock::setFieldMinimumWidth(int width)
+{
+  StartPos->setMinimumWidth(width);
+  Points->setMinimumWidth(width);
+  Delta->setMinimumWidth(width);
+}
+
 void OneBlock::setCountFieldsEnabled(bool enabled)
 {
   Points->setEnabled(enabled);

@@ -50,6 +50,7 @@ public:
 
   // Row headings ("Start Pos.", "Points", "delta"); only node 0 of a set shows them.
   void setHeadingsVisible(bool visible);
+  void setFieldMinimumWidth(int width);
   // Point and step fields; disabled on the end node.
   void setCountFieldsEnabled(bool enabled);
 

@@ -72,6 +72,8 @@ OneBlock *OneBlocks::makeNode(int k) const
   node->setRelative(m_relative);
   if (m_displayed)
     node->showNode();
+  if (m_fieldWidth >= 0)
+    node->setFieldMinimumWidth(m_fieldWidth);
   node->setCountFieldsEnabled(k != m_count);
   node->setVisible(k <= m_count);
   m_layout->addWidget(node, 0, k);
@@ -227,6 +229,13 @@ void OneBlocks::setRelative(bool relative)
     node->setRelative(relative);
     node->showNode();
   }
+}
+
+void OneBlocks::setFieldMinimumWidth(int width)
+{
+  m_fieldWidth = width;
+  for (OneBlock *node : madeNodes())
+    node->setFieldMinimumWidth(width);
 }
 
 double OneBlocks::measTimeOf(const QString &times, int block)

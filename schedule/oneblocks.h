@@ -58,6 +58,8 @@ public:
   void showNodes();
   // Shows every node, shown or hidden, relative to the edge or absolute.
   void setRelative(bool relative);
+  // Minimum width of the three fields of every node, made now or later.
+  void setFieldMinimumWidth(int width);
 
   // Measuring time of block i from a text like "1, 1, 5, 10": item i, or the last
   // item beyond the end; 0 for an item that is not a number.
@@ -86,4 +88,5 @@ private:
   bool m_edgeGiven = false;            // nodes follow the set's edge once one is given
   bool m_relative = false;
   bool m_displayed = false;            // nodes have been shown in the set's unit
+  int m_fieldWidth = -1;
 };

@@ -471,8 +471,11 @@ private slots:
     set.setRelative(relative);
     set.setEdge(9500);
     set.setUnit(1);
+    set.setFieldMinimumWidth(77);
     set.setCount(6);
     OneBlock *late = set.node(6);
+    QCOMPARE(late->Delta->minimumWidth(), 77);
+    QCOMPARE(set.node(0)->StartPos->minimumWidth(), 77);
     QCOMPARE(late->nodePosition(), 9500.0);
     QCOMPARE(late->edge(), 9500.0);
     QCOMPARE(late->unit(), 1);
