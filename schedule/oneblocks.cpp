@@ -135,6 +135,9 @@ void OneBlocks::setUnit(int unit)
 
 void OneBlocks::setEdge(double eV)
 {
+  // A non-finite edge would carry every node with it for good.
+  if (!std::isfinite(eV))
+    return;
   m_edge = eV;
   m_edgeGiven = true;
   m_displayed = true;

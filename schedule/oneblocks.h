@@ -41,7 +41,8 @@ public:
   void setCount(int n);
   // New display unit for every node; keeps point counts, recomputes the steps in the new unit.
   void setUnit(int unit);
-  // New edge energy in eV; every node keeps its distance from the edge.
+  // New edge energy in eV; every node keeps its distance from the edge. A
+  // non-finite energy is ignored.
   void setEdge(double eV);
   // value(node k + 1) - value(node k) in the set's unit; 0 when k is not a block below count().
   double blockSpan(int k) const;

@@ -358,6 +358,25 @@ private slots:
     QVERIFY(qAbs(set.node(4)->nodePosition() - (10000 - copper + iron)) < 1e-9);
     QCOMPARE(set.node(4)->StartPos->text(), Units::sixDigits(10000 - copper + iron));
     QCOMPARE(pointCounts(set).mid(0, 3), (QList<int>{40, 300, 180}));
+    set.setEdge(qQNaN());
+    set.setEdge(qInf());
+    QCOMPARE(set.edge(), iron);
+    QCOMPARE(set.node(0)->nodePosition(), iron - 300);
+  }
+
+  // An element without the edge gives -1000 eV; nodes keep their offsets and come
+  // back once a real edge is set.
+  void missingEdgeAndBack()
+  {
+    OneBlocks set;
+    build(set, kEdgeEV("Cu"));
+    set.applyStandard(0, OneBlocks::StepSet);
+    set.setEdge(-1000);
+    QCOMPARE(set.node(1)->nodePosition(), -1040.0);
+    set.setEdge(kEdgeEV("Fe"));
+    QCOMPARE(set.node(1)->nodePosition(), kEdgeEV("Fe") - 40);
+    QCOMPARE(set.node(1)->StartPos->text(), QStringLiteral("R-40"));
+    QCOMPARE(pointCounts(set), (QList<int>{40, 300, 180, 100}));
   }
 
   void countIsClampedAndShowsItsNodes_data()
