@@ -1,0 +1,63 @@
+// Cost of one schedule entry: a schedule of hundreds of entries must stay light
+// (goal: one entry built in at most 2 ms and 0.5 MB of heap).
+// Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_scheduleedit
+#include <QElapsedTimer>
+#include <QTest>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+
+#include "app/configstore.h"
+#include "app/tables.h"
+#include "schedule/scheduleedit.h"
+#include "xray/xraydatabase.h"
+
+class BenchScheduleEdit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ConfigStore config;
+        config.readFile(QStringLiteral(VIMBREL_CONFIG));
+        ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
+        XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt"));
+        ScheduleEdit warmUp; // first-use costs (styles, fonts) are not per entry
+    }
+
+    void buildOneEntry()
+    {
+        QBENCHMARK {
+            ScheduleEdit entry;
+        }
+    }
+
+    void heapPerEntry()
+    {
+        const int n = 200;
+        std::vector<std::unique_ptr<ScheduleEdit>> entries;
+        entries.reserve(n);
+        const size_t before = mallinfo2().uordblks;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < n; ++i)
+            entries.push_back(std::make_unique<ScheduleEdit>());
+        const double ms = timer.nsecsElapsed() / 1e6 / n;
+        const double kib = double(mallinfo2().uordblks - before) / 1024.0 / n;
+        qInfo("per entry: %.3f ms, %.1f KiB of heap (%d entries)", ms, kib, n);
+    }
+
+    void copyByRow()
+    {
+        ScheduleEdit source;
+        source.ScanType->setCurrentIndex(1);
+        const QStringList row = source.toRow();
+        QBENCHMARK {
+            ScheduleEdit copy;
+            copy.fromRow(row);
+        }
+    }
+};
+
+QTEST_MAIN(BenchScheduleEdit)
+#include "bench_scheduleedit.moc"
