@@ -14,3 +14,15 @@ if(benchmark_FOUND)
   add_executable(bench_config ${CMAKE_CURRENT_LIST_DIR}/bench_config.cpp)
   target_link_libraries(bench_config PRIVATE vimbrel_config benchmark::benchmark)
 endif()
+
+# Schedules for the whole-program benchmarks, written by the entry editor and the CSV file.
+add_library(bench_schedulemaker STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/schedulemaker.cpp ${CMAKE_CURRENT_LIST_DIR}/schedulemaker.h)
+target_link_libraries(bench_schedulemaker PUBLIC vimbrel_csv vimbrel_schedule vimbrel_config vimbrel_xray)
+add_executable(bench_makeschedule ${CMAKE_CURRENT_LIST_DIR}/makeschedule.cpp)
+target_link_libraries(bench_makeschedule PRIVATE bench_schedulemaker)
+
+# Whole-program figures from outside: start-up, dead time of a run, idle CPU. The program
+# and the stand-ins run as processes of their own; this links only the line parser.
+add_executable(bench_process ${CMAKE_CURRENT_LIST_DIR}/bench_process.cpp)
+target_link_libraries(bench_process PRIVATE vimbrel_msg Qt6::Network)

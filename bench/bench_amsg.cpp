@@ -16,16 +16,16 @@ namespace {
 const std::vector<QString> &sampleLines()
 {
     static const std::vector<QString> lines = {
-        QStringLiteral("Dorvak.remote>Pelmot @SelectElm Ok:\n"),
-        QStringLiteral("Dorvak.remote>Pelmot @MoveCurrTh Ok:\n"),
-        QStringLiteral("Dorvak>System _ChangerMoving 0\n"),
-        QStringLiteral("Dorvak>System _MovingCurTh 0\n"),
+        QStringLiteral("Dorvak.remote>Pelmot @SelectAtom Ok:\n"),
+        QStringLiteral("Dorvak.remote>Pelmot @SetCurrentEnergy Ok:\n"),
+        QStringLiteral("Dorvak>System _EvChangerMoving 0\n"),
+        QStringLiteral("Dorvak>System _EvMovingCurTh 0\n"),
         QStringLiteral("Dorvak.remote>Pelmot @GetBlockNum Ok: 4\n"),
         QStringLiteral("Dorvak.remote>Pelmot @SetBlock Er: \"block 3 out of range\"\n"),
-        QStringLiteral("Dorvak>System _StartMeas\n"),
-        QStringLiteral("Dorvak>System _EndMeas\n"),
+        QStringLiteral("Dorvak>System _EvStartQMeas\n"),
+        QStringLiteral("Dorvak>System _EvEndQMeas\n"),
         QStringLiteral("System>Pelmot @listnodes Ok: System Pelmot Dorvak\n"),
-        QStringLiteral("Dorvak.remote>Pelmot @SetFileName Ok: \"sample 12 Cu-K.dat\"\n"),
+        QStringLiteral("Dorvak.remote>Pelmot @SetXafsFileName Ok: \"sample 12 Cu-K.dat\"\n"),
     };
     return lines;
 }
@@ -100,7 +100,7 @@ void BM_BuildAndEncode(benchmark::State &state)
 {
     const QString node = QStringLiteral("Pelmot");
     const QString to = QStringLiteral("Dorvak.remote");
-    const QString body = AMsg::commandBody(QStringLiteral("SetFileName"), QStringLiteral("\"sample 12 Cu-K.dat\""));
+    const QString body = AMsg::commandBody(QStringLiteral("SetXafsFileName"), QStringLiteral("\"sample 12 Cu-K.dat\""));
     for (auto _ : state)
         benchmark::DoNotOptimize(AMsg::encodeLine(AMsg::buildLine(node, QString(), to, body)));
     state.SetItemsProcessed(state.iterations());

@@ -1,0 +1,59 @@
+#include "bench/schedulemaker.h"
+
+#include <QList>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/configstore.h"
+#include "app/tables.h"
+#include "files/csv.h"
+#include "schedule/scheduleedit.h"
+#include "xray/xraydatabase.h"
+
+void setUpScheduleTables(const QString &configFile)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    ConfigStore config;
+    if (!config.readFile(configFile))
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(configFile));
+    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
+    XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt"));
+}
+
+void fillBenchEntry(ScheduleEdit &entry, int i)
+{
+    entry.HolderNo->setText(QString::number(1 + i % 2));
+    entry.SampleId->setText(QStringLiteral("sample %1").arg(i + 1));
+    entry.TargetElm->setText(QStringLiteral("Cu"));
+    entry.newTargetSelected();
+    entry.DataFile->setText(QStringLiteral("bench%1.dat").arg(i + 1, 3, 10, QLatin1Char('0')));
+    entry.Comment->setText(QStringLiteral("benchmark entry %1").arg(i + 1));
+    entry.validate();
+}
+
+bool writeBenchSchedule(const QString &path, int count)
+{
+    std::vector<std::unique_ptr<ScheduleEdit>> owned;
+    QList<ScheduleEdit *> entries;
+    for (int i = 0; i < count; ++i) {
+        owned.push_back(std::make_unique<ScheduleEdit>());
+        fillBenchEntry(*owned.back(), i);
+        if (owned.back()->hasErrors()) {
+            std::fprintf(stderr, "entry %d has errors: %s\n", i + 1,
+                         qPrintable(owned.back()->errors().join(QStringLiteral("; "))));
+            return false;
+        }
+        entries.append(owned.back().get());
+    }
+    Csv csv;
+    QString error;
+    if (!csv.writeCsv(path, entries, &error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
+        return false;
+    }
+    return true;
+}
