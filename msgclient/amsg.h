@@ -52,6 +52,10 @@ struct AMsg
 
     // Registers the meta-type under the name "AMsg" for queued connections (idempotent).
     static void registerMetaType();
+
+private:
+    void parsePlain();
+    void parseQuoted();
 };
 
 Q_DECLARE_METATYPE(AMsg)
