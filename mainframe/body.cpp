@@ -121,6 +121,8 @@ void Body::endWorker()
 {
     if (!m_worker || !m_worker->isRunning())
         return;
+    // The engine may be waiting for this thread to run something for it: let it give up first.
+    m_worker->requestInterruption();
     m_worker->quit();
     m_worker->wait();
 }

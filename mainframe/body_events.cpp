@@ -23,7 +23,8 @@ void Body::sendInitCommands(const QStringList &lines)
 {
     for (const QString &line : lines) {
         QString node;
-        const QString cmd = nextItem(line, node);
+        // The blanks between the node and the command are separators, not part of the command.
+        const QString cmd = nextItem(line, node).trimmed();
         tarvo()->sendCmd(QString(), node, cmd);
     }
 }

@@ -1,0 +1,1 @@
+vimbrel_add_qtest(tst_body LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)
