@@ -15,7 +15,7 @@ std::function<bool()> clientConnectionTest(Tarvo *client)
 void connectClient(Exec *exec, Tarvo *client)
 {
     if (client)
-        QObject::connect(exec, &Exec::sendCmd, client, &Tarvo::sendCmd);
+        QObject::connect(exec, &Exec::sendCmd, client, &Tarvo::sendCmd, Qt::UniqueConnection);
 }
 
 int waitWarningSecFromConfig()
