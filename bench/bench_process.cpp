@@ -3,7 +3,8 @@
 //       process start to the main window shown (offscreen), median of N runs
 //   bench_process deadtime --build DIR --config FILE --keys DIR --schedule FILE
 //       a run against tarvo-server and a dorvak-sim with zero durations; the time from each
-//       entry's end event to the next entry's "Start", as seen on the wire
+//       entry's end event to the next entry's "Start", as seen on the wire (--dump FILE
+//       writes every line with its time)
 //   bench_process idle     --build DIR --config FILE --keys DIR --schedule FILE [--seconds S]
 //       CPU taken by the program while it waits for a long measurement
 // The program's connection goes through a relay in this process that stamps every line,
@@ -40,6 +41,7 @@ struct Options
     QString config;
     QString keys;
     QString schedule;
+    QString dump; // deadtime: every line on the wire with its time, for a closer look
     int runs = 20;
     double seconds = 10;
 };
@@ -320,6 +322,14 @@ int deadtime(const Options &o)
             pendingEnd = -1;
         }
     }
+    if (!o.dump.isEmpty()) {
+        QFile dump(o.dump);
+        if (dump.open(QIODevice::WriteOnly)) {
+            QTextStream out(&dump);
+            for (const WireLine &l : rig.relay->lines())
+                out << QString::number(l.ns / 1e6, 'f', 3) << (l.fromProgram ? " > " : " < ") << l.msg.line << "\n";
+        }
+    }
     if (gaps.empty())
         fail(QStringLiteral("no end event was followed by a Start (%1 starts)").arg(starts));
     std::printf("entries started: %d, lines on the wire: %zu\n", starts, rig.relay->lines().size());
@@ -376,7 +386,7 @@ Options parse(const QStringList &args)
     Options o;
     if (args.size() < 2)
         fail(QStringLiteral("usage: bench_process startup|deadtime|idle --build DIR --config FILE "
-                            "[--keys DIR] [--schedule FILE] [--runs N] [--seconds S]"));
+                            "[--keys DIR] [--schedule FILE] [--runs N] [--seconds S] [--dump FILE]"));
     o.mode = args.at(1);
     for (int i = 2; i + 1 < args.size(); i += 2) {
         const QString &key = args.at(i);
@@ -385,6 +395,7 @@ Options parse(const QStringList &args)
         else if (key == u"--config") o.config = value;
         else if (key == u"--keys") o.keys = value;
         else if (key == u"--schedule") o.schedule = QFileInfo(value).absoluteFilePath();
+        else if (key == u"--dump") o.dump = value;
         else if (key == u"--runs") o.runs = std::max(2, value.toInt());
         else if (key == u"--seconds") o.seconds = std::max(1.0, value.toDouble());
         else fail(QStringLiteral("unknown option %1").arg(key));
