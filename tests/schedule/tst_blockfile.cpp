@@ -277,7 +277,7 @@ void TestBlockFile::junkFilesNeverCorruptTheEntry_data()
     for (int i = 0; i < 500; ++i)
         many += "SB " + QByteArray::number(i) + " " + QByteArray::number(8000 + i * 10) + " 5 1\n";
     QTest::newRow("more nodes than a set has") << many;
-    QTest::newRow("binary") << QByteArray("\x00\xff\xfe QN \x01\r\n\x80\x81", 14);
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe QN \x01\r\n\x80\x81", 12);
 }
 
 void TestBlockFile::junkFilesNeverCorruptTheEntry()
