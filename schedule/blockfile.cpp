@@ -17,6 +17,20 @@
 namespace {
 
 const int MaxFileBlocks = 10;
+// A block file is a few hundred bytes; anything far larger was chosen by mistake.
+const qint64 MaxBlockFileBytes = 1024 * 1024;
+
+// Only a plain file of block-file size is opened: opening a named pipe waits for a
+// writer, and a device or a huge file would be read without end in the GUI thread.
+bool isReadableBlockFile(const QString &fname, bool sayWhy)
+{
+    const QFileInfo info(fname);
+    const bool plain = info.isFile();
+    const bool small = info.size() <= MaxBlockFileBytes;
+    if (sayWhy && info.exists() && !(plain && small))
+        qDebug() << "Block-file not read (not a plain file of at most 1 MiB):" << fname;
+    return plain && small;
+}
 
 void writeSet(QTextStream &out, const QString &tag, const OneBlocks *blocks, int unit,
               const QString &times)
@@ -85,7 +99,7 @@ QStringList positionsInEv(const QStringList &positions, int unit)
 bool ScheduleEdit::isFormat9809(const QString &fname)
 {
     QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!isReadableBlockFile(fname, false) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     // Only the first line is looked at; a huge file without line ends is not read whole.
     const QString first = QString::fromUtf8(file.readLine(64 * 1024));
@@ -174,7 +188,7 @@ void ScheduleEdit::loadBlockFile(const QString &fname)
 void ScheduleEdit::readBlockFromNormal(const QString &fname)
 {
     QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!isReadableBlockFile(fname, true) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
 
     static const QRegularExpression blanks(QStringLiteral("\\s+"));

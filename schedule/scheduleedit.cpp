@@ -67,13 +67,9 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
     m_stepBlocks->buildNodes(Blocks->maximum());
     // Node fields stay wide enough for a text like "R-1100.5" however many blocks are shown.
     const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("R-0000.00")) + 8;
-    for (OneBlocks *blocks : {m_quickBlocks, m_stepBlocks}) {
-        for (int k = 0; k <= blocks->maximum(); ++k) {
-            OneBlock *node = blocks->node(k);
-            for (QLineEdit *field : {node->StartPos, node->Points, node->Delta})
-                field->setMinimumWidth(fieldWidth);
-        }
-    }
+    // Set on the sets, not node by node: nodes are made when first shown, and most never are.
+    m_quickBlocks->setFieldMinimumWidth(fieldWidth);
+    m_stepBlocks->setFieldMinimumWidth(fieldWidth);
     OneBlocksLayout->addWidget(m_quickBlocks, 0, 0);
     OneBlocksLayout->addWidget(m_stepBlocks, 0, 1);
 

@@ -11,6 +11,8 @@
 #include "widgets/fileselectdialog.h"
 #include "xray/units.h"
 
+#include <sys/stat.h>
+
 class TestBlockFile : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ private slots:
 
     void file9809IsLeftUnread();
     void missingFileChangesNothing();
+    void onlyPlainFilesOfBlockFileSizeAreRead_data();
+    void onlyPlainFilesOfBlockFileSizeAreRead();
     void junkFilesNeverCorruptTheEntry_data();
     void junkFilesNeverCorruptTheEntry();
 
@@ -259,6 +263,46 @@ void TestBlockFile::missingFileChangesNothing()
     QCOMPARE(entry.toRow(), before);
     QCOMPARE(entry.quickTimes(), QStringLiteral("300"));
     QVERIFY(!ScheduleEdit::isFormat9809(m_dir.filePath(QStringLiteral("absent.prm"))));
+}
+
+void TestBlockFile::onlyPlainFilesOfBlockFileSizeAreRead_data()
+{
+    // Each name would hold up or exhaust the GUI thread (where the engine has files loaded)
+    // if it were opened and read like a block file.
+    QTest::addColumn<QString>("name");
+    QTest::newRow("directory") << m_dir.path();
+    QTest::newRow("named pipe without writer") << m_dir.filePath(QStringLiteral("pipe.prm"));
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+    QTest::newRow("block file above 1 MiB") << m_dir.filePath(QStringLiteral("huge.prm"));
+}
+
+void TestBlockFile::onlyPlainFilesOfBlockFileSizeAreRead()
+{
+    QFETCH(QString, name);
+    if (name.endsWith(QStringLiteral("pipe.prm")) && !QFileInfo::exists(name))
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    if (name.endsWith(QStringLiteral("huge.prm"))) {
+        // A well-formed file that would change the entry, made large by its unknown lines.
+        QByteArray content("QN 3\nQB 0 8000 10 7\nQB 1 8100 10 7\nQB 2 8200 10 7\nQB 3 8300 0 0\n");
+        const QByteArray filler(1023, 'x');
+        while (content.size() <= 1024 * 1024)
+            content += filler + '\n';
+        QVERIFY(!writeFile(QStringLiteral("huge.prm"), content).isEmpty());
+    }
+    if (!QFileInfo::exists(name))
+        QSKIP("not on this machine");
+
+    ScheduleEdit entry;
+    const QStringList before = entry.toRow();
+    QVERIFY(!ScheduleEdit::isFormat9809(name));
+    entry.loadBlockFile(name);
+    entry.blockFileSelected(name); // chosen with "Sel."
+    QCOMPARE(entry.BlockDefFile->text(), name);
+    QStringList after = entry.toRow();
+    after[14] = before.at(14);
+    QCOMPARE(after, before);
+    QCOMPARE(entry.quickCount(), 1);
+    QCOMPARE(entry.quickTimes(), QStringLiteral("300"));
 }
 
 void TestBlockFile::junkFilesNeverCorruptTheEntry_data()
