@@ -35,6 +35,14 @@ bool LogFile::open(const QString &fileName, QString *error)
             *error = QCoreApplication::translate("LogArea", "no file name");
         return false;
     }
+    // Opening a named pipe for writing waits for a reader, in the GUI thread; a directory or
+    // device named by mistake is no log file either.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = QCoreApplication::translate("LogArea", "not a plain file");
+        return false;
+    }
     m_file.setFileName(fileName);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         if (error)

@@ -12,6 +12,8 @@
 
 #include "log/logarea.h"
 
+#include <sys/stat.h>
+
 class TestLogArea : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ private slots:
     void changingFileNameSwitchesFiles();
     void nameBeingTypedNotUsedUntilDone();
     void unopenableFileReportedOnce();
+    void namedPipeIsNoLogFile();
     void removedFileIsCreatedAgain();
     void keepAtEndMovesCursorBack_data();
     void keepAtEndMovesCursorBack();
@@ -287,6 +290,27 @@ void TestLogArea::unopenableFileReportedOnce()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("log file"));
     a.log("lost four");
     QCOMPARE(failed.count(), 3);
+}
+
+void TestLogArea::namedPipeIsNoLogFile()
+{
+    // Opened for writing, a pipe without a reader would hold the GUI thread for good.
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.log");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    LogArea a(nullptr, 100);
+    QSignalSpy failed(&a, &LogArea::logFileFailed);
+    a.setLogFileName(pipe);
+    a.setWriteTo(true);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("log file"));
+    a.log("shown only");
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), pipe);
+    QVERIFY(a.displayedText().contains("shown only"));
+
+    a.setLogFileName(dir.filePath("plain.log"));
+    a.log("written");
+    QCOMPARE(messagesOf(fileLines(dir.filePath("plain.log"))), QStringList({"written"}));
 }
 
 void TestLogArea::removedFileIsCreatedAgain()
