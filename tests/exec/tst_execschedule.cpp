@@ -23,6 +23,7 @@ private slots:
     void startEnergyGoesOutInKeVWhateverTheUnit_data();
     void startEnergyGoesOutInKeVWhateverTheUnit();
     void userBlocksOfARealEntry();
+    void blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent();
     void refusedStartIsShownOnThePanel();
     void unconnectedClientRefusesTheStart();
     void removedEntryIsSkippedWithoutCrash();
@@ -136,6 +137,32 @@ void TestExecSchedule::userBlocksOfARealEntry()
              QStringList({"SetXafsMode 0", "SelectXafsMeasMode 2", "SetXafsFileName " + e->DataFile->text(),
                           "SetXafsMeasComment " + e->Comment->text(), "SetBlockUnit 0", "SetBlockNum 3"})
                  + expected + QStringList({"SetXafsFileName " + e->DataFile->text(), "Start"}));
+}
+
+void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
+{
+    // The file's count, unit and times are what goes out, not the entry's fields before the load.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.prm"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("N 2\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\nQB 2 9.1 0 0\nSN 1\nSB 0 8 10 1\nSB 1 9 0 0\n");
+    file.close();
+    EngineHarness h;
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    e->BlockDefType->setCurrentIndex(1);
+    e->BlockDefFile->setText(path);
+    QCOMPARE(e->Blocks->value(), 1);
+    runToMoves(h, {e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    const int from = h.recorder.commands.size();
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("Start", from));
+    QCOMPARE(h.commandsFrom(from + 4),
+             QStringList({"SetBlockUnit 1", "SetBlockNum 2", "SetBlock 0 8.7 8.9 0 4 20",
+                          "SetBlock 1 8.9 9.1 0 6 50", "SetXafsFileName " + e->DataFile->text(), "Start"}));
+    QCOMPARE(e->Blocks->value(), 2);
+    QCOMPARE(e->BlockUnit->currentIndex(), 1);
 }
 
 void TestExecSchedule::refusedStartIsShownOnThePanel()
