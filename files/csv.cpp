@@ -37,17 +37,56 @@ int Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
             qDebug() << "Skipped a line of" << line.size() << "characters";
             continue;
         }
-        const QStringList items = readCsvLine(line);
-        if (items.isEmpty() || items.first().startsWith(u'#'))
-            continue;
-        if (added >= MaxEntries) {
-            qDebug() << "Stopped loading after" << MaxEntries << "entries";
+        if (!takeLine(line, ses, added))
             break;
+    }
+    return added;
+}
+
+bool Csv::takeLine(const QString &line, QList<ScheduleEdit *> &ses, int &added)
+{
+    const QStringList items = readCsvLine(line);
+    if (items.isEmpty() || items.first().startsWith(u'#'))
+        return true;
+    if (added >= MaxEntries) {
+        qDebug() << "Stopped loading after" << MaxEntries << "entries";
+        return false;
+    }
+    auto *se = new ScheduleEdit;
+    se->fromRow(items);
+    ses << se;
+    ++added;
+    return true;
+}
+
+// readBody's rules, read from the file in pieces: an overlong line is passed over without
+// being held whole.
+int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
+{
+    constexpr qint64 Piece = MaxLineLength + 2; // the longest line with its CR LF
+    int added = 0;
+    bool first = true;
+    while (!file.atEnd()) {
+        QByteArray bytes = file.readLine(Piece);
+        if (!bytes.endsWith('\n') && !file.atEnd()) {
+            qint64 skipped = bytes.size();
+            while (!bytes.endsWith('\n') && !file.atEnd()) {
+                bytes = file.readLine(Piece);
+                skipped += bytes.size();
+            }
+            qDebug() << "Skipped a line of" << skipped << "bytes";
+            first = false;
+            continue;
         }
-        auto *se = new ScheduleEdit;
-        se->fromRow(items);
-        ses << se;
-        ++added;
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        if (first && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3); // a byte-order mark is honoured, not read as text
+        first = false;
+        if (!takeLine(QString::fromUtf8(bytes), ses, added))
+            break;
     }
     return added;
 }
@@ -137,12 +176,16 @@ bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, Q
 bool Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *error)
 {
     QFile file(filePath);
-    if (QFileInfo(filePath).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const QFileInfo info(filePath);
+    // A device or a pipe could be read without end; only plain files are schedules.
+    const bool plain = !info.exists() || info.isFile();
+    if (!plain || !file.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << "Can't open" << filePath;
-        setError(error, QFileInfo(filePath).isDir() ? tr("it is a directory") : file.errorString());
+        setError(error, info.isDir() ? tr("it is a directory")
+                        : !plain     ? tr("it is not a plain file")
+                                     : file.errorString());
         return false;
     }
-    QTextStream in(&file);
-    readBody(in, ses);
+    readFileBody(file, ses);
     return true;
 }

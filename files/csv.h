@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 
+class QIODevice;
 class QTextStream;
 class ScheduleEdit;
 
@@ -16,7 +17,8 @@ public:
     // Loading stops after this many entries, so a file that is no schedule at all
     // cannot bury the window under thousands of rows.
     static constexpr int MaxEntries = 2000;
-    // A longer line is skipped: no schedule row comes near it.
+    // A longer line is skipped: no schedule row comes near it. readCsv counts bytes of the
+    // file and never holds more than this of one line, so a file without line ends is cheap.
     static constexpr qsizetype MaxLineLength = 1 << 20;
 
 public slots:
@@ -34,6 +36,9 @@ public slots:
     bool readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *error = nullptr);
 
 private:
+    // Adds the entry of one line unless it is a comment or empty; false once MaxEntries are in.
+    bool takeLine(const QString &line, QList<ScheduleEdit *> &ses, int &added);
+    int readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses);
     bool save(const QString &filePath, const QByteArray &keep, const QList<ScheduleEdit *> &ses,
               QString *error);
 };

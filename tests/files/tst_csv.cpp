@@ -16,6 +16,25 @@
 #include "xray/xraydatabase.h"
 
 namespace {
+// Peak resident memory of this process in KiB, -1 when the system does not tell.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Starts the peak over from the present use; false when the system cannot.
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -86,11 +105,14 @@ private slots:
     void savingTwiceKeepsOnlyTheSecond();
     void appendKeepsOldLines();
     void missingFileAddsNothing();
+    void byteOrderMark();
+    void deviceIsNotRead();
     void unwritablePlaces_data();
     void unwritablePlaces();
     void failedSaveLeavesTheOldFile();
     void junkLoadsWithoutCrash();
     void hugeLineIsSkipped();
+    void lineWithoutEndIsNotHeldWhole();
 
 private:
     QTemporaryDir m_dir;
@@ -257,6 +279,32 @@ void TestCsv::missingFileAddsNothing()
     QCOMPARE(es.sampleIds(), QStringList{"Kept"});
 }
 
+void TestCsv::byteOrderMark()
+{
+    Csv csv;
+    Entries es;
+    es.add("1", QString::fromUtf8("Å"));
+    QVERIFY(csv.writeCsv(path("nobom.csv"), es.list));
+    QVERIFY(readAll(path("nobom.csv")).startsWith("1,\xc3\x85,")); // written without one
+
+    writeAll(path("bom.csv"), "\xef\xbb\xbf" "5,S5\n6,S6\n");
+    Entries loaded;
+    QVERIFY(csv.readCsv(path("bom.csv"), loaded.list));
+    QCOMPARE(loaded.sampleIds(), (QStringList{"S5", "S6"}));
+    QCOMPARE(loaded.list[0]->HolderNo->text(), QStringLiteral("5")); // not "\ufeff5"
+}
+
+void TestCsv::deviceIsNotRead()
+{
+    Csv csv;
+    Entries loaded;
+    QString why;
+    QTest::ignoreMessage(QtDebugMsg, "Can't open /dev/zero");
+    QVERIFY(!csv.readCsv(QStringLiteral("/dev/zero"), loaded.list, &why)); // would never end
+    QVERIFY(!why.isEmpty());
+    QVERIFY(loaded.list.isEmpty());
+}
+
 void TestCsv::unwritablePlaces_data()
 {
     QTest::addColumn<QString>("name");
@@ -330,6 +378,30 @@ void TestCsv::hugeLineIsSkipped()
     Entries loaded;
     QVERIFY(csv.readCsv(path("huge.csv"), loaded.list));
     QCOMPARE(loaded.sampleIds(), QStringList{"After"});
+}
+
+void TestCsv::lineWithoutEndIsNotHeldWhole()
+{
+    // 256 MiB without a line end (a sparse file: no disk is used), then one real row.
+    const QString name = path("no-line-ends.img");
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(256LL * 1024 * 1024));
+        QVERIFY(f.seek(f.size()));
+        f.write("\n1,After\n");
+    }
+    if (!resetPeakResident() || peakResidentKiB() < 0)
+        QSKIP("the system does not report peak memory");
+    const qint64 before = peakResidentKiB();
+    Csv csv;
+    Entries loaded;
+    QVERIFY(csv.readCsv(name, loaded.list));
+    const qint64 grown = peakResidentKiB() - before;
+    QFile::remove(name);
+    QCOMPARE(loaded.sampleIds(), QStringList{"After"});
+    // Held whole, the line would take 512 MiB as text alone.
+    QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
 }
 
 QTEST_MAIN(TestCsv)
