@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <cmath>
 
 #include "app/tables.h"
 #include "schedule/entrystyle.h"
@@ -508,9 +509,26 @@ void ScheduleEdit::applyNodeColumns(const QStringList &row)
             blocks->node(k)->setStartText(*text);
     }
     for (int k = 0; k <= n; ++k) {
+        OneBlock *node = blocks->node(k);
         if (const QString *text = cell(k, 1))
-            blocks->node(k)->setPointsText(*text);
-        if (const QString *text = cell(k, 2))
-            blocks->node(k)->setDeltaText(*text);
+            node->setPointsText(*text);
+        const QString *step = cell(k, 2);
+        if (step && !isStepOfPointCount(blocks, k, *step))
+            node->setDeltaText(*step);
     }
+}
+
+// Positions are saved to 6 digits of their unit, which in "A" or "deg" moves a span by up to
+// about 1e-3 of itself: recounting from the saved step could then lose a point. A step that
+// names the node's point count (to the nearest point) is the step saved with that count, so
+// the count stays, with the step that fits the span. Any other step is taken as typed.
+bool ScheduleEdit::isStepOfPointCount(const OneBlocks *blocks, int k, const QString &stepText)
+{
+    const int points = blocks->node(k)->pointCount();
+    bool ok = false;
+    const double step = stepText.trimmed().toDouble(&ok);
+    if (k >= blocks->count() || points == 0 || !ok || step == 0 || !std::isfinite(step))
+        return false;
+    const double quotient = std::fabs(blocks->blockSpan(k) / step);
+    return std::isfinite(quotient) && std::llround(quotient) == points;
 }

@@ -38,6 +38,8 @@ private slots:
 
     void rowOfFourBlocksRoundTrips();
     void userBlocksRoundTripOnADifferentEntry();
+    void userBlocksRoundTripInEveryUnit_data();
+    void userBlocksRoundTripInEveryUnit();
     void shortRowChangesOnlyItsColumns();
     void rowCrystalNames_data();
     void rowCrystalNames();
@@ -446,6 +448,61 @@ void TestScheduleEdit::userBlocksRoundTripOnADifferentEntry()
     QCOMPARE(copy.stepBlocks()->node(0)->pointCount(), 33);
     QCOMPARE(copy.stepBlocks()->node(1)->pointCount(), 77);
     QCOMPARE(copy.stepBlocks()->node(2)->pointCount(), blocks->node(2)->pointCount());
+}
+
+void TestScheduleEdit::userBlocksRoundTripInEveryUnit_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<bool>("relative");
+    for (int unit = 0; unit < 4; ++unit) {
+        QTest::addRow("%s absolute", qPrintable(Units::names().at(unit))) << unit << false;
+        QTest::addRow("%s relative", qPrintable(Units::names().at(unit))) << unit << true;
+    }
+}
+
+void TestScheduleEdit::userBlocksRoundTripInEveryUnit()
+{
+    QFETCH(int, unit);
+    QFETCH(bool, relative);
+    ScheduleEdit entry;
+    entry.HolderNo->setText(QStringLiteral("2"));
+    entry.ScanType->setCurrentIndex(1);
+    entry.BlockDefType->setCurrentIndex(2);
+    entry.Blocks->setValue(3);
+    OneBlocks *blocks = entry.stepBlocks();
+    const QStringList starts{QStringLiteral("8500"), QStringLiteral("8800.5"),
+                             QStringLiteral("9100"), QStringLiteral("R+2000")};
+    for (int k = 0; k < starts.size(); ++k)
+        blocks->node(k)->setStartText(starts.at(k));
+    blocks->node(0)->setPointsText(QStringLiteral("33"));
+    blocks->node(1)->setPointsText(QStringLiteral("77"));
+    blocks->node(2)->setDeltaText(QStringLiteral("7"));
+    // Shown, and so saved, in the unit: positions and steps rounded to 6 digits there.
+    entry.BlockUnit->setCurrentIndex(unit);
+    if (relative)
+        entry.toRel();
+    const QStringList row = entry.toRow();
+
+    ScheduleEdit copy;
+    copy.fromRow(row);
+    const QStringList copied = copy.toRow();
+    QCOMPARE(copied.size(), row.size());
+    QCOMPARE(copied.mid(0, 18), row.mid(0, 18));
+    for (int k = 0; k <= 3; ++k) {
+        const int c = 18 + 3 * k;
+        QCOMPARE(copied.at(c), row.at(c));         // position
+        QCOMPARE(copied.at(c + 1), row.at(c + 1)); // point count
+        // The step fits the span of the saved positions, so it may differ in its last digits.
+        const double saved = row.at(c + 2).toDouble();
+        QVERIFY2(qAbs(copied.at(c + 2).toDouble() - saved) <= qAbs(saved) * 2e-3,
+                 qPrintable(copied.at(c + 2) + QStringLiteral(" vs ") + row.at(c + 2)));
+    }
+    // A step changed in the row by hand still sets the count.
+    QStringList edited = row;
+    edited[18 + 2] = QString::number(row.at(18 + 2).toDouble() * 2, 'g', 6);
+    ScheduleEdit other;
+    other.fromRow(edited);
+    QCOMPARE(other.stepBlocks()->node(0)->pointCount(), 16);
 }
 
 void TestScheduleEdit::shortRowChangesOnlyItsColumns()
