@@ -211,6 +211,8 @@ void TestBlockFile::roundTripInOtherUnits()
         const double read = target.stepBlocks()->node(k)->nodePosition();
         QVERIFY2(qAbs(read - saved) < 0.05, qPrintable(QStringLiteral("node %1: %2 vs %3")
                                                            .arg(k).arg(read).arg(saved)));
+        if (k < source.stepBlocks()->count())
+            QCOMPARE(target.stepBlocks()->node(k)->pointCount(), source.stepBlocks()->node(k)->pointCount());
     }
 }
 
