@@ -11,6 +11,8 @@ class ScheduleEdit;
 class Csv : public QObject
 {
     Q_OBJECT
+    // The slots take lists of entries, which the meta-object code needs whole.
+    Q_MOC_INCLUDE("schedule/scheduleedit.h")
 public:
     using QObject::QObject;
 
