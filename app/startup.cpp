@@ -2,6 +2,7 @@
 
 #include "app/configstore.h"
 #include "app/tables.h"
+#include "mainframe/autorun.h"
 #include "mainframe/body.h"
 #include "xray/xraydatabase.h"
 
@@ -42,10 +43,26 @@ void closeWindowsLaterForTests(QApplication &app, const QWidget &mainWindow)
         app.closeAllWindows();
     });
 }
+
+// "-help" is answered before any window exists, so that it works without a display.
+int printHelp(int argc, char **argv, const ConfigStore &args)
+{
+    QCoreApplication app(argc, argv);
+    QTranslator translator;
+    if (!args.contains(QStringLiteral("-e")) && translator.load(QStringLiteral(":Vimbrel_ja_JP")))
+        app.installTranslator(&translator);
+    std::fputs(AutoRun::helpText().toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
 } // namespace
 
 int vimbrelMain(int argc, char **argv)
 {
+    ConfigStore args;
+    args.parseArgs(argc, argv);
+    if (AutoRun::optionsFrom(args).help)
+        return printHelp(argc, argv, args);
     QApplication app(argc, argv); // takes its own options out of argc/argv
     QTranslator translator;
 

@@ -1,0 +1,14 @@
+# End-to-end runs against our stand-in server and target on 127.0.0.1: the vimbrel
+# executable in unattended runs, and the main window in the test process for the run controls.
+set(_e2e_tools
+  E2E_VIMBREL="$<TARGET_FILE:vimbrel>"
+  E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
+  E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
+
+vimbrel_add_qtest(tst_runschedule LIBS Qt6::Network SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h TIMEOUT 600)
+add_dependencies(tst_runschedule vimbrel tarvo-server dorvak-sim)
+target_compile_definitions(tst_runschedule PRIVATE ${_e2e_tools})
+
+vimbrel_add_qtest(tst_runcontrol LIBS vimbrel_mainframe Qt6::Network SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h TIMEOUT 600)
+add_dependencies(tst_runcontrol tarvo-server dorvak-sim)
+target_compile_definitions(tst_runcontrol PRIVATE ${_e2e_tools})

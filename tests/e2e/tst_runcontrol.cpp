@@ -1,0 +1,270 @@
+// The main window in the test process, its client on our stand-in server and target (child
+// processes on 127.0.0.1): Stop and the three Resume modes, the colour of an entry the target
+// failed, and a target that drops out and comes back.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+#include "app/configstore.h"
+#include "app/tables.h"
+#include "exec/execctrl.h"
+#include "exec/prompt.h"
+#include "exec/prompter.h"
+#include "mainframe/body.h"
+#include "runrig.h"
+#include "schedule/scheduleedit.h"
+#include "xray/xraydatabase.h"
+
+using namespace e2e;
+
+namespace {
+const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
+const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+
+void setConfig(const QString &key, const QString &value)
+{
+    ConfigStore::instance().set(key, value, QLatin1Char(' ') + value);
+}
+
+// The commands that show where a run went: entries begun, moves, starts and stops.
+QStringList milestones(const QStringList &commands)
+{
+    QStringList m;
+    for (const QString &c : commands) {
+        if (c.startsWith(QLatin1String("SelectAtom ")) || c.startsWith(QLatin1String("MoveSHolderTo ")) || c == "Start"
+            || c == "Stop")
+            m << c;
+        else if (c.startsWith(QLatin1String("SetCurrentEnergy ")))
+            m << QStringLiteral("SetCurrentEnergy");
+    }
+    return m;
+}
+} // namespace
+
+class TestRunControl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void stopAndResume_data();
+    void stopAndResume();
+    void targetErrorTurnsTheEntryPink_data();
+    void targetErrorTurnsTheEntryPink();
+    void targetDropsAndComesBack();
+
+private:
+    // Server and target up, the main window connected to them with `rows` loaded.
+    void openWindow(Rig &rig, const QStringList &rows);
+    template<typename T> T *widget(const char *name) const
+    {
+        T *w = m_body->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
+    }
+    QString currentNo() const { return widget<QLineEdit>("CurrentNo")->text(); }
+    bool targetReadyLamp() const { return m_body->execCtrl()->isOn(ExecCtrl::TargetReady); }
+    // Confirms every pending prompt; returns how many there were.
+    int confirmPrompts();
+    // Waits until the target has `stops` "Stop" and the window shows no running entry,
+    // confirming prompts as they come when `confirm`. Returns the prompts confirmed
+    // meanwhile, -1 on time-out.
+    int runUntilStopped(const Rig &rig, int stops, bool confirm = true, int target = -1);
+
+    std::unique_ptr<Body> m_body;
+};
+
+void TestRunControl::initTestCase()
+{
+    ConfigStore &config = ConfigStore::instance();
+    QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
+    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
+    setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
+    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
+    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
+    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+}
+
+void TestRunControl::cleanup() { m_body.reset(); }
+
+void TestRunControl::openWindow(Rig &rig, const QStringList &rows)
+{
+    QVERIFY(rig.valid());
+    setConfig(QStringLiteral("TARVO_PORT"), QString::number(rig.port()));
+    setConfig(QStringLiteral("CSV_FILE_LOCATION"), rig.path(QString()));
+    m_body = std::make_unique<Body>();
+    QVERIFY(m_body->loadScheduleFile(rig.writeSchedule(rows)));
+    QCOMPARE(m_body->schedule().size(), rows.size());
+    QVERIFY(rig.waitForCommand(QStringLiteral("RemoteOn"), 1, StartMs));
+    QTRY_VERIFY_WITH_TIMEOUT(targetReadyLamp(), StartMs);
+}
+
+int TestRunControl::confirmPrompts()
+{
+    const QList<Prompt *> pending = m_body->prompter()->prompts();
+    for (Prompt *p : pending)
+        p->confirm();
+    return int(pending.size());
+}
+
+int TestRunControl::runUntilStopped(const Rig &rig, int stops, bool confirm, int target)
+{
+    int confirmed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (countOf(rig.commands(target), QStringLiteral("Stop")) < stops || currentNo() != QLatin1String("-")) {
+        if (clock.elapsed() > RunMs)
+            return -1;
+        if (confirm)
+            confirmed += confirmPrompts();
+        QTest::qWait(20);
+    }
+    return confirmed;
+}
+
+void TestRunControl::stopAndResume_data()
+{
+    QTest::addColumn<bool>("whileMeasuring");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("afterResume");
+    QTest::addColumn<int>("promptsAfterResume");
+    const QStringList entry2to3{"SelectAtom 29", "Start", "SelectAtom 30", "SetCurrentEnergy", "MoveSHolderTo 2",
+                                "Start", "Stop"};
+    // Here and Begin both run the stopped entry again from its first stage (Here only keeps
+    // the measuring flag): as the entry at index 0 it gets its three prompts and both moves.
+    const QStringList again = QStringList{"SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1", "Start"} + entry2to3;
+    // Stopped while the first entry's three prompts wait: they are confirmed while stopped.
+    QTest::newRow("prompts pending, This(here)") << false << "ResumeFromHere" << again << 5;
+    QTest::newRow("prompts pending, This(Begin)") << false << "ResumeFromInit" << again << 5;
+    // The next entry is compared with the first, which never moved: the same edge and holder.
+    QTest::newRow("prompts pending, Next") << false << "ResumeFromNext" << entry2to3 << 2;
+    // Stopped during the first measurement: "Stop" ends it on the target.
+    QTest::newRow("measuring, This(here)") << true << "ResumeFromHere" << again << 5;
+    QTest::newRow("measuring, This(Begin)") << true << "ResumeFromInit" << again << 5;
+    QTest::newRow("measuring, Next") << true << "ResumeFromNext" << entry2to3 << 2;
+}
+
+void TestRunControl::stopAndResume()
+{
+    QFETCH(bool, whileMeasuring);
+    QFETCH(QString, mode);
+    QFETCH(QStringList, afterResume);
+    QFETCH(int, promptsAfterResume);
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    QStringList rows = threeEntries();
+    // A step scan of 620 points at 1 s: several seconds at the time scale, time to press Stop.
+    if (whileMeasuring)
+        rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
+                      QStringLiteral("Step"));
+    openWindow(rig, rows);
+
+    widget<QPushButton>("Go")->click();
+    QVERIFY(rig.waitForCommand(QStringLiteral("SelectEdge")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_body->prompter()->prompts().size(), 3, StartMs);
+    if (whileMeasuring) {
+        QCOMPARE(confirmPrompts(), 3);
+        QVERIFY(rig.waitForCommand(QStringLiteral("Start")));
+    }
+    QCOMPARE(currentNo(), QStringLiteral("1"));
+    widget<QPushButton>("Stop")->click();
+    QVERIFY(runUntilStopped(rig, 1, false) >= 0);
+    const QStringList beforeResume = rig.commands();
+    QCOMPARE(beforeResume.last(), QStringLiteral("Stop"));
+    QCOMPARE(countOf(beforeResume, QStringLiteral("SelectAtom")), 1);
+    // Stopped by the operator: the entry counts as ended well.
+    QCOMPARE(m_body->schedule()[0]->styleSheet(), EndedWellStyle);
+    // The prompts outlive the stop; confirming them now lowers the engine's flags.
+    QCOMPARE(confirmPrompts(), whileMeasuring ? 0 : 3);
+
+    widget<QRadioButton>(qPrintable(mode))->setChecked(true);
+    widget<QPushButton>("Resume")->click();
+    const int prompts = runUntilStopped(rig, 2);
+    QVERIFY2(prompts >= 0, qPrintable(rig.commands().join('\n')));
+    QCOMPARE(milestones(rig.commands().mid(beforeResume.size())), afterResume);
+    QCOMPARE(prompts, promptsAfterResume);
+    QCOMPARE(m_body->schedule()[2]->styleSheet(), EndedWellStyle);
+}
+
+void TestRunControl::targetErrorTurnsTheEntryPink_data()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<int>("failedEntry");
+    QTest::addColumn<QString>("shownError");
+    const QString notStarted = QStringLiteral("The measurement could not be started.");
+    QTest::newRow("first start fails") << QStringList{"--fail-start", "1"} << 0 << notStarted;
+    QTest::newRow("second start fails") << QStringList{"--fail-start", "2"} << 1 << notStarted;
+    QTest::newRow("second holder move fails") << QStringList{"--fail-holder", "2"} << 2 << QString();
+}
+
+void TestRunControl::targetErrorTurnsTheEntryPink()
+{
+    QFETCH(QStringList, fault);
+    QFETCH(int, failedEntry);
+    QFETCH(QString, shownError);
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget(fault));
+    openWindow(rig, threeEntries());
+    widget<QPushButton>("Go")->click();
+    QVERIFY(runUntilStopped(rig, 1) >= 0);
+
+    const QStringList commands = rig.commands();
+    QCOMPARE(commands.last(), QStringLiteral("Stop"));
+    QCOMPARE(perEntry(commands).size(), failedEntry + 1);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_body->schedule()[i]->styleSheet(), i == failedEntry ? EndedBadlyStyle : QString());
+    QCOMPARE(currentNo(), QStringLiteral("-"));
+    if (!shownError.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->errMsg().contains(shownError), StartMs);
+        QVERIFY(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->isOn(ExecCtrl::ErrSHolderMove), StartMs);
+    }
+}
+
+void TestRunControl::targetDropsAndComesBack()
+{
+    Rig rig;
+    QVERIFY(rig.startServer());
+    // RemoteOn, SetAutoModeEnable 0 and the first entry's twelve commands up to its Start:
+    // the target drops while the engine waits for the end of that measurement.
+    QVERIFY(rig.startTarget({QStringLiteral("--disconnect-after"), QStringLiteral("14")}));
+    openWindow(rig, threeEntries());
+    widget<QPushButton>("Go")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_body->prompter()->prompts().size(), 3, StartMs);
+    QCOMPARE(confirmPrompts(), 3);
+    QVERIFY2(rig.waitForTargetEnd(), qPrintable(rig.commands(0).join('\n')));
+    QCOMPARE(rig.commands(0).last(), QStringLiteral("Start"));
+    // The server reports the target gone: not ready, but the run is not ended by it.
+    QTRY_VERIFY_WITH_TIMEOUT(!targetReadyLamp(), StartMs);
+    QCOMPARE(currentNo(), QStringLiteral("1"));
+
+    // A new target process logs in: it is greeted like the first one.
+    QVERIFY(rig.startTarget());
+    QVERIFY(rig.waitForCommand(QStringLiteral("RemoteOn"), 1, StartMs, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(targetReadyLamp(), StartMs);
+
+    // The operator ends the held run and measures the entry again from its beginning,
+    // which no longer waits for the lost measurement's end.
+    widget<QPushButton>("Stop")->click();
+    QVERIFY(runUntilStopped(rig, 1, false, 1) >= 0);
+    widget<QRadioButton>("ResumeFromInit")->setChecked(true);
+    widget<QPushButton>("Resume")->click();
+    QVERIFY2(runUntilStopped(rig, 2, true, 1) >= 0, qPrintable(rig.commands(1).join('\n')));
+    const QStringList second = rig.commands(1);
+    QCOMPARE(second.first(), QStringLiteral("RemoteOn"));
+    QCOMPARE(milestones(second),
+             QStringList({"Stop", "SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1", "Start", "SelectAtom 29",
+                          "Start", "SelectAtom 30", "SetCurrentEnergy", "MoveSHolderTo 2", "Start", "Stop"}));
+    QCOMPARE(m_body->schedule()[2]->styleSheet(), EndedWellStyle);
+}
+
+QTEST_MAIN(TestRunControl)
+#include "tst_runcontrol.moc"

@@ -1,0 +1,351 @@
+// Unattended runs of the real vimbrel executable (offscreen) against our stand-in server
+// and target on 127.0.0.1: what the target received, what the run printed, how it ended.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include "runrig.h"
+
+using namespace e2e;
+
+namespace {
+
+// One vimbrel process. Its standard output is read while waiting; when `okOnStdin` is set,
+// every prompt it prints is answered with an "ok" line, as an operator at a terminal would.
+class VimbrelRun
+{
+public:
+    explicit VimbrelRun(Rig &rig) : m_rig(rig) {}
+    ~VimbrelRun() { endProcess(*m_process); }
+
+    void start(const QStringList &args, const QProcessEnvironment &env = offscreen())
+    {
+        m_process->setProcessEnvironment(env);
+        m_process->setStandardErrorFile(m_rig.path(QStringLiteral("vimbrel.err")));
+        m_process->setWorkingDirectory(m_rig.path(QString()));
+        m_process->start(QStringLiteral(E2E_VIMBREL), args);
+    }
+    static QProcessEnvironment offscreen()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+
+    bool okOnStdin = false;
+    QByteArray output;
+    int oksSent = 0;
+    int prompts() const { return int(output.count("PROMPT: ")); }
+
+    // Reads output until it holds `text`; false after `ms` or when the process has ended.
+    bool waitForOutput(const QByteArray &text, int ms = RunMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            pump();
+            if (output.contains(text))
+                return true;
+            if (clock.elapsed() > ms || m_process->state() == QProcess::NotRunning)
+                return false;
+            m_process->waitForReadyRead(50);
+        }
+    }
+    // Waits for the process to end by itself; false after `ms`.
+    bool finish(int ms = RunMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_process->state() != QProcess::NotRunning) {
+            if (clock.elapsed() > ms)
+                return false;
+            pump();
+            m_process->waitForReadyRead(50);
+        }
+        pump();
+        return m_process->exitStatus() == QProcess::NormalExit;
+    }
+    int exitCode() const { return m_process->exitCode(); }
+    QString explain() const
+    {
+        return QString::fromUtf8(output.right(3000) + "\n--- stderr:\n" + fileText(m_rig.path("vimbrel.err")).right(2000));
+    }
+
+private:
+    void pump()
+    {
+        output += m_process->readAllStandardOutput();
+        while (okOnStdin && oksSent < prompts()) {
+            m_process->write("ok\n");
+            ++oksSent;
+        }
+    }
+
+    Rig &m_rig;
+    std::unique_ptr<QProcess> m_process = childProcess();
+};
+
+QStringList batch(const QString &config, const QString &schedule, const QStringList &more = {})
+{
+    return QStringList{QStringLiteral("-e"), QStringLiteral("-c"), config, QStringLiteral("-load"), schedule,
+                       QStringLiteral("-autorun"), QStringLiteral("-autorun-timeout"), QStringLiteral("30")}
+        + more;
+}
+
+} // namespace
+
+class TestRunSchedule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void threeEntriesRunToTheEnd_data();
+    void threeEntriesRunToTheEnd();
+    void promptsHoldTheRunUntilOk();
+    void targetFaultEndsTheRunWithStatus1_data();
+    void targetFaultEndsTheRunWithStatus1();
+    void refusedRunEndsWithStatus1_data();
+    void refusedRunEndsWithStatus1();
+    void unreachableEndsWithStatus2_data();
+    void unreachableEndsWithStatus2();
+    void initialCommandListsReachTheirNodes();
+    void helpDocumentsTheBatchOptions();
+};
+
+void TestRunSchedule::threeEntriesRunToTheEnd_data()
+{
+    QTest::addColumn<bool>("okOnStdin");
+    QTest::newRow("ok lines on standard input") << true;
+    QTest::newRow("-confirm-prompts") << false;
+}
+
+void TestRunSchedule::threeEntriesRunToTheEnd()
+{
+    QFETCH(bool, okOnStdin);
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    VimbrelRun run(rig);
+    run.okOnStdin = okOnStdin;
+    const QStringList more = okOnStdin ? QStringList() : QStringList{QStringLiteral("-confirm-prompts")};
+    run.start(batch(rig.writeConfig(), rig.writeSchedule(threeEntries()), more));
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 0);
+    QVERIFY(run.output.contains("The run ended well."));
+
+    // Copper K at index 0 gets all three prompts; copper again none; zinc K changes the
+    // gases and, above 9500 eV, the mirror mode.
+    QCOMPARE(run.prompts(), 5);
+    QCOMPARE(int(run.output.count("Confirmed: ")), 5);
+    if (okOnStdin)
+        QCOMPARE(run.oksSent, 5);
+
+    const QStringList commands = rig.commands();
+    QVERIFY2(commands.size() > 3, qPrintable(commands.join('\n')));
+    QCOMPARE(commands.first(), QStringLiteral("RemoteOn"));
+    QCOMPARE(commands.at(1), QStringLiteral("SetAutoModeEnable 0"));
+    QCOMPARE(commands.last(), QStringLiteral("Stop"));
+    QCOMPARE(countOf(commands, QStringLiteral("Stop")), 1);
+
+    const QList<QStringList> entries = perEntry(commands);
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0].first(), QStringLiteral("SelectAtom 29"));
+    QVERIFY(entries[0].contains(QStringLiteral("MoveSHolderTo 1")));
+    QCOMPARE(countOf(entries[0], QStringLiteral("SetCurrentEnergy")), 1);
+    QVERIFY(entries[0].contains(QStringLiteral("SetXafsFileName CuO_A")));
+    // The same edge on the same holder: nothing moves.
+    QCOMPARE(entries[1].first(), QStringLiteral("SelectAtom 29"));
+    QCOMPARE(countOf(entries[1], QStringLiteral("SetCurrentEnergy")), 0);
+    QCOMPARE(countOf(entries[1], QStringLiteral("MoveSHolderTo")), 0);
+    QVERIFY(entries[1].contains(QStringLiteral("SetXafsFileName CuO_B")));
+    QCOMPARE(entries[2].first(), QStringLiteral("SelectAtom 30"));
+    QVERIFY(entries[2].contains(QStringLiteral("MoveSHolderTo 2")));
+    QCOMPARE(countOf(entries[2], QStringLiteral("SetCurrentEnergy")), 1);
+    for (const QStringList &entry : entries) {
+        QCOMPARE(countOf(entry, QStringLiteral("Start")), 1);
+        // "Start" comes after the entry's settings, and only "Stop" may follow it.
+        const qsizetype start = entry.indexOf(QStringLiteral("Start"));
+        QVERIFY(start == entry.size() - 1 || (start == entry.size() - 2 && entry.last() == QLatin1String("Stop")));
+    }
+}
+
+void TestRunSchedule::promptsHoldTheRunUntilOk()
+{
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    VimbrelRun run(rig);
+    run.start(batch(rig.writeConfig(), rig.writeSchedule(threeEntries())));
+    QVERIFY2(run.waitForOutput("Type ok and Enter to confirm it."), qPrintable(run.explain()));
+    // The prompts leave in the tick that sends the element and edge; the moves wait for Ok.
+    QVERIFY(rig.waitForCommand(QStringLiteral("SelectEdge")));
+    QVERIFY(run.waitForOutput("PROMPT: Monochromator Mode"));
+    QCOMPARE(run.prompts(), 3);
+    QCOMPARE(countOf(rig.commands(), QStringLiteral("SetCurrentEnergy")), 0);
+
+    run.okOnStdin = true;
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.oksSent, 5);
+    QCOMPARE(rig.commands().last(), QStringLiteral("Stop"));
+}
+
+void TestRunSchedule::targetFaultEndsTheRunWithStatus1_data()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<int>("entriesBegun");
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<bool>("stopLast");
+    QTest::addColumn<QByteArray>("said");
+    const QByteArray error = "The run ended with an error.";
+    QTest::newRow("first start fails") << QStringList{"--fail-start", "1"} << 1 << 1 << true << error;
+    QTest::newRow("last start fails") << QStringList{"--fail-start", "3"} << 3 << 3 << true << error;
+    QTest::newRow("first holder move fails") << QStringList{"--fail-holder", "1"} << 1 << 0 << true << error;
+    // The second entry moves nothing, so the second move is the third entry's.
+    QTest::newRow("second holder move fails") << QStringList{"--fail-holder", "2"} << 3 << 2 << true << error;
+    // RemoteOn, SetAutoModeEnable 0, SelectAtom, SelectEdge, then the target is gone.
+    QTest::newRow("target drops") << QStringList{"--disconnect-after", "4"} << 1 << 0 << false
+                                  << QByteArray("The target disconnected before the run ended.");
+}
+
+void TestRunSchedule::targetFaultEndsTheRunWithStatus1()
+{
+    QFETCH(QStringList, fault);
+    QFETCH(int, entriesBegun);
+    QFETCH(int, starts);
+    QFETCH(bool, stopLast);
+    QFETCH(QByteArray, said);
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget(fault));
+    VimbrelRun run(rig);
+    run.start(batch(rig.writeConfig(), rig.writeSchedule(threeEntries()), {QStringLiteral("-confirm-prompts")}));
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(run.output.contains(said), qPrintable(run.explain()));
+
+    const QStringList commands = rig.commands();
+    QCOMPARE(perEntry(commands).size(), entriesBegun);
+    QCOMPARE(countOf(commands, QStringLiteral("Start")), starts);
+    if (stopLast) {
+        QCOMPARE(commands.last(), QStringLiteral("Stop"));
+        QCOMPARE(countOf(commands, QStringLiteral("Stop")), 1);
+    }
+}
+
+void TestRunSchedule::refusedRunEndsWithStatus1_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("missingFile");
+    QTest::addColumn<QByteArray>("said");
+    const QByteArray invalid = "Some invalid values are in the Schedule.";
+    QStringList noHolder = threeEntries();
+    noHolder[0] = row(QString(), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"));
+    QTest::newRow("first entry without holder") << noHolder << false << invalid;
+    QStringList noElement = threeEntries();
+    noElement[2] = row(QStringLiteral("2"), QStringLiteral("ZnO"), QString(), QStringLiteral("ZnO_K"));
+    QTest::newRow("last entry without element") << noElement << false << invalid;
+    QTest::newRow("schedule file missing") << threeEntries() << true << QByteArray("could not be loaded");
+}
+
+void TestRunSchedule::refusedRunEndsWithStatus1()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(bool, missingFile);
+    QFETCH(QByteArray, said);
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    const QString schedule = missingFile ? rig.path(QStringLiteral("no-such-schedule.csv")) : rig.writeSchedule(rows);
+    VimbrelRun run(rig);
+    run.start(batch(rig.writeConfig(), schedule, {QStringLiteral("-confirm-prompts")}));
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(run.output.contains(said), qPrintable(run.explain()));
+    // Nothing of a run reached the target.
+    const QStringList commands = rig.commands();
+    QCOMPARE(countOf(commands, QStringLiteral("SetAutoModeEnable")), 0);
+    QCOMPARE(perEntry(commands).size(), 0);
+    QCOMPARE(countOf(commands, QStringLiteral("Start")), 0);
+}
+
+void TestRunSchedule::unreachableEndsWithStatus2_data()
+{
+    QTest::addColumn<bool>("serverUp");
+    QTest::newRow("no server") << false;
+    QTest::newRow("server without target") << true;
+}
+
+void TestRunSchedule::unreachableEndsWithStatus2()
+{
+    QFETCH(bool, serverUp);
+    Rig rig;
+    QVERIFY(rig.valid());
+    if (serverUp)
+        QVERIFY(rig.startServer());
+    const quint16 port = serverUp ? rig.port() : closedPort();
+    QVERIFY(port != 0);
+    VimbrelRun run(rig);
+    run.start({QStringLiteral("-e"), QStringLiteral("-c"), rig.writeConfig({}, port), QStringLiteral("-load"),
+               rig.writeSchedule(threeEntries()), QStringLiteral("-autorun"), QStringLiteral("-autorun-timeout"),
+               QStringLiteral("2")});
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 2);
+    QVERIFY(run.output.contains("was not reached within 2 s"));
+}
+
+void TestRunSchedule::initialCommandListsReachTheirNodes()
+{
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    // Three items: the node, then a command whose inner blanks are kept as they stand (the
+    // blanks after the node only separate); and a line with only a node: an empty command.
+    const QStringList init{
+        QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO Dorvak.remote SetXafsMeasComment  from   server"),
+        QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET Dorvak.remote   SetXafsFileName  init"),
+        QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET Dorvak.remote"),
+    };
+    VimbrelRun run(rig);
+    run.start(batch(rig.writeConfig(init), rig.writeSchedule(threeEntries()), {QStringLiteral("-confirm-prompts")}));
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 0);
+
+    const QStringList commands = rig.commands();
+    const qsizetype remoteOn = commands.indexOf(QStringLiteral("RemoteOn"));
+    const qsizetype runBegins = commands.indexOf(QStringLiteral("SetAutoModeEnable 0"));
+    QVERIFY2(remoteOn >= 0 && runBegins > remoteOn, qPrintable(commands.join('\n')));
+    // The server's list goes when the connection is ready, before the target is known.
+    QVERIFY2(commands.indexOf(QStringLiteral("SetXafsMeasComment  from   server")) == remoteOn - 1,
+             qPrintable(commands.mid(0, runBegins + 1).join(QLatin1String("|\n"))));
+    // The target's list follows RemoteOn, in order, before the run's first command.
+    QCOMPARE(commands.mid(remoteOn + 1, runBegins - remoteOn - 1),
+             QStringList({QStringLiteral("SetXafsFileName  init"), QString()}));
+    QCOMPARE(commands.last(), QStringLiteral("Stop"));
+}
+
+void TestRunSchedule::helpDocumentsTheBatchOptions()
+{
+    Rig rig;
+    QVERIFY(rig.valid());
+    // Also without any display: the help must not need one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    VimbrelRun run(rig);
+    run.start({QStringLiteral("-e"), QStringLiteral("-help")}, env);
+    QVERIFY2(run.finish(StartMs), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 0);
+    for (const char *option : {"-load FILE", "-autorun ", "-autorun-timeout SEC", "-confirm-prompts", "\"ok\"",
+                               "exit status 0", "-c FILE", "-e ", "-root DIR"})
+        QVERIFY2(run.output.contains(option), option);
+}
+
+QTEST_GUILESS_MAIN(TestRunSchedule)
+#include "tst_runschedule.moc"
