@@ -245,6 +245,7 @@ void Exec::setErrStartingXAFSMeas(bool f, QString msg)
     showOnPanel([msg](ExecCtrl *p) { panelShowErrMsg(p, msg); });
     if (f) {
         setInXafsMeas(false);
+        m_endError = msg;
         stop(false);
     }
 }
@@ -262,6 +263,7 @@ void Exec::setErrSHolderMove(bool f, QString msg)
     setFlag(ErrSHolderMove, f);
     if (f) {
         setSHolderIsMoving(false);
+        m_endError = msg.trimmed().isEmpty() ? flagName(ErrSHolderMove) : msg.trimmed();
         stop(false);
     }
 }
@@ -376,6 +378,10 @@ void Exec::startEntries(QList<QObject *> ss)
     setFlag(ErrStartingXafsMeas, false);
     m_errMsg.clear();
     showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
+    QList<QObject *> started;
+    for (const QPointer<QObject> &e : m_ss)
+        started.append(e.data());
+    emit runStarted(started);
     sendToTarget(TargetCommands::setAutoModeEnable0());
     emit execNext();
 }
@@ -408,6 +414,7 @@ void Exec::startOneSchedule()
         return;
     }
     emit executing(m_current);
+    m_entryOpen = true;
     setFlag(ErrStartingXafsMeas, false);
     m_errMsg.clear();
     showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
@@ -422,12 +429,38 @@ void Exec::stop(bool ok)
     if (!m_running)
         return;
     m_running = false;
+    m_heldForConnection = false;
     m_timer->stop();
     m_waitTimer->stop();
     showOnPanel([](ExecCtrl *p) { panelShowWaitWarning(p, QString()); });
     sendToTarget(TargetCommands::stop());
+    endEntry(ok ? EntryStopped : EntryEndedWithError, ok ? QString() : m_endError);
+    m_endError.clear();
+    if (m_stopAfterEntry) {
+        m_stopAfterEntry = false; // it meant this run only
+        emit stopAfterEntryChanged(false);
+    }
     emit currentStage(stageName(NotInExecStage));
     emit finished(ok);
+}
+
+void Exec::setStopAfterEntry(bool f)
+{
+    if (m_stopAfterEntry != f) {
+        m_stopAfterEntry = f;
+        emit log(f ? tr("The run will stop when this entry has ended.")
+                   : tr("The run will go on after this entry."),
+                 NoteColor);
+    }
+    emit stopAfterEntryChanged(m_stopAfterEntry);
+}
+
+void Exec::endEntry(Exec::EntryEnd result, const QString &message)
+{
+    if (!m_entryOpen)
+        return;
+    m_entryOpen = false;
+    emit entryEnded(m_current, int(result), message);
 }
 
 void Exec::resume(Exec::ResumeMode mode)
@@ -450,6 +483,7 @@ void Exec::resume(Exec::ResumeMode mode)
 
 void Exec::skipGoneEntry()
 {
+    endEntry(EntryEndedWithError, tr("The entry is no longer in the schedule."));
     emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(m_current + 1), NoteColor);
     m_current += 1;
     emit execNext();
@@ -460,7 +494,21 @@ void Exec::skipGoneEntry()
 void Exec::ticExec()
 {
     ++m_ticks;
-    if (isHeld() || !m_running)
+    if (!m_running)
+        return;
+    if (!m_clientIsConnected()) {
+        // The client would drop every command now: hold until the connection is back.
+        if (!m_heldForConnection) {
+            m_heldForConnection = true;
+            emit log(tr("Not connected to Tarvo: the run holds until the connection is back."), NoteColor);
+        }
+        return;
+    }
+    if (m_heldForConnection) {
+        m_heldForConnection = false;
+        emit log(tr("Connected to Tarvo again: the run goes on."), NoteColor);
+    }
+    if (isHeld())
         return;
     if (m_current < 0 || m_current >= m_ss.size()) {
         stop(true);
@@ -490,6 +538,13 @@ void Exec::ticExec()
         stageStart();
         break;
     case 9:
+        endEntry(EntryEndedWell, QString());
+        if (m_stopAfterEntry) {
+            // `current` stays on the entry that ended, so Resume with Next goes on after it.
+            emit log(tr("Stopped after entry %1, as asked.").arg(m_current + 1), NoteColor);
+            stop(true);
+            break;
+        }
         m_current += 1;
         emit execNext();
         break;

@@ -53,6 +53,10 @@ public:
 
     static constexpr int NotInExecStage = 10;
 
+    // How an entry that was being executed came to its end (entryEnded).
+    enum EntryEnd { EntryEndedWell = 0, EntryEndedWithError = 1, EntryStopped = 2 };
+    Q_ENUM(EntryEnd)
+
     // Built in the GUI thread together with its status panel, then moved to the worker thread.
     explicit Exec(QObject *parent = nullptr);
     ~Exec() override;
@@ -82,6 +86,7 @@ public:
     QString stageName(int stage) const;
     // Timer ticks seen so far, held ones included.
     quint64 tickCount() const { return m_ticks; }
+    bool stopAfterEntry() const { return m_stopAfterEntry; }
 
 signals:
     void execNext();
@@ -91,6 +96,12 @@ signals:
     void log(QString msg, QColor color);
     void currentStage(QString stage);
     void sendCmd(QString fromCh, QString to, QString cmd);
+    // A run was accepted by start: its entries, in the order `step` counts them.
+    void runStarted(QList<QObject *> entries);
+    // The entry at `step` (as in executing) ended; `result` is an EntryEnd, `message` the error.
+    void entryEnded(int step, int result, QString message);
+    // The stop-after-this-entry request was set, undone, or used up by a stop.
+    void stopAfterEntryChanged(bool on);
 
 public slots:
     void setup(Tarvo *s, QString targetCh);
@@ -99,6 +110,8 @@ public slots:
     void startEntries(QList<QObject *> ss);
     void stop(bool ok);
     void resume(Exec::ResumeMode mode);
+    // The run stops once the entry in measurement has ended, before the next one starts.
+    void setStopAfterEntry(bool f);
 
     void setTargetIsReady(bool f);
     void setMainThIsMoving(bool f);
@@ -142,6 +155,7 @@ private:
     void showOnPanel(std::function<void(ExecCtrl *)> change);
     bool readEntry(int index, ExecEntryValues &values, int timeCount = 11);
     void skipGoneEntry();
+    void endEntry(Exec::EntryEnd result, const QString &message);
     bool refuseStart(const QString &msg);
     QString generatedDataFileName(int index) const;
 
@@ -174,7 +188,11 @@ private:
     int m_waitWarningSec = 600;
     bool m_hocmRowNoted = false;
     bool m_monoRowNoted = false;
+    bool m_heldForConnection = false;
     quint64 m_ticks = 0;
+    bool m_stopAfterEntry = false;
+    bool m_entryOpen = false; // executing was emitted and the entry has not ended yet
+    QString m_endError;       // why the run is being stopped with an error
 };
 
 Q_DECLARE_METATYPE(Exec::ResumeMode)

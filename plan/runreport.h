@@ -1,0 +1,64 @@
+#pragma once
+// The run report: one CSV file per run beside the log file, with a line for every entry as it
+// ends and for every operator prompt. Each line is written and flushed at once, so a crash of
+// the process loses nothing that was already written.
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+struct RunReportEntry {
+    enum Result { EndedWell, Error, Stopped };
+
+    int number = 0; // the entry's row in the schedule at Start, 1 for the top row
+    QString sampleId;
+    QString holder;
+    QString elementEdge; // "Cu-K"
+    QString dataFile;
+    QDateTime start;
+    QDateTime end;
+    double estimateSec = -1; // below 0 or not finite: no estimate
+    Result result = EndedWell;
+    QString message; // why it ended with an error
+};
+
+struct RunReportPrompt {
+    int number = 0; // the entry the prompt came before
+    QString sampleId;
+    QString holder;
+    QString elementEdge;
+    QString what; // "IC gases", "mirror mode" or "monochromator mode"
+    QString text; // the prompt as the operator saw it
+    QDateTime raised;
+    QDateTime confirmed; // invalid: the run ended before the operator's Ok
+};
+
+class RunReport
+{
+public:
+    // "run-yyMMdd-hhmmss.csv" for a run started at `runStart`.
+    static QString fileNameFor(const QDateTime &runStart);
+    // "yyyy-MM-dd hh:mm:ss"; empty for an invalid time.
+    static QString timeText(const QDateTime &at);
+    static QStringList header();
+    static QStringList entryItems(const RunReportEntry &entry);
+    static QStringList promptItems(const RunReportPrompt &prompt);
+    // The items as one CSV line: line breaks inside an item become blanks.
+    static QString csvLine(const QStringList &items);
+
+    // Opens (appending) the report of the run started at `runStart` in `dir`; a new file gets
+    // the header line first. False with the reason in *error when it cannot be written.
+    bool open(const QString &dir, const QDateTime &runStart, QString *error = nullptr);
+    bool append(const RunReportEntry &entry, QString *error = nullptr);
+    bool append(const RunReportPrompt &prompt, QString *error = nullptr);
+    void close();
+    bool isOpen() const { return !m_path.isEmpty(); }
+    QString filePath() const { return m_path; }
+
+private:
+    bool writeLine(const QStringList &items, QString *error);
+    bool reopen(QString *error);
+
+    QFile m_file;
+    QString m_path;
+};
