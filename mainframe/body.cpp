@@ -48,6 +48,7 @@ Body::Body(QWidget *parent)
 
     connectRunParts();
     connectListParts();
+    setUpRunPlan();
     setUpAutoRun();
 }
 

@@ -23,6 +23,8 @@ class Prompter;
 class QFileDialog;
 class QMessageBox;
 class QThread;
+class RunPlanner;
+class RunPlanView;
 class ScheduleEdit;
 class Tarvo;
 
@@ -50,6 +52,8 @@ public:
     // The engine lives in the worker thread: reach it only through queued calls.
     Exec *engine() const { return m_exec.get(); }
     AutoRun *autoRun() const { return m_autoRun; }
+    RunPlanner *runPlanner() const { return m_runPlanner; }
+    RunPlanView *runPlanView() const { return m_runPlanView; }
     Tarvo *tarvo() const;
     QString targetName() const { return m_targetName; }
     QString targetChannel() const { return m_targetCh; }
@@ -134,6 +138,7 @@ private:
     void connectRunParts();
     void connectListParts();
     void setUpAutoRun();
+    void setUpRunPlan(); // body_plan.cpp
     void endWorker();
 
     ScheduleEdit *newEntry();
@@ -168,4 +173,6 @@ private:
     QStringList m_initCmdsOnTarget;
 
     AutoRun *m_autoRun = nullptr;
+    RunPlanner *m_runPlanner = nullptr;
+    RunPlanView *m_runPlanView = nullptr;
 };

@@ -1,0 +1,59 @@
+// Run planning in the main window: the plan view below the status panel, fed by the run's
+// signals; at Start the log lists the prompts the run is expected to raise.
+#include "mainframe/body.h"
+
+#include "ui_Body.h"
+
+#include "app/configstore.h"
+#include "exec/prompter.h"
+#include "mainframe/runplanner.h"
+#include "mainframe/runplantext.h"
+#include "mainframe/runplanview.h"
+#include "schedule/scheduleedit.h"
+
+void Body::setUpRunPlan()
+{
+    const ConfigStore &config = ConfigStore::instance();
+    m_runPlanner = new RunPlanner([this] { return ss; }, EstimateSettings::fromConfig(config), this);
+    RunPlanner *planner = m_runPlanner;
+    m_runPlanView = new RunPlanView(planner, this);
+    ui->InfoLayout->addWidget(m_runPlanView, 1, 0);
+    ui->MainScroll->widget()->installEventFilter(planner);
+    // The whole rest of the line: "BEAMTIME_END 2027-01-01 08:00" needs no quotes.
+    const QStringList beamtimeEnds = config.rests(QStringLiteral("BEAMTIME_END"));
+    QString beamtimeEnd = beamtimeEnds.isEmpty() ? QString() : beamtimeEnds.last().simplified();
+    if (beamtimeEnd.size() >= 2 && beamtimeEnd.startsWith(u'"') && beamtimeEnd.endsWith(u'"'))
+        beamtimeEnd = beamtimeEnd.mid(1, beamtimeEnd.size() - 2);
+    if (!beamtimeEnd.isEmpty())
+        m_runPlanView->setBeamtimeEndText(beamtimeEnd);
+
+    connect(this, &Body::startExec, planner, [this, planner](const QList<ScheduleEdit *> &runList) {
+        planner->noticeRunStarted(runList);
+        const RunPlan &plan = planner->plan();
+        const QDateTime now = planner->planTime();
+        log(RunPlanText::runEstimate(plan.remainingSec, now));
+        for (const OperatorAction &a : plan.actions)
+            log(RunPlanText::expectedPrompt(a, planner->plannedEntries().at(a.listIndex), now));
+        if (plan.actions.isEmpty())
+            log(RunPlanText::noExpectedPrompt());
+    });
+    connect(m_exec.get(), &Exec::executing, planner, &RunPlanner::noticeExecuting, Qt::QueuedConnection);
+    connect(m_exec.get(), &Exec::finished, planner, &RunPlanner::noticeFinished, Qt::QueuedConnection);
+    connect(this, &Body::setInXafsMeas, planner, [planner](bool measuring) {
+        if (!measuring)
+            planner->noticeMeasurementEnded();
+    });
+    auto failed = [planner](bool f, const QString &) {
+        if (f)
+            planner->noticeEntryFailed();
+    };
+    connect(this, &Body::setErrStartingXAFSMeas, planner, failed);
+    connect(this, &Body::setErrSHolderMove, planner, failed);
+    Prompter *prompter = m_prompter.get();
+    connect(prompter, &Prompter::changedMsgs, planner,
+            [planner, prompter] { planner->noticePendingPrompts(prompter->pendingCount()); });
+    connect(planner, &RunPlanner::entryMeasured, this,
+            [this](int number, int scanType, double measured, double estimated, double factor) {
+                log(RunPlanText::entryMeasured(number, scanType, measured, estimated, factor));
+            });
+}

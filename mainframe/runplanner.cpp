@@ -1,0 +1,211 @@
+#include "mainframe/runplanner.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <algorithm>
+
+#include "app/tables.h"
+#include "mainframe/planentryreader.h"
+#include "schedule/scheduleedit.h"
+
+namespace {
+constexpr int ClockRefreshMs = 5000;
+constexpr int EditRefreshMs = 100;
+} // namespace
+
+RunPlanner::RunPlanner(ScheduleSource schedule, const EstimateSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_schedule(std::move(schedule))
+    , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_estimator(settings)
+{
+    m_tick.setInterval(ClockRefreshMs);
+    connect(&m_tick, &QTimer::timeout, this, &RunPlanner::refresh);
+    m_tick.start();
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(EditRefreshMs);
+    connect(&m_soon, &QTimer::timeout, this, &RunPlanner::refresh);
+}
+
+void RunPlanner::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    refresh();
+}
+
+void RunPlanner::setBeamtimeEnd(const BeamtimeEnd &end)
+{
+    m_beamtimeEnd = end;
+    refresh();
+}
+
+void RunPlanner::scheduleChanged() { m_soon.start(); }
+
+bool RunPlanner::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+    case QEvent::LayoutRequest:
+        scheduleChanged();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RunPlanner::watch(ScheduleEdit *entry)
+{
+    if (m_watched.contains(entry))
+        return;
+    m_watched.insert(entry);
+    connect(entry, &QObject::destroyed, this, [this, entry] { m_watched.remove(entry); scheduleChanged(); });
+    // Every field, the block nodes' fields included, can change the estimate or the prompts.
+    for (QLineEdit *w : entry->findChildren<QLineEdit *>())
+        connect(w, &QLineEdit::textChanged, this, &RunPlanner::scheduleChanged);
+    for (QComboBox *w : entry->findChildren<QComboBox *>())
+        connect(w, &QComboBox::currentIndexChanged, this, &RunPlanner::scheduleChanged);
+    for (QSpinBox *w : entry->findChildren<QSpinBox *>())
+        connect(w, &QSpinBox::valueChanged, this, &RunPlanner::scheduleChanged);
+    for (QCheckBox *w : entry->findChildren<QCheckBox *>())
+        connect(w, &QCheckBox::toggled, this, &RunPlanner::scheduleChanged);
+}
+
+void RunPlanner::noticeRunStarted(const QList<ScheduleEdit *> &runList)
+{
+    m_runList.clear();
+    for (ScheduleEdit *e : runList)
+        m_runList.append(e);
+    m_running = false;
+    m_current = -1;
+    refresh();
+}
+
+void RunPlanner::noticeExecuting(int index)
+{
+    if (index < 0 || index >= m_runList.size())
+        return;
+    const QDateTime t = now();
+    m_running = true;
+    m_current = index;
+    m_entryStarted = t;
+    m_waitMsInEntry = 0;
+    if (m_waitStarted.isValid())
+        m_waitStarted = t; // a prompt still waiting holds this entry from its start
+    m_entryFailed = false;
+    m_entryMeasured = false;
+    refresh();
+}
+
+void RunPlanner::noticeMeasurementEnded()
+{
+    if (!m_running || m_current < 0 || m_current >= m_runList.size() || m_entryFailed || m_entryMeasured)
+        return;
+    ScheduleEdit *entry = m_runList.at(m_current);
+    if (!entry)
+        return;
+    m_entryMeasured = true;
+    const PlanEntry p = readPlanEntry(*entry, numberOf(entry, m_current));
+    const double measured = currentElapsedSec();
+    const double estimated = m_estimator.estimateSec(p);
+    m_estimator.learn(p.scanType, m_estimator.baseSec(p), measured);
+    emit entryMeasured(p.number, p.scanType, measured, estimated, m_estimator.factor(p.scanType));
+    refresh();
+}
+
+void RunPlanner::noticeEntryFailed()
+{
+    if (m_running)
+        m_entryFailed = true;
+}
+
+void RunPlanner::noticeFinished(bool)
+{
+    m_running = false;
+    m_current = -1;
+    m_entryStarted = QDateTime();
+    refresh();
+}
+
+void RunPlanner::noticePendingPrompts(int count)
+{
+    const QDateTime t = now();
+    if (count > 0 && !m_waitStarted.isValid())
+        m_waitStarted = t;
+    else if (count <= 0 && m_waitStarted.isValid()) {
+        m_waitMsInEntry += std::max<qint64>(0, m_waitStarted.msecsTo(t));
+        m_waitStarted = QDateTime();
+    }
+    m_pendingPrompts = std::max(count, 0);
+    refresh();
+}
+
+double RunPlanner::currentElapsedSec() const
+{
+    if (!m_entryStarted.isValid())
+        return 0;
+    const QDateTime t = now();
+    qint64 ms = m_entryStarted.msecsTo(t) - m_waitMsInEntry;
+    if (m_waitStarted.isValid())
+        ms -= std::max<qint64>(0, m_waitStarted.msecsTo(t));
+    return std::max<qint64>(ms, 0) / 1000.0;
+}
+
+int RunPlanner::numberOf(ScheduleEdit *entry, int listIndex) const
+{
+    // The row number shown now; an entry that left the schedule keeps its place in the run.
+    const qsizetype row = m_schedule().indexOf(entry);
+    return row >= 0 ? int(row) + 1 : listIndex + 1;
+}
+
+void RunPlanner::refresh()
+{
+    m_soon.stop();
+    m_planTime = now();
+    const QList<ScheduleEdit *> schedule = m_schedule();
+
+    QHash<ScheduleEdit *, PlanEntry> read;
+    m_entryEstimates.clear();
+    for (qsizetype i = 0; i < schedule.size(); ++i) {
+        ScheduleEdit *e = schedule.at(i);
+        watch(e);
+        const PlanEntry p = readPlanEntry(*e, int(i) + 1);
+        read.insert(e, p);
+        m_entryEstimates.append({e, m_estimator.estimateSec(p), m_estimator.factor(p.scanType)});
+    }
+
+    m_planned.clear();
+    RunPosition position;
+    if (m_running) {
+        for (int i = 0; i < m_runList.size(); ++i) {
+            ScheduleEdit *e = m_runList.at(i);
+            PlanEntry p;
+            if (!e)
+                p.exec = false; // the engine passes over an entry that is gone
+            else if (read.contains(e))
+                p = read.value(e);
+            else
+                p = readPlanEntry(*e, i + 1);
+            m_planned.append(p);
+        }
+        position.running = true;
+        position.current = m_current;
+        position.elapsedSec = currentElapsedSec();
+    } else {
+        for (ScheduleEdit *e : schedule)
+            m_planned.append(read.value(e));
+    }
+
+    std::optional<double> toEnd;
+    if (m_beamtimeEnd.set)
+        toEnd = m_planTime.msecsTo(m_beamtimeEnd.at) / 1000.0;
+    const ConfiguredTables &tables = ConfiguredTables::instance();
+    m_plan = planRun(m_planned, position, m_estimator, tables.hocModes, tables.monoModes, toEnd);
+    emit updated();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Follows the schedule and the run in the GUI thread and keeps the run plan up to date:
+// entry estimates, remaining time, the next operator action and the end of beamtime.
+// It learns from every entry that ends well; it never talks to the engine or the target.
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QVector>
+#include <functional>
+
+#include "plan/beamtime.h"
+#include "plan/runestimator.h"
+#include "plan/runplan.h"
+
+class ScheduleEdit;
+
+class RunPlanner : public QObject
+{
+    Q_OBJECT
+public:
+    using ScheduleSource = std::function<QList<ScheduleEdit *>()>;
+    using Clock = std::function<QDateTime()>;
+
+    RunPlanner(ScheduleSource schedule, const EstimateSettings &settings, QObject *parent = nullptr);
+
+    // Tests hand in a clock of their own; the default is the wall clock.
+    void setClock(Clock clock);
+    QDateTime now() const { return m_clock(); }
+
+    void setBeamtimeEnd(const BeamtimeEnd &end);
+    const BeamtimeEnd &beamtimeEnd() const { return m_beamtimeEnd; }
+
+    // The state of the last refresh.
+    const RunPlan &plan() const { return m_plan; }
+    QDateTime planTime() const { return m_planTime; }
+    // The entries the plan was made of: the run's list while running, else the schedule.
+    const QVector<PlanEntry> &plannedEntries() const { return m_planned; }
+    bool isRunning() const { return m_running; }
+    int pendingPrompts() const { return m_pendingPrompts; }
+    const RunEstimator &estimator() const { return m_estimator; }
+
+    struct EntryEstimate {
+        ScheduleEdit *entry = nullptr;
+        double sec = 0;
+        double factor = 1;
+    };
+    // Every entry of the schedule with its own estimate, top row first.
+    const QVector<EntryEstimate> &entryEstimates() const { return m_entryEstimates; }
+
+public slots:
+    void noticeRunStarted(const QList<ScheduleEdit *> &runList);
+    void noticeExecuting(int index);
+    // The target reported the end of the measurement.
+    void noticeMeasurementEnded();
+    // The target refused the start or the holder failed: the entry does not teach anything.
+    void noticeEntryFailed();
+    void noticeFinished(bool ok);
+    void noticePendingPrompts(int count);
+    void refresh();
+    // Something about the schedule changed: one refresh shortly, for a burst of changes.
+    void scheduleChanged();
+
+signals:
+    void updated();
+    // An entry ended well after `measuredSec` of work; its scan type's factor is now `factor`.
+    void entryMeasured(int number, int scanType, double measuredSec, double estimatedSec, double factor);
+
+protected:
+    // Installed on the schedule's container: entries added, removed or moved.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watch(ScheduleEdit *entry);
+    double currentElapsedSec() const;
+    int numberOf(ScheduleEdit *entry, int listIndex) const;
+
+    ScheduleSource m_schedule;
+    Clock m_clock;
+    RunEstimator m_estimator;
+    BeamtimeEnd m_beamtimeEnd;
+
+    QList<QPointer<ScheduleEdit>> m_runList;
+    bool m_running = false;
+    int m_current = -1;
+    QDateTime m_entryStarted;
+    qint64 m_waitMsInEntry = 0;
+    QDateTime m_waitStarted; // valid while prompts are pending
+    bool m_entryFailed = false;
+    bool m_entryMeasured = false;
+    int m_pendingPrompts = 0;
+
+    QSet<ScheduleEdit *> m_watched;
+    QTimer m_tick;   // the clock moves on: remaining time and expected end follow
+    QTimer m_soon;   // an edit was made: one refresh for a burst of field changes
+
+    RunPlan m_plan;
+    QDateTime m_planTime;
+    QVector<PlanEntry> m_planned;
+    QVector<EntryEstimate> m_entryEstimates;
+};

@@ -1,0 +1,105 @@
+#include "mainframe/runplanview.h"
+
+#include "ui_RunPlanView.h"
+
+#include <QLabel>
+
+#include "mainframe/runplanner.h"
+#include "mainframe/runplantext.h"
+#include "schedule/scheduleedit.h"
+
+namespace {
+const QString WarningStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
+const QString FieldErrorStyle = QStringLiteral("background-color: rgb(255, 175, 175);");
+const QString EstimateLabelName = QStringLiteral("PlanEstimate");
+
+void setTextIfChanged(QLabel *label, const QString &text)
+{
+    // A changed text asks the schedule's layout again, which would refresh the plan again.
+    if (label->text() != text)
+        label->setText(text);
+}
+
+QLabel *estimateLabelOf(ScheduleEdit *entry)
+{
+    if (auto *label = entry->findChild<QLabel *>(EstimateLabelName))
+        return label;
+    auto *label = new QLabel(entry->frame_12);
+    label->setObjectName(EstimateLabelName);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    entry->gridLayout_frame_12->addWidget(label, 3, 0, 1, 2);
+    return label;
+}
+} // namespace
+
+RunPlanView::RunPlanView(RunPlanner *planner, QWidget *parent)
+    : QFrame(parent)
+    , ui(std::make_unique<Ui::RunPlanView>())
+    , m_planner(planner)
+{
+    ui->setupUi(this);
+    connect(m_planner, &RunPlanner::updated, this, &RunPlanView::render);
+    connect(ui->BeamtimeEnd, &QLineEdit::editingFinished, this, &RunPlanView::beamtimeEndEdited);
+    render();
+}
+
+RunPlanView::~RunPlanView() = default;
+
+QString RunPlanView::remainingText() const { return ui->Remaining->text(); }
+
+QString RunPlanView::nextActionText() const { return ui->NextAction->text(); }
+
+void RunPlanView::setBeamtimeEndText(const QString &text)
+{
+    ui->BeamtimeEnd->setText(text);
+    beamtimeEndEdited();
+}
+
+void RunPlanView::beamtimeEndEdited()
+{
+    const BeamtimeEnd end = parseBeamtimeEnd(ui->BeamtimeEnd->text(), m_planner->now());
+    ui->BeamtimeEnd->setStyleSheet(end.valid ? QString() : FieldErrorStyle);
+    if (end.set)
+        ui->BeamtimeEnd->setText(end.at.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    m_planner->setBeamtimeEnd(end);
+}
+
+void RunPlanView::render()
+{
+    const RunPlan &plan = m_planner->plan();
+    const QVector<PlanEntry> &planned = m_planner->plannedEntries();
+    const QDateTime now = m_planner->planTime();
+
+    QString remaining = plan.entries.isEmpty() ? tr("Nothing to run")
+                                               : RunPlanText::remaining(m_planner->isRunning(), plan.remainingSec, now);
+    const BeamtimeEnd &end = m_planner->beamtimeEnd();
+    m_late = end.set && plan.firstLate >= 0;
+    if (m_late) {
+        const PlanEntry &first = planned.at(plan.entries.at(plan.firstLate).listIndex);
+        remaining += QStringLiteral(" · ") + RunPlanText::late(first, end.at, now);
+    }
+    setTextIfChanged(ui->Remaining, remaining);
+    ui->Remaining->setStyleSheet(m_late ? WarningStyle : QString());
+
+    QString next;
+    if (m_planner->pendingPrompts() > 0)
+        next = RunPlanText::promptsWaiting(m_planner->pendingPrompts());
+    else if (!plan.actions.isEmpty())
+        next = RunPlanText::nextAction(plan.actions.first(), planned.at(plan.actions.first().listIndex), now);
+    else
+        next = RunPlanText::noNextAction();
+    setTextIfChanged(ui->NextAction, next);
+
+    showEntryEstimates();
+}
+
+void RunPlanView::showEntryEstimates()
+{
+    for (const RunPlanner::EntryEstimate &e : m_planner->entryEstimates()) {
+        QLabel *label = estimateLabelOf(e.entry);
+        setTextIfChanged(label, RunPlanText::entryEstimate(e.sec));
+        label->setToolTip(RunPlanText::entryEstimateTip(e.sec, e.factor));
+    }
+}

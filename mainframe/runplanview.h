@@ -1,0 +1,37 @@
+#pragma once
+// The run plan in the main window: remaining time and expected end, the next operator
+// action, the end-of-beamtime field, and each entry's own estimate beside its number.
+#include <QFrame>
+#include <memory>
+
+class RunPlanner;
+
+namespace Ui {
+class RunPlanView;
+}
+
+class RunPlanView : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit RunPlanView(RunPlanner *planner, QWidget *parent = nullptr);
+    ~RunPlanView() override;
+
+    QString remainingText() const;
+    QString nextActionText() const;
+    // True while the expected end passes the end of beamtime.
+    bool isLate() const { return m_late; }
+    // Shows the configured end (BEAMTIME_END) as if typed.
+    void setBeamtimeEndText(const QString &text);
+
+private slots:
+    void render();
+    void beamtimeEndEdited();
+
+private:
+    void showEntryEstimates();
+
+    std::unique_ptr<Ui::RunPlanView> ui;
+    RunPlanner *m_planner;
+    bool m_late = false;
+};
