@@ -39,16 +39,9 @@ void Body::setUpRunPlan()
     });
     connect(m_exec.get(), &Exec::executing, planner, &RunPlanner::noticeExecuting, Qt::QueuedConnection);
     connect(m_exec.get(), &Exec::finished, planner, &RunPlanner::noticeFinished, Qt::QueuedConnection);
-    connect(this, &Body::setInXafsMeas, planner, [planner](bool measuring) {
-        if (!measuring)
-            planner->noticeMeasurementEnded();
-    });
-    auto failed = [planner](bool f, const QString &) {
-        if (f)
-            planner->noticeEntryFailed();
-    };
-    connect(this, &Body::setErrStartingXAFSMeas, planner, failed);
-    connect(this, &Body::setErrSHolderMove, planner, failed);
+    connect(m_exec.get(), &Exec::entryEnded, planner, [planner](int step, int result, const QString &) {
+        planner->noticeEntryEnded(step, result == Exec::EntryEndedWell);
+    }, Qt::QueuedConnection);
     Prompter *prompter = m_prompter.get();
     connect(prompter, &Prompter::changedMsgs, planner,
             [planner, prompter] { planner->noticePendingPrompts(prompter->pendingCount()); });

@@ -98,31 +98,28 @@ void RunPlanner::noticeExecuting(int index)
     m_waitMsInEntry = 0;
     if (m_waitStarted.isValid())
         m_waitStarted = t; // a prompt still waiting holds this entry from its start
-    m_entryFailed = false;
     m_entryMeasured = false;
     refresh();
 }
 
-void RunPlanner::noticeMeasurementEnded()
+void RunPlanner::noticeEntryEnded(int index, bool endedWell)
 {
-    if (!m_running || m_current < 0 || m_current >= m_runList.size() || m_entryFailed || m_entryMeasured)
+    if (!m_running || index != m_current || m_current >= m_runList.size() || m_entryMeasured)
         return;
+    m_entryMeasured = true;
+    if (!endedWell) {
+        refresh();
+        return;
+    }
     ScheduleEdit *entry = m_runList.at(m_current);
     if (!entry)
         return;
-    m_entryMeasured = true;
     const PlanEntry p = readPlanEntry(*entry, numberOf(entry, m_current));
     const double measured = currentElapsedSec();
     const double estimated = m_estimator.estimateSec(p);
     m_estimator.learn(p.scanType, m_estimator.baseSec(p), measured);
     emit entryMeasured(p.number, p.scanType, measured, estimated, m_estimator.factor(p.scanType));
     refresh();
-}
-
-void RunPlanner::noticeEntryFailed()
-{
-    if (m_running)
-        m_entryFailed = true;
 }
 
 void RunPlanner::noticeFinished(bool)

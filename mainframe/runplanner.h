@@ -53,10 +53,8 @@ public:
 public slots:
     void noticeRunStarted(const QList<ScheduleEdit *> &runList);
     void noticeExecuting(int index);
-    // The target reported the end of the measurement.
-    void noticeMeasurementEnded();
-    // The target refused the start or the holder failed: the entry does not teach anything.
-    void noticeEntryFailed();
+    // The engine ended the entry at `index`; only an entry that ended well teaches the estimate.
+    void noticeEntryEnded(int index, bool endedWell);
     void noticeFinished(bool ok);
     void noticePendingPrompts(int count);
     void refresh();
@@ -88,7 +86,6 @@ private:
     QDateTime m_entryStarted;
     qint64 m_waitMsInEntry = 0;
     QDateTime m_waitStarted; // valid while prompts are pending
-    bool m_entryFailed = false;
     bool m_entryMeasured = false;
     int m_pendingPrompts = 0;
 

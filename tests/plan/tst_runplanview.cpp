@@ -185,7 +185,7 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
 
     // The measurement itself takes 12 min, twice its estimate of 6.
     advance(12);
-    emit m_body->setInXafsMeas(false);
+    emit m_body->engine()->entryEnded(0, Exec::EntryEndedWell, QString());
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(second), QStringLiteral("≈ 12 min"), 10000);
     QCOMPARE(estimateLabel(first), QStringLiteral("≈ 12 min"));
     QVERIFY(loggedLines(logged).contains(
@@ -196,16 +196,19 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
     QCOMPARE(view()->nextActionText(),
              QStringLiteral("Next operator action: IC gases, mirror mode before entry 3 (Zn K), about 10:34"));
 
-    // A refused start teaches nothing, even when an end event follows.
-    emit m_body->setErrStartingXAFSMeas(true, QStringLiteral("refused"));
-    advance(1);
-    emit m_body->setInXafsMeas(false);
-    QTest::qWait(200);
-    QCOMPARE(planner()->estimator().sampleCount(0), 1);
+    // An entry that ends with an error or by Stop teaches nothing.
+    for (int result : {Exec::EntryEndedWithError, Exec::EntryStopped}) {
+        emit m_body->engine()->executing(1);
+        QCoreApplication::processEvents(); // the entry starts before the clock moves on
+        advance(1);
+        emit m_body->engine()->entryEnded(1, result, QStringLiteral("refused"));
+        QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(), QStringLiteral("Remaining 23 min · ends about 10:%1").arg(result == Exec::EntryStopped ? 47 : 46), 10000);
+        QCOMPARE(planner()->estimator().sampleCount(0), 1);
+    }
 
     emit m_body->engine()->finished(false);
     QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
-                              QStringLiteral("Schedule takes about 36 min · ends about 10:59 when started now"), 10000);
+                              QStringLiteral("Schedule takes about 36 min · ends about 11:00 when started now"), 10000);
 }
 
 void TestRunPlanView::endOfBeamtimeWarning_data()
