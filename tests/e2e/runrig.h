@@ -19,7 +19,8 @@
 #include <sys/prctl.h>
 #include <vector>
 
-namespace e2e {
+namespace e2e
+{
 
 // Generous for a loaded machine; a healthy run takes a few seconds.
 constexpr int StartMs = 10000;
@@ -142,17 +143,20 @@ public:
         m_server->setStandardOutputFile(path(QStringLiteral("server.out")));
         m_server->setStandardErrorFile(path(QStringLiteral("server.err")));
         m_server->start(QStringLiteral(E2E_TARVO_SERVER),
-                        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                         QStringLiteral("0"), QStringLiteral("--keys"), keysDir()});
+                        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--keys"),
+                         keysDir()});
         static const QRegularExpression listening(QStringLiteral("listening on (\\d+)\n"));
         QElapsedTimer clock;
         clock.start();
-        while (!listening.match(QString::fromUtf8(fileText(path(QStringLiteral("server.out"))))).hasMatch()
-               && clock.elapsed() < StartMs && m_server->state() != QProcess::NotRunning)
+        while (!listening.match(QString::fromUtf8(fileText(path(QStringLiteral("server.out")))))
+                    .hasMatch() &&
+               clock.elapsed() < StartMs && m_server->state() != QProcess::NotRunning)
             QTest::qWait(20);
-        m_port = quint16(listening.match(QString::fromUtf8(fileText(path(QStringLiteral("server.out")))))
-                             .captured(1)
-                             .toUInt());
+        m_port =
+            quint16(listening.match(QString::fromUtf8(fileText(path(QStringLiteral("server.out")))))
+                        .captured(1)
+                        .toUInt());
         return m_port != 0;
     }
 
@@ -166,12 +170,14 @@ public:
         target->setStandardOutputFile(out);
         target->setStandardErrorFile(path(QStringLiteral("target-%1.err").arg(n)));
         target->start(QStringLiteral(E2E_DORVAK_SIM),
-                      QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                                  QString::number(m_port), QStringLiteral("--name"), QStringLiteral("Dorvak"),
-                                  QStringLiteral("--key"), QDir(keysDir()).filePath(QStringLiteral("Dorvak.key")),
+                      QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                  QStringLiteral("--port"), QString::number(m_port),
+                                  QStringLiteral("--name"), QStringLiteral("Dorvak"),
+                                  QStringLiteral("--key"),
+                                  QDir(keysDir()).filePath(QStringLiteral("Dorvak.key")),
                                   QStringLiteral("--time-scale"), QString::number(timeScale),
-                                  QStringLiteral("--transcript"), transcript}
-                          + extra);
+                                  QStringLiteral("--transcript"), transcript} +
+                          extra);
         const bool in = waitForFileText(*target, out, "logged in as Dorvak", StartMs);
         m_transcripts << transcript;
         m_targets.push_back(std::move(target));
@@ -193,18 +199,22 @@ public:
     QString writeConfig(const QStringList &extra = {}, quint16 port = 0)
     {
         QStringList lines{
-            QStringLiteral("INCLUDE \"%1/examples/config.cfg\"").arg(QStringLiteral(VIMBREL_SOURCE_DIR)),
+            QStringLiteral("INCLUDE \"%1/examples/config.cfg\"")
+                .arg(QStringLiteral(VIMBREL_SOURCE_DIR)),
             QStringLiteral("TARVO_IP 127.0.0.1"),
             QStringLiteral("TARVO_PORT %1").arg(port ? port : m_port),
-            QStringLiteral("KEY_ON_TARVO \"%1\"").arg(QDir(keysDir()).filePath(QStringLiteral("Pelmot.key"))),
+            QStringLiteral("KEY_ON_TARVO \"%1\"")
+                .arg(QDir(keysDir()).filePath(QStringLiteral("Pelmot.key"))),
             QStringLiteral("ROOT_DIR \"%1\"").arg(m_dir.path()),
             QStringLiteral("CSV_FILE_LOCATION \"%1\"").arg(m_dir.path()),
         };
-        return writeFile(QStringLiteral("run.cfg"), (lines + extra).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        return writeFile(QStringLiteral("run.cfg"),
+                         (lines + extra).join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
     QString writeSchedule(const QStringList &rows)
     {
-        return writeFile(QStringLiteral("schedule.csv"), rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        return writeFile(QStringLiteral("schedule.csv"),
+                         rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
 
     // Commands received by target n (0 the first), or by every target in order when n < 0.
@@ -218,7 +228,8 @@ public:
         return all;
     }
     // True once the target's transcript holds `command` at least `times` times.
-    bool waitForCommand(const QString &command, int times = 1, int ms = RunMs, int target = -1) const
+    bool waitForCommand(const QString &command, int times = 1, int ms = RunMs,
+                        int target = -1) const
     {
         QElapsedTimer clock;
         clock.start();
@@ -250,8 +261,9 @@ private:
 // Schedule rows in the columns of the schedule file: holder, sample, comment, reference,
 // data file, element, edge, dark, tune, crystal, scan type, mode, block setup, standard set,
 // block file, measuring times, block count, unit.
-inline QString row(const QString &holder, const QString &sample, const QString &element, const QString &file,
-                   const QString &scan = QStringLiteral("Quick"), const QString &times = QStringLiteral("1"))
+inline QString row(const QString &holder, const QString &sample, const QString &element,
+                   const QString &file, const QString &scan = QStringLiteral("Quick"),
+                   const QString &times = QStringLiteral("1"))
 {
     return QStringLiteral("%1,%2,,,%3,%4,K,N,N,-,%5,Trans,Standard,XAFS,,%6,4,eV")
         .arg(holder, sample, file, element, scan, times);
@@ -260,9 +272,12 @@ inline QString row(const QString &holder, const QString &sample, const QString &
 // Copper K; copper K again on the same holder; zinc K on the next holder.
 inline QStringList threeEntries()
 {
-    return {row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A")),
-            row(QStringLiteral("1"), QStringLiteral("CuO B"), QStringLiteral("Cu"), QStringLiteral("CuO_B")),
-            row(QStringLiteral("2"), QStringLiteral("ZnO"), QStringLiteral("Zn"), QStringLiteral("ZnO_K"))};
+    return {row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"),
+                QStringLiteral("CuO_A")),
+            row(QStringLiteral("1"), QStringLiteral("CuO B"), QStringLiteral("Cu"),
+                QStringLiteral("CuO_B")),
+            row(QStringLiteral("2"), QStringLiteral("ZnO"), QStringLiteral("Zn"),
+                QStringLiteral("ZnO_K"))};
 }
 
 } // namespace e2e

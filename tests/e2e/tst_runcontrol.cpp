@@ -21,7 +21,8 @@
 
 using namespace e2e;
 
-namespace {
+namespace
+{
 const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
 const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
 
@@ -35,8 +36,8 @@ QStringList milestones(const QStringList &commands)
 {
     QStringList m;
     for (const QString &c : commands) {
-        if (c.startsWith(QLatin1String("SelectAtom ")) || c.startsWith(QLatin1String("MoveSHolderTo ")) || c == "Start"
-            || c == "Stop")
+        if (c.startsWith(QLatin1String("SelectAtom ")) ||
+            c.startsWith(QLatin1String("MoveSHolderTo ")) || c == "Start" || c == "Stop")
             m << c;
         else if (c.startsWith(QLatin1String("SetCurrentEnergy ")))
             m << QStringLiteral("SetCurrentEnergy");
@@ -60,7 +61,7 @@ private slots:
 private:
     // Server and target up, the main window connected to them with `rows` loaded.
     void openWindow(Rig &rig, const QStringList &rows);
-    template<typename T> T *widget(const char *name) const
+    template <typename T> T *widget(const char *name) const
     {
         T *w = m_body->findChild<T *>(QLatin1String(name));
         if (!w)
@@ -83,14 +84,18 @@ void TestRunControl::initTestCase()
 {
     ConfigStore &config = ConfigStore::instance();
     QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
-    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
+    setConfig(QStringLiteral("KEY_ON_TARVO"),
+              QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
     setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
     setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
     ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
     QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
 }
 
-void TestRunControl::cleanup() { m_body.reset(); }
+void TestRunControl::cleanup()
+{
+    m_body.reset();
+}
 
 void TestRunControl::openWindow(Rig &rig, const QStringList &rows)
 {
@@ -117,7 +122,8 @@ int TestRunControl::runUntilStopped(const Rig &rig, int stops, bool confirm, int
     int confirmed = 0;
     QElapsedTimer clock;
     clock.start();
-    while (countOf(rig.commands(target), QStringLiteral("Stop")) < stops || currentNo() != QLatin1String("-")) {
+    while (countOf(rig.commands(target), QStringLiteral("Stop")) < stops ||
+           currentNo() != QLatin1String("-")) {
         if (clock.elapsed() > RunMs)
             return -1;
         if (confirm)
@@ -133,11 +139,12 @@ void TestRunControl::stopAndResume_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("afterResume");
     QTest::addColumn<int>("promptsAfterResume");
-    const QStringList entry2to3{"SelectAtom 29", "Start", "SelectAtom 30", "SetCurrentEnergy", "MoveSHolderTo 2",
-                                "Start", "Stop"};
+    const QStringList entry2to3{"SelectAtom 29",   "Start", "SelectAtom 30", "SetCurrentEnergy",
+                                "MoveSHolderTo 2", "Start", "Stop"};
     // Here and Begin both run the stopped entry again from its first stage (Here only keeps
     // the measuring flag): as the entry at index 0 it gets its three prompts and both moves.
-    const QStringList again = QStringList{"SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1", "Start"} + entry2to3;
+    const QStringList again =
+        QStringList{"SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1", "Start"} + entry2to3;
     // Stopped while the first entry's three prompts wait: they are confirmed while stopped.
     QTest::newRow("prompts pending, This(here)") << false << "ResumeFromHere" << again << 5;
     QTest::newRow("prompts pending, This(Begin)") << false << "ResumeFromInit" << again << 5;
@@ -161,8 +168,8 @@ void TestRunControl::stopAndResume()
     QStringList rows = threeEntries();
     // A step scan of 620 points at 1 s: several seconds at the time scale, time to press Stop.
     if (whileMeasuring)
-        rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
-                      QStringLiteral("Step"));
+        rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"),
+                      QStringLiteral("CuO_A"), QStringLiteral("Step"));
     openWindow(rig, rows);
 
     widget<QPushButton>("Go")->click();
@@ -200,7 +207,8 @@ void TestRunControl::targetErrorTurnsTheEntryPink_data()
     const QString notStarted = QStringLiteral("The measurement could not be started.");
     QTest::newRow("first start fails") << QStringList{"--fail-start", "1"} << 0 << notStarted;
     QTest::newRow("second start fails") << QStringList{"--fail-start", "2"} << 1 << notStarted;
-    QTest::newRow("second holder move fails") << QStringList{"--fail-holder", "2"} << 2 << QString();
+    QTest::newRow("second holder move fails")
+        << QStringList{"--fail-holder", "2"} << 2 << QString();
 }
 
 void TestRunControl::targetErrorTurnsTheEntryPink()
@@ -219,7 +227,8 @@ void TestRunControl::targetErrorTurnsTheEntryPink()
     QCOMPARE(commands.last(), QStringLiteral("Stop"));
     QCOMPARE(perEntry(commands).size(), failedEntry + 1);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(m_body->schedule()[i]->styleSheet(), i == failedEntry ? EndedBadlyStyle : QString());
+        QCOMPARE(m_body->schedule()[i]->styleSheet(),
+                 i == failedEntry ? EndedBadlyStyle : QString());
     QCOMPARE(currentNo(), QStringLiteral("-"));
     if (!shownError.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->errMsg().contains(shownError), StartMs);
@@ -261,8 +270,9 @@ void TestRunControl::targetDropsAndComesBack()
     const QStringList second = rig.commands(1);
     QCOMPARE(second.first(), QStringLiteral("RemoteOn"));
     QCOMPARE(milestones(second),
-             QStringList({"Stop", "SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1", "Start", "SelectAtom 29",
-                          "Start", "SelectAtom 30", "SetCurrentEnergy", "MoveSHolderTo 2", "Start", "Stop"}));
+             QStringList({"Stop", "SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1", "Start",
+                          "SelectAtom 29", "Start", "SelectAtom 30", "SetCurrentEnergy",
+                          "MoveSHolderTo 2", "Start", "Stop"}));
     QCOMPARE(m_body->schedule()[2]->styleSheet(), EndedWellStyle);
 }
 

@@ -9,7 +9,8 @@
 
 using namespace e2e;
 
-namespace {
+namespace
+{
 
 // One vimbrel process. Its standard output is read while waiting; when `okOnStdin` is set,
 // every prompt it prints is answered with an "ok" line, as an operator at a terminal would.
@@ -19,12 +20,14 @@ public:
     explicit VimbrelRun(Rig &rig) : m_rig(rig) {}
     ~VimbrelRun() { endProcess(*m_process); }
 
-    void start(const QStringList &args, const QProcessEnvironment &env = offscreen())
+    // False when the executable could not be started at all.
+    bool start(const QStringList &args, const QProcessEnvironment &env = offscreen())
     {
         m_process->setProcessEnvironment(env);
         m_process->setStandardErrorFile(m_rig.path(QStringLiteral("vimbrel.err")));
         m_process->setWorkingDirectory(m_rig.path(QString()));
         m_process->start(QStringLiteral(E2E_VIMBREL), args);
+        return m_process->waitForStarted(StartMs);
     }
     static QProcessEnvironment offscreen()
     {
@@ -69,7 +72,8 @@ public:
     int exitCode() const { return m_process->exitCode(); }
     QString explain() const
     {
-        return QString::fromUtf8(output.right(3000) + "\n--- stderr:\n" + fileText(m_rig.path("vimbrel.err")).right(2000));
+        return QString::fromUtf8(output.right(3000) + "\n--- stderr:\n" +
+                                 fileText(m_rig.path("vimbrel.err")).right(2000));
     }
 
 private:
@@ -88,9 +92,15 @@ private:
 
 QStringList batch(const QString &config, const QString &schedule, const QStringList &more = {})
 {
-    return QStringList{QStringLiteral("-e"), QStringLiteral("-c"), config, QStringLiteral("-load"), schedule,
-                       QStringLiteral("-autorun"), QStringLiteral("-autorun-timeout"), QStringLiteral("30")}
-        + more;
+    return QStringList{QStringLiteral("-e"),
+                       QStringLiteral("-c"),
+                       config,
+                       QStringLiteral("-load"),
+                       schedule,
+                       QStringLiteral("-autorun"),
+                       QStringLiteral("-autorun-timeout"),
+                       QStringLiteral("30")} +
+           more;
 }
 
 } // namespace
@@ -128,8 +138,10 @@ void TestRunSchedule::threeEntriesRunToTheEnd()
     QVERIFY(rig.startTarget());
     VimbrelRun run(rig);
     run.okOnStdin = okOnStdin;
-    const QStringList more = okOnStdin ? QStringList() : QStringList{QStringLiteral("-confirm-prompts")};
-    run.start(batch(rig.writeConfig(), rig.writeSchedule(threeEntries()), more));
+    const QStringList more =
+        okOnStdin ? QStringList() : QStringList{QStringLiteral("-confirm-prompts")};
+    QVERIFY2(run.start(batch(rig.writeConfig(), rig.writeSchedule(threeEntries()), more)),
+             E2E_VIMBREL);
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 0);
     QVERIFY(run.output.contains("The run ended well."));
@@ -166,7 +178,8 @@ void TestRunSchedule::threeEntriesRunToTheEnd()
         QCOMPARE(countOf(entry, QStringLiteral("Start")), 1);
         // "Start" comes after the entry's settings, and only "Stop" may follow it.
         const qsizetype start = entry.indexOf(QStringLiteral("Start"));
-        QVERIFY(start == entry.size() - 1 || (start == entry.size() - 2 && entry.last() == QLatin1String("Stop")));
+        QVERIFY(start == entry.size() - 1 ||
+                (start == entry.size() - 2 && entry.last() == QLatin1String("Stop")));
     }
 }
 
@@ -177,7 +190,7 @@ void TestRunSchedule::promptsHoldTheRunUntilOk()
     QVERIFY(rig.startServer());
     QVERIFY(rig.startTarget());
     VimbrelRun run(rig);
-    run.start(batch(rig.writeConfig(), rig.writeSchedule(threeEntries())));
+    QVERIFY2(run.start(batch(rig.writeConfig(), rig.writeSchedule(threeEntries()))), E2E_VIMBREL);
     QVERIFY2(run.waitForOutput("Type ok and Enter to confirm it."), qPrintable(run.explain()));
     // The prompts leave in the tick that sends the element and edge; the moves wait for Ok.
     QVERIFY(rig.waitForCommand(QStringLiteral("SelectEdge")));
@@ -200,11 +213,15 @@ void TestRunSchedule::targetFaultEndsTheRunWithStatus1_data()
     QTest::addColumn<bool>("stopLast");
     QTest::addColumn<QByteArray>("said");
     const QByteArray error = "The run ended with an error.";
-    QTest::newRow("first start fails") << QStringList{"--fail-start", "1"} << 1 << 1 << true << error;
-    QTest::newRow("last start fails") << QStringList{"--fail-start", "3"} << 3 << 3 << true << error;
-    QTest::newRow("first holder move fails") << QStringList{"--fail-holder", "1"} << 1 << 0 << true << error;
+    QTest::newRow("first start fails")
+        << QStringList{"--fail-start", "1"} << 1 << 1 << true << error;
+    QTest::newRow("last start fails")
+        << QStringList{"--fail-start", "3"} << 3 << 3 << true << error;
+    QTest::newRow("first holder move fails")
+        << QStringList{"--fail-holder", "1"} << 1 << 0 << true << error;
     // The second entry moves nothing, so the second move is the third entry's.
-    QTest::newRow("second holder move fails") << QStringList{"--fail-holder", "2"} << 3 << 2 << true << error;
+    QTest::newRow("second holder move fails")
+        << QStringList{"--fail-holder", "2"} << 3 << 2 << true << error;
     // RemoteOn, SetAutoModeEnable 0, SelectAtom, SelectEdge, then the target is gone.
     QTest::newRow("target drops") << QStringList{"--disconnect-after", "4"} << 1 << 0 << false
                                   << QByteArray("The target disconnected before the run ended.");
@@ -222,7 +239,9 @@ void TestRunSchedule::targetFaultEndsTheRunWithStatus1()
     QVERIFY(rig.startServer());
     QVERIFY(rig.startTarget(fault));
     VimbrelRun run(rig);
-    run.start(batch(rig.writeConfig(), rig.writeSchedule(threeEntries()), {QStringLiteral("-confirm-prompts")}));
+    const QStringList args = batch(rig.writeConfig(), rig.writeSchedule(threeEntries()),
+                                   {QStringLiteral("-confirm-prompts")});
+    QVERIFY2(run.start(args), E2E_VIMBREL);
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 1);
     QVERIFY2(run.output.contains(said), qPrintable(run.explain()));
@@ -243,12 +262,15 @@ void TestRunSchedule::refusedRunEndsWithStatus1_data()
     QTest::addColumn<QByteArray>("said");
     const QByteArray invalid = "Some invalid values are in the Schedule.";
     QStringList noHolder = threeEntries();
-    noHolder[0] = row(QString(), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"));
+    noHolder[0] =
+        row(QString(), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"));
     QTest::newRow("first entry without holder") << noHolder << false << invalid;
     QStringList noElement = threeEntries();
-    noElement[2] = row(QStringLiteral("2"), QStringLiteral("ZnO"), QString(), QStringLiteral("ZnO_K"));
+    noElement[2] =
+        row(QStringLiteral("2"), QStringLiteral("ZnO"), QString(), QStringLiteral("ZnO_K"));
     QTest::newRow("last entry without element") << noElement << false << invalid;
-    QTest::newRow("schedule file missing") << threeEntries() << true << QByteArray("could not be loaded");
+    QTest::newRow("schedule file missing")
+        << threeEntries() << true << QByteArray("could not be loaded");
 }
 
 void TestRunSchedule::refusedRunEndsWithStatus1()
@@ -260,9 +282,12 @@ void TestRunSchedule::refusedRunEndsWithStatus1()
     QVERIFY(rig.valid());
     QVERIFY(rig.startServer());
     QVERIFY(rig.startTarget());
-    const QString schedule = missingFile ? rig.path(QStringLiteral("no-such-schedule.csv")) : rig.writeSchedule(rows);
+    const QString schedule =
+        missingFile ? rig.path(QStringLiteral("no-such-schedule.csv")) : rig.writeSchedule(rows);
     VimbrelRun run(rig);
-    run.start(batch(rig.writeConfig(), schedule, {QStringLiteral("-confirm-prompts")}));
+    QVERIFY2(run.start(batch(rig.writeConfig(), schedule,
+                             QStringList(QStringLiteral("-confirm-prompts")))),
+             E2E_VIMBREL);
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 1);
     QVERIFY2(run.output.contains(said), qPrintable(run.explain()));
@@ -290,9 +315,15 @@ void TestRunSchedule::unreachableEndsWithStatus2()
     const quint16 port = serverUp ? rig.port() : closedPort();
     QVERIFY(port != 0);
     VimbrelRun run(rig);
-    run.start({QStringLiteral("-e"), QStringLiteral("-c"), rig.writeConfig({}, port), QStringLiteral("-load"),
-               rig.writeSchedule(threeEntries()), QStringLiteral("-autorun"), QStringLiteral("-autorun-timeout"),
-               QStringLiteral("2")});
+    const QStringList args{QStringLiteral("-e"),
+                           QStringLiteral("-c"),
+                           rig.writeConfig({}, port),
+                           QStringLiteral("-load"),
+                           rig.writeSchedule(threeEntries()),
+                           QStringLiteral("-autorun"),
+                           QStringLiteral("-autorun-timeout"),
+                           QStringLiteral("2")};
+    QVERIFY2(run.start(args), E2E_VIMBREL);
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 2);
     QVERIFY(run.output.contains("was not reached within 2 s"));
@@ -307,12 +338,15 @@ void TestRunSchedule::initialCommandListsReachTheirNodes()
     // Three items: the node, then a command whose inner blanks are kept as they stand (the
     // blanks after the node only separate); and a line with only a node: an empty command.
     const QStringList init{
-        QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO Dorvak.remote SetXafsMeasComment  from   server"),
+        QStringLiteral(
+            "INIT_CMDS_ON_CONNECTED_TO_TARVO Dorvak.remote SetXafsMeasComment  from   server"),
         QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET Dorvak.remote   SetXafsFileName  init"),
         QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET Dorvak.remote"),
     };
     VimbrelRun run(rig);
-    run.start(batch(rig.writeConfig(init), rig.writeSchedule(threeEntries()), {QStringLiteral("-confirm-prompts")}));
+    const QStringList args = batch(rig.writeConfig(init), rig.writeSchedule(threeEntries()),
+                                   {QStringLiteral("-confirm-prompts")});
+    QVERIFY2(run.start(args), E2E_VIMBREL);
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 0);
 
@@ -339,11 +373,13 @@ void TestRunSchedule::helpDocumentsTheBatchOptions()
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     VimbrelRun run(rig);
-    run.start({QStringLiteral("-e"), QStringLiteral("-help")}, env);
+    const QStringList args{QStringLiteral("-e"), QStringLiteral("-help")};
+    QVERIFY2(run.start(args, env), E2E_VIMBREL);
     QVERIFY2(run.finish(StartMs), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 0);
-    for (const char *option : {"-load FILE", "-autorun ", "-autorun-timeout SEC", "-confirm-prompts", "\"ok\"",
-                               "exit status 0", "-c FILE", "-e ", "-root DIR"})
+    for (const char *option :
+         {"-load FILE", "-autorun ", "-autorun-timeout SEC", "-confirm-prompts", "\"ok\"",
+          "exit status 0", "-c FILE", "-e ", "-root DIR"})
         QVERIFY2(run.output.contains(option), option);
 }
 
