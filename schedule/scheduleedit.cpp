@@ -380,6 +380,7 @@ void ScheduleEdit::newBlockDefTypeSelected(int idx)
     default:
         break;
     }
+    alignBlocksWithUserSet();
 }
 
 void ScheduleEdit::newStdBlockTypeSelected(int idx)
@@ -388,6 +389,18 @@ void ScheduleEdit::newStdBlockTypeSelected(int idx)
         return;
     m_quickBlocks->applyStandard(idx, OneBlocks::QuickSet);
     m_stepBlocks->applyStandard(idx, OneBlocks::StepSet);
+    alignBlocksWithUserSet();
+}
+
+// User blocks go to the target as many as Blocks says: a standard set taken as their starting
+// point must not leave the field at a count other than the blocks shown.
+void ScheduleEdit::alignBlocksWithUserSet()
+{
+    if (BlockDefType->currentIndex() != 2 || !m_quickBlocks || !m_stepBlocks)
+        return;
+    const int shown = selectedBlocks()->count();
+    if (shown != Blocks->value())
+        newRequestedBlocks(shown);
 }
 
 void ScheduleEdit::newBlockUnitSelected(int idx)

@@ -98,6 +98,7 @@ private:
     void redisplayNodes();
     void setRelativeAll(bool relative);
     void applyNodeColumns(const QStringList &row);
+    void alignBlocksWithUserSet();
     static bool isStepOfPointCount(const OneBlocks *blocks, int k, const QString &stepText);
     void showErrorsBox();
     void showWarningsBox();

@@ -21,6 +21,8 @@ private slots:
     void quickScanHoldsMeasModeButRowMaySetIt();
     void blockDefTypeShowsColumns_data();
     void blockDefTypeShowsColumns();
+    void userBlocksCountFollowsTheStandardSetTaken_data();
+    void userBlocksCountFollowsTheStandardSetTaken();
     void listButtonsEmitOnlyTheirSignal_data();
     void listButtonsEmitOnlyTheirSignal();
 
@@ -173,6 +175,35 @@ void TestScheduleEdit::blockDefTypeShowsColumns()
     QCOMPARE(entry.BlockDefStdFrame->isEnabled(), stdEnabled);
     QCOMPARE(!entry.BlockDefFileFrame->isHidden(), fileShown);
     QCOMPARE(entry.BlockDefUserFrame->isEnabled(), userEnabled);
+}
+
+void TestScheduleEdit::userBlocksCountFollowsTheStandardSetTaken_data()
+{
+    // Steps on a step-scan entry (4 blocks): "T<i>" block definition type i, "S<i>" standard set i.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("user blocks from XANES") << QStringList{"T2", "S1"} << 3;
+    QTest::newRow("user blocks from EXAFS after XANES") << QStringList{"T2", "S1", "S2"} << 4;
+    QTest::newRow("XANES, then user blocks") << QStringList{"S1", "T2"} << 3;
+    QTest::newRow("standard XANES leaves the field") << QStringList{"S1"} << 4;
+}
+
+void TestScheduleEdit::userBlocksCountFollowsTheStandardSetTaken()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, blocks);
+    ScheduleEdit entry;
+    entry.ScanType->setCurrentIndex(1);
+    for (const QString &step : steps) {
+        QComboBox *box = step.startsWith('T') ? entry.BlockDefType : entry.StdBlockType;
+        box->setCurrentIndex(step.mid(1).toInt());
+    }
+    QCOMPARE(entry.Blocks->value(), blocks);
+    if (entry.BlockDefType->currentIndex() == 2) {
+        // What the row (and the engine) takes is the set shown.
+        QCOMPARE(entry.stepBlocks()->count(), blocks);
+        QCOMPARE(entry.toRow().size(), 18 + 3 * (blocks + 1));
+    }
 }
 
 void TestScheduleEdit::listButtonsEmitOnlyTheirSignal_data()
