@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "runrig.h"
@@ -112,6 +113,7 @@ private slots:
     void threeEntriesRunToTheEnd_data();
     void threeEntriesRunToTheEnd();
     void promptsHoldTheRunUntilOk();
+    void exampleScheduleRunsToTheEnd();
     void targetFaultEndsTheRunWithStatus1_data();
     void targetFaultEndsTheRunWithStatus1();
     void refusedRunEndsWithStatus1_data();
@@ -203,6 +205,50 @@ void TestRunSchedule::promptsHoldTheRunUntilOk()
     QCOMPARE(run.exitCode(), 0);
     QCOMPARE(run.oksSent, 5);
     QCOMPARE(rig.commands().last(), QStringLiteral("Stop"));
+}
+
+// The schedule the demo runs: user blocks and a dark measurement reach the target too.
+void TestRunSchedule::exampleScheduleRunsToTheEnd()
+{
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    VimbrelRun run(rig);
+    const QStringList args =
+        batch(rig.writeConfig(), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/schedule.csv"),
+              {QStringLiteral("-confirm-prompts")});
+    QVERIFY2(run.start(args), E2E_VIMBREL);
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 0);
+
+    const QStringList commands = rig.commands();
+    QCOMPARE(commands.last(), QStringLiteral("Stop"));
+    const QList<QStringList> entries = perEntry(commands);
+    QCOMPARE(entries.size(), 4);
+    for (const QStringList &entry : entries)
+        QCOMPARE(countOf(entry, QStringLiteral("Start")), 1);
+    // Iron with three user blocks: unit, count, one line per block, the file name again.
+    const QStringList &iron = entries[2];
+    QCOMPARE(iron.first(), QStringLiteral("SelectAtom 26"));
+    QCOMPARE(countOf(iron, QStringLiteral("SetBlockUnit")), 1);
+    QVERIFY(iron.contains(QStringLiteral("SetBlockNum 3")));
+    QStringList blocks = iron.filter(QRegularExpression(QStringLiteral("^SetBlock \\d")));
+    QCOMPARE(blocks.size(), 3);
+    for (int k = 0; k < 3; ++k)
+        QVERIFY2(blocks[k].startsWith(QStringLiteral("SetBlock %1 ").arg(k)),
+                 qPrintable(blocks[k]));
+    QCOMPARE(countOf(iron, QStringLiteral("SetXafsFileName")), 2);
+    QCOMPARE(countOf(iron, QStringLiteral("GetBlockNum")), 0);
+    // The dilute copper sample measures dark first, then starts.
+    const QStringList &dilute = entries[3];
+    const qsizetype dark = dilute.indexOf(QStringLiteral("MeasDark"));
+    QVERIFY2(dark > 0, qPrintable(dilute.join('\n')));
+    QCOMPARE(dilute.at(dark - 1), QStringLiteral("SetMeasDarkTime 10"));
+    QCOMPARE(dilute.at(dark + 1), QStringLiteral("SetMeasDarkMode 1"));
+    QVERIFY(dilute.indexOf(QStringLiteral("Start")) > dark);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(countOf(entries[i], QStringLiteral("MeasDark")), 0);
 }
 
 void TestRunSchedule::targetFaultEndsTheRunWithStatus1_data()
