@@ -35,6 +35,22 @@ bool resetPeakResident()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TST_CSV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TST_CSV_ASAN 1
+#endif
+#endif
+
+// Growth of the peak allowed while a line is passed over in pieces. AddressSanitizer keeps
+// up to 256 MiB of freed pieces in quarantine (plus their shadow) before reusing memory.
+#ifdef TST_CSV_ASAN
+constexpr qint64 PiecesPeakKiB = (64 + 256 + 32) * 1024;
+#else
+constexpr qint64 PiecesPeakKiB = 64 * 1024;
+#endif
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -401,7 +417,7 @@ void TestCsv::lineWithoutEndIsNotHeldWhole()
     QFile::remove(name);
     QCOMPARE(loaded.sampleIds(), QStringList{"After"});
     // Held whole, the line would take 512 MiB as text alone.
-    QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
+    QVERIFY2(grown < PiecesPeakKiB, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
 }
 
 QTEST_MAIN(TestCsv)
