@@ -8,6 +8,7 @@
 #include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
+#include "mainframe/recoverykeeper.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
@@ -50,10 +51,13 @@ Body::Body(QWidget *parent)
     connectListParts();
     setUpRunPlan();
     setUpAutoRun();
+    setUpRecord();
 }
 
 Body::~Body()
 {
+    if (m_recovery)
+        m_recovery->endCleanly(); // a clean end: nothing left to recover
     endWorker();
     m_exec.reset(); // only after its thread has ended
 }

@@ -23,6 +23,8 @@ class Prompter;
 class QFileDialog;
 class QMessageBox;
 class QThread;
+class RecoveryKeeper;
+class RunRecorder;
 class RunPlanner;
 class RunPlanView;
 class ScheduleEdit;
@@ -52,6 +54,11 @@ public:
     // The engine lives in the worker thread: reach it only through queued calls.
     Exec *engine() const { return m_exec.get(); }
     AutoRun *autoRun() const { return m_autoRun; }
+    // Run report and schedule recovery (body_record.cpp).
+    RunRecorder *runRecorder() const { return m_runRecorder; }
+    RecoveryKeeper *recoveryKeeper() const { return m_recovery; }
+    // The question offering a schedule left by a session that did not end cleanly; null when none.
+    QMessageBox *recoveryBox() const { return m_recoveryBox; }
     RunPlanner *runPlanner() const { return m_runPlanner; }
     RunPlanView *runPlanView() const { return m_runPlanView; }
     Tarvo *tarvo() const;
@@ -70,11 +77,14 @@ signals:
     void closed();
     // Every line this window writes into the log window.
     void logged(const QString &msg, const QColor &c);
+    // The schedule list changed (entries added, removed or moved).
+    void scheduleChanged();
 
     void setupExec(Tarvo *s, QString targetCh);
     void startExec(QList<ScheduleEdit *> ss);
     void stopExec(bool ok);
     void resumeExec(Exec::ResumeMode mode);
+    void setStopAfterEntry(bool f);
     void setTargetIsReady(bool f);
     void setSHolderIsMoving(bool f);
     void setMainThIsMoving(bool f);
@@ -140,6 +150,10 @@ private:
     void setUpAutoRun();
     void setUpRunPlan(); // body_plan.cpp
     void endWorker();
+    void setUpRecord(); // body_record.cpp
+    void offerNextRecovery();
+    void answerRecovery(const QString &file, int answer);
+    void appendEntries(const QList<ScheduleEdit *> &entries);
 
     ScheduleEdit *newEntry();
     void connectEntry(ScheduleEdit *entry);
@@ -173,6 +187,10 @@ private:
     QStringList m_initCmdsOnTarget;
 
     AutoRun *m_autoRun = nullptr;
+    RunRecorder *m_runRecorder = nullptr;
+    RecoveryKeeper *m_recovery = nullptr;
+    QMessageBox *m_recoveryBox = nullptr;
+    QStringList m_recoveryOffers;
     RunPlanner *m_runPlanner = nullptr;
     RunPlanView *m_runPlanView = nullptr;
 };

@@ -137,6 +137,7 @@ void Body::showSs()
         ui->MainLayout->addWidget(ss[i], int(i), 0);
         ss[i]->No->setText(QString::number(i + 1));
     }
+    emit scheduleChanged();
 }
 
 void Body::saveSchedule()

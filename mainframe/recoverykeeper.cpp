@@ -1,0 +1,197 @@
+#include "mainframe/recoverykeeper.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "files/csv.h"
+#include "schedule/scheduleedit.h"
+
+namespace {
+const QString SessionPrefix = QStringLiteral("session-");
+
+// Only a lock whose process is gone counts as stale, however old the lock is.
+std::unique_ptr<QLockFile> makeLock(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock;
+}
+} // namespace
+
+RecoveryKeeper::RecoveryKeeper(const QString &folder, std::function<QList<ScheduleEdit *>()> schedule,
+                               QObject *parent)
+    : QObject(parent)
+    , m_folder(folder)
+    , m_schedule(std::move(schedule))
+    , m_csv(new Csv(this))
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(DefaultSaveDelayMs);
+    connect(&m_debounce, &QTimer::timeout, this, &RecoveryKeeper::saveNow);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss"));
+    m_sessionFile = QDir(m_folder).absoluteFilePath(
+        QStringLiteral("%1%2-%3.csv").arg(SessionPrefix, stamp).arg(QCoreApplication::applicationPid()));
+}
+
+RecoveryKeeper::~RecoveryKeeper()
+{
+    // Not a clean end by itself: without endCleanly the file stays for the next start.
+    m_debounce.stop();
+}
+
+QString RecoveryKeeper::defaultFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .absoluteFilePath(QStringLiteral("recovery"));
+}
+
+void RecoveryKeeper::setSaveDelayMs(int ms) { m_debounce.setInterval(std::max(0, ms)); }
+
+QString RecoveryKeeper::lockFileOf(const QString &csvFile)
+{
+    QString lock = csvFile;
+    lock.chop(4); // ".csv"
+    return lock + QStringLiteral(".lock");
+}
+
+QStringList RecoveryKeeper::claimAbandoned()
+{
+    QDir dir(m_folder);
+    if (!dir.exists())
+        return {};
+    QStringList found;
+    const QFileInfoList files = dir.entryInfoList({SessionPrefix + QStringLiteral("*.csv")}, QDir::Files,
+                                                  QDir::Time | QDir::Reversed);
+    for (const QFileInfo &info : files) {
+        const QString file = info.absoluteFilePath();
+        if (file == m_sessionFile || m_claims.count(file))
+            continue;
+        auto lock = makeLock(lockFileOf(file));
+        if (!lock->tryLock(0))
+            continue; // its session is still running, or another start is offering it
+        m_claims[file] = std::move(lock);
+        found << file;
+    }
+    return found;
+}
+
+void RecoveryKeeper::keep(const QString &file)
+{
+    m_claims.erase(file); // unlocking removes the lock file; the schedule file stays
+}
+
+void RecoveryKeeper::discard(const QString &file)
+{
+    auto it = m_claims.find(file);
+    if (it == m_claims.end())
+        return;
+    QFile::remove(file);
+    m_claims.erase(it);
+}
+
+bool RecoveryKeeper::lockSession(QString *error)
+{
+    if (m_lock && m_lock->isLocked())
+        return true;
+    if (!QDir().mkpath(m_folder)) {
+        *error = tr("cannot make the folder");
+        return false;
+    }
+    m_lock = makeLock(lockFileOf(m_sessionFile));
+    if (!m_lock->tryLock(0)) {
+        *error = tr("cannot take the lock [%1]").arg(lockFileOf(m_sessionFile));
+        m_lock.reset();
+        return false;
+    }
+    return true;
+}
+
+void RecoveryKeeper::noticeListChange()
+{
+    if (m_ended)
+        return;
+    if (m_schedule) {
+        for (ScheduleEdit *entry : m_schedule())
+            watchFields(entry);
+    }
+    m_debounce.start();
+}
+
+void RecoveryKeeper::noticeEdit()
+{
+    if (!m_ended)
+        m_debounce.start();
+}
+
+void RecoveryKeeper::watchFields(ScheduleEdit *entry)
+{
+    // Every field that holds a value of the entry; node fields made later are picked up at the
+    // next save, which their making causes (they come with a change of the block count or set).
+    for (QLineEdit *w : entry->findChildren<QLineEdit *>())
+        connect(w, &QLineEdit::textChanged, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
+    for (QComboBox *w : entry->findChildren<QComboBox *>())
+        connect(w, &QComboBox::currentIndexChanged, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
+    for (QSpinBox *w : entry->findChildren<QSpinBox *>())
+        connect(w, &QSpinBox::valueChanged, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
+    for (QDoubleSpinBox *w : entry->findChildren<QDoubleSpinBox *>())
+        connect(w, &QDoubleSpinBox::valueChanged, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
+    for (QAbstractButton *w : entry->findChildren<QAbstractButton *>()) {
+        if (w->isCheckable())
+            connect(w, &QAbstractButton::toggled, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
+    }
+}
+
+bool RecoveryKeeper::saveNow()
+{
+    m_debounce.stop();
+    if (m_ended || !m_schedule)
+        return true;
+    const QList<ScheduleEdit *> entries = m_schedule();
+    for (ScheduleEdit *entry : entries)
+        watchFields(entry);
+    QList<QStringList> rows;
+    rows.reserve(entries.size());
+    for (ScheduleEdit *entry : entries)
+        rows.append(entry->toRow());
+    if (m_saved && rows == m_savedRows)
+        return true;
+    if (rows.isEmpty()) {
+        // Nothing to recover: an empty schedule leaves no file behind.
+        QFile::remove(m_sessionFile);
+        m_savedRows = rows;
+        m_saved = true;
+        return true;
+    }
+    QString why;
+    if (!lockSession(&why) || !m_csv->writeCsv(m_sessionFile, entries, &why)) {
+        if (!m_failureReported) // once, until saving works again
+            emit saveFailed(m_sessionFile, why);
+        m_failureReported = true;
+        return false;
+    }
+    m_failureReported = false;
+    m_savedRows = rows;
+    m_saved = true;
+    return true;
+}
+
+void RecoveryKeeper::endCleanly()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_debounce.stop();
+    QFile::remove(m_sessionFile);
+    m_lock.reset();
+    m_claims.clear(); // files not answered for stay for the next start
+}

@@ -1,0 +1,163 @@
+#include "mainframe/runrecorder.h"
+
+#include <QDir>
+
+#include "schedule/scheduleedit.h"
+#include "xray/xraydatabase.h"
+
+namespace {
+const QColor NoteColor(0, 0, 0);
+const QColor ProblemColor(255, 0, 0);
+} // namespace
+
+RunRecorder::RunRecorder(QObject *parent)
+    : QObject(parent)
+{
+    m_folder = [] { return QDir::currentPath(); };
+}
+
+QString RunRecorder::elementEdge(const ScheduleEdit *entry)
+{
+    if (!entry)
+        return QString();
+    const QString symbol = XrayDataBase::instance().atom(entry->TargetElm->text()).symbol;
+    const QString elm = symbol.isEmpty() ? entry->TargetElm->text().trimmed() : symbol;
+    return QStringLiteral("%1-%2").arg(elm, entry->TargetCore->text().trimmed());
+}
+
+QString RunRecorder::promptWhat(PromptType type)
+{
+    switch (int(type)) {
+    case PromptICGases: return QStringLiteral("IC gases");
+    case PromptHOCMMode: return QStringLiteral("mirror mode");
+    case PromptMonoMode: return QStringLiteral("monochromator mode");
+    default: return QStringLiteral("prompt %1").arg(int(type));
+    }
+}
+
+void RunRecorder::noticeRunStarted(QList<QObject *> entries)
+{
+    m_entries.clear();
+    for (QObject *o : entries)
+        m_entries.append(QPointer<QObject>(o));
+    m_current = Open();
+    m_prompts.clear();
+    m_failureReported = false;
+    const QDateTime now = QDateTime::currentDateTime();
+    QString why;
+    if (!m_report.open(m_folder ? m_folder() : QString(), now, &why)) {
+        reportFailure(why);
+        return;
+    }
+    emit log(tr("Run report: [%1]").arg(QDir::toNativeSeparators(m_report.filePath())), NoteColor);
+}
+
+void RunRecorder::fillEntryColumns(int step, RunReportEntry &e) const
+{
+    e.number = step + 1;
+    const auto *entry = qobject_cast<const ScheduleEdit *>(m_entries.value(step).data());
+    if (!entry)
+        return;
+    e.sampleId = entry->SampleId->text();
+    e.holder = entry->HolderNo->text();
+    e.elementEdge = elementEdge(entry);
+    e.dataFile = entry->DataFile->text();
+}
+
+void RunRecorder::noticeExecuting(int step)
+{
+    m_current = Open();
+    m_current.active = true;
+    RunReportEntry &e = m_current.entry;
+    fillEntryColumns(step, e);
+    e.start = QDateTime::currentDateTime();
+    if (m_estimate) {
+        auto *entry = qobject_cast<ScheduleEdit *>(m_entries.value(step).data());
+        e.estimateSec = m_estimate(entry, step);
+    }
+}
+
+void RunRecorder::noticeEntryEnded(int step, int result, QString message)
+{
+    RunReportEntry e;
+    if (m_current.active && m_current.entry.number == step + 1) {
+        e = m_current.entry;
+    } else {
+        fillEntryColumns(step, e);
+    }
+    m_current = Open();
+    e.end = QDateTime::currentDateTime();
+    switch (result) {
+    case 0: e.result = RunReportEntry::EndedWell; break;
+    case 2: e.result = RunReportEntry::Stopped; break;
+    default: e.result = RunReportEntry::Error; break;
+    }
+    e.message = message;
+    write(e);
+}
+
+void RunRecorder::noticePrompt(QString msg, PromptType type)
+{
+    OpenPrompt p{type, RunReportPrompt()};
+    const int number = m_current.active ? m_current.entry.number : 0;
+    p.prompt.number = number;
+    if (m_current.active) {
+        p.prompt.sampleId = m_current.entry.sampleId;
+        p.prompt.holder = m_current.entry.holder;
+        p.prompt.elementEdge = m_current.entry.elementEdge;
+    }
+    p.prompt.what = promptWhat(type);
+    p.prompt.text = msg;
+    p.prompt.raised = QDateTime::currentDateTime();
+    m_prompts.append(p);
+}
+
+void RunRecorder::noticePromptOk(PromptType type)
+{
+    // The prompt window confirms its prompts one by one; the oldest of that kind is the one.
+    for (qsizetype i = 0; i < m_prompts.size(); ++i) {
+        if (m_prompts[i].type != type)
+            continue;
+        RunReportPrompt p = m_prompts.takeAt(i).prompt;
+        p.confirmed = QDateTime::currentDateTime();
+        write(p);
+        return;
+    }
+}
+
+void RunRecorder::noticeFinished(bool ok)
+{
+    Q_UNUSED(ok);
+    // Prompts still waiting when the run ends are written without a confirmation time.
+    const QList<OpenPrompt> waiting = m_prompts;
+    m_prompts.clear();
+    for (const OpenPrompt &p : waiting)
+        write(p.prompt);
+}
+
+void RunRecorder::write(const RunReportEntry &entry)
+{
+    if (!m_report.isOpen())
+        return;
+    QString why;
+    if (!m_report.append(entry, &why))
+        reportFailure(why);
+}
+
+void RunRecorder::write(const RunReportPrompt &prompt)
+{
+    if (!m_report.isOpen())
+        return;
+    QString why;
+    if (!m_report.append(prompt, &why))
+        reportFailure(why);
+}
+
+void RunRecorder::reportFailure(const QString &reason)
+{
+    if (m_failureReported)
+        return;
+    m_failureReported = true;
+    const QString path = m_report.isOpen() ? m_report.filePath() : m_folder ? m_folder() : QString();
+    emit log(tr("Cannot write the run report [%1]: %2").arg(QDir::toNativeSeparators(path), reason), ProblemColor);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Feeds the run report from the engine's and the prompt window's signals: the run's entries
+// when it starts, each entry's start and end, each prompt and the operator's Ok on it.
+// Lives in the GUI thread; the engine's signals reach it queued.
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include "exec/prompttype.h"
+#include "plan/runreport.h"
+
+class ScheduleEdit;
+
+class RunRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    // The estimated seconds of the run's entry at `step` as it starts; below 0 for none.
+    using EstimateHook = std::function<double(ScheduleEdit *entry, int step)>;
+
+    explicit RunRecorder(QObject *parent = nullptr);
+
+    // Where reports go: asked at every Start (the log file's folder).
+    void setFolderSource(std::function<QString()> folder) { m_folder = std::move(folder); }
+    // Until run planning hands one in, the estimate column stays empty.
+    void setEstimateHook(EstimateHook hook) { m_estimate = std::move(hook); }
+    // The report of the current or last run; empty before the first run.
+    QString reportPath() const { return m_report.filePath(); }
+
+    static QString elementEdge(const ScheduleEdit *entry);
+    static QString promptWhat(PromptType type);
+
+public slots:
+    void noticeRunStarted(QList<QObject *> entries);
+    void noticeExecuting(int step);
+    void noticeEntryEnded(int step, int result, QString message);
+    void noticePrompt(QString msg, PromptType type);
+    void noticePromptOk(PromptType type);
+    void noticeFinished(bool ok);
+
+signals:
+    // A line for the log window: where the report goes, or why it cannot be written.
+    void log(const QString &msg, const QColor &c);
+
+private:
+    struct Open {
+        bool active = false;
+        RunReportEntry entry;
+    };
+    struct OpenPrompt {
+        PromptType type;
+        RunReportPrompt prompt;
+    };
+
+    void write(const RunReportEntry &entry);
+    void write(const RunReportPrompt &prompt);
+    void reportFailure(const QString &reason);
+    void fillEntryColumns(int step, RunReportEntry &e) const;
+
+    std::function<QString()> m_folder;
+    EstimateHook m_estimate;
+    RunReport m_report;
+    QList<QPointer<QObject>> m_entries;
+    Open m_current;
+    QList<OpenPrompt> m_prompts;
+    bool m_failureReported = false;
+};
