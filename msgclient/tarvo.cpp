@@ -103,8 +103,12 @@ void Tarvo::disconnectedFromTarvo()
 {
     m_lines.clear();
     m_refusing = false;
+    const bool wasConnected = isConnected();
     setStatus(ConnectStat::Disconnected);
     emit tarvoIsNotReady();
+    // An overnight run must leave a trace of the moment the server went away.
+    if (wasConnected)
+        emit log(tr("Disconnected from Tarvo"));
 }
 
 void Tarvo::closeConnection()
