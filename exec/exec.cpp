@@ -218,7 +218,16 @@ void Exec::setFlag(Flag f, bool on)
             w.since.invalidate();
         }
     }
-    showOnPanel([f, on](ExecCtrl *p) { panelShowFlag(p, f, on); });
+    // Only the latest state of a lamp is shown: a burst of events restyles it once per turn
+    // of the GUI thread's loop instead of once per event.
+    std::shared_ptr<ShownFlags> shown = m_shownFlags;
+    shown->on[f].store(on);
+    if (!shown->pending[f].exchange(true)) {
+        showOnPanel([shown, f](ExecCtrl *p) {
+            shown->pending[f].store(false);
+            panelShowFlag(p, f, shown->on[f].load());
+        });
+    }
 }
 
 bool Exec::isHeld() const

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTime>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -142,6 +143,12 @@ private slots:
     void checkWaits();
 
 private:
+    // The lamp states on their way to the panel in the GUI thread.
+    struct ShownFlags {
+        std::array<std::atomic<bool>, FlagCount> on{};
+        std::array<std::atomic<bool>, FlagCount> pending{};
+    };
+
     struct Waiting {
         QElapsedTimer since;
         QTime at;
@@ -183,6 +190,7 @@ private:
     QMap<int, QString> m_stageNames;
     std::array<bool, FlagCount> m_flags{};
     std::array<Waiting, FlagCount> m_waits{};
+    std::shared_ptr<ShownFlags> m_shownFlags = std::make_shared<ShownFlags>();
     QString m_errMsg;
     QString m_errRemoteMsg;
     int m_waitWarningSec = 600;
