@@ -81,10 +81,15 @@ void Body::anyEvent(const AMsg &msg)
     }
 }
 
-void Body::evConnected(const AMsg &) { targetIsReady(); }
+void Body::evConnected(const AMsg &)
+{
+    log(tr("%1 connected to Tarvo").arg(m_targetName));
+    targetIsReady();
+}
 
 void Body::evDisconnected(const AMsg &)
 {
+    log(tr("%1 disconnected from Tarvo").arg(m_targetName));
     emit setTargetIsReady(false);
     if (m_autoRun)
         m_autoRun->noticeTargetLost();

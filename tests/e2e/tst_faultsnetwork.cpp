@@ -1,0 +1,159 @@
+// The server or the target lost in the middle of a run, with our stand-in server and target
+// as real processes on 127.0.0.1: the program stays up, says what happened, holds the run,
+// and finishes the schedule once the lost part is back and the operator resumes.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "fakeserver.h"
+#include "faultsbody.h"
+#include "simprocesses.h"
+
+using namespace faults;
+
+class TestFaultsNetwork : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void serverKilledMidMeasurement();
+    void targetKilledMidMeasurement();
+
+private:
+    // Server, target and main window up, the schedule loaded and started; returns when the
+    // target has taken the Start of the first entry.
+    void startRunUntilFirstMeasurement();
+    // Stop, then Resume from the beginning of the entry, and wait for the schedule's end.
+    void resumeToTheEnd();
+    QString transcript(int n) const { return m_dir.filePath(QStringLiteral("dorvak-%1.txt").arg(n)); }
+
+    QTemporaryDir m_dir;
+    QString m_keys;
+    quint16 m_port = 0;
+    std::unique_ptr<SimProcess> m_server;
+    std::unique_ptr<SimProcess> m_target;
+    std::unique_ptr<Program> m_program;
+};
+
+void TestFaultsNetwork::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(setUpProgram());
+    m_keys = m_dir.filePath(QStringLiteral("keys"));
+    writeKeys(m_keys, QStringLiteral("pelmot-key"), QStringLiteral("dorvak-key"));
+    QVERIFY(QDir::setCurrent(m_dir.path())); // log and history files of the program land here
+    QFile schedule(m_dir.filePath(QStringLiteral("two.csv")));
+    QVERIFY(schedule.open(QIODevice::WriteOnly));
+    schedule.write(twoEntrySchedule());
+}
+
+void TestFaultsNetwork::init()
+{
+    m_server = std::make_unique<SimProcess>();
+    m_target = std::make_unique<SimProcess>();
+}
+
+void TestFaultsNetwork::cleanup()
+{
+    m_program.reset();
+    m_target.reset();
+    m_server.reset();
+}
+
+void TestFaultsNetwork::startRunUntilFirstMeasurement()
+{
+    m_port = startServer(*m_server, m_keys);
+    QVERIFY(m_port != 0);
+    // A quick scan of 40 s takes 2 s at this scale; the target logs in again after a loss.
+    QVERIFY(startTarget(*m_target, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(1), true));
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000);
+
+    pointClientAt(m_port, m_keys + QStringLiteral("/Pelmot.key"));
+    m_program = std::make_unique<Program>();
+    QVERIFY(m_program->body->loadScheduleFile(m_dir.filePath(QStringLiteral("two.csv"))));
+    QCOMPARE(m_program->body->schedule().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
+    m_program->press("Go");
+    QTRY_VERIFY_WITH_TIMEOUT(readAllText(transcript(1)).contains(QStringLiteral("Dorvak.remote Start")), 20000);
+    QCOMPARE(m_program->currentNo(), QStringLiteral("1"));
+}
+
+void TestFaultsNetwork::resumeToTheEnd()
+{
+    m_program->press("Stop");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program->finishes.isEmpty(), 10000);
+    const int before = int(m_program->finishes.size());
+    m_program->chooseResume("ResumeFromInit");
+    m_program->press("Resume");
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->finishes.size() > before, 30000);
+    QCOMPARE(m_program->finishes.last(), true);
+    QVERIFY(m_program->executed.contains(1)); // the second entry ran
+    QCOMPARE(m_program->currentNo(), QStringLiteral("-"));
+    QCOMPARE(m_program->body->schedule().last()->styleSheet(),
+             QStringLiteral("background-color: rgb(176, 192, 192);")); // ended well
+}
+
+void TestFaultsNetwork::serverKilledMidMeasurement()
+{
+    startRunUntilFirstMeasurement();
+    if (QTest::currentTestFailed())
+        return;
+
+    m_server->killHard();
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->statusText(), QStringLiteral("Disconnected"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral("Disconnected from Tarvo")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(
+                                 QStringLiteral("Not connected to Tarvo: the run holds until the connection is back.")),
+                             10000);
+    // The target finishes its measurement meanwhile; the run waits where it was.
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("connecting again"), 10000);
+    m_target->output.clear();
+    QVERIFY(m_program->finishes.isEmpty());
+    QCOMPARE(m_program->currentNo(), QStringLiteral("1"));
+    QVERIFY(m_program->stageName() != QStringLiteral("Not In Exec"));
+
+    // The same server comes back on the same port; the operator presses Connect.
+    SimProcess again;
+    QCOMPARE(startServer(again, m_keys, m_port), m_port);
+    m_program->client()->connectToTarvo();
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->client()->isConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral("Connected to Tarvo again: the run goes on.")),
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000); // the target is back too
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
+    resumeToTheEnd();
+    QVERIFY(readAllText(transcript(1)).contains(QStringLiteral("SetXafsFileName faultB")));
+}
+
+void TestFaultsNetwork::targetKilledMidMeasurement()
+{
+    startRunUntilFirstMeasurement();
+    if (QTest::currentTestFailed())
+        return;
+
+    m_target->killHard();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral("Dorvak disconnected from Tarvo")), 10000);
+    QVERIFY(m_program->client()->isConnected());
+    QVERIFY(m_program->finishes.isEmpty());
+    QCOMPARE(m_program->currentNo(), QStringLiteral("1"));
+    QVERIFY(m_program->panel()->isOn(ExecCtrl::InXAFSMeas)); // still waiting for the end of the measurement
+
+    // The target is started again and logs in; the server tells its subscribers.
+    SimProcess again;
+    QVERIFY(startTarget(again, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(2)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
+    QVERIFY(m_program->logText().contains(QStringLiteral("Dorvak connected to Tarvo")));
+    QTRY_VERIFY_WITH_TIMEOUT(readAllText(transcript(2)).contains(QStringLiteral("Dorvak.remote RemoteOn")), 10000);
+    resumeToTheEnd();
+    const QString second = readAllText(transcript(2));
+    QVERIFY(second.contains(QStringLiteral("SetXafsFileName faultA"))); // the lost entry again
+    QVERIFY(second.contains(QStringLiteral("SetXafsFileName faultB")));
+}
+
+QTEST_MAIN(TestFaultsNetwork)
+#include "tst_faultsnetwork.moc"

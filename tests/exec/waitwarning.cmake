@@ -1,0 +1,1 @@
+vimbrel_add_qtest(tst_waitwarning LIBS vimbrel_exec SOURCES ${CMAKE_CURRENT_LIST_DIR}/engineharness.h TIMEOUT 120)
