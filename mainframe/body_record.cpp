@@ -10,6 +10,7 @@
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/recoverykeeper.h"
+#include "mainframe/runplanner.h"
 #include "mainframe/runrecorder.h"
 #include "schedule/scheduleedit.h"
 
@@ -40,6 +41,16 @@ void Body::setUpRecord()
     LogArea *logArea = m_logArea.get();
     m_runRecorder->setFolderSource([logArea] { return QFileInfo(logArea->logFileName()).absolutePath(); });
     connect(m_runRecorder, &RunRecorder::log, this, &Body::log);
+    if (RunPlanner *planner = m_runPlanner) {
+        // The estimate column: the entry's estimate as run planning had it when the entry started.
+        m_runRecorder->setEstimateHook([planner](ScheduleEdit *entry, int) {
+            for (const RunPlanner::EntryEstimate &e : planner->entryEstimates()) {
+                if (entry && e.entry == entry)
+                    return e.sec;
+            }
+            return -1.0;
+        });
+    }
     connect(engine, &Exec::runStarted, m_runRecorder, &RunRecorder::noticeRunStarted, Qt::QueuedConnection);
     connect(engine, &Exec::executing, m_runRecorder, &RunRecorder::noticeExecuting, Qt::QueuedConnection);
     connect(engine, &Exec::entryEnded, m_runRecorder, &RunRecorder::noticeEntryEnded, Qt::QueuedConnection);

@@ -232,9 +232,11 @@ void TestRunRecord::stopAfterThisEntryThenResumeNext()
     const QStringList lines = readLines(report);
     QStringList entryLines = lines.filter(QRegularExpression(QStringLiteral("^entry,")));
     QCOMPARE(entryLines.size(), 3);
+    // Run planning's estimates fill the estimate column (seconds, before the result).
+    const QRegularExpression estimated(QStringLiteral(",\\d+,\\d+,ended well,$"));
     for (int k = 0; k < 3; ++k) {
         QVERIFY2(entryLines[k].startsWith(QStringLiteral("entry,%1,").arg(k + 1)), qPrintable(entryLines[k]));
-        QVERIFY2(entryLines[k].endsWith(QStringLiteral(",ended well,")), qPrintable(entryLines[k]));
+        QVERIFY2(estimated.match(entryLines[k]).hasMatch(), qPrintable(entryLines[k]));
     }
 }
 
