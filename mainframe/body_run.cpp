@@ -1,6 +1,8 @@
 // Run control of the main window: Start, Stop, Resume and the display of the running entry.
 #include "mainframe/body.h"
 
+#include <QScrollBar>
+
 #include "ui_Body.h"
 
 #include "mainframe/autorun.h"
@@ -58,8 +60,14 @@ void Body::noticedExecuting(int idx)
     ui->CurrentNo->setText(QString::number(idx + 1));
     for (qsizetype i = 0; i < ss.size(); ++i)
         ss[i]->setStyleSheet(i == idx ? RunningStyle : QString());
-    if (idx >= 0 && idx < ss.size())
+    if (idx >= 0 && idx < ss.size()) {
+        // A row is wider than the window: scrolling sideways to its middle would hide its
+        // number, holder and sample, so only the vertical position follows the run.
+        QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
+        const int keep = sideways->value();
         ui->MainScroll->ensureWidgetVisible(ss[idx], ScrollMargin, ScrollMargin);
+        sideways->setValue(keep);
+    }
     if (m_autoRun)
         m_autoRun->noticeRunStarted();
 }

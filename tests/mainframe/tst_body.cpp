@@ -575,6 +575,7 @@ void TestBody::progressColoursTheEntries()
     QCOMPARE(es[26]->styleSheet(), QString());
     auto *scroll = m_body->findChild<QScrollArea *>("MainScroll");
     QVERIFY(scroll->verticalScrollBar()->value() > 0); // scrolled down to the running entry
+    QCOMPARE(scroll->horizontalScrollBar()->value(), 0); // its number and sample stay in view
     QRect shown = es[27]->geometry().translated(0, -scroll->verticalScrollBar()->value());
     QVERIFY(scroll->viewport()->rect().intersects(shown));
 
