@@ -27,7 +27,11 @@ void Body::setUpRunPlan()
     if (!beamtimeEnd.isEmpty())
         m_runPlanView->setBeamtimeEndText(beamtimeEnd);
 
-    connect(this, &Body::startExec, planner, [this, planner](const QList<ScheduleEdit *> &runList) {
+    // Only a run the engine accepted: a refused Start raises no prompt.
+    connect(m_exec.get(), &Exec::runStarted, planner, [this, planner](const QList<QObject *> &entries) {
+        QList<ScheduleEdit *> runList;
+        for (QObject *e : entries)
+            runList.append(qobject_cast<ScheduleEdit *>(e));
         planner->noticeRunStarted(runList);
         const RunPlan &plan = planner->plan();
         const QDateTime now = planner->planTime();
@@ -36,7 +40,7 @@ void Body::setUpRunPlan()
             log(RunPlanText::expectedPrompt(a, planner->plannedEntries().at(a.listIndex), now));
         if (plan.actions.isEmpty())
             log(RunPlanText::noExpectedPrompt());
-    });
+    }, Qt::QueuedConnection);
     connect(m_exec.get(), &Exec::executing, planner, &RunPlanner::noticeExecuting, Qt::QueuedConnection);
     connect(m_exec.get(), &Exec::finished, planner, &RunPlanner::noticeFinished, Qt::QueuedConnection);
     connect(m_exec.get(), &Exec::entryEnded, planner, [planner](int step, int result, const QString &) {

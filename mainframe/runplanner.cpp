@@ -83,6 +83,7 @@ void RunPlanner::noticeRunStarted(const QList<ScheduleEdit *> &runList)
     for (ScheduleEdit *e : runList)
         m_runList.append(e);
     m_running = false;
+    m_inRun = true;
     m_current = -1;
     refresh();
 }
@@ -93,6 +94,7 @@ void RunPlanner::noticeExecuting(int index)
         return;
     const QDateTime t = now();
     m_running = true;
+    m_inRun = true;
     m_current = index;
     m_entryStarted = t;
     m_waitMsInEntry = 0;
@@ -125,6 +127,7 @@ void RunPlanner::noticeEntryEnded(int index, bool endedWell)
 void RunPlanner::noticeFinished(bool)
 {
     m_running = false;
+    m_inRun = false;
     m_current = -1;
     m_entryStarted = QDateTime();
     refresh();
@@ -179,7 +182,7 @@ void RunPlanner::refresh()
 
     m_planned.clear();
     RunPosition position;
-    if (m_running) {
+    if (m_inRun) {
         for (int i = 0; i < m_runList.size(); ++i) {
             ScheduleEdit *e = m_runList.at(i);
             PlanEntry p;
@@ -191,7 +194,7 @@ void RunPlanner::refresh()
                 p = readPlanEntry(*e, i + 1);
             m_planned.append(p);
         }
-        position.running = true;
+        position.running = m_running;
         position.current = m_current;
         position.elapsedSec = currentElapsedSec();
     } else {

@@ -36,7 +36,7 @@ public:
     // The state of the last refresh.
     const RunPlan &plan() const { return m_plan; }
     QDateTime planTime() const { return m_planTime; }
-    // The entries the plan was made of: the run's list while running, else the schedule.
+    // The entries the plan was made of: the run's list from its start to its end, else the schedule.
     const QVector<PlanEntry> &plannedEntries() const { return m_planned; }
     bool isRunning() const { return m_running; }
     int pendingPrompts() const { return m_pendingPrompts; }
@@ -82,6 +82,7 @@ private:
 
     QList<QPointer<ScheduleEdit>> m_runList;
     bool m_running = false;
+    bool m_inRun = false; // from the start of a run (or a resume) to its end
     int m_current = -1;
     QDateTime m_entryStarted;
     qint64 m_waitMsInEntry = 0;

@@ -10,6 +10,7 @@
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "exec/exec.h"
+#include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"
 #include "mainframe/body.h"
@@ -33,6 +34,14 @@ QString estimateLabel(ScheduleEdit *entry)
     return label ? label->text() : QStringLiteral("<no label>");
 }
 
+QList<QObject *> runListOf(const QList<ScheduleEdit *> &entries)
+{
+    QList<QObject *> list;
+    for (ScheduleEdit *e : entries)
+        list.append(e);
+    return list;
+}
+
 QStringList loggedLines(const QSignalSpy &spy)
 {
     QStringList lines;
@@ -52,6 +61,7 @@ private slots:
 
     void entryEstimateFollowsEdits();
     void scheduleChangesReachTheRemainingTime();
+    void anIdleScheduleIsNotReplannedOverAndOver();
     void startLogsEveryExpectedPrompt();
     void runProgressLearnsAndLeavesPromptWaitsOut();
     void endOfBeamtimeWarning_data();
@@ -139,6 +149,17 @@ void TestRunPlanView::scheduleChangesReachTheRemainingTime()
                               QStringLiteral("Schedule takes about 6 min · ends about 10:06 when started now"), 10000);
 }
 
+// Showing the estimates changes the entries' layout, which must not set off another refresh.
+void TestRunPlanView::anIdleScheduleIsNotReplannedOverAndOver()
+{
+    for (const char *element : {"Cu", "Zn", "Fe"})
+        addEntry(QString::fromLatin1(element));
+    QTRY_VERIFY_WITH_TIMEOUT(view()->remainingText().contains(QStringLiteral("18 min")), 10000);
+    QSignalSpy updates(planner(), &RunPlanner::updated);
+    QTest::qWait(1500);
+    QVERIFY2(updates.size() <= 1, qPrintable(QString::number(updates.size()))); // at most the clock's refresh
+}
+
 void TestRunPlanView::startLogsEveryExpectedPrompt()
 {
     addEntry(QStringLiteral("Cu"));
@@ -150,7 +171,14 @@ void TestRunPlanView::startLogsEveryExpectedPrompt()
         10000);
 
     QSignalSpy logged(m_body.get(), &Body::logged);
+    // Not connected: the engine refuses the start, and no prompt is expected of it.
     m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas), 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(loggedLines(logged), QStringList());
+
+    emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
+    QTRY_VERIFY_WITH_TIMEOUT(!logged.isEmpty(), 10000);
     const QStringList lines = loggedLines(logged);
     QCOMPARE(lines.filter(QStringLiteral("prompt")),
              (QStringList{QStringLiteral("Expected prompt before entry 1 (Cu K), about 10:00: IC gases (Cu-K to Cu-K), "
@@ -165,10 +193,10 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
     ScheduleEdit *first = addEntry(QStringLiteral("Cu"));
     ScheduleEdit *second = addEntry(QStringLiteral("Cu"));
     addEntry(QStringLiteral("Zn"));
-    m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
     QSignalSpy logged(m_body.get(), &Body::logged);
 
-    // The engine's signals as a run produces them (it refused this one: no server).
+    // The engine's signals as a run produces them.
+    emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
     emit m_body->engine()->executing(0);
     QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(), QStringLiteral("Remaining 18 min · ends about 10:18"), 10000);
     QCOMPARE(view()->nextActionText(),
