@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 // Qt reads at most this much from the system before we take it; our line limit then bounds
@@ -26,6 +27,10 @@ Tarvo::Tarvo(QWidget *parent)
 
     m_socket = new QTcpSocket(this);
     m_socket->setReadBufferSize(SocketReadBufferSize);
+    m_logInTimer = new QTimer(this);
+    m_logInTimer->setSingleShot(true);
+    m_logInTimer->setInterval(DefaultLogInTimeoutMs);
+    connect(m_logInTimer, &QTimer::timeout, this, &Tarvo::logInTimedOut);
 
     m_status->attach(m_ui->statusL, m_ui->connectB);
     connect(m_status.get(), &ConnectStat::askConnect, this, &Tarvo::connectToTarvo);
@@ -57,6 +62,11 @@ void Tarvo::setNodeName(const QString &name) { m_ui->nameOnTarvoLE->setText(name
 void Tarvo::setKeyFileName(const QString &fileName) { m_ui->keyFileLE->setText(fileName); }
 void Tarvo::setHost(const QString &host) { m_ui->hostLE->setText(host); }
 void Tarvo::setPortText(const QString &port) { m_ui->portLE->setText(port); }
+
+void Tarvo::setLogInTimeout(int ms)
+{
+    m_logInTimer->setInterval(ms);
+}
 
 void Tarvo::setStatus(int state)
 {
@@ -91,6 +101,7 @@ void Tarvo::connectToTarvo()
     m_refusing = false;
     m_socket->connectToHost(host(), quint16(port), QIODevice::ReadWrite,
                             QAbstractSocket::AnyIPProtocol);
+    m_logInTimer->start();
 }
 
 void Tarvo::connectedToTarvo()
@@ -101,6 +112,7 @@ void Tarvo::connectedToTarvo()
 
 void Tarvo::disconnectedFromTarvo()
 {
+    m_logInTimer->stop();
     m_lines.clear();
     m_refusing = false;
     const bool wasConnected = isConnected();
@@ -147,10 +159,13 @@ void Tarvo::receive()
 void Tarvo::exchangeKey(const QString &challenge)
 {
     keys.clear();
-    const QString path = QFileInfo(keyFileName()).absoluteFilePath();
+    const QFileInfo info(keyFileName());
+    const QString path = info.absoluteFilePath();
     emit log(tr("opening key file [%1]").arg(path));
     QFile file(path);
-    if (!keyFileName().isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Only a plain file: a device or a pipe named here would be read without end.
+    if (!keyFileName().isEmpty() && info.isFile()
+        && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&file);
         QString key;
         while (in.readLineInto(&key))
@@ -175,6 +190,7 @@ void Tarvo::exchangeKey(const QString &challenge)
 void Tarvo::checkAcceptance(const QString &line)
 {
     if (line.startsWith(QStringLiteral("System>%1 Ok:").arg(nodeName()))) {
+        m_logInTimer->stop();
         setStatus(ConnectStat::Connected);
         emit tarvoIsReady();
         emit log(tr("Connected To Tarvo"));
@@ -191,6 +207,17 @@ void Tarvo::dropOverlongLine()
                  .arg(m_lines.maxLineLength()));
     m_lines.clear();
     m_socket->abort();
+}
+
+void Tarvo::logInTimedOut()
+{
+    if (isConnected() || m_socket->state() == QAbstractSocket::UnconnectedState)
+        return; // logged in, or the attempt has already failed by itself
+    emit log(tr("Tarvo at [%1:%2] did not complete the log-in within %3 s; closing the connection.")
+                 .arg(host(), portText())
+                 .arg(m_logInTimer->interval() / 1000.0));
+    m_lines.clear();
+    m_socket->abort(); // reports the disconnection when the TCP connection was made
 }
 
 QString Tarvo::send(const QString &node, const QString &channel, const QString &to,

@@ -18,6 +18,7 @@
 
 class ConnectStat;
 class QTcpSocket;
+class QTimer;
 namespace Ui { class Tarvo; }
 
 class Tarvo : public QFrame
@@ -44,6 +45,11 @@ public:
 
     const CommandTable &commandTable() const { return m_commands; }
     ConnectStat *connectStat() const { return m_status.get(); }
+
+    // A server that takes the connection but never completes the log-in (no challenge, no
+    // acceptance, a TCP connect that hangs) is given up after this time, so Connect works again.
+    static constexpr int DefaultLogInTimeoutMs = 30000;
+    void setLogInTimeout(int ms);
 
 signals:
     void tarvoIsReady();
@@ -88,11 +94,13 @@ private:
     QString send(const QString &node, const QString &channel, const QString &to,
                  const QString &body);
     void dropOverlongLine();
+    void logInTimedOut();
 
     std::unique_ptr<Ui::Tarvo> m_ui;
     QTcpSocket *m_socket;
     std::unique_ptr<ConnectStat> m_status;
     std::atomic<int> m_state{0};
+    QTimer *m_logInTimer;
     LineAssembler m_lines;
     bool m_refusing = false; // the server's reply was not an acceptance: read nothing more
     QStringList keys;

@@ -3,6 +3,7 @@
 #include "msgclient/tarvo.h"
 #include "tests/msgclient/tarvotestkit.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +51,12 @@ private slots:
     void wrongKeyDisconnects();
     void missingKeyFileStaysConnectingUntilServerCloses();
     void buttonWhileConnectingChangesNothing();
+    void keyFileThatIsNoPlainFileGivesNoKey_data();
+    void keyFileThatIsNoPlainFileGivesNoKey();
+    void unfinishedLogInIsGivenUp_data();
+    void unfinishedLogInIsGivenUp();
+    void logInTimeoutEndsWithTheLogIn();
+    void refusedConnectionSaysNothing();
     void acceptanceLineMustMatchExactly_data();
     void acceptanceLineMustMatchExactly();
     void disconnectButtonCloses();
@@ -259,6 +266,96 @@ void tst_Tarvo::buttonWhileConnectingChangesNothing()
     QTest::qWait(200);
     QCOMPARE(t->connectionState(), 1);
     QCOMPARE(vlog.size(), 1); // no second challenge: the same connection goes on
+}
+
+void tst_Tarvo::keyFileThatIsNoPlainFileGivesNoKey_data()
+{
+    QTest::addColumn<QString>("keyFile");
+    QTest::newRow("a directory") << "client";
+    QTest::newRow("a device without end") << "/dev/zero";
+}
+
+void tst_Tarvo::keyFileThatIsNoPlainFileGivesNoKey()
+{
+    QFETCH(QString, keyFile);
+    const QString path = QFileInfo(keyFile).absoluteFilePath();
+    ScriptedServer server;
+    auto t = makeClient(server.port(), keyFile);
+    QSignalSpy log(t.get(), &Tarvo::log);
+    t->connectToTarvo();
+    LinePeer *peer = server.waitPeer();
+    QVERIFY(peer);
+    peer->writeLine("3");
+    QTRY_COMPARE(t->connectionState(), 1);
+    QCOMPARE(texts(log), (QStringList{"opening key file [" + path + "]",
+                                      "Can't open key file [" + path + "]",
+                                      "I have no key to exchange with Tarvo."}));
+    QCOMPARE(peer->waitLine(200), QByteArray()); // nothing was sent as a key
+}
+
+void tst_Tarvo::unfinishedLogInIsGivenUp_data()
+{
+    QTest::addColumn<bool>("sendChallenge");
+    QTest::addColumn<int>("stateWhileWaiting");
+    QTest::newRow("no challenge comes") << false << 0;
+    QTest::newRow("no acceptance comes") << true << 1;
+}
+
+void tst_Tarvo::unfinishedLogInIsGivenUp()
+{
+    QFETCH(bool, sendChallenge);
+    QFETCH(int, stateWhileWaiting);
+    ScriptedServer server; // takes the connection, then says nothing more
+    auto t = makeClient(server.port());
+    t->setLogInTimeout(2000); // long enough for the challenge and key on a loaded machine
+    QSignalSpy notReady(t.get(), &Tarvo::tarvoIsNotReady);
+    QSignalSpy log(t.get(), &Tarvo::log);
+    t->connectToTarvo();
+    LinePeer *peer = server.waitPeer();
+    QVERIFY(peer);
+    if (sendChallenge) {
+        peer->writeLine("3");
+        QCOMPARE(peer->waitLine(), QByteArray("Pelmot key-zero"));
+    }
+    QCOMPARE(t->connectionState(), stateWhileWaiting);
+    QTRY_COMPARE_WITH_TIMEOUT(notReady.size(), 1, 10000);
+    QVERIFY(peer->waitClosed());
+    QCOMPARE(t->connectionState(), 0);
+    QVERIFY(anyContains(texts(log), "did not complete the log-in within 2 s"));
+    // Connect works again: a new connection is made.
+    QTest::mouseClick(t->findChild<QPushButton *>("connectB"), Qt::LeftButton);
+    QTRY_COMPARE(server.connections(), 2);
+}
+
+void tst_Tarvo::logInTimeoutEndsWithTheLogIn()
+{
+    QVERIFY(startServer());
+    auto t = makeClient(m_server->port());
+    t->setLogInTimeout(2000);
+    QSignalSpy notReady(t.get(), &Tarvo::tarvoIsNotReady);
+    QVERIFY(connectClient(*t));
+    QTest::qWait(2500); // past the time allowed for logging in
+    QVERIFY(t->isConnected());
+    QCOMPARE(notReady.size(), 0);
+}
+
+void tst_Tarvo::refusedConnectionSaysNothing()
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+        closedPort = gone.serverPort();
+    }
+    auto t = makeClient(closedPort);
+    t->setLogInTimeout(1000);
+    QSignalSpy log(t.get(), &Tarvo::log);
+    QSignalSpy notReady(t.get(), &Tarvo::tarvoIsNotReady);
+    t->connectToTarvo();
+    QTest::qWait(1500); // past the log-in time: the failed attempt is not reported as one
+    QCOMPARE(t->connectionState(), 0);
+    QCOMPARE(texts(log), QStringList());
+    QCOMPARE(notReady.size(), 0);
 }
 
 void tst_Tarvo::acceptanceLineMustMatchExactly_data()
