@@ -1,13 +1,15 @@
 #include "msgclient/serverhistory.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 ServerHistory::Last ServerHistory::last() const
 {
     Last last;
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A pipe in the file's place would block the opening until someone writes to it.
+    if (!QFileInfo(m_fileName).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return last;
     QTextStream in(&file);
     QString line;
@@ -41,7 +43,9 @@ bool ServerHistory::recordPort(const QString &port)
 bool ServerHistory::append(const QString &prefix, const QString &text)
 {
     QFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    const QFileInfo info(m_fileName);
+    if ((info.exists() && !info.isFile())
+        || !file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
     QTextStream out(&file);
     out << prefix << text << '\n';

@@ -14,6 +14,8 @@ namespace {
 // Qt reads at most this much from the system before we take it; our line limit then bounds
 // the rest.
 constexpr qint64 SocketReadBufferSize = 256 * 1024;
+// A key file is a few short lines; anything bigger was named by mistake.
+constexpr qint64 MaxKeyFileSize = 1024 * 1024;
 const QColor SentLineColor(0, 200, 120);
 } // namespace
 
@@ -131,29 +133,50 @@ void Tarvo::closeConnection()
 
 void Tarvo::receive()
 {
-    const QByteArray data = m_socket->readAll();
-    if (m_refusing)
+    // A turn is queued for the lines of a burst left over: it reads the rest, in order.
+    if (m_moreLinesQueued)
         return;
-    m_lines.append(data);
+    takeLines();
+}
+
+void Tarvo::takeLines()
+{
+    m_moreLinesQueued = false;
+    int budget = LinesPerTurn;
     QByteArray raw;
-    while (!m_refusing && m_socket->state() == QAbstractSocket::ConnectedState
-           && m_lines.takeLine(raw)) {
-        const QString line = AMsg::decodeLine(raw);
-        emit vlog(tr("msg from tarvo[%1]").arg(line.simplified()));
-        switch (connectionState()) {
-        case ConnectStat::Disconnected:
-            exchangeKey(line);
-            break;
-        case ConnectStat::Connecting:
-            checkAcceptance(line);
-            break;
-        default:
-            handleLine(line);
-            break;
+    do {
+        const QByteArray data = m_socket->readAll();
+        if (m_refusing)
+            return;
+        m_lines.append(data);
+        while (budget > 0 && !m_refusing && m_socket->state() == QAbstractSocket::ConnectedState
+               && m_lines.takeLine(raw)) {
+            --budget;
+            const QString line = AMsg::decodeLine(raw);
+            emit vlog(tr("msg from tarvo[%1]").arg(line.simplified()));
+            switch (connectionState()) {
+            case ConnectStat::Disconnected:
+                exchangeKey(line);
+                break;
+            case ConnectStat::Connecting:
+                checkAcceptance(line);
+                break;
+            default:
+                handleLine(line);
+                break;
+            }
         }
+        if (m_lines.overflowed()) {
+            dropOverlongLine();
+            return;
+        }
+    } while (budget > 0 && m_socket->bytesAvailable() > 0);
+    if (budget == 0) {
+        // A burst is taken in slices so that the window keeps repainting; what the server
+        // sends meanwhile waits in the socket's bounded buffer.
+        m_moreLinesQueued = true;
+        QMetaObject::invokeMethod(this, &Tarvo::takeLines, Qt::QueuedConnection);
     }
-    if (m_lines.overflowed())
-        dropOverlongLine();
 }
 
 void Tarvo::exchangeKey(const QString &challenge)
@@ -163,8 +186,8 @@ void Tarvo::exchangeKey(const QString &challenge)
     const QString path = info.absoluteFilePath();
     emit log(tr("opening key file [%1]").arg(path));
     QFile file(path);
-    // Only a plain file: a device or a pipe named here would be read without end.
-    if (!keyFileName().isEmpty() && info.isFile()
+    // Only a plain file of key size: a device or a pipe named here would be read without end.
+    if (!keyFileName().isEmpty() && info.isFile() && info.size() <= MaxKeyFileSize
         && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&file);
         QString key;

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class tst_ServerHistory : public QObject
 {
     Q_OBJECT
@@ -13,6 +15,7 @@ private slots:
     void lastRecords();
     void appendsOnlyChanges();
     void keepsExistingLines();
+    void unreadableAndUnwritable_data();
     void unreadableAndUnwritable();
 };
 
@@ -76,12 +79,24 @@ void tst_ServerHistory::keepsExistingLines()
     QCOMPARE(f.readAll(), QByteArray("a: host1\nsomething else\nA: host2\n"));
 }
 
+void tst_ServerHistory::unreadableAndUnwritable_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a folder") << false;
+    QTest::newRow("a pipe nobody writes to") << true;
+}
+
 void tst_ServerHistory::unreadableAndUnwritable()
 {
+    QFETCH(bool, pipe);
     QTemporaryDir dir;
-    // A folder in the file's place can be neither read nor written.
-    QVERIFY(QDir(dir.path()).mkdir("TVXHistory.dat"));
-    ServerHistory h(dir.filePath("TVXHistory.dat"));
+    // Something in the file's place that is no file can be neither read nor written.
+    const QString path = dir.filePath("TVXHistory.dat");
+    if (pipe)
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else
+        QVERIFY(QDir(dir.path()).mkdir("TVXHistory.dat"));
+    ServerHistory h(path);
     QVERIFY(h.last().host.isEmpty());
     QVERIFY(!h.recordHost("x"));
     QVERIFY(!h.recordPort("1"));

@@ -51,8 +51,8 @@ private slots:
     void wrongKeyDisconnects();
     void missingKeyFileStaysConnectingUntilServerCloses();
     void buttonWhileConnectingChangesNothing();
-    void keyFileThatIsNoPlainFileGivesNoKey_data();
-    void keyFileThatIsNoPlainFileGivesNoKey();
+    void unusableKeyFileGivesNoKey_data();
+    void unusableKeyFileGivesNoKey();
     void unfinishedLogInIsGivenUp_data();
     void unfinishedLogInIsGivenUp();
     void logInTimeoutEndsWithTheLogIn();
@@ -268,17 +268,23 @@ void tst_Tarvo::buttonWhileConnectingChangesNothing()
     QCOMPARE(vlog.size(), 1); // no second challenge: the same connection goes on
 }
 
-void tst_Tarvo::keyFileThatIsNoPlainFileGivesNoKey_data()
+void tst_Tarvo::unusableKeyFileGivesNoKey_data()
 {
     QTest::addColumn<QString>("keyFile");
     QTest::newRow("a directory") << "client";
     QTest::newRow("a device without end") << "/dev/zero";
+    QTest::newRow("far larger than a key file") << "client/huge.key";
 }
 
-void tst_Tarvo::keyFileThatIsNoPlainFileGivesNoKey()
+void tst_Tarvo::unusableKeyFileGivesNoKey()
 {
     QFETCH(QString, keyFile);
     const QString path = QFileInfo(keyFile).absoluteFilePath();
+    {
+        QFile huge(m_dir->filePath("client/huge.key")); // 64 MiB without a line end, sparse
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(64LL * 1024 * 1024));
+    }
     ScriptedServer server;
     auto t = makeClient(server.port(), keyFile);
     QSignalSpy log(t.get(), &Tarvo::log);
