@@ -133,29 +133,50 @@ void Tarvo::closeConnection()
 
 void Tarvo::receive()
 {
-    const QByteArray data = m_socket->readAll();
-    if (m_refusing)
+    // A turn is queued for the lines of a burst left over: it reads the rest, in order.
+    if (m_moreLinesQueued)
         return;
-    m_lines.append(data);
+    takeLines();
+}
+
+void Tarvo::takeLines()
+{
+    m_moreLinesQueued = false;
+    int budget = LinesPerTurn;
     QByteArray raw;
-    while (!m_refusing && m_socket->state() == QAbstractSocket::ConnectedState
-           && m_lines.takeLine(raw)) {
-        const QString line = AMsg::decodeLine(raw);
-        emit vlog(tr("msg from tarvo[%1]").arg(line.simplified()));
-        switch (connectionState()) {
-        case ConnectStat::Disconnected:
-            exchangeKey(line);
-            break;
-        case ConnectStat::Connecting:
-            checkAcceptance(line);
-            break;
-        default:
-            handleLine(line);
-            break;
+    do {
+        const QByteArray data = m_socket->readAll();
+        if (m_refusing)
+            return;
+        m_lines.append(data);
+        while (budget > 0 && !m_refusing && m_socket->state() == QAbstractSocket::ConnectedState
+               && m_lines.takeLine(raw)) {
+            --budget;
+            const QString line = AMsg::decodeLine(raw);
+            emit vlog(tr("msg from tarvo[%1]").arg(line.simplified()));
+            switch (connectionState()) {
+            case ConnectStat::Disconnected:
+                exchangeKey(line);
+                break;
+            case ConnectStat::Connecting:
+                checkAcceptance(line);
+                break;
+            default:
+                handleLine(line);
+                break;
+            }
         }
+        if (m_lines.overflowed()) {
+            dropOverlongLine();
+            return;
+        }
+    } while (budget > 0 && m_socket->bytesAvailable() > 0);
+    if (budget == 0) {
+        // A burst is taken in slices so that the window keeps repainting; what the server
+        // sends meanwhile waits in the socket's bounded buffer.
+        m_moreLinesQueued = true;
+        QMetaObject::invokeMethod(this, &Tarvo::takeLines, Qt::QueuedConnection);
     }
-    if (m_lines.overflowed())
-        dropOverlongLine();
 }
 
 void Tarvo::exchangeKey(const QString &challenge)

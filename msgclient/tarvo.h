@@ -70,6 +70,7 @@ private slots:
     void disconnectedFromTarvo();
     void closeConnection();
     void receive();
+    void takeLines();
     void newHost();
     void newPort();
 
@@ -103,6 +104,9 @@ private:
     QTimer *m_logInTimer;
     LineAssembler m_lines;
     bool m_refusing = false; // the server's reply was not an acceptance: read nothing more
+    bool m_moreLinesQueued = false;
+    // Lines handled in one turn of the event loop; the rest of a burst follows in the next.
+    static constexpr int LinesPerTurn = 500;
     QStringList keys;
     bool m_busy = false;
     bool m_logSendingMsg = false;
