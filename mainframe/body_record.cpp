@@ -102,8 +102,10 @@ void Body::offerNextRecovery()
         m_recoveryBox->setWindowModality(Qt::WindowModal);
     }
     QMessageBox *box = m_recoveryBox;
-    for (QAbstractButton *b : box->buttons())
+    for (QAbstractButton *b : box->buttons()) {
         box->removeButton(b);
+        b->deleteLater();
+    }
     QPushButton *restore = box->addButton(tr("Restore"), QMessageBox::AcceptRole);
     QPushButton *discard = box->addButton(tr("Discard"), QMessageBox::DestructiveRole);
     QPushButton *later = box->addButton(tr("Decide later"), QMessageBox::RejectRole);

@@ -60,6 +60,7 @@ private slots:
     void cleanExitLeavesNothingToOffer();
     void answers_data();
     void answers();
+    void severalFilesAreOfferedOneAfterTheOther();
     void unattendedRunKeepsTheFileWithoutAsking();
     void everyChangeOfTheScheduleIsSaved();
     void unwritableFolderIsReportedOnce();
@@ -237,6 +238,29 @@ void TestRecovery::answers()
     // Asked again at the next start only when the operator put it off.
     std::unique_ptr<Body> next = newBody();
     QCOMPARE(next->recoveryBox() != nullptr, fileKept);
+}
+
+void TestRecovery::severalFilesAreOfferedOneAfterTheOther()
+{
+    const QString older = plantAbandoned(QStringLiteral("session-250101-000000-1.csv"));
+    const QString newer = plantAbandoned(QStringLiteral("session-250102-000000-2.csv"));
+    QVERIFY(!older.isEmpty() && !newer.isEmpty());
+    QFile aged(older);
+    QVERIFY(aged.open(QIODevice::ReadWrite | QIODevice::Append));
+    QVERIFY(aged.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    aged.close();
+    std::unique_ptr<Body> body = newBody();
+    QMessageBox *box = body->recoveryBox();
+    QVERIFY(box);
+    QVERIFY(box->informativeText().contains(QFileInfo(older).fileName())); // oldest first
+    box->findChild<QPushButton *>(QStringLiteral("RecoveryLater"))->click();
+    QTRY_VERIFY(box->informativeText().contains(QFileInfo(newer).fileName()));
+    QTRY_COMPARE(box->findChildren<QPushButton *>(QStringLiteral("RecoveryRestore")).size(), 1);
+    box->findChild<QPushButton *>(QStringLiteral("RecoveryRestore"))->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(rowsOf(body->schedule()), exampleRows());
+    QVERIFY(QFile::exists(older));
+    QVERIFY(!QFile::exists(newer));
 }
 
 void TestRecovery::unattendedRunKeepsTheFileWithoutAsking()
