@@ -20,6 +20,7 @@ private slots:
     void endlessLineDropsTheConnection_data();
     void endlessLineDropsTheConnection();
     void floodOfEventsIsHandledWithoutStall();
+    void floodOfCommandsIsAnsweredWithoutStall();
 
 private:
     QTemporaryDir m_dir;
@@ -110,6 +111,40 @@ void TestFaultsClient::floodOfEventsIsHandledWithoutStall()
     }
     QVERIFY2(stalls.longestMs() < 2000, qPrintable(QStringLiteral("the GUI thread stalled %1 ms").arg(stalls.longestMs())));
     QVERIFY(program.client()->isConnected());
+}
+
+// Commands from another node are each answered and logged: 100,000 answers and log lines.
+void TestFaultsClient::floodOfCommandsIsAnsweredWithoutStall()
+{
+    constexpr int Commands = 100000;
+    FakeServer server;
+    pointClientAt(server.port(), m_keyFile);
+    Program program;
+    program.body->show();
+    program.logWindow()->show();
+    program.logWindow()->setLogFileName(m_dir.filePath(QStringLiteral("flood.log")));
+    program.logWindow()->setWriteTo(true);
+    QTRY_VERIFY_WITH_TIMEOUT(program.client()->isConnected(), 10000);
+    QSignalSpy answers(program.client(), &Tarvo::sendingAnsToTarvo);
+
+    QByteArray flood;
+    for (int i = 0; i < Commands; ++i)
+        flood += "Ganthurol>Pelmot Cmd" + QByteArray::number(i) + '\n';
+    QElapsedTimer clock;
+    clock.start();
+    StallMeter stalls;
+    server.peer()->write(flood);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), Commands, 120000);
+    const qint64 totalMs = clock.elapsed();
+    QTest::qWait(100);
+    qInfo("%d commands answered and logged in %lld ms; longest GUI stall %lld ms", Commands, totalMs,
+          stalls.longestMs());
+    QCOMPARE(answers.last().at(0).toString(), QStringLiteral("Pelmot>Ganthurol @Cmd99999 Er: Unknown Command"));
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(server.received()).count(QStringLiteral("Er: Unknown Command")),
+                              Commands, 60000);
+    const QString logged = readAllText(m_dir.filePath(QStringLiteral("flood.log")));
+    QCOMPARE(logged.count(QStringLiteral("**** Er: Cmd")), Commands);
+    QVERIFY2(stalls.longestMs() < 2000, qPrintable(QStringLiteral("the GUI thread stalled %1 ms").arg(stalls.longestMs())));
 }
 
 QTEST_MAIN(TestFaultsClient)
