@@ -74,6 +74,8 @@ void Body::setUpRecord()
     });
     m_recovery->noticeListChange(); // a schedule loaded at start
 
+    if (AutoRun::optionsFrom(config).help)
+        return; // prints the options and ends: nothing to offer
     m_recoveryOffers = m_recovery->claimAbandoned();
     if (m_recoveryOffers.isEmpty())
         return;
