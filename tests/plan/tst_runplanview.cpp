@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,7 @@ private:
 void TestRunPlanView::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(QDir::setCurrent(m_dir.path())); // the run report goes beside the log file
     ConfigStore tables;
     QVERIFY(tables.readFile(QStringLiteral(VIMBREL_FIXTURES "/tables.cfg")));
     ConfiguredTables::setInstance(ConfiguredTables::fromConfig(tables));
