@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cstring>
+
 namespace {
 void setError(QString *error, const QString &text)
 {
@@ -59,33 +61,39 @@ bool Csv::takeLine(const QString &line, QList<ScheduleEdit *> &ses, int &added)
     return true;
 }
 
-// readBody's rules, read from the file in pieces: an overlong line is passed over without
-// being held whole.
+// readBody's rules, read from the file in pieces into one buffer: an overlong line is passed
+// over without being held whole.
 int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
 {
     constexpr qint64 Piece = MaxLineLength + 2; // the longest line with its CR LF
+    QByteArray buffer(Piece + 1, Qt::Uninitialized); // readLine adds a terminating zero
     int added = 0;
     bool first = true;
     while (!file.atEnd()) {
-        QByteArray bytes = file.readLine(Piece);
-        if (!bytes.endsWith('\n') && !file.atEnd()) {
-            qint64 skipped = bytes.size();
-            while (!bytes.endsWith('\n') && !file.atEnd()) {
-                bytes = file.readLine(Piece);
-                skipped += bytes.size();
+        qint64 n = file.readLine(buffer.data(), Piece + 1);
+        if (n < 0)
+            break;
+        if ((n == 0 || buffer[n - 1] != '\n') && !file.atEnd()) {
+            qint64 skipped = n;
+            while (n > 0 && buffer[n - 1] != '\n' && !file.atEnd()) {
+                n = file.readLine(buffer.data(), Piece + 1);
+                skipped += qMax<qint64>(n, 0);
             }
             qDebug() << "Skipped a line of" << skipped << "bytes";
             first = false;
             continue;
         }
-        if (bytes.endsWith('\n'))
-            bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        if (first && bytes.startsWith("\xEF\xBB\xBF"))
-            bytes.remove(0, 3); // a byte-order mark is honoured, not read as text
+        const char *line = buffer.constData();
+        if (n > 0 && line[n - 1] == '\n')
+            --n;
+        if (n > 0 && line[n - 1] == '\r')
+            --n;
+        if (first && n >= 3 && std::memcmp(line, "\xEF\xBB\xBF", 3) == 0) {
+            line += 3; // a byte-order mark is honoured, not read as text
+            n -= 3;
+        }
         first = false;
-        if (!takeLine(QString::fromUtf8(bytes), ses, added))
+        if (!takeLine(QString::fromUtf8(line, n), ses, added))
             break;
     }
     return added;
