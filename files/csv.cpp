@@ -61,6 +61,28 @@ bool Csv::takeLine(const QString &line, QList<ScheduleEdit *> &ses, int &added)
     return true;
 }
 
+namespace {
+// Reads on to just after the next line end (or to the end of the file) in large blocks;
+// returns the bytes passed over.
+qint64 passOverLine(QIODevice &file, QByteArray &buffer)
+{
+    qint64 passed = 0;
+    while (!file.atEnd()) {
+        const qint64 got = file.read(buffer.data(), buffer.size());
+        if (got <= 0)
+            break;
+        const void *end = std::memchr(buffer.constData(), '\n', size_t(got));
+        if (end) {
+            const qint64 used = static_cast<const char *>(end) - buffer.constData() + 1;
+            file.seek(file.pos() - (got - used)); // the next line starts right after it
+            return passed + used;
+        }
+        passed += got;
+    }
+    return passed;
+}
+} // namespace
+
 // readBody's rules, read from the file in pieces into one buffer: an overlong line is passed
 // over without being held whole.
 int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
@@ -74,12 +96,7 @@ int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
         if (n < 0)
             break;
         if ((n == 0 || buffer[n - 1] != '\n') && !file.atEnd()) {
-            qint64 skipped = n;
-            while (n > 0 && buffer[n - 1] != '\n' && !file.atEnd()) {
-                n = file.readLine(buffer.data(), Piece + 1);
-                skipped += qMax<qint64>(n, 0);
-            }
-            qDebug() << "Skipped a line of" << skipped << "bytes";
+            qDebug() << "Skipped a line of" << n + passOverLine(file, buffer) << "bytes";
             first = false;
             continue;
         }
