@@ -10,14 +10,35 @@
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
 const QColor ProblemColor(255, 0, 0);
-}
+
+// Unchecks Show Cut Buffer when the operator closes the cut buffer window itself, so that
+// checking the box shows the window again.
+class CutBufferCloseWatcher : public QObject
+{
+public:
+    CutBufferCloseWatcher(QCheckBox *showBox, QObject *parent) : QObject(parent), m_showBox(showBox) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            m_showBox->setChecked(false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QCheckBox *m_showBox;
+};
+} // namespace
 
 void Body::buildListParts()
 {
@@ -47,6 +68,7 @@ void Body::connectListParts()
     connect(ui->SaveSchedule, &QPushButton::clicked, this, &Body::saveSchedule);
     connect(ui->LoadSchedule, &QPushButton::clicked, this, &Body::loadSchedule);
     connect(ui->ShowCutBuffer, &QCheckBox::toggled, m_cutBufferWindow.get(), &QWidget::setVisible);
+    m_cutBufferWindow->installEventFilter(new CutBufferCloseWatcher(ui->ShowCutBuffer, this));
     connect(m_fileDialog, &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
 }
 

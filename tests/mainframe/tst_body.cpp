@@ -332,6 +332,13 @@ void TestBody::cutBufferWindow()
     QVERIFY(w->isVisible());
     show->setChecked(false);
     QVERIFY(w->isHidden());
+    // Closed from its own title bar, the window takes the box with it, so the box shows it again.
+    show->setChecked(true);
+    QVERIFY(w->close());
+    QVERIFY(w->isHidden());
+    QVERIFY(!show->isChecked());
+    show->setChecked(true);
+    QVERIFY(w->isVisible());
 }
 
 // ---- schedule files ----------------------------------------------------------------------
