@@ -129,14 +129,28 @@ void RecoveryKeeper::noticeListChange()
 
 void RecoveryKeeper::noticeEdit()
 {
-    if (!m_ended)
-        m_debounce.start();
+    if (m_ended)
+        return;
+    // A new block count or scan type makes node fields: scan that entry again at the save.
+    for (QObject *o = sender(); o; o = o->parent()) {
+        if (qobject_cast<ScheduleEdit *>(o)) {
+            m_watched.insert(o, true);
+            break;
+        }
+    }
+    m_debounce.start();
 }
+
+void RecoveryKeeper::forgetEntry(QObject *entry) { m_watched.remove(entry); }
 
 void RecoveryKeeper::watchFields(ScheduleEdit *entry)
 {
-    // Every field that holds a value of the entry; node fields made later are picked up at the
-    // next save, which their making causes (they come with a change of the block count or set).
+    // Scanning every field of a long schedule at each save would cost more than the save.
+    const auto it = m_watched.constFind(entry);
+    if (it != m_watched.constEnd() && !it.value())
+        return;
+    m_watched.insert(entry, false);
+    connect(entry, &QObject::destroyed, this, &RecoveryKeeper::forgetEntry, Qt::UniqueConnection);
     for (QLineEdit *w : entry->findChildren<QLineEdit *>())
         connect(w, &QLineEdit::textChanged, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
     for (QComboBox *w : entry->findChildren<QComboBox *>())
@@ -157,12 +171,12 @@ bool RecoveryKeeper::saveNow()
     if (m_ended || !m_schedule)
         return true;
     const QList<ScheduleEdit *> entries = m_schedule();
-    for (ScheduleEdit *entry : entries)
-        watchFields(entry);
     QList<QStringList> rows;
     rows.reserve(entries.size());
     for (ScheduleEdit *entry : entries)
-        rows.append(entry->toRow());
+        rows.append(entry->toRow()); // may make node fields on first use: watched just below
+    for (ScheduleEdit *entry : entries)
+        watchFields(entry);
     if (m_saved && rows == m_savedRows)
         return true;
     if (rows.isEmpty()) {

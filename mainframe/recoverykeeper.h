@@ -3,6 +3,7 @@
 // file of this session in the application-data folder; a clean exit removes it. Each session
 // holds a lock beside its file, so a file whose lock nobody holds any more was left by a
 // session that did not end cleanly, and the file of another Vimbrel still running is left alone.
+#include <QHash>
 #include <QList>
 #include <QLockFile>
 #include <QObject>
@@ -62,7 +63,9 @@ signals:
     void saveFailed(const QString &file, const QString &reason);
 
 private:
+    // Connects every value field of an entry that is new or was edited since its last scan.
     void watchFields(ScheduleEdit *entry);
+    void forgetEntry(QObject *entry);
     bool lockSession(QString *error);
     static QString lockFileOf(const QString &csvFile);
 
@@ -73,6 +76,8 @@ private:
     QString m_sessionFile;
     std::unique_ptr<QLockFile> m_lock;
     std::map<QString, std::unique_ptr<QLockFile>> m_claims;
+    // Entries whose fields are connected; true when an edit may have made new fields (nodes).
+    QHash<QObject *, bool> m_watched;
     QList<QStringList> m_savedRows;
     bool m_saved = false;
     bool m_failureReported = false;

@@ -20,6 +20,8 @@
 #include "files/csv.h"
 #include "mainframe/body.h"
 #include "mainframe/recoverykeeper.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
 
@@ -303,6 +305,15 @@ void TestRecovery::everyChangeOfTheScheduleIsSaved()
     body->schedule().at(1)->SampleId->setText(QStringLiteral("edited, \"quoted\""));
     QVERIFY2(waitFor(savedMatches), "an edited field was not saved");
     QCOMPARE(saved().at(1).at(1), QStringLiteral("edited, \"quoted\""));
+
+    // A field that appears only with a larger block count is watched as well.
+    ScheduleEdit *second = body->schedule().at(1);
+    second->Blocks->setValue(second->Blocks->value() + 2);
+    QVERIFY(waitFor(savedMatches));
+    const int last = second->Blocks->value();
+    second->selectedBlocks()->node(last)->StartPos->setText(QStringLiteral("12345"));
+    QVERIFY2(waitFor(savedMatches), "a field of a new node was not saved");
+    QVERIFY(saved().at(1).contains(QStringLiteral("12345")));
 
     body->schedule().at(0)->SampleId->setText(QStringLiteral("top"));
     QVERIFY(waitFor(savedMatches));
