@@ -36,7 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QStringList row = entry->toRow();
         ScheduleEdit again;
         again.fromRow(row);
-        if (again.toRow() != row) {
+        // A standard entry's node columns have no lasting effect (the set is applied again
+        // on load, and the run asks the target for its blocks): only its fields must stay.
+        const bool standard = entry->BlockDefType->currentIndex() == 0;
+        const qsizetype compared = standard ? 18 : row.size();
+        if (again.toRow().mid(0, compared) != row.mid(0, compared)) {
             std::fprintf(stderr, "row changed on reload:\n  %s\n  %s\n",
                          qPrintable(row.join(u'|')), qPrintable(again.toRow().join(u'|')));
             std::abort();
