@@ -30,6 +30,7 @@ enum RecoveryAnswer { Restore, Discard, Later };
 void Body::setUpRecord()
 {
     Exec *engine = m_exec.get();
+    const ConfigStore &config = ConfigStore::instance();
 
     // Stop after this entry: the button asks, the engine's answer sets the button.
     connect(ui->StopAfter, &QPushButton::clicked, this, &Body::setStopAfterEntry);
@@ -51,7 +52,10 @@ void Body::setUpRecord()
             return -1.0;
         });
     }
-    connect(engine, &Exec::runStarted, m_runRecorder, &RunRecorder::noticeRunStarted, Qt::QueuedConnection);
+    const bool reportWanted = config.value(QStringLiteral("RUN_REPORT"), QStringLiteral("1")).trimmed()
+                              != QLatin1String("0");
+    if (reportWanted)
+        connect(engine, &Exec::runStarted, m_runRecorder, &RunRecorder::noticeRunStarted, Qt::QueuedConnection);
     connect(engine, &Exec::executing, m_runRecorder, &RunRecorder::noticeExecuting, Qt::QueuedConnection);
     connect(engine, &Exec::entryEnded, m_runRecorder, &RunRecorder::noticeEntryEnded, Qt::QueuedConnection);
     connect(engine, &Exec::newPrompt, m_runRecorder, &RunRecorder::noticePrompt, Qt::QueuedConnection);
@@ -59,7 +63,6 @@ void Body::setUpRecord()
     connect(m_prompter.get(), &Prompter::ok, m_runRecorder, &RunRecorder::noticePromptOk);
 
     // Schedule recovery.
-    const ConfigStore &config = ConfigStore::instance();
     m_recovery = new RecoveryKeeper(RecoveryKeeper::defaultFolder(), [this] { return ss; }, this);
     bool isNumber = false;
     const int delay = config.value(QStringLiteral("RECOVERY_SAVE_DELAY_MS"),

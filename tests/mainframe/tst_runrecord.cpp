@@ -67,6 +67,7 @@ private slots:
 
     void stopAfterThisEntryThenResumeNext();
     void reportOfARunWithOneError();
+    void noReportWhenSwitchedOff();
 
 private:
     // Starts tarvo-server and dorvak-sim (its n-th Start refused when failStart > 0) and a
@@ -114,6 +115,7 @@ void TestRunRecord::init()
 
 void TestRunRecord::cleanup()
 {
+    setConfig(QStringLiteral("RUN_REPORT"), QStringLiteral("1"));
     m_body.reset();
     m_target.reset();
     m_server.reset();
@@ -277,6 +279,16 @@ void TestRunRecord::reportOfARunWithOneError()
     for (int k = 0; k < 3; ++k)
         QVERIFY2(confirmed.match(prompts[k]).hasMatch(), qPrintable(prompts[k]));
     QVERIFY(lines.indexOf(prompts[2]) < lines.indexOf(entries[0]));
+}
+
+void TestRunRecord::noReportWhenSwitchedOff()
+{
+    setConfig(QStringLiteral("RUN_REPORT"), QStringLiteral("0"));
+    startRig(0);
+    button("Go")->click();
+    QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
+    QCOMPARE(targetCommands().count(QStringLiteral("Start")), 3);
+    QCOMPARE(QDir(m_runDir->path()).entryList({QStringLiteral("run-*.csv")}, QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestRunRecord)
