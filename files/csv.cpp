@@ -142,6 +142,12 @@ QStringList Csv::readCsvLine(const QString &line)
 bool Csv::save(const QString &filePath, const QByteArray &keep, const QList<ScheduleEdit *> &ses,
                QString *error)
 {
+    // Renaming over a pipe or a device would replace it with a plain file.
+    const QFileInfo info(filePath);
+    if (info.exists() && !info.isFile()) {
+        setError(error, info.isDir() ? tr("it is a directory") : tr("it is not a plain file"));
+        return false;
+    }
     // Written to a temporary file and renamed over the old one at commit, so a
     // failed or interrupted save leaves the previous schedule whole.
     QSaveFile file(filePath);
@@ -179,7 +185,7 @@ bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, Q
 {
     QByteArray keep;
     QFile old(filePath);
-    if (old.exists()) {
+    if (QFileInfo(filePath).isFile()) { // save() refuses what is there and is no plain file
         if (!old.open(QIODevice::ReadOnly)) {
             qDebug().noquote() << "Can't open" << filePath << "to append";
             setError(error, old.errorString());

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -7,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/configstore.h"
@@ -126,6 +128,7 @@ private slots:
     void unwritablePlaces_data();
     void unwritablePlaces();
     void failedSaveLeavesTheOldFile();
+    void pipeIsNeitherWrittenNorReplaced();
     void junkLoadsWithoutCrash();
     void hugeLineIsSkipped();
     void lineWithoutEndIsNotHeldWhole();
@@ -364,6 +367,28 @@ void TestCsv::failedSaveLeavesTheOldFile()
     // Nothing half-written is left next to it.
     const QStringList left = QDir(m_dir.path()).entryList({"kept.csv*"}, QDir::Files);
     QCOMPARE(left, QStringList{"kept.csv"});
+}
+
+void TestCsv::pipeIsNeitherWrittenNorReplaced()
+{
+    const QString name = path("schedule.fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+    Csv csv;
+    Entries es;
+    es.add("1", "A");
+    QString why;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open %1 to write").arg(name)));
+    QVERIFY(!csv.writeCsv(name, es.list, &why));
+    QVERIFY(!why.isEmpty());
+    why.clear();
+    // Opening it to keep its lines would wait for a writer for good.
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open %1 to append").arg(name)));
+    QVERIFY(!csv.appendCsv(name, es.list, &why));
+    QVERIFY(!why.isEmpty());
+    const QFileInfo after(name);
+    QVERIFY(after.exists());
+    QVERIFY2(!after.isFile(), "the pipe is still a pipe, not replaced by a saved file");
+    QFile::remove(name);
 }
 
 void TestCsv::junkLoadsWithoutCrash()
