@@ -438,7 +438,7 @@ void Exec::stop(bool ok)
     if (!m_running)
         return;
     m_running = false;
-    m_heldForConnection = false;
+    m_heldFor = NotHeld;
     m_timer->stop();
     m_waitTimer->stop();
     showOnPanel([](ExecCtrl *p) { panelShowWaitWarning(p, QString()); });
@@ -505,18 +505,25 @@ void Exec::ticExec()
     ++m_ticks;
     if (!m_running)
         return;
-    if (!m_clientIsConnected()) {
-        // The client would drop every command now: hold until the connection is back.
-        if (!m_heldForConnection) {
-            m_heldForConnection = true;
+    // Commands now would be dropped by the client or refused by the server: hold until the
+    // connection is back and the target has been seen again after it.
+    const bool connected = m_clientIsConnected();
+    if (!connected && m_flags[TargetIsReady])
+        setTargetIsReady(false); // whether the target is still there is unknown while the server is away
+    const HoldKind hold = !connected ? HeldForServer : !m_flags[TargetIsReady] ? HeldForTarget : NotHeld;
+    if (hold != m_heldFor) {
+        if (hold == HeldForServer)
             emit log(tr("Not connected to Tarvo: the run holds until the connection is back."), NoteColor);
-        }
+        else if (hold == HeldForTarget)
+            emit log(tr("Dorvak is not connected: the run holds until it is back."), NoteColor);
+        else if (m_heldFor == HeldForServer)
+            emit log(tr("Connected to Tarvo again: the run goes on."), NoteColor);
+        else
+            emit log(tr("Dorvak is connected again: the run goes on."), NoteColor);
+        m_heldFor = hold;
+    }
+    if (hold != NotHeld)
         return;
-    }
-    if (m_heldForConnection) {
-        m_heldForConnection = false;
-        emit log(tr("Connected to Tarvo again: the run goes on."), NoteColor);
-    }
     if (isHeld())
         return;
     if (m_current < 0 || m_current >= m_ss.size()) {

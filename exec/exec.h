@@ -196,7 +196,8 @@ private:
     int m_waitWarningSec = 600;
     bool m_hocmRowNoted = false;
     bool m_monoRowNoted = false;
-    bool m_heldForConnection = false;
+    enum HoldKind { NotHeld, HeldForServer, HeldForTarget };
+    HoldKind m_heldFor = NotHeld;
     quint64 m_ticks = 0;
     bool m_stopAfterEntry = false;
     bool m_entryOpen = false; // executing was emitted and the entry has not ended yet

@@ -79,7 +79,7 @@ public:
     QList<bool> finishes; // the engine's finished(ok), in order
     QList<int> executed;  // the engine's executing(step), in order
 
-    Program()
+    explicit Program(bool confirmPrompts = true)
     {
         // Queued into this thread: the engine emits from its own.
         QObject::connect(body->engine(), &Exec::finished, &m_context, [this](bool ok) { finishes << ok; });
@@ -89,7 +89,8 @@ public:
             for (Prompt *p : body->prompter()->prompts())
                 p->confirm();
         });
-        m_confirmer.start(50);
+        if (confirmPrompts)
+            m_confirmer.start(50);
     }
     ~Program()
     {
@@ -106,6 +107,14 @@ public:
     QString currentNo() const { return body->findChild<QLineEdit *>(QStringLiteral("CurrentNo"))->text(); }
     QString stageName() const { return body->findChild<QLineEdit *>(QStringLiteral("StageName"))->text(); }
     void press(const char *button) const { body->findChild<QPushButton *>(QLatin1String(button))->click(); }
+    // Presses OK on every prompt shown; returns how many there were.
+    int confirmPrompts() const
+    {
+        const QList<Prompt *> shown = body->prompter()->prompts();
+        for (Prompt *p : shown)
+            p->confirm();
+        return int(shown.size());
+    }
     void chooseResume(const char *radio) const { body->findChild<QRadioButton *>(QLatin1String(radio))->setChecked(true); }
 
 private:

@@ -21,12 +21,14 @@ private slots:
     void cleanup();
 
     void serverKilledMidMeasurement();
+    void serverKilledWhilePromptsWait();
     void targetKilledMidMeasurement();
 
 private:
     // Server, target and main window up, the schedule loaded and started; returns when the
     // target has taken the Start of the first entry.
     void startRunUntilFirstMeasurement();
+    void startServerAndTarget();
     // Stop, then Resume from the beginning of the entry, and wait for the schedule's end.
     void resumeToTheEnd();
     QString transcript(int n) const { return m_dir.filePath(QStringLiteral("dorvak-%1.txt").arg(n)); }
@@ -64,15 +66,21 @@ void TestFaultsNetwork::cleanup()
     m_server.reset();
 }
 
-void TestFaultsNetwork::startRunUntilFirstMeasurement()
+void TestFaultsNetwork::startServerAndTarget()
 {
     m_port = startServer(*m_server, m_keys);
     QVERIFY(m_port != 0);
     // A quick scan of 40 s takes 2 s at this scale; the target logs in again after a loss.
     QVERIFY(startTarget(*m_target, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(1), true));
     QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000);
-
     pointClientAt(m_port, m_keys + QStringLiteral("/Pelmot.key"));
+}
+
+void TestFaultsNetwork::startRunUntilFirstMeasurement()
+{
+    startServerAndTarget();
+    if (QTest::currentTestFailed())
+        return;
     m_program = std::make_unique<Program>();
     QVERIFY(m_program->body->loadScheduleFile(m_dir.filePath(QStringLiteral("two.csv"))));
     QCOMPARE(m_program->body->schedule().size(), 2);
@@ -109,6 +117,8 @@ void TestFaultsNetwork::serverKilledMidMeasurement()
     QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(
                                  QStringLiteral("Not connected to Tarvo: the run holds until the connection is back.")),
                              10000);
+    // Whether the target is still there is unknown now.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
     // The target finishes its measurement meanwhile; the run waits where it was.
     QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("connecting again"), 10000);
     m_target->output.clear();
@@ -121,12 +131,54 @@ void TestFaultsNetwork::serverKilledMidMeasurement()
     QCOMPARE(startServer(again, m_keys, m_port), m_port);
     m_program->client()->connectToTarvo();
     QTRY_VERIFY_WITH_TIMEOUT(m_program->client()->isConnected(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral("Connected to Tarvo again: the run goes on.")),
-                             10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000); // the target is back too
     QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral("again: the run goes on.")), 10000);
     resumeToTheEnd();
     QVERIFY(readAllText(transcript(1)).contains(QStringLiteral("SetXafsFileName faultB")));
+}
+
+// The operator answers the prompts while the server is away: the run must not send its next
+// stages into nothing, but hold and go on by itself once the connection is back.
+void TestFaultsNetwork::serverKilledWhilePromptsWait()
+{
+    startServerAndTarget();
+    if (QTest::currentTestFailed())
+        return;
+    m_program = std::make_unique<Program>(false);
+    QVERIFY(m_program->body->loadScheduleFile(m_dir.filePath(QStringLiteral("two.csv"))));
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
+    QSignalSpy sent(m_program->client(), &Tarvo::sendingAskToTarvo);
+    m_program->press("Go");
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->body->prompter()->pendingCount(), 3, 10000);
+
+    m_server->killHard();
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->statusText(), QStringLiteral("Disconnected"), 10000);
+    QCOMPARE(m_program->confirmPrompts(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(
+                                 QStringLiteral("Not connected to Tarvo: the run holds until the connection is back.")),
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->stageName() == QStringLiteral("Initialize")
+                                 || m_program->stageName() == QStringLiteral("Move Mono. and S. Holder"),
+                             10000);
+    for (const QList<QVariant> &s : sent)
+        QVERIFY2(!s.at(0).toString().startsWith(QStringLiteral("Tarvo is not ready")), qPrintable(s.at(0).toString()));
+
+    SimProcess again;
+    QCOMPARE(startServer(again, m_keys, m_port), m_port);
+    m_program->client()->connectToTarvo();
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->client()->isConnected(), 10000);
+    m_program->body->prompter()->show();
+    // No Stop, no Resume: the held run goes on and reaches its end (the second entry's prompt
+    // is answered as it comes).
+    QTRY_VERIFY_WITH_TIMEOUT((m_program->confirmPrompts(), !m_program->finishes.isEmpty()), 30000);
+    QCOMPARE(m_program->finishes, QList<bool>{true});
+    QCOMPARE(m_program->executed, (QList<int>{0, 1}));
+    const QString received = readAllText(transcript(1));
+    QVERIFY(received.contains(QStringLiteral("SetCurrentEnergy")));
+    QVERIFY(received.contains(QStringLiteral("SetXafsFileName faultB")));
+    for (const QList<QVariant> &s : sent)
+        QVERIFY2(!s.at(0).toString().startsWith(QStringLiteral("Tarvo is not ready")), qPrintable(s.at(0).toString()));
 }
 
 void TestFaultsNetwork::targetKilledMidMeasurement()
@@ -142,12 +194,17 @@ void TestFaultsNetwork::targetKilledMidMeasurement()
     QVERIFY(m_program->finishes.isEmpty());
     QCOMPARE(m_program->currentNo(), QStringLiteral("1"));
     QVERIFY(m_program->panel()->isOn(ExecCtrl::InXAFSMeas)); // still waiting for the end of the measurement
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(
+                                 QStringLiteral("Dorvak is not connected: the run holds until it is back.")),
+                             10000);
 
     // The target is started again and logs in; the server tells its subscribers.
     SimProcess again;
     QVERIFY(startTarget(again, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(2)));
     QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
     QVERIFY(m_program->logText().contains(QStringLiteral("Dorvak connected to Tarvo")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral("Dorvak is connected again: the run goes on.")),
+                             10000);
     QTRY_VERIFY_WITH_TIMEOUT(readAllText(transcript(2)).contains(QStringLiteral("Dorvak.remote RemoteOn")), 10000);
     resumeToTheEnd();
     const QString second = readAllText(transcript(2));
