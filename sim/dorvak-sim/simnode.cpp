@@ -30,6 +30,9 @@ SimNode::SimNode(const SimOptions &options, QObject *parent)
 {
     socket_ = new QTcpSocket(this);
     connect(socket_, &QTcpSocket::readyRead, this, &SimNode::receive);
+    // An event written right after an answer must not wait for the server's delayed acknowledgement.
+    connect(socket_, &QTcpSocket::connected, this,
+            [this] { socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     connect(socket_, &QTcpSocket::disconnected, this,
             [this] { gone(QStringLiteral("the server closed the connection")); });
     connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
