@@ -53,9 +53,23 @@ void Body::anyAsk(const AMsg &msg)
 
 void Body::anyAns(const AMsg &msg)
 {
+    // Only the target counts blocks and only the server lists nodes: an answer of that name
+    // from anyone else would steer the run, so it is logged and dropped.
+    const bool fromTarget = msg.from == m_targetName || msg.from.startsWith(m_targetName + QLatin1Char('.'));
+    const bool fromServer = msg.from == QLatin1String("System");
     switch (msg.id) {
-    case IdGetBlockNum: ansGetBlockNum(msg); break;
-    case IdListNodes: ansListNodes(msg); break;
+    case IdGetBlockNum:
+        if (fromTarget)
+            ansGetBlockNum(msg);
+        else
+            log(tr("**** Ignored the answer %1 from %2").arg(msg.msgName, msg.from), Qt::red);
+        break;
+    case IdListNodes:
+        if (fromServer)
+            ansListNodes(msg);
+        else
+            log(tr("**** Ignored the answer %1 from %2").arg(msg.msgName, msg.from), Qt::red);
+        break;
     default: break;
     }
 }

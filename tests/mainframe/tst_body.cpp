@@ -100,6 +100,7 @@ private slots:
     void eventsFromOtherSendersAreIgnored();
     void disconnectedLowersTargetReady();
     void listNodesNamingTheTargetTwice();
+    void listNodesFromAnotherNodeIsIgnored();
     void blockNumAnswers_data();
     void blockNumAnswers();
     void unknownCommandIsAnsweredAndLogged();
@@ -728,6 +729,14 @@ void TestBody::listNodesNamingTheTargetTwice()
     QTRY_VERIFY(m_body->execCtrl()->isOn(ExecCtrl::TargetReady));
 }
 
+void TestBody::listNodesFromAnotherNodeIsIgnored()
+{
+    deliver(QStringLiteral("Someone>Pelmot @listnodes Dorvak"));
+    QVERIFY(sentLines(*m_sent).isEmpty()); // no RemoteOn, no initial commands
+    QTest::qWait(50);
+    QVERIFY(!m_body->execCtrl()->isOn(ExecCtrl::TargetReady));
+}
+
 void TestBody::blockNumAnswers_data()
 {
     QTest::addColumn<QString>("line");
@@ -735,19 +744,26 @@ void TestBody::blockNumAnswers_data()
     QTest::newRow("seven") << "Dorvak.remote>Pelmot @GetBlockNum 7" << 7;
     QTest::newRow("no parameter") << "Dorvak.remote>Pelmot @GetBlockNum" << 0;
     QTest::newRow("not a number") << "Dorvak.remote>Pelmot @GetBlockNum seven" << 0;
-    QTest::newRow("any sender") << "Someone>Pelmot @GetBlockNum 3" << 3;
+    QTest::newRow("the target's node") << "Dorvak>Pelmot @GetBlockNum 3" << 3;
+    QTest::newRow("another node") << "Someone>Pelmot @GetBlockNum 3" << -1;
+    QTest::newRow("a name beginning like the target") << "DorvakX.remote>Pelmot @GetBlockNum 3" << -1;
+    QTest::newRow("the server") << "System>Pelmot @GetBlockNum 3" << -1;
 }
 
 void TestBody::blockNumAnswers()
 {
     QFETCH(QString, line);
-    QFETCH(int, blocks);
-    deliver(line);
+    QFETCH(int, blocks); // -1: the answer is dropped and the count stays as it was
     Exec *engine = m_body->engine();
-    int seen = -1;
-    QMetaObject::invokeMethod(engine, [engine, &seen] { seen = engine->blockNum(); },
-                              Qt::BlockingQueuedConnection);
-    QCOMPARE(seen, blocks);
+    auto engineCount = [engine] {
+        int seen = -1;
+        QMetaObject::invokeMethod(engine, [engine, &seen] { seen = engine->blockNum(); },
+                                  Qt::BlockingQueuedConnection);
+        return seen;
+    };
+    const int before = engineCount();
+    deliver(line);
+    QCOMPARE(engineCount(), blocks < 0 ? before : blocks);
 }
 
 void TestBody::unknownCommandIsAnsweredAndLogged()
