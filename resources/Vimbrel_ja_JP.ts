@@ -5,11 +5,11 @@
     <name>AutoRun</name>
     <message>
         <source>-load needs the name of a schedule file.</source>
-        <translation type="unfinished" />
+        <translation>-load にはスケジュールファイルの名前が必要です。</translation>
     </message>
     <message>
         <source>-autorun-timeout needs a number of seconds above 0, not "%1"; %2 s are used.</source>
-        <translation type="unfinished" />
+        <translation>-autorun-timeout には 0 より大きい秒数が必要です (「%1」は使えません)。%2 秒を使います。</translation>
     </message>
     <message>
         <source>Usage: vimbrel [options]
@@ -26,59 +26,72 @@
   -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)
   -help                   show this text and end
 </source>
-        <translation type="unfinished" />
+        <translation>使い方: vimbrel [オプション]
+  -c FILE, -config FILE   "config.cfg" の代わりにこの設定ファイルを読む
+  -e                      画面を英語で表示する (翻訳しない)
+  -root DIR               ファイル選択ダイアログのルートディレクトリ
+  -load FILE              起動時にこのスケジュールを「読み込み」と同じく読み込む
+  -autorun                ターゲットの準備ができたらすぐに「開始」を押し、ログを
+                          標準出力にも書き、実行が終わったら終了する:
+                          終了ステータス 0 正常終了、1 エラーで終了または開始を
+                          拒否、2 時間内にサーバーまたはターゲットに届かない;
+                          標準入力の行 "ok" は一番古い確認に OK と答える
+  -autorun-timeout SEC    サーバーとターゲットに届くまでの待ち時間 (秒、既定 60)
+  -confirm-prompts        -autorun と共に: 確認にはすべて自動で OK と答える (試運転用)
+  -help                   この説明を表示して終了する
+</translation>
     </message>
     <message>
         <source>The server or the target was not reached within %1 s.</source>
-        <translation type="unfinished" />
+        <translation>%1 秒以内にサーバーまたはターゲットに届きませんでした。</translation>
     </message>
     <message>
         <source>Autorun: the target is ready; Start.</source>
-        <translation type="unfinished" />
+        <translation>自動実行: ターゲットの準備ができました。開始します。</translation>
     </message>
     <message>
         <source>The run was refused: %1</source>
-        <translation type="unfinished" />
+        <translation>実行は拒否されました: %1</translation>
     </message>
     <message>
         <source>The run ended well.</source>
-        <translation type="unfinished" />
+        <translation>実行は正常に終了しました。</translation>
     </message>
     <message>
         <source>The run ended with an error.</source>
-        <translation type="unfinished" />
+        <translation>実行はエラーで終了しました。</translation>
     </message>
     <message>
         <source>The target disconnected before the run ended.</source>
-        <translation type="unfinished" />
+        <translation>実行が終わる前にターゲットが切断しました。</translation>
     </message>
     <message>
         <source>The connection to the server was lost before the run ended.</source>
-        <translation type="unfinished" />
+        <translation>実行が終わる前にサーバーとの接続が切れました。</translation>
     </message>
     <message>
         <source>PROMPT: %1</source>
-        <translation type="unfinished" />
+        <translation>確認: %1</translation>
     </message>
     <message>
         <source>Type ok and Enter to confirm it.</source>
-        <translation type="unfinished" />
+        <translation>ok と入力して Enter を押すと OK と答えます。</translation>
     </message>
     <message>
         <source>Autorun: only "ok" is understood here.</source>
-        <translation type="unfinished" />
+        <translation>自動実行: ここでは "ok" だけが使えます。</translation>
     </message>
     <message>
         <source>Autorun: no prompt is waiting.</source>
-        <translation type="unfinished" />
+        <translation>自動実行: 待っている確認はありません。</translation>
     </message>
     <message>
         <source>Confirmed: %1</source>
-        <translation type="unfinished" />
+        <translation>OK と答えました: %1</translation>
     </message>
     <message>
         <source>Autorun: exit status %1.</source>
-        <translation type="unfinished" />
+        <translation>自動実行: 終了ステータス %1。</translation>
     </message>
 </context>
 <context>
@@ -89,142 +102,205 @@
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished" />
+        <translation>開始</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished" />
+        <translation>停止</translation>
     </message>
     <message>
         <source>Resume</source>
-        <translation type="unfinished" />
+        <translation>再開</translation>
     </message>
     <message>
         <source>This(here)</source>
-        <translation type="unfinished" />
+        <translation>このエントリー(ここから)</translation>
     </message>
     <message>
         <source>This(Begin)</source>
-        <translation type="unfinished" />
+        <translation>このエントリー(最初から)</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished" />
+        <translation>次のエントリー</translation>
     </message>
     <message>
         <source>Number of the running entry</source>
-        <translation type="unfinished" />
+        <translation>実行中のエントリー番号</translation>
     </message>
     <message>
         <source>Stage of the running entry</source>
-        <translation type="unfinished" />
+        <translation>実行中のエントリーの段階</translation>
     </message>
     <message>
         <source>Select Schedule (CSV)</source>
-        <translation type="unfinished" />
+        <translation>スケジュール選択 (CSV)</translation>
     </message>
     <message>
         <source>Load</source>
-        <translation type="unfinished" />
+        <translation>読み込み</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished">保存</translation>
+        <translation>保存</translation>
     </message>
     <message>
         <source>Clear on Load</source>
-        <translation type="unfinished" />
+        <translation>読み込み時にクリア</translation>
     </message>
     <message>
         <source>Edit Line</source>
-        <translation type="unfinished" />
+        <translation>行の編集</translation>
     </message>
     <message>
         <source>New Top</source>
-        <translation type="unfinished" />
+        <translation>先頭に新規</translation>
     </message>
     <message>
         <source>New Bottom</source>
-        <translation type="unfinished" />
+        <translation>末尾に新規</translation>
     </message>
     <message>
         <source>Show Cut Buffer</source>
-        <translation type="unfinished" />
+        <translation>カットバッファを表示</translation>
     </message>
     <message>
         <source>Come Back at Bottom</source>
-        <translation type="unfinished" />
+        <translation>末尾に戻す</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished" />
+        <translation>クリア</translation>
     </message>
     <message>
         <source>Show Log</source>
-        <translation type="unfinished" />
+        <translation>ログを表示</translation>
     </message>
     <message>
         <source>Show Tarvo Stat</source>
-        <translation type="unfinished" />
+        <translation>Tarvo の状態を表示</translation>
     </message>
     <message>
         <source>Show Tarvo Log.</source>
-        <translation type="unfinished" />
+        <translation>Tarvo のログを表示</translation>
     </message>
     <message>
         <source>Show Exec. Stat.</source>
-        <translation type="unfinished" />
+        <translation>実行状態を表示</translation>
     </message>
     <message>
         <source>Vimbrel / Cut Buffer</source>
-        <translation type="unfinished" />
+        <translation>Vimbrel / カットバッファ</translation>
     </message>
     <message>
         <source>The schedule [%1] could not be loaded.</source>
-        <translation type="unfinished" />
+        <translation>スケジュール [%1] を読み込めませんでした。</translation>
     </message>
     <message>
         <source>Select Meas. Schedule</source>
-        <translation type="unfinished" />
+        <translation>測定スケジュールの選択</translation>
     </message>
     <message>
         <source>csv (*.csv)</source>
-        <translation type="unfinished" />
+        <translation>CSV (*.csv)</translation>
     </message>
     <message>
         <source>any (*, *.*)</source>
-        <translation type="unfinished">すべて (*, *.*)</translation>
+        <translation>すべて (*, *.*)</translation>
     </message>
     <message>
         <source>The schedule could not be saved</source>
-        <translation type="unfinished" />
+        <translation>スケジュールを保存できませんでした</translation>
     </message>
     <message>
         <source>Schedule saved to [%1].</source>
-        <translation type="unfinished" />
+        <translation>スケジュールを [%1] に保存しました。</translation>
     </message>
     <message>
         <source>The schedule could not be loaded</source>
-        <translation type="unfinished" />
+        <translation>スケジュールを読み込めませんでした</translation>
     </message>
     <message numerus="yes">
         <source>Schedule loaded from [%1]: %n entries.</source>
-        <translation type="unfinished">
-            <numerusform />
+        <translation>
+            <numerusform>スケジュールを [%1] から読み込みました: %n 件。</numerusform>
         </translation>
     </message>
     <message>
         <source>%1: [%2]
 %3</source>
-        <translation type="unfinished" />
+        <translation>%1: [%2]
+%3</translation>
     </message>
     <message>
         <source>Vimbrel / Schedule File</source>
-        <translation type="unfinished" />
+        <translation>Vimbrel / スケジュールファイル</translation>
     </message>
     <message>
         <source>Some invalid values are in the Schedule.</source>
-        <translation type="unfinished" />
+        <translation>スケジュールに不正な値があります。</translation>
+    </message>
+    <message>
+        <source>The entry in measurement ends normally, then the run stops. Press again to undo.</source>
+        <translation>測定中のエントリを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
+    </message>
+    <message>
+        <source>Stop after this entry</source>
+        <translation>このエントリの後で停止</translation>
+    </message>
+    <message>
+        <source>%1 connected to Tarvo</source>
+        <translation>%1 が Tarvo に接続しました</translation>
+    </message>
+    <message>
+        <source>%1 disconnected from Tarvo</source>
+        <translation>%1 が Tarvo から切断しました</translation>
+    </message>
+    <message>
+        <source>The schedule could not be saved for recovery [%1]: %2</source>
+        <translation>復旧用のスケジュールを保存できませんでした [%1]: %2</translation>
+    </message>
+    <message>
+        <source>A schedule left by a session that did not end cleanly is kept for a later start: [%1]</source>
+        <translation>正常に終了しなかったセッションのスケジュールを次回の起動のために残します: [%1]</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Schedule Recovery</source>
+        <translation>Vimbrel / スケジュールの復旧</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>復元</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>破棄</translation>
+    </message>
+    <message>
+        <source>Decide later</source>
+        <translation>後で決める</translation>
+    </message>
+    <message>
+        <source>Vimbrel did not end cleanly last time. The schedule it had, saved at %1, can be restored below the current schedule.</source>
+        <translation>前回の Vimbrel は正常に終了しませんでした。%1 に保存されたそのときのスケジュールを、現在のスケジュールの下に復元できます。</translation>
+    </message>
+    <message>
+        <source>The schedule could not be restored</source>
+        <translation>スケジュールを復元できませんでした</translation>
+    </message>
+    <message numerus="yes">
+        <source>Schedule restored from [%1]: %n entries.</source>
+        <translation>
+            <numerusform>スケジュールを [%1] から復元しました: %n 件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The schedule left by an earlier session was discarded: [%1]</source>
+        <translation>以前のセッションのスケジュールを破棄しました: [%1]</translation>
+    </message>
+    <message>
+        <source>**** Ignored the answer %1 from %2</source>
+        <translation>**** %2 からの応答 %1 を無視しました</translation>
     </message>
 </context>
 <context>
@@ -254,7 +330,11 @@
     <name>Csv</name>
     <message>
         <source>it is a directory</source>
-        <translation type="unfinished" />
+        <translation>ディレクトリです</translation>
+    </message>
+    <message>
+        <source>it is not a plain file</source>
+        <translation>通常のファイルではありません</translation>
     </message>
 </context>
 <context>
@@ -417,6 +497,38 @@ Then Click Ok.</source>
 必要な作業をしてください。
 その後 Ok を押してください。</translation>
     </message>
+    <message>
+        <source>The run will stop when this entry has ended.</source>
+        <translation>このエントリが終わったところで実行を止めます。</translation>
+    </message>
+    <message>
+        <source>The run will go on after this entry.</source>
+        <translation>このエントリの後も実行を続けます。</translation>
+    </message>
+    <message>
+        <source>The entry is no longer in the schedule.</source>
+        <translation>このエントリはもうスケジュールにありません。</translation>
+    </message>
+    <message>
+        <source>Not connected to Tarvo: the run holds until the connection is back.</source>
+        <translation>Tarvo に接続されていません。接続が戻るまで実行を保留します。</translation>
+    </message>
+    <message>
+        <source>Connected to Tarvo again: the run goes on.</source>
+        <translation>Tarvo に再び接続しました。実行を続けます。</translation>
+    </message>
+    <message>
+        <source>Stopped after entry %1, as asked.</source>
+        <translation>指定どおり、エントリ %1 の後で止めました。</translation>
+    </message>
+    <message>
+        <source>Dorvak is not connected: the run holds until it is back.</source>
+        <translation>Dorvak が接続されていません。戻るまで実行を保留します。</translation>
+    </message>
+    <message>
+        <source>Dorvak is connected again: the run goes on.</source>
+        <translation>Dorvak が再び接続しました。実行を続けます。</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>
@@ -525,6 +637,10 @@ Then Click Ok.</source>
         <source>no file name</source>
         <translation>ファイル名がありません</translation>
     </message>
+    <message>
+        <source>not a plain file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
 </context>
 <context>
     <name>OneBlock</name>
@@ -577,6 +693,156 @@ Then Click Ok.</source>
     <message>
         <source>Prompter</source>
         <translation>確認待ち</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryKeeper</name>
+    <message>
+        <source>cannot make the folder</source>
+        <translation>フォルダを作れません</translation>
+    </message>
+    <message>
+        <source>cannot take the lock [%1]</source>
+        <translation>ロック [%1] を取れません</translation>
+    </message>
+</context>
+<context>
+    <name>RunPlanText</name>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 分</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 時間 %2 分</translation>
+    </message>
+    <message>
+        <source>entry %1 (%2)</source>
+        <translation>エントリ %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Remaining %1 · ends about %2</source>
+        <translation>残り %1 · %2 頃に終了予定</translation>
+    </message>
+    <message>
+        <source>Schedule takes about %1 · ends about %2 when started now</source>
+        <translation>スケジュール全体で約 %1 · 今開始すると %2 頃に終了</translation>
+    </message>
+    <message>
+        <source>%1 will not finish before the end of beamtime (%2)</source>
+        <translation>%1 はビームタイム終了 (%2) までに終わりません</translation>
+    </message>
+    <message>
+        <source>IC gases</source>
+        <translation>電離箱ガス</translation>
+    </message>
+    <message>
+        <source>mirror mode</source>
+        <translation>ミラーモード</translation>
+    </message>
+    <message>
+        <source>monochromator mode</source>
+        <translation>分光器モード</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>IC gases (%1-%2 to %3-%4)</source>
+        <translation>電離箱ガス (%1-%2 から %3-%4 へ)</translation>
+    </message>
+    <message>
+        <source>mirror mode (%1 to %2)</source>
+        <translation>ミラーモード (%1 から %2 へ)</translation>
+    </message>
+    <message>
+        <source>monochromator mode (%1 to %2)</source>
+        <translation>分光器モード (%1 から %2 へ)</translation>
+    </message>
+    <message>
+        <source>Next operator action: %1 before %2, about %3</source>
+        <translation>次の操作: %2 の前に %1、%3 頃</translation>
+    </message>
+    <message>
+        <source>Next operator action: none expected</source>
+        <translation>次の操作: 予定なし</translation>
+    </message>
+    <message numerus="yes">
+        <source>Operator action needed now: %n prompt(s) waiting</source>
+        <translation>
+            <numerusform>今すぐ操作が必要です: 確認待ち %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Expected prompt before %1, about %2: %3</source>
+        <translation>%1 の前、%2 頃に確認の予定: %3</translation>
+    </message>
+    <message>
+        <source>No operator prompt is expected in this run.</source>
+        <translation>この実行では操作の確認は予定されていません。</translation>
+    </message>
+    <message>
+        <source>Run estimate: %1, ends about %2.</source>
+        <translation>実行の見積もり: %1、%2 頃に終了。</translation>
+    </message>
+    <message>
+        <source>quick scans</source>
+        <translation>クイックスキャン</translation>
+    </message>
+    <message>
+        <source>step scans</source>
+        <translation>ステップスキャン</translation>
+    </message>
+    <message>
+        <source>these scans</source>
+        <translation>このスキャン</translation>
+    </message>
+    <message>
+        <source>Entry %1 took %2 (estimated %3); %4 are now estimated at %5 times the base estimate.</source>
+        <translation>エントリ %1 の所要時間は %2 でした (見積もり %3)。以後の%4は基本見積もりの %5 倍で見積もります。</translation>
+    </message>
+    <message>
+        <source>≈ %1</source>
+        <translation>≈ %1</translation>
+    </message>
+    <message>
+        <source>Estimated duration: %1</source>
+        <translation>見積もり所要時間: %1</translation>
+    </message>
+    <message>
+        <source>Corrected by the entries already measured: %1 times the base estimate.</source>
+        <translation>測定済みのエントリによる補正: 基本見積もりの %1 倍。</translation>
+    </message>
+</context>
+<context>
+    <name>RunPlanView</name>
+    <message>
+        <source>End of beamtime</source>
+        <translation>ビームタイム終了</translation>
+    </message>
+    <message>
+        <source>Optional end of beamtime: yyyy-MM-dd hh:mm, or hh:mm for the next time the clock shows it</source>
+        <translation>ビームタイムの終了時刻 (省略可): yyyy-MM-dd hh:mm、または hh:mm (次にその時刻になるとき)</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd hh:mm</source>
+        <translation>yyyy-MM-dd hh:mm</translation>
+    </message>
+    <message>
+        <source>Nothing to run</source>
+        <translation>実行するエントリがありません</translation>
+    </message>
+</context>
+<context>
+    <name>RunRecorder</name>
+    <message>
+        <source>Run report: [%1]</source>
+        <translation>実行記録: [%1]</translation>
+    </message>
+    <message>
+        <source>Cannot write the run report [%1]: %2</source>
+        <translation>実行記録 [%1] に書き込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -959,6 +1225,14 @@ Then Click Ok.</source>
     <message>
         <source>---- Snd %1</source>
         <translation>---- 送信 %1</translation>
+    </message>
+    <message>
+        <source>Disconnected from Tarvo</source>
+        <translation>Tarvo から切断されました</translation>
+    </message>
+    <message>
+        <source>Tarvo at [%1:%2] did not complete the log-in within %3 s; closing the connection.</source>
+        <translation>[%1:%2] の Tarvo は %3 秒以内にログインを完了しませんでした。接続を閉じます。</translation>
     </message>
 </context>
 </TS>
