@@ -65,6 +65,25 @@ static QStringList nodeTexts(const OneBlocks *blocks, int k)
     return {node->StartPos->text(), node->Points->text(), node->Delta->text()};
 }
 
+// A step scan of three user blocks with nodes far from a new entry's, set by count in the
+// first two blocks and by step in the third.
+static OneBlocks *setThreeUserBlocks(ScheduleEdit &entry)
+{
+    entry.HolderNo->setText(QStringLiteral("2"));
+    entry.ScanType->setCurrentIndex(1);
+    entry.BlockDefType->setCurrentIndex(2);
+    entry.Blocks->setValue(3);
+    OneBlocks *blocks = entry.stepBlocks();
+    const QStringList starts{QStringLiteral("8500"), QStringLiteral("8800.5"),
+                             QStringLiteral("9100"), QStringLiteral("R+2000")};
+    for (int k = 0; k < starts.size(); ++k)
+        blocks->node(k)->setStartText(starts.at(k));
+    blocks->node(0)->setPointsText(QStringLiteral("33"));
+    blocks->node(1)->setPointsText(QStringLiteral("77"));
+    blocks->node(2)->setDeltaText(QStringLiteral("7"));
+    return blocks;
+}
+
 void TestScheduleEdit::newEntryState()
 {
     ScheduleEdit entry;
@@ -458,18 +477,7 @@ void TestScheduleEdit::userBlocksRoundTripOnADifferentEntry()
     // User blocks whose nodes lie far from the new entry's: the saved counts and steps
     // must come back, not ones computed from the receiving entry's old spans.
     ScheduleEdit entry;
-    entry.HolderNo->setText(QStringLiteral("2"));
-    entry.ScanType->setCurrentIndex(1);
-    entry.BlockDefType->setCurrentIndex(2);
-    entry.Blocks->setValue(3);
-    OneBlocks *blocks = entry.stepBlocks();
-    const QStringList starts{QStringLiteral("8500"), QStringLiteral("8800.5"),
-                             QStringLiteral("9100"), QStringLiteral("R+2000")};
-    for (int k = 0; k < starts.size(); ++k)
-        blocks->node(k)->setStartText(starts.at(k));
-    blocks->node(0)->setPointsText(QStringLiteral("33"));
-    blocks->node(1)->setPointsText(QStringLiteral("77"));
-    blocks->node(2)->setDeltaText(QStringLiteral("7"));
+    OneBlocks *blocks = setThreeUserBlocks(entry);
     const QStringList row = entry.toRow();
     QCOMPARE(row.size(), 18 + 3 * 4);
 
@@ -496,18 +504,7 @@ void TestScheduleEdit::userBlocksRoundTripInEveryUnit()
     QFETCH(int, unit);
     QFETCH(bool, relative);
     ScheduleEdit entry;
-    entry.HolderNo->setText(QStringLiteral("2"));
-    entry.ScanType->setCurrentIndex(1);
-    entry.BlockDefType->setCurrentIndex(2);
-    entry.Blocks->setValue(3);
-    OneBlocks *blocks = entry.stepBlocks();
-    const QStringList starts{QStringLiteral("8500"), QStringLiteral("8800.5"),
-                             QStringLiteral("9100"), QStringLiteral("R+2000")};
-    for (int k = 0; k < starts.size(); ++k)
-        blocks->node(k)->setStartText(starts.at(k));
-    blocks->node(0)->setPointsText(QStringLiteral("33"));
-    blocks->node(1)->setPointsText(QStringLiteral("77"));
-    blocks->node(2)->setDeltaText(QStringLiteral("7"));
+    OneBlocks *blocks = setThreeUserBlocks(entry);
     // Shown, and so saved, in the unit: positions and steps rounded to 6 digits there.
     entry.BlockUnit->setCurrentIndex(unit);
     if (relative)
