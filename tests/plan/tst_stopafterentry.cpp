@@ -27,6 +27,9 @@ private:
     }
     // Starts a run of the harness's entries and takes the first one up to its "Start".
     void runFirstEntryToStart(EngineHarness &h);
+    // With the entry's three prompts up: confirms them and takes the entry up to its "Start",
+    // looking at the commands from `from` on.
+    void confirmPromptsAndTakeToStart(EngineHarness &h, int from = 0);
 };
 
 void TestStopAfterEntry::initTestCase()
@@ -43,13 +46,18 @@ void TestStopAfterEntry::runFirstEntryToStart(EngineHarness &h)
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
     h.start();
     QTRY_COMPARE(prompts.size(), 3);
+    confirmPromptsAndTakeToStart(h);
+}
+
+void TestStopAfterEntry::confirmPromptsAndTakeToStart(EngineHarness &h, int from)
+{
     for (int t = 0; t < 3; ++t)
         h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1"), from));
     lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
+    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum"), from));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    QVERIFY(h.waitForCommand(QStringLiteral("Start"), from));
 }
 
 void TestStopAfterEntry::endsTheRunBeforeTheNextEntry_data()
@@ -79,14 +87,8 @@ void TestStopAfterEntry::endsTheRunBeforeTheNextEntry()
         QTRY_COMPARE(executing.size(), 1);
         h.post([&h] { h.exec->setStopAfterEntry(true); });
         QTRY_COMPARE(prompts.size(), 3);
-        for (int t = 0; t < 3; ++t)
-            h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
-        QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-        lowerMovesOf(h);
-        QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-        h.post([&h] { h.exec->setReceivedBlockNum(1); });
         // The entry asked for still measures as usual.
-        QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+        confirmPromptsAndTakeToStart(h);
     } else {
         runFirstEntryToStart(h);
         h.post([&h] { h.exec->setStopAfterEntry(true); });
@@ -147,14 +149,7 @@ void TestStopAfterEntry::operatorStopUsesTheRequestUp()
     h.post([&h] { h.exec->resume(Exec::ResumeFromInit); });
     QTRY_COMPARE(executing.size(), 2);
     QTRY_COMPARE(prompts.size(), 6); // the first entry's three prompts again
-    for (int t = 0; t < 3; ++t)
-        h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
-    const int from = h.recorder.commands.size();
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1"), from));
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum"), from));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start"), from));
+    confirmPromptsAndTakeToStart(h, h.recorder.commands.size());
     h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_COMPARE(executing.size(), 3);
     QCOMPARE(finished.size(), 1);
