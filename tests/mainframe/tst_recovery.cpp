@@ -48,6 +48,17 @@ QList<QStringList> rowsOf(const QList<ScheduleEdit *> &entries)
         rows << e->toRow();
     return rows;
 }
+
+// The rows of a schedule file as read back into entries.
+QList<QStringList> rowsInFile(const QString &path)
+{
+    Csv csv;
+    QList<ScheduleEdit *> entries;
+    csv.readCsv(path, entries);
+    const QList<QStringList> rows = rowsOf(entries);
+    qDeleteAll(entries);
+    return rows;
+}
 } // namespace
 
 class TestRecovery : public QObject
@@ -74,7 +85,6 @@ private:
     // Puts a schedule into the folder as a session whose lock is gone.
     QString plantAbandoned(const QString &name = QStringLiteral("session-250101-000000-1.csv"));
     std::unique_ptr<Body> newBody();
-    QList<QStringList> exampleRows();
 
     QTemporaryDir m_dir;
     QString m_config;
@@ -146,16 +156,6 @@ std::unique_ptr<Body> TestRecovery::newBody()
     return body;
 }
 
-QList<QStringList> TestRecovery::exampleRows()
-{
-    Csv csv;
-    QList<ScheduleEdit *> entries;
-    csv.readCsv(Example, entries);
-    const QList<QStringList> rows = rowsOf(entries);
-    qDeleteAll(entries);
-    return rows;
-}
-
 void TestRecovery::killedSessionIsOfferedAndRestoredUnchanged()
 {
     QProcess first;
@@ -185,7 +185,7 @@ void TestRecovery::killedSessionIsOfferedAndRestoredUnchanged()
     restore->click();
     QCoreApplication::processEvents();
 
-    QCOMPARE(rowsOf(body->schedule()), exampleRows());
+    QCOMPARE(rowsOf(body->schedule()), rowsInFile(Example));
     QVERIFY(!QFile::exists(saved));
     QVERIFY(QFile::exists(body->recoveryKeeper()->sessionFile())); // now this session keeps it
     body.reset();
@@ -260,7 +260,7 @@ void TestRecovery::severalFilesAreOfferedOneAfterTheOther()
     QTRY_COMPARE(box->findChildren<QPushButton *>(QStringLiteral("RecoveryRestore")).size(), 1);
     box->findChild<QPushButton *>(QStringLiteral("RecoveryRestore"))->click();
     QCoreApplication::processEvents();
-    QCOMPARE(rowsOf(body->schedule()), exampleRows());
+    QCOMPARE(rowsOf(body->schedule()), rowsInFile(Example));
     QVERIFY(QFile::exists(older));
     QVERIFY(!QFile::exists(newer));
 }
@@ -287,14 +287,7 @@ void TestRecovery::everyChangeOfTheScheduleIsSaved()
     std::unique_ptr<Body> body = newBody();
     RecoveryKeeper *keeper = body->recoveryKeeper();
     const QString file = keeper->sessionFile();
-    auto saved = [&file] {
-        Csv csv;
-        QList<ScheduleEdit *> entries;
-        csv.readCsv(file, entries);
-        const QList<QStringList> rows = rowsOf(entries);
-        qDeleteAll(entries);
-        return rows;
-    };
+    auto saved = [&file] { return rowsInFile(file); };
     auto savedMatches = [&] { return QFile::exists(file) && saved() == rowsOf(body->schedule()); };
 
     QVERIFY(body->findChild<QPushButton *>("NewAtBottom"));
