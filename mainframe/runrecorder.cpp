@@ -135,21 +135,12 @@ void RunRecorder::noticeFinished(bool ok)
         write(p.prompt);
 }
 
-void RunRecorder::write(const RunReportEntry &entry)
+template <typename Line> void RunRecorder::write(const Line &line)
 {
     if (!m_report.isOpen())
         return;
     QString why;
-    if (!m_report.append(entry, &why))
-        reportFailure(why);
-}
-
-void RunRecorder::write(const RunReportPrompt &prompt)
-{
-    if (!m_report.isOpen())
-        return;
-    QString why;
-    if (!m_report.append(prompt, &why))
+    if (!m_report.append(line, &why))
         reportFailure(why);
 }
 

@@ -57,8 +57,8 @@ private:
         RunReportPrompt prompt;
     };
 
-    void write(const RunReportEntry &entry);
-    void write(const RunReportPrompt &prompt);
+    // A RunReportEntry or a RunReportPrompt; used in runrecorder.cpp only.
+    template <typename Line> void write(const Line &line);
     void reportFailure(const QString &reason);
     void fillEntryColumns(int step, RunReportEntry &e) const;
 
