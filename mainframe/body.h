@@ -153,10 +153,11 @@ private:
     void setUpRecord(); // body_record.cpp
     void offerNextRecovery();
     void answerRecovery(const QString &file, int answer);
-    void appendEntries(const QList<ScheduleEdit *> &entries);
 
     ScheduleEdit *newEntry();
     void connectEntry(ScheduleEdit *entry);
+    // Entries read from a file, wired like new ones, go below the list; validating is the caller's.
+    void appendEntries(const QList<ScheduleEdit *> &entries);
     ScheduleEdit *sendingEntry() const;
     void insertFromCutBuffer(int offset);
     void reportFileProblem(const QString &title, const QString &path, const QString &reason);

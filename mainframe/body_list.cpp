@@ -197,6 +197,15 @@ bool Body::saveScheduleFile(const QString &path)
     return true;
 }
 
+void Body::appendEntries(const QList<ScheduleEdit *> &entries)
+{
+    for (ScheduleEdit *entry : entries) {
+        connectEntry(entry);
+        ss.append(entry);
+    }
+    showSs();
+}
+
 bool Body::loadScheduleFile(const QString &path)
 {
     QList<ScheduleEdit *> loaded;
@@ -209,11 +218,7 @@ bool Body::loadScheduleFile(const QString &path)
     }
     if (ui->ClearOnLoad->isChecked())
         clear();
-    for (ScheduleEdit *entry : loaded) {
-        connectEntry(entry);
-        ss.append(entry);
-    }
-    showSs();
+    appendEntries(loaded);
     for (ScheduleEdit *entry : ss)
         entry->validate();
     log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path));

@@ -142,6 +142,8 @@ void Body::answerRecovery(const QString &file, int answer)
             m_recovery->keep(file);
         } else {
             appendEntries(restored);
+            for (ScheduleEdit *entry : restored)
+                entry->validate();
             // Ours holds the restored entries before the old file goes.
             if (m_recovery->saveNow())
                 m_recovery->discard(file);
@@ -157,15 +159,4 @@ void Body::answerRecovery(const QString &file, int answer)
         m_recovery->keep(file);
     }
     QTimer::singleShot(0, this, &Body::offerNextRecovery);
-}
-
-void Body::appendEntries(const QList<ScheduleEdit *> &entries)
-{
-    for (ScheduleEdit *entry : entries) {
-        connectEntry(entry);
-        ss.append(entry);
-    }
-    showSs();
-    for (ScheduleEdit *entry : entries)
-        entry->validate();
 }
