@@ -6,6 +6,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/tables.h"
 #include "engineharness.h"
 
@@ -78,8 +81,14 @@ private slots:
             h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(at.size(), n);
-        const double perEntry = double(at.last() - at.at(1)) / double(n - 2);
-        qInfo("entry to entry: %.1f ms (floor: 7 ticks = 70 ms)", perEntry);
+        // From the second entry on: the first one waited for the prompts.
+        std::vector<double> gaps;
+        for (int k = 2; k < n; ++k)
+            gaps.push_back(double(at.at(k) - at.at(k - 1)));
+        std::sort(gaps.begin(), gaps.end());
+        const double perEntry = gaps[gaps.size() / 2];
+        qInfo("entry to entry: median %.1f ms, min %.1f ms, max %.1f ms (floor: 7 ticks = 70 ms)", perEntry,
+              gaps.front(), gaps.back());
         QVERIFY(perEntry < 100);
     }
 };

@@ -92,6 +92,10 @@ private:
     {
         QTcpSocket *client = m_listener.nextPendingConnection();
         auto *server = new QTcpSocket(this);
+        // Without these a line written right after another waits for the peer's delayed
+        // acknowledgement (up to 40 ms), and the relay would add that to every figure.
+        client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        server->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto upAssembler = std::make_shared<LineAssembler>();
         auto downAssembler = std::make_shared<LineAssembler>();
         // Bytes from the program wait until the server connection is up.

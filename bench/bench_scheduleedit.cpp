@@ -2,6 +2,7 @@
 // (goal: one entry built in at most 2 ms and 0.5 MB of heap).
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_scheduleedit
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <malloc.h>
 #include <memory>
@@ -11,6 +12,20 @@
 #include "app/tables.h"
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
+
+namespace {
+// Peak resident set of this process in KiB (VmHWM), -1 when /proc cannot tell.
+double peakRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    return -1;
+}
+} // namespace
 
 class BenchScheduleEdit : public QObject
 {
@@ -38,13 +53,16 @@ private slots:
         std::vector<std::unique_ptr<ScheduleEdit>> entries;
         entries.reserve(n);
         const size_t before = mallinfo2().uordblks;
+        const double peakBefore = peakRssKiB();
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < n; ++i)
             entries.push_back(std::make_unique<ScheduleEdit>());
         const double ms = timer.nsecsElapsed() / 1e6 / n;
         const double kib = double(mallinfo2().uordblks - before) / 1024.0 / n;
-        qInfo("per entry: %.3f ms, %.1f KiB of heap (%d entries)", ms, kib, n);
+        const double rssKib = (peakRssKiB() - peakBefore) / n;
+        qInfo("per entry: %.3f ms, %.1f KiB of heap, %.1f KiB of peak RSS growth (%d entries; goal: at most 2 ms "
+              "and 512 KiB)", ms, kib, rssKib, n);
     }
 
     void copyByRow()
