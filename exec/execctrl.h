@@ -14,7 +14,8 @@ class ExecCtrl : public QFrame
     Q_OBJECT
 public:
     // The lamps, in the order of the engine's flags.
-    enum Lamp {
+    // Based on int, so that asking for a lamp that does not exist (ignored) is a valid value.
+    enum Lamp : int {
         TargetReady,         // targetIsReady
         MainThMoving,        // mainThIsMoving
         SHolderMoving,       // sHolderIsMoving
