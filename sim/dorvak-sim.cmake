@@ -10,7 +10,7 @@ add_library(dorvaksim_core STATIC
   dorvak-sim/targetmodel.cpp dorvak-sim/targetmodel.h
   dorvak-sim/timeline.cpp dorvak-sim/timeline.h
   dorvak-sim/transcript.cpp dorvak-sim/transcript.h)
-target_link_libraries(dorvaksim_core PUBLIC vimbrel_text Qt6::Core Qt6::Network)
+target_link_libraries(dorvaksim_core PUBLIC vimbrel_text sim_common Qt6::Core Qt6::Network)
 
 add_executable(dorvak-sim dorvak-sim/main.cpp)
 target_link_libraries(dorvak-sim PRIVATE dorvaksim_core)

@@ -5,22 +5,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
+
+#include "sim/common/stopsignals.h"
 
 namespace {
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
-}
-
 int usage(const QString &why)
 {
     std::fprintf(stderr, "tarvo-server: %s\nusage: tarvo-server [--host ADDRESS] [--port N] --keys DIR "
@@ -70,21 +60,8 @@ int main(int argc, char **argv)
     else if (!host.setAddress(hostText))
         return usage(QStringLiteral("--host must be an IP address or localhost"));
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+    if (!stopOnSignals(&app, [&app] { app.quit(); }))
         return usage(QStringLiteral("cannot set up signal handling"));
-    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
-        char c;
-        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
-        app.quit();
-    });
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 
     TarvoServer server(options);
     if (!server.listen(host, quint16(port))) {
