@@ -43,6 +43,8 @@ private:
     // Starts the harness's run and confirms the three prompts of its first entry.
     void startAndConfirmFirstPrompts(EngineHarness &h);
     void lowerMoves(EngineHarness &h);
+    // Confirms the three prompts, lowers the moves and answers one block: the first entry's Start.
+    bool takeFirstEntryToStart(EngineHarness &h);
 };
 
 void TestExec::setModes(const QStringList &hocm, const QStringList &mono, int hocmDefault, int monoDefault)
@@ -68,6 +70,18 @@ void TestExec::startAndConfirmFirstPrompts(EngineHarness &h)
     QTRY_COMPARE(prompts.size(), 3);
     for (int t = 0; t < 3; ++t)
         h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
+}
+
+bool TestExec::takeFirstEntryToStart(EngineHarness &h)
+{
+    startAndConfirmFirstPrompts(h);
+    if (!h.waitForCommand("MoveSHolderTo 1"))
+        return false;
+    lowerMoves(h);
+    if (!h.waitForCommand("GetBlockNum"))
+        return false;
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    return h.waitForCommand("Start");
 }
 
 void TestExec::lowerMoves(EngineHarness &h)
@@ -205,12 +219,7 @@ void TestExec::uncheckedEntriesArePassedOverAndComparedWithPreviousInList()
     QSignalSpy executing(h.exec, &Exec::executing);
     QSignalSpy finished(h.exec, &Exec::finished);
 
-    startAndConfirmFirstPrompts(h);
-    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
-    lowerMoves(h);
-    QVERIFY(h.waitForCommand("GetBlockNum"));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand("Start"));
+    QVERIFY(takeFirstEntryToStart(h));
     const int before = h.recorder.commands.size();
     h.post([&h] { h.exec->setInXafsMeas(false); });
 
@@ -239,12 +248,7 @@ void TestExec::differingStartAndHolderAreMoved()
     h.setTargetReady();
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
     QSignalSpy logs(h.exec, &Exec::log);
-    startAndConfirmFirstPrompts(h);
-    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
-    lowerMoves(h);
-    QVERIFY(h.waitForCommand("GetBlockNum"));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand("Start"));
+    QVERIFY(takeFirstEntryToStart(h));
     const int before = h.recorder.commands.size();
     h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_COMPARE(prompts.size(), 4); // gases only: both edges lie in the one mirror and mono mode
@@ -393,12 +397,7 @@ void TestExec::resumeModes()
     QSignalSpy finished(h.exec, &Exec::finished);
     QSignalSpy executing(h.exec, &Exec::executing);
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
-    startAndConfirmFirstPrompts(h);
-    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
-    lowerMoves(h);
-    QVERIFY(h.waitForCommand("GetBlockNum"));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand("Start"));
+    QVERIFY(takeFirstEntryToStart(h));
 
     // The operator stops during the measurement.
     h.post([&h] { h.exec->stop(true); });
