@@ -39,6 +39,7 @@ Exec::Exec(QObject *parent)
 {
     m_gui = new QObject; // not a child: it must stay in the GUI thread when the engine moves
     m_panel = createExecPanel();
+    connectPanelRelease(m_panel, this);
     m_access = makeScheduleEntryAccess();
     m_clientIsConnected = [] { return false; };
 }
@@ -382,6 +383,10 @@ void Exec::startEntries(QList<QObject *> ss)
     m_running = true;
     m_ss = entries;
     m_current = 0;
+    // A new run trusts nothing the target was said to be doing before it (a lost end event).
+    const QStringList stale = lowerTargetHolds();
+    if (!stale.isEmpty())
+        emit log(tr("Start: flags left from before are lowered: %1.").arg(stale.join(QStringLiteral(", "))), NoteColor);
     m_hocmRowNoted = false;
     m_monoRowNoted = false;
     setFlag(ErrStartingXafsMeas, false);
@@ -429,6 +434,8 @@ void Exec::startOneSchedule()
     showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
     setFlag(ErrSHolderMove, false);
     m_stage = 0;
+    m_workedStage = stageName(0);
+    m_endNote.clear();
     m_timer->start();
     m_waitTimer->start();
 }
@@ -449,7 +456,7 @@ void Exec::stop(bool ok)
         m_stopAfterEntry = false; // it meant this run only
         emit stopAfterEntryChanged(false);
     }
-    emit currentStage(stageName(NotInExecStage));
+    showStage(stageName(NotInExecStage));
     emit finished(ok);
 }
 
@@ -505,32 +512,18 @@ void Exec::ticExec()
     ++m_ticks;
     if (!m_running)
         return;
-    // Commands now would be dropped by the client or refused by the server: hold until the
-    // connection is back and the target has been seen again after it.
-    const bool connected = m_clientIsConnected();
-    if (!connected && m_flags[TargetIsReady])
-        setTargetIsReady(false); // whether the target is still there is unknown while the server is away
-    const HoldKind hold = !connected ? HeldForServer : !m_flags[TargetIsReady] ? HeldForTarget : NotHeld;
-    if (hold != m_heldFor) {
-        if (hold == HeldForServer)
-            emit log(tr("Not connected to Tarvo: the run holds until the connection is back."), NoteColor);
-        else if (hold == HeldForTarget)
-            emit log(tr("Dorvak is not connected: the run holds until it is back."), NoteColor);
-        else if (m_heldFor == HeldForServer)
-            emit log(tr("Connected to Tarvo again: the run goes on."), NoteColor);
-        else
-            emit log(tr("Dorvak is connected again: the run goes on."), NoteColor);
-        m_heldFor = hold;
+    if (holdsForConnection())
+        return;
+    if (isHeld()) {
+        showStage(waitingText(QString()));
+        return;
     }
-    if (hold != NotHeld)
-        return;
-    if (isHeld())
-        return;
     if (m_current < 0 || m_current >= m_ss.size()) {
         stop(true);
         return;
     }
-    emit currentStage(stageName(m_stage));
+    m_workedStage = stageName(m_stage);
+    showStage(m_workedStage);
     switch (m_stage) {
     case 0:
     case 1:
@@ -554,7 +547,7 @@ void Exec::ticExec()
         stageStart();
         break;
     case 9:
-        endEntry(EntryEndedWell, QString());
+        endEntry(EntryEndedWell, m_endNote);
         if (m_stopAfterEntry) {
             // `current` stays on the entry that ended, so Resume with Next goes on after it.
             emit log(tr("Stopped after entry %1, as asked.").arg(m_current + 1), NoteColor);
@@ -673,6 +666,7 @@ void Exec::stageModesNamesBlocks()
     switch (cur.blockDefType) {
     case 0:
         sendToTarget(TargetCommands::selectXafsMeasType(cur.stdBlockType));
+        m_workedStage = stageName(5); // what the stage field names while the answer is awaited
         setBusyAskingBlockNum(true);
         sendToTarget(TargetCommands::getBlockNum());
         m_stage = 6;
@@ -779,6 +773,7 @@ void Exec::checkWaits()
         return;
     const qint64 limitMs = qint64(m_waitWarningSec) * 1000;
     QStringList held;
+    bool releasable = false;
     for (int f = 0; f < FlagCount; ++f) {
         Waiting &w = m_waits[f];
         if (!m_flags[f] || !w.since.isValid())
@@ -799,11 +794,12 @@ void Exec::checkWaits()
         const QString msg = tr("\"%1\" has held the run since %2.")
                                 .arg(flagName(Flag(f)), w.at.toString(QStringLiteral("hh:mm:ss")));
         held.append(msg);
+        releasable = releasable || isReleasable(Flag(f));
         if (intervals > w.warned) {
             w.warned = intervals;
             emit log(msg, NoteColor);
         }
     }
     const QString text = held.join(QLatin1Char(' '));
-    showOnPanel([text](ExecCtrl *p) { panelShowWaitWarning(p, text); });
+    showOnPanel([text, releasable](ExecCtrl *p) { panelShowWaitWarning(p, text, releasable); });
 }

@@ -103,6 +103,8 @@ signals:
     void entryEnded(int step, int result, QString message);
     // The stop-after-this-entry request was set, undone, or used up by a stop.
     void stopAfterEntryChanged(bool on);
+    // The run holds because the server or the target is away (`why`), or no longer (empty).
+    void runHeld(QString why);
 
 public slots:
     void setup(Tarvo *s, QString targetCh);
@@ -113,6 +115,8 @@ public slots:
     void resume(Exec::ResumeMode mode);
     // The run stops once the entry in measurement has ended, before the next one starts.
     void setStopAfterEntry(bool f);
+    // The operator's confirmed release of the target's holds that have passed their wait warning.
+    void releaseHold();
 
     void setTargetIsReady(bool f);
     void setMainThIsMoving(bool f);
@@ -157,6 +161,15 @@ private:
 
     void setFlag(Flag f, bool on);
     bool isHeld() const;
+    // Holds that end with a target's event or answer, which the operator may release after the warning.
+    static bool isReleasable(Flag f);
+    // Lowers those holds; returns the names of the flags that were raised.
+    QStringList lowerTargetHolds();
+    // What the stage field says while the run holds: the stage and what it waits for.
+    QString waitingText(const QString &away) const;
+    void showStage(const QString &text);
+    // True while the run holds because the server or the target is away (a tick does nothing then).
+    bool holdsForConnection();
     void sendToTarget(const QString &cmd);
     bool runInGui(const std::function<void()> &fn);
     void showOnPanel(std::function<void(ExecCtrl *)> change);
@@ -202,6 +215,9 @@ private:
     bool m_stopAfterEntry = false;
     bool m_entryOpen = false; // executing was emitted and the entry has not ended yet
     QString m_endError;       // why the run is being stopped with an error
+    QString m_endNote;        // said of the entry when it ends well (an operator's release)
+    QString m_workedStage;    // name of the stage last worked on
+    QString m_shownStage;     // what the stage field was last sent
 };
 
 Q_DECLARE_METATYPE(Exec::ResumeMode)

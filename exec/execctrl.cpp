@@ -1,6 +1,8 @@
 #include "exec/execctrl.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "ui_ExecCtrl.h"
 
@@ -19,6 +21,8 @@ ExecCtrl::ExecCtrl(QWidget *parent)
     ui->ErrMsg->clear();
     ui->ErrRemoteMsg->clear();
     setWaitMsg(QString());
+    setReleasable(false);
+    connect(ui->ReleaseHold, &QPushButton::clicked, this, &ExecCtrl::askRelease);
 }
 
 ExecCtrl::~ExecCtrl() = default;
@@ -61,6 +65,33 @@ void ExecCtrl::setWaitMsg(const QString &msg)
     if (ui->WaitMsg->text() != msg)
         ui->WaitMsg->setText(msg);
     ui->WaitMsg->setVisible(!msg.isEmpty());
+}
+
+QPushButton *ExecCtrl::releaseButton() const { return ui->ReleaseHold; }
+
+void ExecCtrl::setReleasable(bool f)
+{
+    ui->ReleaseHold->setVisible(f);
+    if (!f && m_releaseQuestion)
+        m_releaseQuestion->reject(); // nothing left to release: the question is moot
+}
+
+void ExecCtrl::askRelease()
+{
+    if (!m_releaseQuestion) {
+        m_releaseQuestion = new QMessageBox(QMessageBox::Question, tr("Release Hold"), QString(),
+                                            QMessageBox::Yes | QMessageBox::Cancel, this);
+        m_releaseQuestion->setDefaultButton(QMessageBox::Cancel);
+        connect(m_releaseQuestion, &QMessageBox::finished, this, [this](int answer) {
+            if (answer == QMessageBox::Yes)
+                emit releaseConfirmed();
+        });
+    }
+    m_releaseQuestion->setText(
+        tr("%1\n\nRelease this hold? The run goes on as if the target had reported it. "
+           "Do this only when you have seen that the target and the beamline are in that state.")
+            .arg(ui->WaitMsg->text()));
+    m_releaseQuestion->open();
 }
 
 void ExecCtrl::setStat(QWidget *p, bool f)

@@ -7,6 +7,8 @@
 #include <memory>
 
 class QLabel;
+class QMessageBox;
+class QPushButton;
 namespace Ui { class ExecCtrl; }
 
 class ExecCtrl : public QFrame
@@ -43,6 +45,14 @@ public:
     QString errMsg() const;
     QString errRemoteMsg() const;
     QString waitMsg() const;
+    // Shown while a hold of the target has passed its wait warning.
+    QPushButton *releaseButton() const;
+    // The question the release button asks before anything is released; null before.
+    QMessageBox *releaseQuestion() const { return m_releaseQuestion; }
+
+signals:
+    // The operator confirmed the release of the holds shown in the wait line.
+    void releaseConfirmed();
 
 public slots:
     void setLamp(ExecCtrl::Lamp l, bool on);
@@ -52,11 +62,14 @@ public slots:
     void setErrRemoteMsg(const QString &msg);
     // A note that a flag has held the run for long; the line is hidden while empty.
     void setWaitMsg(const QString &msg);
+    void setReleasable(bool f);
 
 private slots:
     void setStat(QWidget *p, bool f);
+    void askRelease();
 
 private:
     std::unique_ptr<Ui::ExecCtrl> ui;
     std::array<QLabel *, LampCount> m_lamps{};
+    QMessageBox *m_releaseQuestion = nullptr;
 };

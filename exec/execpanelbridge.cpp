@@ -13,5 +13,14 @@ void panelShowFlag(ExecCtrl *panel, Exec::Flag flag, bool on)
 
 void panelShowErrMsg(ExecCtrl *panel, const QString &msg) { panel->setErrMsg(msg); }
 void panelShowRemoteErrMsg(ExecCtrl *panel, const QString &msg) { panel->setErrRemoteMsg(msg); }
-void panelShowWaitWarning(ExecCtrl *panel, const QString &msg) { panel->setWaitMsg(msg); }
+void panelShowWaitWarning(ExecCtrl *panel, const QString &msg, bool releasable)
+{
+    panel->setWaitMsg(msg);
+    panel->setReleasable(releasable && !msg.isEmpty());
+}
+
+void connectPanelRelease(ExecCtrl *panel, Exec *exec)
+{
+    QObject::connect(panel, &ExecCtrl::releaseConfirmed, exec, &Exec::releaseHold);
+}
 void panelSetVisible(ExecCtrl *panel, bool visible) { panel->setVisible(visible); }

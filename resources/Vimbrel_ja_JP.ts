@@ -529,6 +529,70 @@ Then Click Ok.</source>
         <source>Dorvak is connected again: the run goes on.</source>
         <translation>Dorvak が再び接続しました。実行を続けます。</translation>
     </message>
+    <message>
+        <source>Start: flags left from before are lowered: %1.</source>
+        <translation>開始: 以前から残っていたフラグを下ろしました: %1。</translation>
+    </message>
+    <message>
+        <source>IC gases prompt</source>
+        <translation>電離箱ガスの確認</translation>
+    </message>
+    <message>
+        <source>mirror mode prompt</source>
+        <translation>ミラーモードの確認</translation>
+    </message>
+    <message>
+        <source>monochromator mode prompt</source>
+        <translation>分光器モードの確認</translation>
+    </message>
+    <message>
+        <source>monochromator moving</source>
+        <translation>分光器の移動</translation>
+    </message>
+    <message>
+        <source>sample holder moving</source>
+        <translation>試料ホルダーの移動</translation>
+    </message>
+    <message>
+        <source>end of dark measurement</source>
+        <translation>ダーク測定の終了</translation>
+    </message>
+    <message>
+        <source>end of measurement</source>
+        <translation>測定の終了</translation>
+    </message>
+    <message>
+        <source>block count answer</source>
+        <translation>ブロック数の応答</translation>
+    </message>
+    <message>
+        <source>%1 · waiting: %2</source>
+        <translation>%1 · 待機中: %2</translation>
+    </message>
+    <message>
+        <source>connection to Tarvo</source>
+        <translation>Tarvo への接続</translation>
+    </message>
+    <message>
+        <source>%1 to connect</source>
+        <translation>%1 の接続</translation>
+    </message>
+    <message>
+        <source>"%1" (held since %2)</source>
+        <translation>「%1」(%2 から保留)</translation>
+    </message>
+    <message>
+        <source>The end of the measurement was released by the operator.</source>
+        <translation>測定の終了はオペレーターが解除しました。</translation>
+    </message>
+    <message>
+        <source>Nothing was released: no hold of the target has passed its wait warning.</source>
+        <translation>解除するものはありません: 待機警告を過ぎたターゲットの保留はありません。</translation>
+    </message>
+    <message>
+        <source>Released by the operator: %1. The run goes on.</source>
+        <translation>オペレーターが解除しました: %1。実行を続けます。</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>
@@ -595,6 +659,26 @@ Then Click Ok.</source>
     <message>
         <source>Long Wait Msg will be here.</source>
         <translation>長い待ちのお知らせがここに表示されます。</translation>
+    </message>
+    <message>
+        <source>The run goes on as if the target had reported what it waits for.</source>
+        <translation>待っている報告がターゲットからあったものとして実行を続けます。</translation>
+    </message>
+    <message>
+        <source>Release Hold...</source>
+        <translation>保留の解除...</translation>
+    </message>
+    <message>
+        <source>Release Hold</source>
+        <translation>保留の解除</translation>
+    </message>
+    <message>
+        <source>%1
+
+Release this hold? The run goes on as if the target had reported it. Do this only when you have seen that the target and the beamline are in that state.</source>
+        <translation>%1
+
+この保留を解除しますか? ターゲットから報告があったものとして実行を続けます。ターゲットとビームラインがその状態であることを確かめた場合にだけ行ってください。</translation>
     </message>
 </context>
 <context>

@@ -158,8 +158,10 @@ void TestFaultsNetwork::serverKilledWhilePromptsWait()
     QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(
                                  QStringLiteral("Not connected to Tarvo: the run holds until the connection is back.")),
                              10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->stageName() == QStringLiteral("Initialize")
-                                 || m_program->stageName() == QStringLiteral("Move Mono. and S. Holder"),
+    // The stage field says where the run stands and what it waits for.
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->stageName() == QStringLiteral("Initialize · waiting: connection to Tarvo")
+                                 || m_program->stageName()
+                                        == QStringLiteral("Move Mono. and S. Holder · waiting: connection to Tarvo"),
                              10000);
     for (const QList<QVariant> &s : sent)
         QVERIFY2(!s.at(0).toString().startsWith(QStringLiteral("Tarvo is not ready")), qPrintable(s.at(0).toString()));

@@ -1,0 +1,122 @@
+// The engine's holds: what the stage field says while the run waits, the operator's release of
+// a hold that has passed its wait warning, and the hold while the server or the target is away.
+#include "exec/exec.h"
+
+#include <QStringList>
+
+#include "exec/execpanelbridge.h"
+
+namespace {
+const QColor NoteColor(0, 0, 0);
+}
+
+bool Exec::isReleasable(Flag f)
+{
+    switch (f) {
+    case MainThIsMoving:
+    case SHolderIsMoving:
+    case InDarkMeas:
+    case InXafsMeas:
+    case BusyAskingBlockNum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList Exec::lowerTargetHolds()
+{
+    QStringList raised;
+    for (int f = 0; f < FlagCount; ++f) {
+        if (isReleasable(Flag(f)) && m_flags[f]) {
+            raised << QStringLiteral("\"%1\"").arg(flagName(Flag(f)));
+            setFlag(Flag(f), false);
+        }
+    }
+    return raised;
+}
+
+QString Exec::waitingText(const QString &away) const
+{
+    QStringList what;
+    if (!away.isEmpty())
+        what << away;
+    // The operator's prompts first: they are what a person can do something about.
+    const std::pair<Flag, QString> reasons[] = {
+        {ICGasesChanging, tr("IC gases prompt")},
+        {HOCMModeChanging, tr("mirror mode prompt")},
+        {MonoModeChanging, tr("monochromator mode prompt")},
+        {MainThIsMoving, tr("monochromator moving")},
+        {SHolderIsMoving, tr("sample holder moving")},
+        {InDarkMeas, tr("end of dark measurement")},
+        {InXafsMeas, tr("end of measurement")},
+        {BusyAskingBlockNum, tr("block count answer")},
+    };
+    if (away.isEmpty()) {
+        for (const auto &r : reasons)
+            if (m_flags[r.first])
+                what << r.second;
+    }
+    return tr("%1 · waiting: %2").arg(m_workedStage, what.join(QStringLiteral(", ")));
+}
+
+void Exec::showStage(const QString &text)
+{
+    // Held ticks come every 10 ms: the field hears of a change only.
+    if (text == m_shownStage)
+        return;
+    m_shownStage = text;
+    emit currentStage(text);
+}
+
+bool Exec::holdsForConnection()
+{
+    // Commands now would be dropped by the client or refused by the server: hold until the
+    // connection is back and the target has been seen again after it.
+    const bool connected = m_clientIsConnected();
+    if (!connected && m_flags[TargetIsReady])
+        setTargetIsReady(false); // whether the target is still there is unknown while the server is away
+    const HoldKind hold = !connected ? HeldForServer : !m_flags[TargetIsReady] ? HeldForTarget : NotHeld;
+    if (hold != m_heldFor) {
+        if (hold == HeldForServer)
+            emit log(tr("Not connected to Tarvo: the run holds until the connection is back."), NoteColor);
+        else if (hold == HeldForTarget)
+            emit log(tr("Dorvak is not connected: the run holds until it is back."), NoteColor);
+        else if (m_heldFor == HeldForServer)
+            emit log(tr("Connected to Tarvo again: the run goes on."), NoteColor);
+        else
+            emit log(tr("Dorvak is connected again: the run goes on."), NoteColor);
+        m_heldFor = hold;
+    }
+    if (hold == NotHeld)
+        return false;
+    showStage(waitingText(hold == HeldForServer ? tr("connection to Tarvo")
+                                                : tr("%1 to connect").arg(m_targetCh.section(QLatin1Char('.'), 0, 0))));
+    return true;
+}
+
+void Exec::releaseHold()
+{
+    if (!m_running)
+        return;
+    QStringList released;
+    for (int f = 0; f < FlagCount; ++f) {
+        const Flag flag = Flag(f);
+        // Only after its wait warning: a hold that has not yet been reported is not released.
+        if (!isReleasable(flag) || !m_flags[f] || m_waits[f].warned < 1)
+            continue;
+        released << tr("\"%1\" (held since %2)").arg(flagName(flag), m_waits[f].at.toString(QStringLiteral("hh:mm:ss")));
+        if (flag == InXafsMeas)
+            m_endNote = tr("The end of the measurement was released by the operator.");
+        if (flag == BusyAskingBlockNum)
+            m_stage = 5; // the measuring times depend on the answer: the block count is asked again
+        setFlag(flag, false);
+    }
+    if (released.isEmpty()) {
+        emit log(tr("Nothing was released: no hold of the target has passed its wait warning."), NoteColor);
+        return;
+    }
+    emit log(tr("Released by the operator: %1. The run goes on.").arg(released.join(QStringLiteral(", "))),
+             NoteColor);
+    checkWaits();
+}

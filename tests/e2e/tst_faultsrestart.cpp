@@ -1,0 +1,153 @@
+// The target or the server lost while the engine waits for one of its events, with our
+// stand-in server and target as real processes on 127.0.0.1: the window says what the run
+// waits for, and a later Start measures from the beginning instead of waiting for an event
+// that will never come.
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "faultsbody.h"
+#include "simprocesses.h"
+
+using namespace faults;
+
+namespace {
+const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
+
+// The commands a target received, in order, as the text after "Pelmot>Dorvak.remote ".
+QStringList commandsIn(const QString &transcript)
+{
+    static const QString prefix = QStringLiteral("Pelmot>Dorvak.remote ");
+    QStringList commands;
+    for (const QString &line : readAllText(transcript).split(QLatin1Char('\n')))
+        if (line.startsWith(prefix))
+            commands << line.mid(prefix.size());
+    return commands;
+}
+
+// The commands that show where a run went: entries begun, moves, file names, starts and stops.
+QStringList milestones(const QStringList &commands)
+{
+    static const QRegularExpression kept(
+        QStringLiteral("^(RemoteOn|SetAutoModeEnable 0|SelectAtom \\d+|SelectEdge \\d+|MoveSHolderTo .*|"
+                       "SetXafsFileName .*|Start|Stop)$"));
+    QStringList m;
+    for (const QString &c : commands)
+        if (kept.match(c).hasMatch())
+            m << c;
+    return m;
+}
+} // namespace
+
+class TestFaultsRestart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lostEndEventThenStartMeasuresFromTheBeginning();
+
+private:
+    void startServerAndTarget();
+    // Server, target and main window up, the schedule loaded and started; returns when the
+    // target has taken the Start of the first entry.
+    void startRunUntilFirstMeasurement();
+    QString transcript(int n) const { return m_dir.filePath(QStringLiteral("dorvak-%1.txt").arg(n)); }
+
+    QTemporaryDir m_dir;
+    QString m_keys;
+    quint16 m_port = 0;
+    std::unique_ptr<SimProcess> m_server;
+    std::unique_ptr<SimProcess> m_target;
+    std::unique_ptr<Program> m_program;
+};
+
+void TestFaultsRestart::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(setUpProgram());
+    m_keys = m_dir.filePath(QStringLiteral("keys"));
+    writeKeys(m_keys, QStringLiteral("pelmot-key"), QStringLiteral("dorvak-key"));
+    QVERIFY(QDir::setCurrent(m_dir.path())); // log and history files of the program land here
+    QFile schedule(m_dir.filePath(QStringLiteral("two.csv")));
+    QVERIFY(schedule.open(QIODevice::WriteOnly));
+    schedule.write(twoEntrySchedule());
+}
+
+void TestFaultsRestart::init()
+{
+    m_server = std::make_unique<SimProcess>();
+    m_target = std::make_unique<SimProcess>();
+    for (int n = 1; n <= 3; ++n)
+        QFile::remove(transcript(n));
+}
+
+void TestFaultsRestart::cleanup()
+{
+    m_program.reset();
+    m_target.reset();
+    m_server.reset();
+}
+
+void TestFaultsRestart::startServerAndTarget()
+{
+    m_port = startServer(*m_server, m_keys);
+    QVERIFY(m_port != 0);
+    // A quick scan of 40 s takes 2 s at this scale; the target logs in again after a loss.
+    QVERIFY(startTarget(*m_target, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(1), true));
+    QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000);
+    pointClientAt(m_port, m_keys + QStringLiteral("/Pelmot.key"));
+}
+
+void TestFaultsRestart::startRunUntilFirstMeasurement()
+{
+    startServerAndTarget();
+    if (QTest::currentTestFailed())
+        return;
+    m_program = std::make_unique<Program>();
+    QVERIFY(m_program->body->loadScheduleFile(m_dir.filePath(QStringLiteral("two.csv"))));
+    QCOMPARE(m_program->body->schedule().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
+    m_program->press("Go");
+    QTRY_VERIFY_WITH_TIMEOUT(commandsIn(transcript(1)).contains(QStringLiteral("Start")), 20000);
+    QCOMPARE(m_program->currentNo(), QStringLiteral("1"));
+}
+
+// The target is lost during a measurement, so its end event never comes. The operator stops
+// the run, the target is started again, and Start runs the schedule from its first stage.
+void TestFaultsRestart::lostEndEventThenStartMeasuresFromTheBeginning()
+{
+    startRunUntilFirstMeasurement();
+    if (QTest::currentTestFailed())
+        return;
+    m_target->killHard();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->stageName(), QStringLiteral("In Meas. · waiting: Dorvak to connect"), 10000);
+    QVERIFY(m_program->panel()->isOn(ExecCtrl::InXAFSMeas));
+    m_program->press("Stop");
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->finishes, QList<bool>{true}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->stageName(), QStringLiteral("Not In Exec"), 10000);
+
+    SimProcess again;
+    QVERIFY(startTarget(again, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(2)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
+    m_program->executed.clear();
+    m_program->press("Go");
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->finishes.size(), 2, 30000);
+    QCOMPARE(m_program->finishes.last(), true);
+    QCOMPARE(m_program->executed, (QList<int>{0, 1}));
+    QCOMPARE(milestones(commandsIn(transcript(2))),
+             (QStringList{"RemoteOn", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0", "MoveSHolderTo 1",
+                          "SetXafsFileName faultA", "Start", "SelectAtom 30", "SelectEdge 0", "MoveSHolderTo 2",
+                          "SetXafsFileName faultB", "Start", "Stop"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::InXAFSMeas), 10000);
+    QCOMPARE(m_program->body->schedule().last()->styleSheet(), EndedWellStyle);
+    QCOMPARE(m_program->currentNo(), QStringLiteral("-"));
+}
+
+QTEST_MAIN(TestFaultsRestart)
+#include "tst_faultsrestart.moc"

@@ -1,0 +1,294 @@
+// While the run holds, the stage field says what it waits for; a Start trusts no flag left
+// from before; a hold of the target that has passed its wait warning can be released from
+// the status panel after a confirmation, and the release is logged.
+#include <QtTest>
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/tables.h"
+#include "engineharness.h"
+#include "exec/execctrl.h"
+
+namespace {
+// The engine's log lines and stage texts, delivered in this thread.
+struct Seen
+{
+    QObject context;
+    QStringList logs;
+    QStringList stages;
+    explicit Seen(Exec *exec)
+    {
+        QObject::connect(exec, &Exec::log, &context, [this](const QString &msg, const QColor &) { logs << msg; });
+        QObject::connect(exec, &Exec::currentStage, &context, [this](const QString &s) { stages << s; });
+    }
+    QString lastStage() const { return stages.isEmpty() ? QString() : stages.last(); }
+    bool logged(const QString &part) const
+    {
+        for (const QString &l : logs)
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+};
+
+void confirmPrompts(EngineHarness &h)
+{
+    for (int t = 0; t < 3; ++t)
+        h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
+}
+} // namespace
+
+class TestExecHold : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void stageFieldSaysWhatTheRunWaitsFor();
+    void startBeginsFromCleanFlags_data();
+    void startBeginsFromCleanFlags();
+    void startAfterAStopDuringMeasurementMeasures();
+    void releaseFromThePanelAfterTheWarning_data();
+    void releaseFromThePanelAfterTheWarning();
+    void releaseBeforeTheWarningChangesNothing();
+    void promptsAreNotReleasedFromThePanel();
+    void cancelledQuestionReleasesNothing();
+};
+
+void TestExecHold::initTestCase()
+{
+    Exec::registerMetaTypes();
+    ConfiguredTables t;
+    t.hocModes.add(QStringLiteral(" 1 4000 30000"));
+    t.monoModes.add(QStringLiteral(" 1 4000 30000"));
+    ConfiguredTables::setInstance(t);
+}
+
+void TestExecHold::stageFieldSaysWhatTheRunWaitsFor()
+{
+    EngineHarness h;
+    Seen seen(h.exec);
+    h.addEntry(copperK());
+    h.setTargetReady();
+    h.start();
+    QTRY_COMPARE(seen.lastStage(), QStringLiteral("Initialize · waiting: IC gases prompt, mirror mode prompt, "
+                                                  "monochromator mode prompt"));
+    h.post([&h] { h.exec->noticedPromptOk(PromptICGases); });
+    QTRY_COMPARE(seen.lastStage(),
+                 QStringLiteral("Initialize · waiting: mirror mode prompt, monochromator mode prompt"));
+    h.post([&h] {
+        h.exec->noticedPromptOk(PromptHOCMMode);
+        h.exec->noticedPromptOk(PromptMonoMode);
+    });
+    QTRY_COMPARE(seen.lastStage(),
+                 QStringLiteral("Move Mono. and S. Holder · waiting: monochromator moving, sample holder moving"));
+    h.post([&h] { h.exec->setMainThIsMoving(false); });
+    QTRY_COMPARE(seen.lastStage(), QStringLiteral("Move Mono. and S. Holder · waiting: sample holder moving"));
+    h.post([&h] { h.exec->setSHolderIsMoving(false); });
+    QTRY_COMPARE(seen.lastStage(), QStringLiteral("Setting Block Params · waiting: block count answer"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QTRY_COMPARE(seen.lastStage(), QStringLiteral("In Meas. · waiting: end of measurement"));
+    QVERIFY(seen.stages.contains(QStringLiteral("Setting Meas. Time")));
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QTRY_COMPARE(seen.lastStage(), QStringLiteral("Not In Exec"));
+    // Each text is sent once, however many held ticks there were.
+    QCOMPARE(seen.stages.count(QStringLiteral("In Meas. · waiting: end of measurement")), 1);
+}
+
+void TestExecHold::startBeginsFromCleanFlags_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::newRow("measurement end never came") << int(Exec::InXafsMeas);
+    QTest::newRow("holder end never came") << int(Exec::SHolderIsMoving);
+    QTest::newRow("monochromator end never came") << int(Exec::MainThIsMoving);
+    QTest::newRow("dark end never came") << int(Exec::InDarkMeas);
+    QTest::newRow("block count never came") << int(Exec::BusyAskingBlockNum);
+}
+
+// A flag raised before the Start (left by an earlier run whose event was lost) no longer
+// holds the new run: its first entry begins at once.
+void TestExecHold::startBeginsFromCleanFlags()
+{
+    QFETCH(int, flag);
+    EngineHarness h;
+    Seen seen(h.exec);
+    h.addEntry(copperK());
+    h.setTargetReady();
+    h.inEngine([&h, flag] {
+        switch (Exec::Flag(flag)) {
+        case Exec::InXafsMeas: h.exec->setInXafsMeas(true); break;
+        case Exec::SHolderIsMoving: h.exec->setSHolderIsMoving(true); break;
+        case Exec::MainThIsMoving: h.exec->setMainThIsMoving(true); break;
+        case Exec::InDarkMeas: h.exec->setInDarkMeas(true); break;
+        default: h.exec->setBusyAskingBlockNum(true); break;
+        }
+    });
+    h.start();
+    QVERIFY(h.waitForCommands(3));
+    QCOMPARE(h.recorder.commands, (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
+    QVERIFY(!h.flag(Exec::Flag(flag)));
+    QTRY_VERIFY(seen.logged(QStringLiteral("Start: flags left from before are lowered: \"%1\".")
+                                .arg(Exec::flagName(Exec::Flag(flag)))));
+    QTRY_VERIFY_WITH_TIMEOUT(h.exec->execCtrl()->isOn(ExecCtrl::Lamp(flag)) == false, 5000);
+    confirmPrompts(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+}
+
+// The operator stops a run whose measurement never reports its end and starts again.
+void TestExecHold::startAfterAStopDuringMeasurementMeasures()
+{
+    EngineHarness h;
+    h.addEntry(copperK());
+    h.addEntry(zincK());
+    h.setTargetReady();
+    h.start();
+    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
+    confirmPrompts(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    h.post([&h] { h.exec->stop(true); });
+    QVERIFY(h.waitForCommand(QStringLiteral("Stop")));
+    QVERIFY(h.flag(Exec::InXafsMeas)); // the stop itself trusts the target to report the end
+
+    const int before = int(h.recorder.commands.size());
+    QSignalSpy executing(h.exec, &Exec::executing);
+    h.start();
+    QVERIFY(h.waitForCommands(before + 3));
+    QCOMPARE(h.commandsFrom(before), (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
+    QTRY_COMPARE(executing.size(), 1);
+    QCOMPARE(executing.at(0).at(0).toInt(), 0);
+    QVERIFY(!h.flag(Exec::InXafsMeas));
+}
+
+void TestExecHold::releaseFromThePanelAfterTheWarning_data()
+{
+    QTest::addColumn<QString>("heldAt");
+    QTest::addColumn<QString>("flagName");
+    QTest::addColumn<QStringList>("next");
+    // Released, the run goes on with what follows the hold.
+    QTest::newRow("holder move") << "holder" << "Sample Holder is Moving" << QStringList{"SetXafsMode 1"};
+    // The measuring times depend on the answer: it is asked again.
+    QTest::newRow("block count") << "blocks" << "Busy Asking Block Num"
+                                 << QStringList{"SelectXafsMeasType 0", "GetBlockNum"};
+    // The measurement counts as ended: the run ends after the last entry.
+    QTest::newRow("measurement end") << "measurement" << "In XAFS Meas" << QStringList{"Stop"};
+}
+
+void TestExecHold::releaseFromThePanelAfterTheWarning()
+{
+    QFETCH(QString, heldAt);
+    QFETCH(QString, flagName);
+    QFETCH(QStringList, next);
+    EngineHarness h;
+    Seen seen(h.exec);
+    h.inEngine([&h] { h.exec->setWaitWarningSec(1); });
+    h.addEntry(copperK());
+    h.setTargetReady();
+    QSignalSpy ended(h.exec, &Exec::entryEnded);
+    h.start();
+    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
+    confirmPrompts(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    h.post([&h] { h.exec->setMainThIsMoving(false); });
+    if (heldAt != QLatin1String("holder")) {
+        h.post([&h] { h.exec->setSHolderIsMoving(false); });
+        QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
+        if (heldAt == QLatin1String("measurement")) {
+            h.post([&h] { h.exec->setReceivedBlockNum(1); });
+            QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+        }
+    }
+    ExecCtrl *panel = h.exec->execCtrl();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->releaseButton()->isHidden(), 10000);
+    QVERIFY(panel->waitMsg().contains(QStringLiteral("\"%1\" has held the run since").arg(flagName)));
+    QVERIFY(h.settle());
+    const int before = int(h.recorder.commands.size());
+
+    panel->releaseButton()->click();
+    QVERIFY(panel->releaseQuestion());
+    QVERIFY(panel->releaseQuestion()->isVisible());
+    QVERIFY(panel->releaseQuestion()->text().contains(flagName));
+    QVERIFY(h.settle());
+    QCOMPARE(h.recorder.commands.size(), before); // nothing before the answer
+    panel->releaseQuestion()->button(QMessageBox::Yes)->click();
+
+    QVERIFY(h.waitForCommands(before + int(next.size())));
+    QCOMPARE(h.commandsFrom(before).mid(0, next.size()), next);
+    QTRY_VERIFY(seen.logged(QStringLiteral("Released by the operator: \"%1\" (held since ").arg(flagName)));
+    if (heldAt == QLatin1String("measurement")) {
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWell));
+        QCOMPARE(ended.at(0).at(2).toString(),
+                 QStringLiteral("The end of the measurement was released by the operator."));
+    } else {
+        QVERIFY(h.running());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(panel->releaseButton()->isHidden() || heldAt == QLatin1String("blocks"), 5000);
+}
+
+void TestExecHold::releaseBeforeTheWarningChangesNothing()
+{
+    EngineHarness h;
+    Seen seen(h.exec);
+    h.inEngine([&h] { h.exec->setWaitWarningSec(600); });
+    h.addEntry(copperK());
+    h.setTargetReady();
+    h.start();
+    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
+    confirmPrompts(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    QVERIFY(h.settle());
+    const int before = int(h.recorder.commands.size());
+    h.post([&h] { h.exec->releaseHold(); });
+    QVERIFY(h.settle(20));
+    QCOMPARE(h.recorder.commands.size(), before);
+    QVERIFY(h.flag(Exec::SHolderIsMoving));
+    QVERIFY(h.flag(Exec::MainThIsMoving));
+    QVERIFY(seen.logged(QStringLiteral("Nothing was released")));
+    QVERIFY(h.exec->execCtrl()->releaseButton()->isHidden());
+}
+
+// A prompt's hold ends with its Ok: a release would leave the prompt behind, whose later Ok
+// would lower the next entry's flag.
+void TestExecHold::promptsAreNotReleasedFromThePanel()
+{
+    EngineHarness h;
+    h.inEngine([&h] { h.exec->setWaitWarningSec(1); });
+    h.addEntry(copperK());
+    h.setTargetReady();
+    h.start();
+    ExecCtrl *panel = h.exec->execCtrl();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->waitMsg().contains(QStringLiteral("IC Gases Changing")), 10000);
+    QVERIFY(panel->releaseButton()->isHidden());
+    h.post([&h] { h.exec->releaseHold(); });
+    QVERIFY(h.settle(20));
+    QVERIFY(h.flag(Exec::ICGasesChanging));
+    QCOMPARE(h.recorder.commands, (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
+}
+
+void TestExecHold::cancelledQuestionReleasesNothing()
+{
+    EngineHarness h;
+    h.inEngine([&h] { h.exec->setWaitWarningSec(1); });
+    h.addEntry(copperK());
+    h.setTargetReady();
+    h.start();
+    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
+    confirmPrompts(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    ExecCtrl *panel = h.exec->execCtrl();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->releaseButton()->isHidden(), 10000);
+    panel->releaseButton()->click();
+    QVERIFY(panel->releaseQuestion());
+    panel->releaseQuestion()->button(QMessageBox::Cancel)->click();
+    QVERIFY(h.settle(20));
+    QVERIFY(h.flag(Exec::SHolderIsMoving));
+    QCOMPARE(h.recorder.commands.last(), QStringLiteral("MoveSHolderTo 1"));
+}
+
+QTEST_MAIN(TestExecHold)
+#include "tst_exechold.moc"
