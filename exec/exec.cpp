@@ -238,7 +238,13 @@ bool Exec::isHeld() const
         || m_flags[SHolderIsMoving] || m_flags[BusyAskingBlockNum];
 }
 
-void Exec::setTargetIsReady(bool f) { setFlag(TargetIsReady, f); }
+void Exec::setTargetIsReady(bool f)
+{
+    // Seen here, not by the tick: the target may be gone and back again between two ticks.
+    if (m_running && !f && m_flags[TargetIsReady])
+        m_targetLost = true;
+    setFlag(TargetIsReady, f);
+}
 void Exec::setMainThIsMoving(bool f) { setFlag(MainThIsMoving, f); }
 void Exec::setSHolderIsMoving(bool f) { setFlag(SHolderIsMoving, f); }
 void Exec::setICGasesChanging(bool f) { setFlag(ICGasesChanging, f); }
@@ -384,6 +390,9 @@ void Exec::startEntries(QList<QObject *> ss)
     m_ss = entries;
     m_current = 0;
     // A new run trusts nothing the target was said to be doing before it (a lost end event).
+    m_targetLost = false;
+    m_serverLost = false;
+    m_forceMoves = false;
     const QStringList stale = lowerTargetHolds();
     if (!stale.isEmpty())
         emit log(tr("Start: flags left from before are lowered: %1.").arg(stale.join(QStringLiteral(", "))), NoteColor);
@@ -434,6 +443,7 @@ void Exec::startOneSchedule()
     showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
     setFlag(ErrSHolderMove, false);
     m_stage = 0;
+    m_setupChecked = false;
     m_workedStage = stageName(0);
     m_endNote.clear();
     m_timer->start();
@@ -445,6 +455,8 @@ void Exec::stop(bool ok)
     if (!m_running)
         return;
     m_running = false;
+    if (m_heldFor != NotHeld)
+        emit runHeld(QString());
     m_heldFor = NotHeld;
     m_timer->stop();
     m_waitTimer->stop();
@@ -569,7 +581,10 @@ bool Exec::stageInitialize()
         skipGoneEntry();
         return false;
     }
-    if (m_stage == 0) {
+    if (m_stage == 0 && m_setupChecked) {
+        m_stage = 1; // measured again after an interruption: the beamline was set for it already
+    } else if (m_stage == 0) {
+        m_setupChecked = true;
         ExecEntryValues prev = cur;
         bool first = m_current == 0;
         if (!first && !readEntry(m_current - 1, prev)) {
@@ -621,7 +636,9 @@ void Exec::stageMoves()
         return;
     }
     ExecEntryValues prev = cur;
-    bool first = m_current == 0;
+    // After an interruption the target's position is not trusted either: both moves are sent.
+    bool first = m_current == 0 || m_forceMoves;
+    m_forceMoves = false;
     if (!first && !readEntry(m_current - 1, prev)) {
         first = true;
         prev = cur;

@@ -170,6 +170,8 @@ private:
     void showStage(const QString &text);
     // True while the run holds because the server or the target is away (a tick does nothing then).
     bool holdsForConnection();
+    // The server and the target are there again after an interruption of the run.
+    void comeBack(bool serverWasLost);
     void sendToTarget(const QString &cmd);
     bool runInGui(const std::function<void()> &fn);
     void showOnPanel(std::function<void(ExecCtrl *)> change);
@@ -211,6 +213,10 @@ private:
     bool m_monoRowNoted = false;
     enum HoldKind { NotHeld, HeldForServer, HeldForTarget };
     HoldKind m_heldFor = NotHeld;
+    bool m_targetLost = false;    // the target went away (or the server) during the run
+    bool m_serverLost = false;    // the server went away during the run
+    bool m_setupChecked = false;  // the beamline checks of the current entry were made
+    bool m_forceMoves = false;    // the next stage 2 moves whatever the entry before it says
     quint64 m_ticks = 0;
     bool m_stopAfterEntry = false;
     bool m_entryOpen = false; // executing was emitted and the entry has not ended yet

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "exec/execpanelbridge.h"
+#include "exec/targetcommands.h"
 
 namespace {
 const QColor NoteColor(0, 0, 0);
@@ -77,22 +78,62 @@ bool Exec::holdsForConnection()
     if (!connected && m_flags[TargetIsReady])
         setTargetIsReady(false); // whether the target is still there is unknown while the server is away
     const HoldKind hold = !connected ? HeldForServer : !m_flags[TargetIsReady] ? HeldForTarget : NotHeld;
+    if (hold == HeldForServer)
+        m_serverLost = true;
+    const bool wasHeld = m_heldFor != NotHeld;
     if (hold != m_heldFor) {
-        if (hold == HeldForServer)
+        QString why;
+        if (hold == HeldForServer) {
+            why = tr("Not connected to Tarvo");
             emit log(tr("Not connected to Tarvo: the run holds until the connection is back."), NoteColor);
-        else if (hold == HeldForTarget)
+        } else if (hold == HeldForTarget) {
+            why = tr("Dorvak is not connected");
             emit log(tr("Dorvak is not connected: the run holds until it is back."), NoteColor);
-        else if (m_heldFor == HeldForServer)
-            emit log(tr("Connected to Tarvo again: the run goes on."), NoteColor);
-        else
-            emit log(tr("Dorvak is connected again: the run goes on."), NoteColor);
+        }
         m_heldFor = hold;
+        emit runHeld(why);
     }
-    if (hold == NotHeld)
-        return false;
-    showStage(waitingText(hold == HeldForServer ? tr("connection to Tarvo")
-                                                : tr("%1 to connect").arg(m_targetCh.section(QLatin1Char('.'), 0, 0))));
-    return true;
+    if (hold != NotHeld) {
+        showStage(waitingText(hold == HeldForServer ? tr("connection to Tarvo")
+                                                    : tr("%1 to connect").arg(m_targetCh.section(QLatin1Char('.'), 0, 0))));
+        return true;
+    }
+    if (m_targetLost) {
+        const bool serverWasLost = m_serverLost;
+        m_targetLost = false;
+        m_serverLost = false;
+        comeBack(serverWasLost);
+    } else if (wasHeld) {
+        emit log(tr("Dorvak is connected: the run goes on."), NoteColor);
+    }
+    return false;
+}
+
+void Exec::comeBack(bool serverWasLost)
+{
+    const QString back = serverWasLost ? tr("Connected to Tarvo again") : tr("Dorvak is connected again");
+    // Nothing the target was said to be doing before is trusted: it may have been restarted, or
+    // its events lost with the server. A measurement it may still run is ended first.
+    sendToTarget(TargetCommands::stop());
+    sendToTarget(TargetCommands::setAutoModeEnable0());
+    const bool ended = m_stage == 9 && !m_flags[InXafsMeas];
+    lowerTargetHolds();
+    m_forceMoves = true; // the target's position is not trusted either: the next stage 2 moves
+    if (ended) {
+        emit log(tr("%1: \"Stop\" is sent; entry %2 had ended, the run goes on with the next entry.")
+                     .arg(back)
+                     .arg(m_current + 1),
+                 NoteColor);
+        return;
+    }
+    emit log(tr("%1: flags from before the interruption are not trusted; \"Stop\" is sent and entry %2 "
+                "is measured again from its first stage.")
+                 .arg(back)
+                 .arg(m_current + 1),
+             NoteColor);
+    m_stage = 0;
+    m_endNote.clear();
+    m_workedStage = stageName(0);
 }
 
 void Exec::releaseHold()

@@ -142,6 +142,7 @@ void Body::connectRunParts()
     connect(engine, &Exec::executing, this, &Body::noticedExecuting, Qt::QueuedConnection);
     connect(engine, &Exec::finished, this, &Body::noticedExecFinished, Qt::QueuedConnection);
     connect(engine, &Exec::currentStage, this, &Body::noticedCurrentExecStage, Qt::QueuedConnection);
+    connect(engine, &Exec::runHeld, this, &Body::noticedRunHeld, Qt::QueuedConnection);
     connect(engine, &Exec::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log),
             Qt::QueuedConnection);
 

@@ -119,6 +119,8 @@ private slots:
     void noticedExecuting(int idx);
     void noticedExecFinished(bool ok);
     void noticedCurrentExecStage(const QString &stage);
+    // The run holds while the server or the target is away (`why`), or no longer (empty).
+    void noticedRunHeld(const QString &why);
 
     // The client and the target (body_events.cpp).
     void tarvoIsReady();

@@ -98,6 +98,8 @@ void Body::anyEvent(const AMsg &msg)
 void Body::evConnected(const AMsg &)
 {
     log(tr("%1 connected to Tarvo").arg(m_targetName));
+    // A target that logs in has started anew, even when its going away was never reported.
+    emit setTargetIsReady(false);
     targetIsReady();
 }
 

@@ -6,12 +6,15 @@
 #include "ui_Body.h"
 
 #include "mainframe/autorun.h"
+#include "mainframe/runplanview.h"
 #include "schedule/scheduleedit.h"
 
 namespace {
 const QString RunningStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
 const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
 const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+const QString StageStyle = QStringLiteral("background-color: rgb(255, 255, 224);");
+const QString HeldStageStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
 constexpr int ScrollMargin = 50;
 } // namespace
 
@@ -86,3 +89,12 @@ void Body::noticedExecFinished(bool ok)
 }
 
 void Body::noticedCurrentExecStage(const QString &stage) { ui->StageName->setText(stage); }
+
+void Body::noticedRunHeld(const QString &why)
+{
+    // The stage field turns yellow while the run waits for the server or the target.
+    ui->StageName->setStyleSheet(why.isEmpty() ? StageStyle : HeldStageStyle);
+    ui->StageName->setToolTip(why);
+    if (m_runPlanView)
+        m_runPlanView->setHeld(why);
+}

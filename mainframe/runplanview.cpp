@@ -57,6 +57,14 @@ void RunPlanView::setBeamtimeEndText(const QString &text)
     beamtimeEndEdited();
 }
 
+void RunPlanView::setHeld(const QString &why)
+{
+    if (m_held == why)
+        return;
+    m_held = why;
+    render();
+}
+
 void RunPlanView::beamtimeEndEdited()
 {
     const BeamtimeEnd end = parseBeamtimeEnd(ui->BeamtimeEnd->text(), m_planner->now());
@@ -80,8 +88,11 @@ void RunPlanView::render()
         const PlanEntry &first = planned.at(plan.entries.at(plan.firstLate).listIndex);
         remaining += QStringLiteral(" · ") + RunPlanText::late(first, end.at, now);
     }
+    const bool held = !m_held.isEmpty() && m_planner->isRunning();
+    if (held)
+        remaining = tr("Run held: %1 · ").arg(m_held) + remaining;
     setTextIfChanged(ui->Remaining, remaining);
-    ui->Remaining->setStyleSheet(m_late ? WarningStyle : QString());
+    ui->Remaining->setStyleSheet(m_late || held ? WarningStyle : QString());
 
     QString next;
     if (m_planner->pendingPrompts() > 0)

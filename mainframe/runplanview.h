@@ -23,6 +23,9 @@ public:
     bool isLate() const { return m_late; }
     // Shows the configured end (BEAMTIME_END) as if typed.
     void setBeamtimeEndText(const QString &text);
+    // While the run holds for the server or the target, the remaining-time line says so (`why`).
+    void setHeld(const QString &why);
+    QString heldReason() const { return m_held; }
 
 private slots:
     void render();
@@ -34,4 +37,5 @@ private:
     std::unique_ptr<Ui::RunPlanView> ui;
     RunPlanner *m_planner;
     bool m_late = false;
+    QString m_held;
 };

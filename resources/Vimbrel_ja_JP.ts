@@ -514,20 +514,12 @@ Then Click Ok.</source>
         <translation>Tarvo に接続されていません。接続が戻るまで実行を保留します。</translation>
     </message>
     <message>
-        <source>Connected to Tarvo again: the run goes on.</source>
-        <translation>Tarvo に再び接続しました。実行を続けます。</translation>
-    </message>
-    <message>
         <source>Stopped after entry %1, as asked.</source>
         <translation>指定どおり、エントリ %1 の後で止めました。</translation>
     </message>
     <message>
         <source>Dorvak is not connected: the run holds until it is back.</source>
         <translation>Dorvak が接続されていません。戻るまで実行を保留します。</translation>
-    </message>
-    <message>
-        <source>Dorvak is connected again: the run goes on.</source>
-        <translation>Dorvak が再び接続しました。実行を続けます。</translation>
     </message>
     <message>
         <source>Start: flags left from before are lowered: %1.</source>
@@ -592,6 +584,34 @@ Then Click Ok.</source>
     <message>
         <source>Released by the operator: %1. The run goes on.</source>
         <translation>オペレーターが解除しました: %1。実行を続けます。</translation>
+    </message>
+    <message>
+        <source>Not connected to Tarvo</source>
+        <translation>Tarvo に接続されていません</translation>
+    </message>
+    <message>
+        <source>Dorvak is not connected</source>
+        <translation>Dorvak が接続されていません</translation>
+    </message>
+    <message>
+        <source>Dorvak is connected: the run goes on.</source>
+        <translation>Dorvak が接続しました。実行を続けます。</translation>
+    </message>
+    <message>
+        <source>Connected to Tarvo again</source>
+        <translation>Tarvo に再び接続しました</translation>
+    </message>
+    <message>
+        <source>Dorvak is connected again</source>
+        <translation>Dorvak が再び接続しました</translation>
+    </message>
+    <message>
+        <source>%1: "Stop" is sent; entry %2 had ended, the run goes on with the next entry.</source>
+        <translation>%1: "Stop" を送りました。エントリー %2 は終わっていたので、次のエントリーから実行を続けます。</translation>
+    </message>
+    <message>
+        <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 is measured again from its first stage.</source>
+        <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から測定し直します。</translation>
     </message>
 </context>
 <context>
@@ -916,6 +936,10 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>Nothing to run</source>
         <translation>実行するエントリがありません</translation>
+    </message>
+    <message>
+        <source>Run held: %1 · </source>
+        <translation>実行保留中: %1 · </translation>
     </message>
 </context>
 <context>

@@ -133,7 +133,10 @@ void TestFaultsNetwork::serverKilledMidMeasurement()
     QTRY_VERIFY_WITH_TIMEOUT(m_program->client()->isConnected(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000); // the target is back too
     QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral("again: the run goes on.")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral(
+                                 "Connected to Tarvo again: flags from before the interruption are not trusted; "
+                                 "\"Stop\" is sent and entry 1 is measured again from its first stage.")),
+                             10000);
     resumeToTheEnd();
     QVERIFY(readAllText(transcript(1)).contains(QStringLiteral("SetXafsFileName faultB")));
 }
@@ -205,7 +208,9 @@ void TestFaultsNetwork::targetKilledMidMeasurement()
     QVERIFY(startTarget(again, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(2)));
     QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
     QVERIFY(m_program->logText().contains(QStringLiteral("Dorvak connected to Tarvo")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral("Dorvak is connected again: the run goes on.")),
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral(
+                                 "Dorvak is connected again: flags from before the interruption are not trusted; "
+                                 "\"Stop\" is sent and entry 1 is measured again from its first stage.")),
                              10000);
     QTRY_VERIFY_WITH_TIMEOUT(readAllText(transcript(2)).contains(QStringLiteral("Dorvak.remote RemoteOn")), 10000);
     resumeToTheEnd();

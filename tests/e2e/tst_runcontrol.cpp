@@ -260,15 +260,15 @@ void TestRunControl::targetDropsAndComesBack()
     QVERIFY(rig.waitForCommand(QStringLiteral("RemoteOn"), 1, StartMs, 1));
     QTRY_VERIFY_WITH_TIMEOUT(targetReadyLamp(), StartMs);
 
-    // The operator ends the held run and measures the entry again from its beginning,
-    // which no longer waits for the lost measurement's end.
-    widget<QPushButton>("Stop")->click();
-    QVERIFY(runUntilStopped(rig, 1, false, 1) >= 0);
-    widget<QRadioButton>("ResumeFromInit")->setChecked(true);
-    widget<QPushButton>("Resume")->click();
-    QVERIFY2(runUntilStopped(rig, 2, true, 1) >= 0, qPrintable(rig.commands(1).join('\n')));
+    // Nothing from before the loss is trusted: the new target gets "Stop" and the interrupted
+    // entry from its first stage, without the beamline prompts already confirmed, and the run
+    // ends by itself.
+    const int prompts = runUntilStopped(rig, 2, true, 1);
+    QVERIFY2(prompts >= 0, qPrintable(rig.commands(1).join('\n')));
+    QCOMPARE(prompts, 2); // the third entry's, as without the loss (see stopAndResume, Next)
     const QStringList second = rig.commands(1);
-    QCOMPARE(second.first(), QStringLiteral("RemoteOn"));
+    QCOMPARE(second.mid(0, 3), (QStringList{"RemoteOn", "Stop", "SetAutoModeEnable 0"}));
+    QCOMPARE(second.at(3), QStringLiteral("SelectAtom 29"));
     QCOMPARE(milestones(second),
              QStringList({"Stop", "SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1", "Start",
                           "SelectAtom 29", "Start", "SelectAtom 30", "SetCurrentEnergy",

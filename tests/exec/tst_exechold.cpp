@@ -54,6 +54,9 @@ private slots:
     void releaseBeforeTheWarningChangesNothing();
     void promptsAreNotReleasedFromThePanel();
     void cancelledQuestionReleasesNothing();
+    void comeBackMeasuresTheEntryAgain_data();
+    void comeBackMeasuresTheEntryAgain();
+    void comeBackAfterTheEndGoesOnWithTheNextEntry();
 };
 
 void TestExecHold::initTestCase()
@@ -288,6 +291,119 @@ void TestExecHold::cancelledQuestionReleasesNothing()
     QVERIFY(h.settle(20));
     QVERIFY(h.flag(Exec::SHolderIsMoving));
     QCOMPARE(h.recorder.commands.last(), QStringLiteral("MoveSHolderTo 1"));
+}
+
+void TestExecHold::comeBackMeasuresTheEntryAgain_data()
+{
+    QTest::addColumn<QString>("loss");
+    QTest::addColumn<bool>("measuring"); // lost during the measurement, else during the moves
+    QTest::newRow("target lost during the measurement") << "target" << true;
+    QTest::newRow("server lost during the measurement") << "server" << true;
+    QTest::newRow("server lost during the moves") << "server" << false;
+    // Gone and back before the next tick: the tick never sees the target away.
+    QTest::newRow("target gone and back between two ticks") << "blink" << true;
+}
+
+// Whatever flag was raised before the loss, the entry is measured again from its first stage
+// once the server and the target are back: "Stop", "SetAutoModeEnable 0", the edge and both
+// moves, without asking the beamline prompts again.
+void TestExecHold::comeBackMeasuresTheEntryAgain()
+{
+    QFETCH(QString, loss);
+    QFETCH(bool, measuring);
+    EngineHarness h;
+    Seen seen(h.exec);
+    h.addEntry(copperK());
+    h.addEntry(copperK(QStringLiteral("1")));
+    h.setTargetReady();
+    QSignalSpy prompts(h.exec, &Exec::newPrompt);
+    QSignalSpy held(h.exec, &Exec::runHeld);
+    QSignalSpy executing(h.exec, &Exec::executing);
+    h.start();
+    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
+    confirmPrompts(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    if (measuring) {
+        lowerMovesOf(h);
+        QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
+        h.post([&h] { h.exec->setReceivedBlockNum(1); });
+        QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    }
+    QVERIFY(h.settle());
+    const int before = int(h.recorder.commands.size());
+    if (loss == QLatin1String("blink")) {
+        h.post([&h] {
+            h.exec->setTargetIsReady(false);
+            h.exec->setTargetIsReady(true);
+        });
+    } else {
+        if (loss == QLatin1String("server"))
+            h.connected->store(false);
+        else
+            h.post([&h] { h.exec->setTargetIsReady(false); });
+        QTRY_VERIFY(seen.lastStage().endsWith(loss == QLatin1String("server") ? QStringLiteral("waiting: connection to Tarvo")
+                                                                                : QStringLiteral("waiting: Dorvak to connect")));
+        QTRY_COMPARE(held.size(), 1);
+        QVERIFY(!held.at(0).at(0).toString().isEmpty());
+        QVERIFY(h.settle());
+        QCOMPARE(h.recorder.commands.size(), before); // nothing is sent into the gap
+        h.connected->store(true);
+        h.setTargetReady();
+        QTRY_COMPARE(held.size(), 2);
+        QVERIFY(held.at(1).at(0).toString().isEmpty());
+    }
+    QVERIFY(h.waitForCommands(before + 6));
+    QCOMPARE(h.commandsFrom(before).mid(0, 6),
+             (QStringList{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679",
+                          "MoveSHolderTo 1"}));
+    QTRY_VERIFY(seen.logged(QStringLiteral("\"Stop\" is sent and entry 1 is measured again from its first stage.")));
+    QVERIFY(!h.flag(Exec::InXafsMeas));
+    QCOMPARE(prompts.size(), 3); // the beamline was set for this entry already
+    QCOMPARE(executing.size(), 1);
+
+    // The entry goes on to its end and the run to the next entry.
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum"), before));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand(QStringLiteral("Start"), before));
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QTRY_COMPARE(executing.size(), 2);
+    QCOMPARE(executing.at(1).at(0).toInt(), 1);
+}
+
+// The end event came before the loss: the entry is not measured twice.
+// The end event came before the loss: the entry is not measured twice, and the next one moves.
+void TestExecHold::comeBackAfterTheEndGoesOnWithTheNextEntry()
+{
+    EngineHarness h;
+    Seen seen(h.exec);
+    h.addEntry(copperK());
+    h.addEntry(copperK()); // the same holder and start: moved only because the target was lost
+    h.setTargetReady();
+    QSignalSpy executing(h.exec, &Exec::executing);
+    h.start();
+    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
+    confirmPrompts(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    QVERIFY(h.settle());
+    const int before = int(h.recorder.commands.size());
+    // The end event and the loss are handled in one go, before the tick that would end the entry.
+    h.post([&h] {
+        h.exec->setInXafsMeas(false);
+        h.connected->store(false);
+    });
+    QTRY_VERIFY(seen.lastStage().endsWith(QStringLiteral("waiting: connection to Tarvo")));
+    h.connected->store(true);
+    h.setTargetReady();
+    QVERIFY(h.waitForCommands(before + 6));
+    QCOMPARE(h.commandsFrom(before).mid(0, 6), (QStringList{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
+                                                            "SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
+    QTRY_VERIFY(seen.logged(QStringLiteral("entry 1 had ended, the run goes on with the next entry.")));
+    QTRY_COMPARE(executing.size(), 2);
 }
 
 QTEST_MAIN(TestExecHold)
