@@ -8,6 +8,7 @@
 #include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
+#include "mainframe/closeguard.h"
 #include "mainframe/recoverykeeper.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
@@ -52,6 +53,7 @@ Body::Body(QWidget *parent)
     setUpRunPlan();
     setUpAutoRun();
     setUpRecord();
+    setUpCloseGuard();
 }
 
 Body::~Body()
@@ -205,6 +207,10 @@ void Body::log(const QString &msg, const QColor &c)
 
 void Body::closeEvent(QCloseEvent *event)
 {
+    if (m_closeGuard && !m_closeGuard->mayClose()) {
+        event->ignore(); // asked, or stopping the run first: the window closes by itself after it
+        return;
+    }
     endWorker();
     emit closed();
     QWidget::closeEvent(event);

@@ -15,6 +15,7 @@
 #include "msgclient/amsg.h"
 
 class AutoRun;
+class CloseGuard;
 class Csv;
 class ExecCtrl;
 class LayoutFrame;
@@ -61,6 +62,8 @@ public:
     QMessageBox *recoveryBox() const { return m_recoveryBox; }
     RunPlanner *runPlanner() const { return m_runPlanner; }
     RunPlanView *runPlanView() const { return m_runPlanView; }
+    // Asks before the window closes during a run (body_close.cpp).
+    CloseGuard *closeGuard() const { return m_closeGuard; }
     Tarvo *tarvo() const;
     QString targetName() const { return m_targetName; }
     QString targetChannel() const { return m_targetCh; }
@@ -153,6 +156,7 @@ private:
     void setUpRunPlan(); // body_plan.cpp
     void endWorker();
     void setUpRecord(); // body_record.cpp
+    void setUpCloseGuard(); // body_close.cpp
     void offerNextRecovery();
     void answerRecovery(const QString &file, int answer);
 
@@ -196,4 +200,5 @@ private:
     QStringList m_recoveryOffers;
     RunPlanner *m_runPlanner = nullptr;
     RunPlanView *m_runPlanView = nullptr;
+    CloseGuard *m_closeGuard = nullptr;
 };

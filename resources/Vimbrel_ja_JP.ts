@@ -304,6 +304,31 @@
     </message>
 </context>
 <context>
+    <name>CloseGuard</name>
+    <message>
+        <source>The run did not end in time; Vimbrel closes anyway.</source>
+        <translation>実行が時間内に終わりませんでした。Vimbrel をそのまま閉じます。</translation>
+    </message>
+    <message>
+        <source>Vimbrel</source>
+        <translation>Vimbrel</translation>
+    </message>
+    <message>
+        <source>Stop and Close</source>
+        <translation>停止して閉じる</translation>
+    </message>
+    <message>
+        <source>A run is in progress.
+Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measured counts as stopped.</source>
+        <translation>実行中です。
+停止して Vimbrel を閉じますか? ターゲットに "Stop" を送ります。測定中のエントリーは停止扱いになります。</translation>
+    </message>
+    <message>
+        <source>Closing during a run: "Stop" is sent to the target.</source>
+        <translation>実行中に閉じます: ターゲットに "Stop" を送ります。</translation>
+    </message>
+</context>
+<context>
     <name>ConnectStat</name>
     <message>
         <source>Disconnected</source>

@@ -11,7 +11,7 @@ target_link_libraries(faults-child PRIVATE vimbrel_csv vimbrel_schedule vimbrel_
   Qt6::Widgets)
 target_compile_definitions(faults-child PRIVATE VIMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
-foreach(t tst_faultsnetwork tst_faultsclient tst_faultsnothinglost tst_faultsrestart)
+foreach(t tst_faultsnetwork tst_faultsclient tst_faultsnothinglost tst_faultsrestart tst_closeduringrun)
   vimbrel_add_qtest(${t} LIBS vimbrel_mainframe Qt6::Network SOURCES ${_faults_headers} TIMEOUT 240)
   target_compile_definitions(${t} PRIVATE ${_faults_defs})
   add_dependencies(${t} tarvo-server dorvak-sim faults-child)
