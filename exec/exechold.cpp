@@ -126,11 +126,20 @@ void Exec::comeBack(bool serverWasLost)
                  NoteColor);
         return;
     }
-    emit log(tr("%1: flags from before the interruption are not trusted; \"Stop\" is sent and entry %2 "
-                "is measured again from its first stage.")
-                 .arg(back)
-                 .arg(m_current + 1),
-             NoteColor);
+    if (m_stage == 0 && !m_setupChecked) {
+        // Nothing of this entry was sent yet (a resume while the target was away).
+        emit log(tr("%1: flags from before the interruption are not trusted; \"Stop\" is sent and entry %2 "
+                    "starts from its first stage.")
+                     .arg(back)
+                     .arg(m_current + 1),
+                 NoteColor);
+    } else {
+        emit log(tr("%1: flags from before the interruption are not trusted; \"Stop\" is sent and entry %2 "
+                    "is measured again from its first stage.")
+                     .arg(back)
+                     .arg(m_current + 1),
+                 NoteColor);
+    }
     m_stage = 0;
     m_endNote.clear();
     m_workedStage = stageName(0);

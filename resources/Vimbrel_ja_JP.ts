@@ -638,6 +638,10 @@ Then Click Ok.</source>
         <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 is measured again from its first stage.</source>
         <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から測定し直します。</translation>
     </message>
+    <message>
+        <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 starts from its first stage.</source>
+        <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から始めます。</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>

@@ -3,6 +3,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QMessageBox>
+#include <QPushButton>
+
 #include "exec/execctrl.h"
 
 // Counts how often a widget is restyled.
@@ -32,6 +35,7 @@ private slots:
     void lampsAreIndependent();
     void messagesShownAsPlainText();
     void waitLineHiddenWhileEmpty();
+    void releaseIsAskedBeforeItIsSent();
 };
 
 void TestExecCtrl::lampPlaces_data()
@@ -174,6 +178,34 @@ void TestExecCtrl::waitLineHiddenWhileEmpty()
     QCOMPARE(panel.waitMsg(), wait->text());
     panel.setWaitMsg(QString());
     QVERIFY(!wait->isVisible());
+}
+
+// The release button shows only while there is something to release; a click asks, and only
+// Yes sends the release. A question left open when nothing is left to release goes away.
+void TestExecCtrl::releaseIsAskedBeforeItIsSent()
+{
+    ExecCtrl panel;
+    QSignalSpy released(&panel, &ExecCtrl::releaseConfirmed);
+    QVERIFY(panel.releaseButton()->isHidden());
+    panel.setWaitMsg(QStringLiteral("\"Sample Holder is Moving\" has held the run since 01:02:03."));
+    panel.setReleasable(true);
+    QVERIFY(!panel.releaseButton()->isHidden());
+
+    panel.releaseButton()->click();
+    QVERIFY(panel.releaseQuestion());
+    QVERIFY(panel.releaseQuestion()->text().startsWith(QStringLiteral("\"Sample Holder is Moving\" has held the run")));
+    panel.releaseQuestion()->button(QMessageBox::Cancel)->click();
+    QCOMPARE(released.size(), 0);
+    panel.releaseButton()->click();
+    panel.releaseQuestion()->button(QMessageBox::Yes)->click();
+    QCOMPARE(released.size(), 1);
+
+    panel.releaseButton()->click();
+    QVERIFY(panel.releaseQuestion()->isVisible());
+    panel.setReleasable(false);
+    QVERIFY(panel.releaseButton()->isHidden());
+    QVERIFY(!panel.releaseQuestion()->isVisible());
+    QCOMPARE(released.size(), 1);
 }
 
 QTEST_MAIN(TestExecCtrl)

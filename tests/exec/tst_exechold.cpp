@@ -57,6 +57,7 @@ private slots:
     void comeBackMeasuresTheEntryAgain_data();
     void comeBackMeasuresTheEntryAgain();
     void comeBackAfterTheEndGoesOnWithTheNextEntry();
+    void resumeAfterALossTellsTheTargetFirst();
 };
 
 void TestExecHold::initTestCase()
@@ -404,6 +405,37 @@ void TestExecHold::comeBackAfterTheEndGoesOnWithTheNextEntry()
                                                             "SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
     QTRY_VERIFY(seen.logged(QStringLiteral("entry 1 had ended, the run goes on with the next entry.")));
     QTRY_COMPARE(executing.size(), 2);
+}
+
+// Stopped while the target was away and resumed with Next once it is back: the restarted
+// target gets "Stop" and "SetAutoModeEnable 0" before the next entry, whose moves are sent.
+void TestExecHold::resumeAfterALossTellsTheTargetFirst()
+{
+    EngineHarness h;
+    Seen seen(h.exec);
+    h.addEntry(copperK());
+    h.addEntry(copperK());
+    h.setTargetReady();
+    h.start();
+    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
+    confirmPrompts(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    h.post([&h] { h.exec->setTargetIsReady(false); });
+    QTRY_VERIFY(seen.lastStage().endsWith(QStringLiteral("waiting: Dorvak to connect")));
+    h.post([&h] { h.exec->stop(true); });
+    QVERIFY(h.waitForCommand(QStringLiteral("Stop")));
+    h.setTargetReady();
+    QCoreApplication::processEvents();
+    const int before = int(h.recorder.commands.size());
+    h.post([&h] { h.exec->resume(Exec::ResumeFromNext); });
+    QVERIFY(h.waitForCommands(before + 6));
+    QCOMPARE(h.commandsFrom(before).mid(0, 6), (QStringList{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
+                                                            "SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
+    QTRY_VERIFY(seen.logged(QStringLiteral("\"Stop\" is sent and entry 2 starts from its first stage.")));
 }
 
 QTEST_MAIN(TestExecHold)
