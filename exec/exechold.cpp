@@ -156,8 +156,11 @@ void Exec::releaseHold()
         if (!isReleasable(flag) || !m_flags[f] || m_waits[f].warned < 1)
             continue;
         released << tr("\"%1\" (held since %2)").arg(flagName(flag), m_waits[f].at.toString(QStringLiteral("hh:mm:ss")));
-        if (flag == InXafsMeas)
+        if (flag == InXafsMeas) {
+            // Should the target still be measuring, the next entry's commands must not meet it.
+            sendToTarget(TargetCommands::stop());
             m_endNote = tr("The end of the measurement was released by the operator.");
+        }
         if (flag == BusyAskingBlockNum)
             m_stage = 5; // the measuring times depend on the answer: the block count is asked again
         setFlag(flag, false);

@@ -178,8 +178,9 @@ void TestExecHold::releaseFromThePanelAfterTheWarning_data()
     // The measuring times depend on the answer: it is asked again.
     QTest::newRow("block count") << "blocks" << "Busy Asking Block Num"
                                  << QStringList{"SelectXafsMeasType 0", "GetBlockNum"};
-    // The measurement counts as ended: the run ends after the last entry.
-    QTest::newRow("measurement end") << "measurement" << "In XAFS Meas" << QStringList{"Stop"};
+    // The measurement counts as ended: "Stop" ends it on the target, should it still run, and
+    // the run ends after its last entry with "Stop".
+    QTest::newRow("measurement end") << "measurement" << "In XAFS Meas" << QStringList{"Stop", "Stop"};
 }
 
 void TestExecHold::releaseFromThePanelAfterTheWarning()
