@@ -811,7 +811,8 @@ void Exec::checkWaits()
         const QString msg = tr("\"%1\" has held the run since %2.")
                                 .arg(flagName(Flag(f)), w.at.toString(QStringLiteral("hh:mm:ss")));
         held.append(msg);
-        releasable = releasable || isReleasable(Flag(f));
+        // While the server or the target is away their return decides: nothing to release then.
+        releasable = releasable || (isReleasable(Flag(f)) && m_heldFor == NotHeld);
         if (intervals > w.warned) {
             w.warned = intervals;
             emit log(msg, NoteColor);

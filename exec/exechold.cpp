@@ -149,6 +149,12 @@ void Exec::releaseHold()
 {
     if (!m_running)
         return;
+    if (m_heldFor != NotHeld) {
+        emit log(tr("Nothing was released: the run waits for the server or the target, and measures the entry "
+                    "again once they are back."),
+                 NoteColor);
+        return;
+    }
     QStringList released;
     for (int f = 0; f < FlagCount; ++f) {
         const Flag flag = Flag(f);

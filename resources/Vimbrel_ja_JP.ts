@@ -642,6 +642,10 @@ Then Click Ok.</source>
         <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 starts from its first stage.</source>
         <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から始めます。</translation>
     </message>
+    <message>
+        <source>Nothing was released: the run waits for the server or the target, and measures the entry again once they are back.</source>
+        <translation>解除するものはありません: 実行はサーバーかターゲットを待っており、戻ったらエントリーを測定し直します。</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>

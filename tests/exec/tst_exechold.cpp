@@ -58,6 +58,7 @@ private slots:
     void comeBackMeasuresTheEntryAgain();
     void comeBackAfterTheEndGoesOnWithTheNextEntry();
     void resumeAfterALossTellsTheTargetFirst();
+    void nothingIsReleasedWhileTheTargetIsAway();
 };
 
 void TestExecHold::initTestCase()
@@ -437,6 +438,35 @@ void TestExecHold::resumeAfterALossTellsTheTargetFirst()
     QCOMPARE(h.commandsFrom(before).mid(0, 6), (QStringList{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
                                                             "SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
     QTRY_VERIFY(seen.logged(QStringLiteral("\"Stop\" is sent and entry 2 starts from its first stage.")));
+}
+
+// Past its warning the measurement's hold is not offered for release while the target is away:
+// its return decides, and the entry is measured again then.
+void TestExecHold::nothingIsReleasedWhileTheTargetIsAway()
+{
+    EngineHarness h;
+    Seen seen(h.exec);
+    h.inEngine([&h] { h.exec->setWaitWarningSec(1); });
+    h.addEntry(copperK());
+    h.setTargetReady();
+    h.start();
+    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
+    confirmPrompts(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    h.post([&h] { h.exec->setTargetIsReady(false); });
+    ExecCtrl *panel = h.exec->execCtrl();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->waitMsg().contains(QStringLiteral("\"In XAFS Meas\" has held the run since")), 10000);
+    QVERIFY(h.settle(120)); // past a check of the waits with the warning shown
+    QVERIFY(panel->releaseButton()->isHidden());
+    const int before = int(h.recorder.commands.size());
+    h.post([&h] { h.exec->releaseHold(); });
+    QTRY_VERIFY(seen.logged(QStringLiteral("Nothing was released: the run waits for the server or the target")));
+    QVERIFY(h.flag(Exec::InXafsMeas));
+    QCOMPARE(h.recorder.commands.size(), before);
 }
 
 QTEST_MAIN(TestExecHold)
