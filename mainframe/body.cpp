@@ -47,6 +47,7 @@ Body::Body(QWidget *parent)
     connect(this, &Body::setupExec, m_exec.get(), &Exec::setup, Qt::QueuedConnection);
     emit setupExec(tarvo(), m_targetCh);
 
+    setUpRunProgress();
     connectRunParts();
     connectListParts();
     setUpRunPlan();

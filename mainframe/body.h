@@ -24,6 +24,7 @@ class QFileDialog;
 class QMessageBox;
 class QThread;
 class RecoveryKeeper;
+class RunProgress;
 class RunRecorder;
 class RunPlanner;
 class RunPlanView;
@@ -59,6 +60,8 @@ public:
     RecoveryKeeper *recoveryKeeper() const { return m_recovery; }
     // The question offering a schedule left by a session that did not end cleanly; null when none.
     QMessageBox *recoveryBox() const { return m_recoveryBox; }
+    // Each entry's state in the current or last run, with a signal when one changes.
+    RunProgress *runProgress() const { return m_runProgress; }
     RunPlanner *runPlanner() const { return m_runPlanner; }
     RunPlanView *runPlanView() const { return m_runPlanView; }
     Tarvo *tarvo() const;
@@ -149,6 +152,10 @@ private:
     void connectListParts();
     void setUpAutoRun();
     void setUpRunPlan(); // body_plan.cpp
+    void setUpRunProgress(); // body_run.cpp
+    // CurrentNo: the running entry's row now, "cut" when it is in the cut buffer, "-" when none.
+    void showCurrentNumber();
+    void showCurrentEntry(QObject *entry);
     void endWorker();
     void setUpRecord(); // body_record.cpp
     void offerNextRecovery();
@@ -193,5 +200,6 @@ private:
     QMessageBox *m_recoveryBox = nullptr;
     QStringList m_recoveryOffers;
     RunPlanner *m_runPlanner = nullptr;
+    RunProgress *m_runProgress = nullptr;
     RunPlanView *m_runPlanView = nullptr;
 };

@@ -302,6 +302,11 @@
         <source>**** Ignored the answer %1 from %2</source>
         <translation>**** %2 からの応答 %1 を無視しました</translation>
     </message>
+    <message>
+        <source>cut</source>
+        <comment>the entry being measured is in the cut buffer</comment>
+        <translation>切取</translation>
+    </message>
 </context>
 <context>
     <name>ConnectStat</name>
@@ -335,6 +340,29 @@
     <message>
         <source>it is not a plain file</source>
         <translation>通常のファイルではありません</translation>
+    </message>
+</context>
+<context>
+    <name>EntryLook</name>
+    <message>
+        <source>Measuring now</source>
+        <translation>測定中</translation>
+    </message>
+    <message>
+        <source>Ended well</source>
+        <translation>正常に終了</translation>
+    </message>
+    <message>
+        <source>Ended in error</source>
+        <translation>エラーで終了</translation>
+    </message>
+    <message>
+        <source>Ended in error: %1</source>
+        <translation>エラーで終了: %1</translation>
+    </message>
+    <message>
+        <source>Stopped by the operator</source>
+        <translation>オペレータが停止</translation>
     </message>
 </context>
 <context>

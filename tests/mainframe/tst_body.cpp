@@ -20,6 +20,7 @@
 #include "exec/execctrl.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
+#include "mainframe/runprogress.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
@@ -28,6 +29,7 @@ namespace {
 const QString RunningStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
 const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
 const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+const QString StoppedStyle = QStringLiteral("background-color: rgb(255, 214, 150);");
 
 // The schedule as the letters kept in the entries' SampleId fields.
 QString letters(const QList<ScheduleEdit *> &entries)
@@ -558,38 +560,50 @@ void TestBody::resumeModes()
 
 void TestBody::progressColoursTheEntries_data()
 {
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("result");
     QTest::addColumn<QString>("ended");
-    QTest::newRow("ended well") << true << EndedWellStyle;
-    QTest::newRow("ended with an error") << false << EndedBadlyStyle;
+    QTest::addColumn<int>("state");
+    using S = RunProgress::EntryState;
+    QTest::newRow("ended well") << int(Exec::EntryEndedWell) << EndedWellStyle << int(S::EndedWell);
+    QTest::newRow("ended with an error") << int(Exec::EntryEndedWithError) << EndedBadlyStyle << int(S::EndedWithError);
+    QTest::newRow("stopped by the operator") << int(Exec::EntryStopped) << StoppedStyle << int(S::Stopped);
 }
 
 void TestBody::progressColoursTheEntries()
 {
-    QFETCH(bool, ok);
+    QFETCH(int, result);
     QFETCH(QString, ended);
+    QFETCH(int, state);
     QList<ScheduleEdit *> es;
     for (int i = 0; i < 30; ++i)
         es << addAtBottom(QString(QChar(u'a' + i % 26)));
     m_body->resize(1200, 700);
     m_body->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_body.get()));
-    es[0]->setStyleSheet(EndedWellStyle);
 
+    QList<QObject *> run;
+    for (ScheduleEdit *e : es)
+        run << e;
+    emit m_body->engine()->runStarted(run);
+    emit m_body->engine()->executing(26);
+    emit m_body->engine()->entryEnded(26, Exec::EntryEndedWell, QString());
     emit m_body->engine()->executing(27);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("28"));
     QCOMPARE(es[27]->styleSheet(), RunningStyle);
     QCOMPARE(es[0]->styleSheet(), QString());
-    QCOMPARE(es[26]->styleSheet(), QString());
+    QCOMPARE(es[26]->styleSheet(), EndedWellStyle); // keeps its look while the next one runs
     auto *scroll = m_body->findChild<QScrollArea *>("MainScroll");
     QVERIFY(scroll->verticalScrollBar()->value() > 0); // scrolled down to the running entry
     QCOMPARE(scroll->horizontalScrollBar()->value(), 0); // its number and sample stay in view
     QRect shown = es[27]->geometry().translated(0, -scroll->verticalScrollBar()->value());
     QVERIFY(scroll->viewport()->rect().intersects(shown));
 
-    emit m_body->engine()->finished(ok);
+    emit m_body->engine()->entryEnded(27, result, QStringLiteral("refused"));
+    emit m_body->engine()->finished(result == Exec::EntryEndedWell);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
     QCOMPARE(es[27]->styleSheet(), ended);
+    QCOMPARE(es[26]->styleSheet(), EndedWellStyle);
+    QCOMPARE(m_body->runProgress()->state(es[27]), RunProgress::EntryState(state));
     m_body->hide();
 }
 

@@ -1,0 +1,9 @@
+# What the window shows of a run, end to end: the main window in the test process against our
+# stand-in server and target on 127.0.0.1.
+if(TARGET tarvo-server AND TARGET dorvak-sim)
+  vimbrel_add_qtest(tst_runview LIBS vimbrel_mainframe Qt6::Network
+    SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/runrig.h ${CMAKE_CURRENT_LIST_DIR}/runviewfixture.h TIMEOUT 600)
+  add_dependencies(tst_runview tarvo-server dorvak-sim)
+  target_compile_definitions(tst_runview PRIVATE
+    E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>" E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
+endif()

@@ -1,0 +1,167 @@
+// What the main window shows of a run, against our stand-in server and target: each entry
+// keeps the look of how it ended until the next Start, and the progress follows the entry
+// object the engine measures, whatever is inserted, cut or loaded meanwhile.
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "runviewfixture.h"
+#include "widgets/layoutframe.h"
+
+using namespace e2e;
+using namespace runview;
+
+class TestRunView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void eachEntryKeepsHowItEnded();
+    void progressFollowsTheEntry();
+
+private:
+    int startsSent(const Rig &rig) const { return countOf(rig.commands(), QStringLiteral("Start")); }
+    bool measuring(ScheduleEdit *e) const
+    {
+        return m_body->runProgress()->state(e) == State::Measuring
+            && m_body->execCtrl()->isOn(ExecCtrl::InXAFSMeas);
+    }
+
+    std::unique_ptr<Body> m_body;
+};
+
+void TestRunView::initTestCase() { QVERIFY(setUpConfig()); }
+
+void TestRunView::cleanup() { m_body.reset(); }
+
+void TestRunView::eachEntryKeepsHowItEnded()
+{
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget({QStringLiteral("--fail-start"), QStringLiteral("2")}));
+    QStringList rows = threeEntries();
+    // The third is a step scan of several seconds: time to press Stop during its measurement.
+    rows[2] = row(QStringLiteral("2"), QStringLiteral("ZnO"), QStringLiteral("Zn"), QStringLiteral("ZnO_K"),
+                  QStringLiteral("Step"));
+    m_body = openWindow(rig, rows);
+    QVERIFY(m_body);
+    Body *b = m_body.get();
+    const QList<ScheduleEdit *> es = b->schedule();
+    QSignalSpy changed(b->runProgress(), &RunProgress::entryStateChanged);
+
+    widget<QPushButton>(b, "Go")->click();
+    // The first ends well, the second's Start is refused by the target: the run ends there.
+    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && startsSent(rig) == 2 && currentNo(b) == "-"; }));
+    QCOMPARE(es[0]->styleSheet(), EndedWellStyle); // not only the last entry keeps its colour
+    QCOMPARE(es[1]->styleSheet(), ErrorStyle);
+    QCOMPARE(es[2]->styleSheet(), QString());
+    QVERIFY2(es[1]->toolTip().startsWith(QStringLiteral("Ended in error: ")), qPrintable(es[1]->toolTip()));
+    // The lit error lamp is not the colour of the lit "ready" lamp beside it.
+    ExecCtrl *panel = b->execCtrl();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isOn(ExecCtrl::ErrStartingXafsMeas), StartMs);
+    QVERIFY(panel->isOn(ExecCtrl::TargetReady));
+    QVERIFY(panel->lamp(ExecCtrl::ErrStartingXafsMeas)->styleSheet() != panel->lamp(ExecCtrl::TargetReady)->styleSheet());
+
+    widget<QRadioButton>(b, "ResumeFromNext")->setChecked(true);
+    widget<QPushButton>(b, "Resume")->click();
+    QVERIFY(waitFor(b, [&] { return startsSent(rig) == 3 && measuring(es[2]); }));
+    QCOMPARE(es[2]->styleSheet(), MeasuringStyle);
+    QCOMPARE(es[2]->toolTip(), QStringLiteral("Measuring now"));
+    QCOMPARE(es[0]->styleSheet(), EndedWellStyle); // the resumed run leaves the others as they were
+    QCOMPARE(es[1]->styleSheet(), ErrorStyle);
+    widget<QPushButton>(b, "Stop")->click();
+    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
+    QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 2, StartMs)); // the error's and the operator's
+
+    // Four looks, each saying in its tool tip which it is.
+    const QList<State> states{State::EndedWell, State::EndedWithError, State::Stopped};
+    const QStringList styles{EndedWellStyle, ErrorStyle, StoppedStyle};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(b->runProgress()->state(es[i]), states[i]);
+        QCOMPARE(es[i]->styleSheet(), styles[i]);
+    }
+    QCOMPARE(es[0]->toolTip(), QStringLiteral("Ended well"));
+    QCOMPARE(es[2]->toolTip(), QStringLiteral("Stopped by the operator"));
+    QVERIFY(!changed.isEmpty());
+
+    // The run report says what the window shows, entry by entry.
+    QStringList lines;
+    QVERIFY(waitFor(b, [&] { return (lines = reportEntryLines(b)).size() == 3; }, false, StartMs));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("entry,1,CuO A,")) && lines[0].contains(",ended well,"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("entry,2,CuO B,")) && lines[1].contains(",error,"), qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("entry,3,ZnO,")) && lines[2].endsWith(QStringLiteral(",stopped,")),
+             qPrintable(lines[2]));
+
+    // The next Start wipes the run's looks before it runs again.
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] { return measuring(es[0]); }));
+    QCOMPARE(es[1]->styleSheet(), QString());
+    QCOMPARE(es[2]->styleSheet(), QString());
+    QCOMPARE(es[2]->toolTip(), QString());
+}
+
+void TestRunView::progressFollowsTheEntry()
+{
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    QStringList rows = threeEntries();
+    rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
+                  QStringLiteral("Step"));
+    rows[1] = row(QStringLiteral("1"), QStringLiteral("CuO B"), QStringLiteral("Cu"), QStringLiteral("CuO_B"),
+                  QStringLiteral("Step"));
+    m_body = openWindow(rig, rows);
+    QVERIFY(m_body);
+    Body *b = m_body.get();
+    const QList<ScheduleEdit *> es = b->schedule();
+    ScheduleEdit *a = es[0], *bEntry = es[1], *c = es[2];
+
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] { return startsSent(rig) == 1 && measuring(a); }));
+
+    // A new entry above the one being measured: the colour and the number stay with it.
+    widget<QPushButton>(b, "NewAtTop")->click();
+    ScheduleEdit *top = b->schedule().first();
+    QCOMPARE(currentNo(b), QStringLiteral("2"));
+    QCOMPARE(a->styleSheet(), MeasuringStyle);
+    QCOMPARE(top->styleSheet(), QString());
+
+    // The second entry of the run is the one measured next, now in row 3.
+    QVERIFY(waitFor(b, [&] { return startsSent(rig) == 2 && measuring(bEntry); }));
+    QCOMPARE(currentNo(b), QStringLiteral("3"));
+    QCOMPARE(bEntry->styleSheet(), MeasuringStyle);
+    QCOMPARE(a->styleSheet(), EndedWellStyle);
+    QCOMPARE(top->styleSheet(), QString());
+
+    // Cut during its measurement: shown in the cut buffer, still measuring; no number beyond the list.
+    emit bEntry->cut();
+    QVERIFY(b->cutBufferWindow()->isAncestorOf(bEntry));
+    QCOMPARE(bEntry->styleSheet(), MeasuringStyle);
+    QCOMPARE(currentNo(b), QStringLiteral("cut"));
+    // Entries loaded below the list meanwhile are not run and not coloured.
+    widget<QCheckBox>(b, "ClearOnLoad")->setChecked(false);
+    QVERIFY(b->loadScheduleFile(rig.writeSchedule({row(QStringLiteral("3"), QStringLiteral("Late"),
+                                                       QStringLiteral("Fe"), QStringLiteral("late"))})));
+    ScheduleEdit *late = b->schedule().last();
+    QCOMPARE(currentNo(b), QStringLiteral("cut"));
+
+    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
+    QCOMPARE(bEntry->styleSheet(), EndedWellStyle);
+    QCOMPARE(c->styleSheet(), EndedWellStyle);
+    QCOMPARE(late->styleSheet(), QString());
+    QCOMPARE(top->styleSheet(), QString());
+    // The target measured the run's three entries, Fe never.
+    const QStringList commands = rig.commands();
+    QCOMPARE(countOf(commands, QStringLiteral("Start")), 3);
+    QCOMPARE(countOf(commands, QStringLiteral("SelectAtom 26")), 0);
+    // The report names the entry that was measured second: the one cut meanwhile.
+    QStringList lines;
+    QVERIFY(waitFor(b, [&] { return (lines = reportEntryLines(b)).size() == 3; }, false, StartMs));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("entry,2,CuO B,")), qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("entry,3,ZnO,")), qPrintable(lines[2]));
+}
+
+QTEST_MAIN(TestRunView)
+#include "tst_runview.moc"
