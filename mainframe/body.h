@@ -74,6 +74,8 @@ public:
     bool saveScheduleFile(const QString &path);
     // The box that reports a schedule file that could not be read or written; null before.
     QMessageBox *fileProblemBox() const { return m_fileProblemBox; }
+    // The box that says why Start or Resume was refused during or after a run; null before.
+    QMessageBox *runNoticeBox() const { return m_runNoticeBox; }
 
 signals:
     // Emitted when the main window is closed; start-up closes every other window then.
@@ -156,6 +158,10 @@ private:
     // CurrentNo: the running entry's row now, "cut" when it is in the cut buffer, "-" when none.
     void showCurrentNumber();
     void showCurrentEntry(QObject *entry);
+    // Takes a refused Start's message off the panel once no entry has errors.
+    void recheckRefusedStart();
+    // A run control that was refused: the log and a box that does not block the run.
+    void tellOperator(const QString &msg);
     void endWorker();
     void setUpRecord(); // body_record.cpp
     void offerNextRecovery();
@@ -201,5 +207,7 @@ private:
     QStringList m_recoveryOffers;
     RunPlanner *m_runPlanner = nullptr;
     RunProgress *m_runProgress = nullptr;
+    QString m_refusedStart; // the message of a refused Start while it is shown
+    QMessageBox *m_runNoticeBox = nullptr;
     RunPlanView *m_runPlanView = nullptr;
 };

@@ -85,6 +85,7 @@ void Body::connectEntry(ScheduleEdit *entry)
     connect(entry, &ScheduleEdit::insertDown, this, &Body::insertDown);
     connect(entry, &ScheduleEdit::copy, this, &Body::copy);
     connect(entry, &ScheduleEdit::cut, this, &Body::cut);
+    connect(entry, &ScheduleEdit::validated, this, &Body::recheckRefusedStart);
 }
 
 ScheduleEdit *Body::sendingEntry() const { return qobject_cast<ScheduleEdit *>(sender()); }

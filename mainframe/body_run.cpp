@@ -1,18 +1,22 @@
 // Run control of the main window: Start, Stop, Resume and the display of the running entry.
 #include "mainframe/body.h"
 
+#include <QMessageBox>
 #include <QScrollBar>
 
 #include "ui_Body.h"
 
+#include "exec/execctrl.h"
 #include "mainframe/autorun.h"
 #include "mainframe/entrylook.h"
 #include "mainframe/runprogress.h"
+#include "mainframe/startcheck.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
 
 namespace {
 constexpr int ScrollMargin = 50;
+const QColor ProblemColor(255, 0, 0);
 
 // Shows `entry` in `area` with margins, leaving the sideways position alone: a row is wider
 // than the window, and scrolling to its middle would hide its number, holder and sample.
@@ -36,7 +40,10 @@ void Body::setUpRunProgress()
         EntryLook::apply(qobject_cast<QWidget *>(entry), s, m_runProgress->message(entry));
     });
     connect(m_runProgress, &RunProgress::currentChanged, this, &Body::showCurrentEntry);
-    connect(this, &Body::scheduleChanged, this, [this] { showCurrentNumber(); });
+    connect(this, &Body::scheduleChanged, this, [this] {
+        showCurrentNumber();
+        recheckRefusedStart(); // an entry with errors may have been cut
+    });
 }
 
 bool Body::validateForStart()
@@ -45,26 +52,55 @@ bool Body::validateForStart()
     m_runProgress->clear();
     for (ScheduleEdit *entry : ss)
         EntryLook::apply(entry, RunProgress::EntryState::NotRun);
-    for (ScheduleEdit *entry : ss) {
-        entry->validate();
-        if (entry->hasErrors())
-            return false;
-    }
-    return true;
+    // Every entry is validated, so that the refusal names each one with errors.
+    m_refusedStart.clear();
+    const QList<StartCheck::Fault> faults = StartCheck::faults(ss, true);
+    m_refusedStart = faults.isEmpty() ? QString() : StartCheck::refusal(faults);
+    return faults.isEmpty();
 }
 
 void Body::startMeas()
 {
+    if (m_runProgress->isRunning()) {
+        // Stopping or re-colouring a measurement in progress is not what Start is for.
+        tellOperator(tr("A run is going on: Start is ignored. Stop the run first."));
+        return;
+    }
     if (!validateForStart()) {
-        const QString msg = tr("Some invalid values are in the Schedule.");
-        emit setErrStartingXAFSMeas(true, msg);
+        log(tr("Start refused: %1").arg(m_refusedStart), ProblemColor);
+        emit setErrStartingXAFSMeas(true, m_refusedStart);
         if (m_autoRun)
-            m_autoRun->noticeStartRefused(msg);
+            m_autoRun->noticeStartRefused(m_refusedStart);
         return;
     }
     emit startExec(ss);
     if (m_autoRun)
         m_autoRun->noticeStartRequested();
+}
+
+void Body::recheckRefusedStart()
+{
+    if (m_refusedStart.isEmpty() || !StartCheck::faults(ss, false).isEmpty())
+        return;
+    // The message goes once no entry has errors, unless the engine has put up one of its own.
+    if (m_execCtrl->errMsg() == m_refusedStart) {
+        emit setErrStartingXAFSMeas(false, QString());
+        log(tr("The invalid values of the schedule are fixed: Start can run it."));
+    }
+    m_refusedStart.clear();
+}
+
+void Body::tellOperator(const QString &msg)
+{
+    log(msg, ProblemColor);
+    // Not modal: the run goes on while the operator reads it.
+    if (!m_runNoticeBox) {
+        m_runNoticeBox = new QMessageBox(QMessageBox::Information, tr("Vimbrel / Run"), QString(), QMessageBox::Ok, this);
+        m_runNoticeBox->setObjectName(QStringLiteral("RunNotice"));
+        m_runNoticeBox->setModal(false);
+    }
+    m_runNoticeBox->setText(msg);
+    m_runNoticeBox->show();
 }
 
 void Body::stopMeas() { emit stopExec(true); }

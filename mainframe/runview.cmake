@@ -3,3 +3,4 @@ set(_d ${CMAKE_CURRENT_LIST_DIR})
 target_sources(vimbrel_mainframe PRIVATE
   ${_d}/runprogress.cpp ${_d}/runprogress.h
   ${_d}/entrylook.cpp ${_d}/entrylook.h)
+target_sources(vimbrel_mainframe PRIVATE ${_d}/startcheck.cpp ${_d}/startcheck.h)

@@ -237,10 +237,6 @@
         <translation>Vimbrel / スケジュールファイル</translation>
     </message>
     <message>
-        <source>Some invalid values are in the Schedule.</source>
-        <translation>スケジュールに不正な値があります。</translation>
-    </message>
-    <message>
         <source>The entry in measurement ends normally, then the run stops. Press again to undo.</source>
         <translation>測定中のエントリを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
     </message>
@@ -306,6 +302,22 @@
         <source>cut</source>
         <comment>the entry being measured is in the cut buffer</comment>
         <translation>切取</translation>
+    </message>
+    <message>
+        <source>A run is going on: Start is ignored. Stop the run first.</source>
+        <translation>実行中のため「開始」は無視しました。先に実行を停止してください。</translation>
+    </message>
+    <message>
+        <source>Start refused: %1</source>
+        <translation>開始を拒否しました: %1</translation>
+    </message>
+    <message>
+        <source>The invalid values of the schedule are fixed: Start can run it.</source>
+        <translation>スケジュールの不正な値は直りました: 「開始」で実行できます。</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Run</source>
+        <translation>Vimbrel / 実行</translation>
     </message>
 </context>
 <context>
@@ -1142,6 +1154,23 @@ Then Click Ok.</source>
     <message>
         <source>No. Warnings</source>
         <translation>警告はありません。</translation>
+    </message>
+</context>
+<context>
+    <name>StartCheck</name>
+    <message>
+        <source>Some invalid values are in the Schedule.</source>
+        <translation>スケジュールに不正な値があります。</translation>
+    </message>
+    <message>
+        <source>Entry %1: %2</source>
+        <translation>エントリー %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more entries have errors.</source>
+        <translation>
+            <numerusform>ほかに %n 件のエントリーにエラーがあります。</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -84,6 +84,8 @@ private slots:
 
     // Run control.
     void startWithAnInvalidEntryIsRefused();
+    void refusedStartNamesTheInvalidEntries_data();
+    void refusedStartNamesTheInvalidEntries();
     void startWithValidEntriesHandsThemOver();
     void stopWhileIdleSendsNothing();
     void resumeModes_data();
@@ -488,21 +490,70 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     b->HolderNo->clear(); // not validated yet: Start finds the error
     c->HolderNo->clear();
     c->validate();
-    c->HolderNo->setText(QStringLiteral("3")); // C stays with its old result: not validated again
+    c->HolderNo->setText(QStringLiteral("3")); // fixed but not validated again: Start validates it
     for (ScheduleEdit *e : {a, b, c})
         e->setStyleSheet(EndedWellStyle);
     QSignalSpy started(m_body.get(), &Body::startExec);
+    QSignalSpy logged(m_body.get(), &Body::logged);
     button("Go")->click();
 
-    QTRY_COMPARE(m_body->execCtrl()->errMsg(), QStringLiteral("Some invalid values are in the Schedule."));
+    const QString refusal =
+        QStringLiteral("Some invalid values are in the Schedule. Entry 2: Holder No. must be specified.");
+    QTRY_COMPARE(m_body->execCtrl()->errMsg(), refusal);
     QVERIFY(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
     QCOMPARE(started.size(), 0);
     for (ScheduleEdit *e : {a, b, c})
         QCOMPARE(e->styleSheet(), QString());
     QVERIFY(b->hasErrors());
-    QVERIFY(c->hasErrors());
+    QVERIFY(!c->hasErrors());
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged[0][0].toString(), QStringLiteral("Start refused: ") + refusal);
     flushEngine();
     QCOMPARE(m_sent->size(), 0);
+
+    // The message goes once the fault is fixed, not before.
+    a->HolderNo->clear();
+    a->validate();
+    b->HolderNo->setText(QStringLiteral("2"));
+    b->validate();
+    flushEngine();
+    QCOMPARE(m_body->execCtrl()->errMsg(), refusal); // A has an error now
+    a->HolderNo->setText(QStringLiteral("1"));
+    a->validate();
+    QTRY_COMPARE(m_body->execCtrl()->errMsg(), QString());
+    QTRY_VERIFY(!m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
+    QCOMPARE(started.size(), 0);
+}
+
+void TestBody::refusedStartNamesTheInvalidEntries_data()
+{
+    QTest::addColumn<QList<int>>("invalid"); // rows (from 1) without a holder, of ten
+    QTest::addColumn<QString>("named");
+    QTest::newRow("one") << QList<int>{7} << " Entry 7: Holder No. must be specified.";
+    QTest::newRow("two") << QList<int>{1, 10}
+                         << " Entry 1: Holder No. must be specified. Entry 10: Holder No. must be specified.";
+    QTest::newRow("seven: five named, two counted")
+        << QList<int>{1, 2, 3, 4, 5, 6, 7}
+        << " Entry 1: Holder No. must be specified. Entry 2: Holder No. must be specified. Entry 3: Holder No. "
+           "must be specified. Entry 4: Holder No. must be specified. Entry 5: Holder No. must be specified. 2 "
+           "more entries have errors.";
+}
+
+void TestBody::refusedStartNamesTheInvalidEntries()
+{
+    QFETCH(QList<int>, invalid);
+    QFETCH(QString, named);
+    QList<ScheduleEdit *> es;
+    for (int i = 0; i < 10; ++i)
+        es << addAtBottom(QString(QChar(u'a' + i)));
+    for (int row : invalid)
+        es[row - 1]->HolderNo->clear();
+    button("Go")->click();
+    QTRY_COMPARE(m_body->execCtrl()->errMsg(), QStringLiteral("Some invalid values are in the Schedule.") + named);
+    // Cutting the faulty entries away fixes the schedule too.
+    for (int row : invalid)
+        emit es[row - 1]->cut();
+    QTRY_COMPARE(m_body->execCtrl()->errMsg(), QString());
 }
 
 void TestBody::startWithValidEntriesHandsThemOver()

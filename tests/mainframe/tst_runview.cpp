@@ -2,6 +2,7 @@
 // keeps the look of how it ended until the next Start, and the progress follows the entry
 // object the engine measures, whatever is inserted, cut or loaded meanwhile.
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -20,6 +21,8 @@ private slots:
 
     void eachEntryKeepsHowItEnded();
     void progressFollowsTheEntry();
+    void startDuringARunIsIgnored_data();
+    void startDuringARunIsIgnored();
 
 private:
     int startsSent(const Rig &rig) const { return countOf(rig.commands(), QStringLiteral("Start")); }
@@ -161,6 +164,54 @@ void TestRunView::progressFollowsTheEntry()
     QVERIFY(waitFor(b, [&] { return (lines = reportEntryLines(b)).size() == 3; }, false, StartMs));
     QVERIFY2(lines[1].startsWith(QStringLiteral("entry,2,CuO B,")), qPrintable(lines[1]));
     QVERIFY2(lines[2].startsWith(QStringLiteral("entry,3,ZnO,")), qPrintable(lines[2]));
+}
+
+void TestRunView::startDuringARunIsIgnored_data()
+{
+    QTest::addColumn<bool>("invalidEntry");
+    QTest::newRow("an entry is invalid") << true;
+    QTest::newRow("every entry is valid") << false;
+}
+
+void TestRunView::startDuringARunIsIgnored()
+{
+    QFETCH(bool, invalidEntry);
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    QStringList rows = threeEntries();
+    rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
+                  QStringLiteral("Step"));
+    m_body = openWindow(rig, rows);
+    QVERIFY(m_body);
+    Body *b = m_body.get();
+    const QList<ScheduleEdit *> es = b->schedule();
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] { return startsSent(rig) == 1 && measuring(es[0]); }));
+    if (invalidEntry)
+        es[2]->HolderNo->clear();
+    QSignalSpy logged(b, &Body::logged);
+    const int sent = int(rig.commands().size());
+
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(b->runNoticeBox());
+    QVERIFY(b->runNoticeBox()->isVisible());
+    QCOMPARE(b->runNoticeBox()->text(), QStringLiteral("A run is going on: Start is ignored. Stop the run first."));
+    QCOMPARE(logged.size(), 1);
+    QTest::qWait(300); // what a Start would have sent would be there by now
+    QCOMPARE(rig.commands().size(), sent); // no "Stop", no second "SetAutoModeEnable 0"
+    QVERIFY(measuring(es[0]));
+    QCOMPARE(es[0]->styleSheet(), MeasuringStyle);
+    QCOMPARE(b->execCtrl()->errMsg(), QString());
+    b->runNoticeBox()->hide();
+    if (invalidEntry)
+        es[2]->HolderNo->setText(QStringLiteral("2")); // put right before the run reaches it
+
+    // The run goes on to its end as if nothing had been pressed.
+    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
+    QCOMPARE(countOf(rig.commands(), QStringLiteral("Start")), 3);
+    for (ScheduleEdit *e : es)
+        QCOMPARE(e->styleSheet(), EndedWellStyle);
 }
 
 QTEST_MAIN(TestRunView)
