@@ -160,6 +160,8 @@ private:
     void showCurrentEntry(QObject *entry);
     // Takes a refused Start's message off the panel once no entry has errors.
     void recheckRefusedStart();
+    // No entry of the last run is in the schedule any more (Clear, Load with Clear on Load).
+    bool scheduleWasReplaced() const;
     // A run control that was refused: the log and a box that does not block the run.
     void tellOperator(const QString &msg);
     void endWorker();

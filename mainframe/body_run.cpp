@@ -105,8 +105,26 @@ void Body::tellOperator(const QString &msg)
 
 void Body::stopMeas() { emit stopExec(true); }
 
+bool Body::scheduleWasReplaced() const
+{
+    const QList<QObject *> run = m_runProgress->runEntries();
+    if (run.isEmpty())
+        return false;
+    for (QObject *o : run) {
+        if (auto *entry = qobject_cast<ScheduleEdit *>(o); entry && ss.contains(entry))
+            return false;
+    }
+    return true;
+}
+
 void Body::resumeMeas()
 {
+    if (!m_runProgress->isRunning() && scheduleWasReplaced()) {
+        // The stopped run's entries are all in the cut buffer now: going on would measure them.
+        tellOperator(tr("Resume refused: the schedule was replaced since the run stopped, and its entries are "
+                        "only in the cut buffer now. Start runs the new schedule."));
+        return;
+    }
     Exec::ResumeMode mode = Exec::ResumeFromHere;
     if (ui->ResumeFromHere->isChecked())
         mode = Exec::ResumeFromHere;

@@ -51,18 +51,15 @@ QString RunProgress::stateName(EntryState state)
 
 void RunProgress::clear()
 {
-    const QList<Item> old = m_items;
-    m_items.clear();
     setCurrent(nullptr);
-    for (const Item &item : old) {
-        if (item.entry && item.state != EntryState::NotRun)
-            emit entryStateChanged(item.entry.data(), EntryState::NotRun);
-    }
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        setState(i, EntryState::NotRun);
 }
 
 void RunProgress::noticeRunStarted(QList<QObject *> entries)
 {
     clear();
+    m_items.clear();
     for (QObject *o : entries)
         m_items.append(Item{QPointer<QObject>(o), EntryState::NotRun, QString()});
 }

@@ -38,7 +38,8 @@ public slots:
     // `result` as the engine's EntryEnd: 0 ended well, 1 error, 2 stopped.
     void noticeEntryEnded(int step, int result, QString message);
     void noticeFinished(bool ok);
-    // Every entry back to "not yet run" and the run forgotten (a new Start).
+    // Every entry back to "not yet run" (a new Start). The run's list stays until the engine
+    // accepts another run: until then it is the list a Resume goes on with.
     void clear();
 
 signals:

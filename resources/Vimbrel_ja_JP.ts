@@ -319,6 +319,10 @@
         <source>Vimbrel / Run</source>
         <translation>Vimbrel / 実行</translation>
     </message>
+    <message>
+        <source>Resume refused: the schedule was replaced since the run stopped, and its entries are only in the cut buffer now. Start runs the new schedule.</source>
+        <translation>再開を拒否しました: 実行の停止後にスケジュールが置き換えられ、その実行のエントリーは今はカットバッファにしかありません。新しいスケジュールは「開始」で実行します。</translation>
+    </message>
 </context>
 <context>
     <name>ConnectStat</name>

@@ -23,6 +23,8 @@ private slots:
     void progressFollowsTheEntry();
     void startDuringARunIsIgnored_data();
     void startDuringARunIsIgnored();
+    void resumeAfterTheListWasReplaced_data();
+    void resumeAfterTheListWasReplaced();
 
 private:
     int startsSent(const Rig &rig) const { return countOf(rig.commands(), QStringLiteral("Start")); }
@@ -212,6 +214,73 @@ void TestRunView::startDuringARunIsIgnored()
     QCOMPARE(countOf(rig.commands(), QStringLiteral("Start")), 3);
     for (ScheduleEdit *e : es)
         QCOMPARE(e->styleSheet(), EndedWellStyle);
+}
+
+void TestRunView::resumeAfterTheListWasReplaced_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("Clear, then a new entry") << "clear" << true;
+    QTest::newRow("Load with Clear on Load") << "load" << true;
+    QTest::newRow("Load appended") << "append" << false;
+}
+
+void TestRunView::resumeAfterTheListWasReplaced()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, refused);
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    QStringList rows = threeEntries();
+    rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
+                  QStringLiteral("Step"));
+    m_body = openWindow(rig, rows);
+    QVERIFY(m_body);
+    Body *b = m_body.get();
+    const QList<ScheduleEdit *> old = b->schedule();
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] { return startsSent(rig) == 1 && measuring(old[0]); }));
+    widget<QPushButton>(b, "Stop")->click();
+    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
+    QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
+
+    const QString iron = rig.writeSchedule({row(QStringLiteral("3"), QStringLiteral("Fe foil"), QStringLiteral("Fe"),
+                                                QStringLiteral("fe"))});
+    if (how == QLatin1String("clear")) {
+        widget<QPushButton>(b, "Clear")->click();
+        widget<QPushButton>(b, "NewAtBottom")->click();
+    } else {
+        widget<QCheckBox>(b, "ClearOnLoad")->setChecked(how == QLatin1String("load"));
+        QVERIFY(b->loadScheduleFile(iron));
+    }
+    const int sent = int(rig.commands().size());
+    widget<QRadioButton>(b, "ResumeFromNext")->setChecked(true);
+    widget<QPushButton>(b, "Resume")->click();
+    if (!refused) {
+        // The run's own entries are still in the schedule: it goes on with them.
+        QVERIFY(waitFor(b, [&] { return startsSent(rig) == 3 && !b->runProgress()->isRunning(); }));
+        QCOMPARE(old[2]->styleSheet(), EndedWellStyle);
+        QVERIFY(!b->runNoticeBox());
+        return;
+    }
+    QVERIFY(b->runNoticeBox() && b->runNoticeBox()->isVisible());
+    QVERIFY2(b->runNoticeBox()->text().contains(QStringLiteral("Start runs the new schedule.")),
+             qPrintable(b->runNoticeBox()->text()));
+    QTest::qWait(300);
+    QCOMPARE(rig.commands().size(), sent); // nothing of the entries in the cut buffer was sent
+    QVERIFY(!b->runProgress()->isRunning());
+    for (ScheduleEdit *e : b->schedule())
+        QCOMPARE(e->styleSheet(), QString());
+
+    // Start runs the new list.
+    if (how == QLatin1String("clear"))
+        QVERIFY(b->loadScheduleFile(iron));
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] { return countOf(rig.commands(), QStringLiteral("SelectAtom 26")) == 1
+                                    && !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
+    QCOMPARE(b->schedule().last()->styleSheet(), EndedWellStyle);
+    QCOMPARE(countOf(rig.commands().mid(sent), QStringLiteral("SelectAtom 29")), 0);
 }
 
 QTEST_MAIN(TestRunView)
