@@ -16,6 +16,7 @@
 
 class AutoRun;
 class Csv;
+class CutBuffer;
 class ExecCtrl;
 class LayoutFrame;
 class LogArea;
@@ -45,7 +46,9 @@ public:
 
     // The schedule, top row first, and the cut buffer, in the order entries went there.
     const QList<ScheduleEdit *> &schedule() const { return ss; }
-    const QList<ScheduleEdit *> &cutBufferEntries() const { return cutBuffer; }
+    // The cut buffer's items that are entries still (the newest few and those a run holds).
+    QList<ScheduleEdit *> cutBufferEntries() const;
+    CutBuffer *cutBuffer() const { return m_cutBuffer; }
 
     LayoutFrame *cutBufferWindow() const { return m_cutBufferWindow.get(); }
     QFileDialog *scheduleFileDialog() const { return m_fileDialog; }
@@ -107,6 +110,7 @@ private slots:
     void newAtTop();
     void newAtBottom();
     void clear();
+    void emptyCutBuffer();
     void comeBackAtBottom();
     void insertUp();
     void insertDown();
@@ -184,7 +188,7 @@ private:
     std::unique_ptr<Ui::Body> ui;
 
     QList<ScheduleEdit *> ss;
-    QList<ScheduleEdit *> cutBuffer;
+    CutBuffer *m_cutBuffer = nullptr;
     bool savingSchedule = false;
     std::unique_ptr<LayoutFrame> m_cutBufferWindow;
     QFileDialog *m_fileDialog = nullptr;

@@ -8,6 +8,7 @@
 
 #include "exec/execctrl.h"
 #include "mainframe/autorun.h"
+#include "mainframe/cutbuffer.h"
 #include "mainframe/entrylook.h"
 #include "mainframe/runprogress.h"
 #include "mainframe/startcheck.h"
@@ -147,6 +148,9 @@ void Body::noticedExecFinished(bool ok)
 {
     m_runProgress->noticeFinished(ok);
     showCurrentNumber(); // "-", whatever was typed into the field
+    // Entries the run held in the cut buffer need not stay entries once nothing can resume them.
+    m_cutBuffer->keepToBounds();
+    m_cutBuffer->layOut(m_cutBufferWindow->Layout);
     if (m_autoRun)
         m_autoRun->noticeRunFinished(ok);
 }

@@ -4,3 +4,4 @@ target_sources(vimbrel_mainframe PRIVATE
   ${_d}/runprogress.cpp ${_d}/runprogress.h
   ${_d}/entrylook.cpp ${_d}/entrylook.h)
 target_sources(vimbrel_mainframe PRIVATE ${_d}/startcheck.cpp ${_d}/startcheck.h)
+target_sources(vimbrel_mainframe PRIVATE ${_d}/cutbuffer.cpp ${_d}/cutbuffer.h)

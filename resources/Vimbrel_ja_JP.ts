@@ -323,6 +323,32 @@
         <source>Resume refused: the schedule was replaced since the run stopped, and its entries are only in the cut buffer now. Start runs the new schedule.</source>
         <translation>再開を拒否しました: 実行の停止後にスケジュールが置き換えられ、その実行のエントリーは今はカットバッファにしかありません。新しいスケジュールは「開始」で実行します。</translation>
     </message>
+    <message>
+        <source>Removes every entry from the cut buffer (not those a run still measures)</source>
+        <translation>カットバッファのエントリーをすべて削除します (実行中の測定に使われているものを除く)</translation>
+    </message>
+    <message>
+        <source>Empty Cut Buffer</source>
+        <translation>カットバッファを空にする</translation>
+    </message>
+    <message numerus="yes">
+        <source>The cut buffer keeps at most %1 entries: the %n oldest were removed.</source>
+        <translation>
+            <numerusform>カットバッファに保持するのは最大 %1 件です: 古いものから %n 件を削除しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut buffer emptied: %n entries removed; those the run still measures stay.</source>
+        <translation>
+            <numerusform>カットバッファを空にしました: %n 件を削除しました。実行中の測定に使われているものは残します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut buffer emptied: %n entries removed.</source>
+        <translation>
+            <numerusform>カットバッファを空にしました: %n 件を削除しました。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ConnectStat</name>
@@ -356,6 +382,17 @@
     <message>
         <source>it is not a plain file</source>
         <translation>通常のファイルではありません</translation>
+    </message>
+</context>
+<context>
+    <name>CutBuffer</name>
+    <message>
+        <source>Holder %1 · %2 · %3 %4 · %5</source>
+        <translation>ホルダー %1 · %2 · %3 %4 · %5</translation>
+    </message>
+    <message>
+        <source>Kept as its values; Insert Up, Insert Down or Come Back at Bottom makes it an entry again.</source>
+        <translation>値だけを保持しています。「上挿入」「下挿入」「末尾に戻す」でエントリーに戻ります。</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "exec/execctrl.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
+#include "mainframe/cutbuffer.h"
 #include "mainframe/runprogress.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
@@ -71,6 +73,10 @@ private slots:
     void commandsFromAnEntryInTheCutBufferMoveNothing();
     void copyHasTheValuesOfItsSource();
     void cutBufferWindow();
+    void cutBufferKeepsOldEntriesAsRows();
+    void cutBufferIsBounded();
+    void emptyCutBuffer();
+    void cutBufferKeepsTheRunsEntries();
 
     // Schedule files.
     void fileDialogSetUp();
@@ -344,6 +350,116 @@ void TestBody::cutBufferWindow()
     QVERIFY(!show->isChecked());
     show->setChecked(true);
     QVERIFY(w->isVisible());
+}
+
+// Rows of the entries' values, as a schedule file holds them.
+static QList<QStringList> rowsOf(const QList<ScheduleEdit *> &entries)
+{
+    QList<QStringList> rows;
+    for (ScheduleEdit *e : entries)
+        rows << e->toRow();
+    return rows;
+}
+
+void TestBody::cutBufferKeepsOldEntriesAsRows()
+{
+    QList<ScheduleEdit *> es;
+    for (int i = 0; i < 14; ++i)
+        es << addAtBottom(QString::number(i + 1), QString::number(i + 1));
+    const QList<QStringList> before = rowsOf(es);
+    QList<QPointer<ScheduleEdit>> guarded(es.begin(), es.end());
+    button("Clear")->click();
+    QCOMPARE(m_body->cutBuffer()->size(), 14);
+    // The ten taken out last stay entries (the top ten); the other four are rows now.
+    QList<ScheduleEdit *> kept;
+    for (int i = 9; i >= 0; --i)
+        kept << es[i];
+    QCOMPARE(m_body->cutBufferEntries(), kept);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 10; i < 14; ++i)
+        QVERIFY2(guarded[i].isNull(), "an entry kept as its row still costs its widgets");
+    // Shown in the window all the same, the last one out on top.
+    QGridLayout *grid = m_body->cutBufferWindow()->Layout;
+    QCOMPARE(grid->count(), 14);
+    auto *oldest = qobject_cast<QLabel *>(grid->itemAtPosition(13, 0)->widget());
+    QVERIFY(oldest);
+    QVERIFY2(oldest->text().contains(QStringLiteral("Holder 14")), qPrintable(oldest->text()));
+
+    // Taken back one by one, the schedule is what it was, values and order.
+    for (int i = 0; i < 14; ++i)
+        button("ComeBack")->click();
+    QVERIFY(m_body->cutBuffer()->isEmpty());
+    QCOMPARE(rowsOf(m_body->schedule()), before);
+    QCOMPARE(m_body->schedule().mid(0, 10), es.mid(0, 10)); // the same entries where they were kept
+    checkNumbers();
+    // An entry rebuilt from its row is wired like any other.
+    emit m_body->schedule().last()->cut();
+    QCOMPARE(m_body->schedule().size(), 13);
+}
+
+void TestBody::cutBufferIsBounded()
+{
+    QSignalSpy logged(m_body.get(), &Body::logged);
+    const int n = CutBuffer::MaxItems + 3;
+    for (int i = 0; i < n; ++i) {
+        button("NewAtBottom")->click();
+        m_body->schedule().last()->SampleId->setText(QString::number(i + 1));
+    }
+    button("Clear")->click();
+    QCOMPARE(m_body->cutBuffer()->size(), qsizetype(CutBuffer::MaxItems));
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged[0][0].toString(), QStringLiteral("The cut buffer keeps at most 200 entries: the 3 oldest were removed."));
+    // The oldest to go in were the bottom rows; the top ones come back first.
+    button("ComeBack")->click();
+    QCOMPARE(m_body->schedule().first()->SampleId->text(), QStringLiteral("1"));
+    QCOMPARE(m_body->cutBuffer()->rows().first().value(1), QString::number(CutBuffer::MaxItems));
+}
+
+void TestBody::emptyCutBuffer()
+{
+    ScheduleEdit *a = addAtBottom("A");
+    addAtBottom("B");
+    emit a->copy();
+    QPointer<ScheduleEdit> copy = m_body->cutBufferEntries().first();
+    button("Clear")->click();
+    QCOMPARE(m_body->cutBuffer()->size(), 3);
+    QSignalSpy logged(m_body.get(), &Body::logged);
+    QPushButton *empty = button("EmptyCutBuffer");
+    QVERIFY(empty);
+    empty->click();
+    QVERIFY(m_body->cutBuffer()->isEmpty());
+    QCOMPARE(m_body->cutBufferWindow()->Layout->count(), 0);
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged[0][0].toString(), QStringLiteral("Cut buffer emptied: 3 entries removed."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(copy.isNull());
+    button("ComeBack")->click();
+    QVERIFY(m_body->schedule().isEmpty());
+}
+
+void TestBody::cutBufferKeepsTheRunsEntries()
+{
+    QList<ScheduleEdit *> es;
+    QList<QObject *> run;
+    for (int i = 0; i < 13; ++i) {
+        es << addAtBottom(QString::number(i + 1));
+        run << es.last();
+    }
+    emit m_body->engine()->runStarted(run);
+    emit m_body->engine()->executing(12);
+    QTRY_VERIFY(m_body->runProgress()->isRunning());
+    // Cleared during the run: every entry of it stays an entry, the running one included.
+    button("Clear")->click();
+    QCOMPARE(m_body->cutBufferEntries().size(), 13);
+    button("EmptyCutBuffer")->click();
+    QCOMPARE(m_body->cutBuffer()->size(), 13);
+    QCOMPARE(es[12]->styleSheet(), RunningStyle);
+    // Once the run is over and nothing can resume it, the older ones become rows.
+    emit m_body->engine()->entryEnded(12, Exec::EntryEndedWell, QString());
+    emit m_body->engine()->finished(true);
+    QTRY_VERIFY(!m_body->runProgress()->isRunning());
+    QCOMPARE(m_body->cutBufferEntries().size(), CutBuffer::LiveAtMost);
+    QCOMPARE(m_body->cutBuffer()->size(), 13);
 }
 
 // ---- schedule files ----------------------------------------------------------------------
