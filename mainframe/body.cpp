@@ -48,6 +48,7 @@ Body::Body(QWidget *parent)
     emit setupExec(tarvo(), m_targetCh);
 
     setUpRunProgress();
+    setUpPromptNotice();
     connectRunParts();
     connectListParts();
     setUpRunPlan();

@@ -159,6 +159,8 @@ private:
     void setUpAutoRun();
     void setUpRunPlan(); // body_plan.cpp
     void setUpRunProgress(); // body_run.cpp
+    void setUpPromptNotice(); // body_prompts.cpp
+    void showPendingPrompts(int count);
     // CurrentNo: the running entry's row now, "cut" when it is in the cut buffer, "-" when none.
     void showCurrentNumber();
     void showCurrentEntry(QObject *entry);

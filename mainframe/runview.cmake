@@ -5,3 +5,4 @@ target_sources(vimbrel_mainframe PRIVATE
   ${_d}/entrylook.cpp ${_d}/entrylook.h)
 target_sources(vimbrel_mainframe PRIVATE ${_d}/startcheck.cpp ${_d}/startcheck.h)
 target_sources(vimbrel_mainframe PRIVATE ${_d}/cutbuffer.cpp ${_d}/cutbuffer.h)
+target_sources(vimbrel_mainframe PRIVATE ${_d}/body_prompts.cpp)

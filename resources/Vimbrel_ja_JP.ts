@@ -349,6 +349,16 @@
             <numerusform>カットバッファを空にしました: %n 件を削除しました。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Shows the prompt window</source>
+        <translation>確認ウィンドウを表示します</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n operator action(s) waiting</source>
+        <translation>
+            <numerusform>オペレータ操作待ち %n 件</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ConnectStat</name>

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "runviewfixture.h"
@@ -25,6 +26,8 @@ private slots:
     void startDuringARunIsIgnored();
     void resumeAfterTheListWasReplaced_data();
     void resumeAfterTheListWasReplaced();
+    void promptsCanBeFoundAndAreNotDoubled();
+    void reportCountsARepeatedPromptOnce();
 
 private:
     int startsSent(const Rig &rig) const { return countOf(rig.commands(), QStringLiteral("Start")); }
@@ -281,6 +284,77 @@ void TestRunView::resumeAfterTheListWasReplaced()
                                     && !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
     QCOMPARE(b->schedule().last()->styleSheet(), EndedWellStyle);
     QCOMPARE(countOf(rig.commands().mid(sent), QStringLiteral("SelectAtom 29")), 0);
+}
+
+void TestRunView::promptsCanBeFoundAndAreNotDoubled()
+{
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    m_body = openWindow(rig, threeEntries());
+    QVERIFY(m_body);
+    Body *b = m_body.get();
+    Prompter *prompter = b->prompter();
+    auto *waiting = widget<QPushButton>(b, "PromptsWaiting");
+    QVERIFY(waiting->isHidden());
+
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] { return prompter->pendingCount() == 3; }, false));
+    QVERIFY(prompter->isVisible());
+    QVERIFY(!waiting->isHidden());
+    QCOMPARE(waiting->text(), QStringLiteral("3 operator action(s) waiting"));
+    // Closed by the operator: the run is held, and the main window leads back to it.
+    prompter->close();
+    QVERIFY(!prompter->isVisible());
+    QVERIFY(!waiting->isHidden());
+    waiting->click();
+    QVERIFY(prompter->isVisible());
+
+    // Stop and Resume: the window never holds a request twice, and the report has a line for
+    // each prompt the window showed.
+    QSignalSpy added(prompter, &Prompter::promptAdded);
+    int most = 0;
+    connect(prompter, &Prompter::stat, this, [&most](int n) { most = std::max(most, n); });
+    widget<QPushButton>(b, "Stop")->click();
+    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning(); }, false));
+    widget<QRadioButton>(b, "ResumeFromHere")->setChecked(true);
+    widget<QPushButton>(b, "Resume")->click();
+    QVERIFY(waitFor(b, [&] { return b->runProgress()->isRunning(); }, false));
+    QTest::qWait(300);
+    QCOMPARE(prompter->pendingCount(), 3);
+    QCOMPARE(waiting->text(), QStringLiteral("3 operator action(s) waiting"));
+
+    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
+    QVERIFY(waiting->isHidden());
+    QVERIFY(most <= 3);
+    QCOMPARE(countOf(rig.commands(), QStringLiteral("Start")), 3);
+    QFile report(b->runRecorder()->reportPath());
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QStringList prompts = QString::fromUtf8(report.readAll())
+                                    .split(QLatin1Char('\n'))
+                                    .filter(QRegularExpression(QStringLiteral("^prompt,")));
+    QCOMPARE(prompts.size(), 3 + int(added.size()));
+}
+
+// The report follows the prompt window: a request raised again while it waits is one line.
+void TestRunView::reportCountsARepeatedPromptOnce()
+{
+    QTemporaryDir dir;
+    RunRecorder recorder;
+    recorder.setFolderSource([&dir] { return dir.path(); });
+    recorder.noticeRunStarted({});
+    recorder.noticePrompt(QStringLiteral("gases"), PromptICGases);
+    recorder.noticePrompt(QStringLiteral("gases"), PromptICGases);
+    recorder.noticeFinished(true); // stopped while it waits: written without its Ok
+    recorder.noticePrompt(QStringLiteral("gases"), PromptICGases); // raised again on Resume
+    recorder.noticePromptOk(PromptICGases);
+    recorder.noticePrompt(QStringLiteral("gases"), PromptICGases); // a new request after the Ok
+    recorder.noticePromptOk(PromptICGases);
+    QFile report(recorder.reportPath());
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QStringList prompts =
+        QString::fromUtf8(report.readAll()).split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^prompt,")));
+    QCOMPARE(prompts.size(), 2);
 }
 
 QTEST_MAIN(TestRunView)
