@@ -7,3 +7,12 @@ if(TARGET tarvo-server AND TARGET dorvak-sim)
   target_compile_definitions(tst_runview PRIVATE
     E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>" E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
 endif()
+# Not a test: takes the screenshots of a run's entries and of the prompt window (scripts/screenshots).
+if(TARGET tarvo-server AND TARGET dorvak-sim AND TARGET vimbrel_startup)
+  add_executable(screens_runview ${CMAKE_CURRENT_LIST_DIR}/screens_runview.cpp)
+  target_link_libraries(screens_runview PRIVATE vimbrel_mainframe vimbrel_startup Qt6::Test Qt6::Network)
+  target_compile_definitions(screens_runview PRIVATE
+    VIMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>" E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
+  add_dependencies(screens_runview tarvo-server dorvak-sim)
+endif()
