@@ -1,3 +1,5 @@
+# Each entry's state through a run.
+vimbrel_add_qtest(tst_runprogress LIBS vimbrel_mainframe)
 # What the window shows of a run, end to end: the main window in the test process against our
 # stand-in server and target on 127.0.0.1.
 if(TARGET tarvo-server AND TARGET dorvak-sim)
