@@ -4,10 +4,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "ui_ExecCtrl.h"
 
 const QString ExecCtrl::onStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
 const QString ExecCtrl::offStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
+const QString ExecCtrl::errorOnStyle = QStringLiteral("background-color: rgb(255, 120, 120);");
+
+bool ExecCtrl::isErrorLamp(Lamp l)
+{
+    return l == ErrStartingXafsMeas || l == ErrRemote || l == ErrSHolderMove;
+}
 
 ExecCtrl::ExecCtrl(QWidget *parent)
     : QFrame(parent), ui(std::make_unique<Ui::ExecCtrl>())
@@ -35,7 +43,7 @@ QLabel *ExecCtrl::lamp(Lamp l) const
 bool ExecCtrl::isOn(Lamp l) const
 {
     QLabel *w = lamp(l);
-    return w && w->styleSheet() == onStyle;
+    return w && w->styleSheet() == (isErrorLamp(l) ? errorOnStyle : onStyle);
 }
 
 QString ExecCtrl::errMsg() const { return ui->ErrMsg->text(); }
@@ -98,7 +106,9 @@ void ExecCtrl::setStat(QWidget *p, bool f)
 {
     if (!p)
         return;
-    const QString &wanted = f ? onStyle : offStyle;
+    const auto at = std::find(m_lamps.begin(), m_lamps.end(), p);
+    const bool error = at != m_lamps.end() && isErrorLamp(Lamp(at - m_lamps.begin()));
+    const QString &wanted = !f ? offStyle : error ? errorOnStyle : onStyle;
     // Restyling re-polishes the widget; leave it alone when nothing changes.
     if (p->styleSheet() != wanted)
         p->setStyleSheet(wanted);

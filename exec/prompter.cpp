@@ -1,6 +1,12 @@
 #include "exec/prompter.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "exec/prompt.h"
 #include "ui_Prompter.h"
@@ -16,13 +22,29 @@ Prompter::~Prompter() = default;
 
 void Prompter::addPrompt(QString msg, PromptType pType)
 {
+    // Stop and Resume raise the entry's prompts again: one still pending is the same request.
+    for (const Prompt *pending : std::as_const(m_prompts)) {
+        if (pending->type() == pType && pending->message() == msg) {
+            bringUp();
+            return;
+        }
+    }
     auto *p = new Prompt(msg, pType, this);
     m_prompts.append(p);
     // Rows only grow, so a new prompt always lands below every one still pending.
     ui->PrompterLayout->addWidget(p, m_nextRow++, 0);
     connect(p, &Prompt::ok, this, &Prompter::noticedOk);
-    show();
+    bringUp();
+    emit promptAdded(msg, pType);
     emit changedMsgs();
+}
+
+void Prompter::bringUp()
+{
+    show();
+    raise();
+    activateWindow();
+    QApplication::alert(this);
 }
 
 void Prompter::askStat()
@@ -51,5 +73,24 @@ void Prompter::checkMsgs()
     if (m_prompts.isEmpty())
         hide();
     emit stat(m_prompts.size());
-    resize(0, 0);
+    fitToPrompts();
+    // Once the new rows are laid out, their wrapped heights are known for sure.
+    QTimer::singleShot(0, this, &Prompter::fitToPrompts);
+}
+
+void Prompter::fitToPrompts()
+{
+    if (m_prompts.isEmpty())
+        return;
+    layout()->activate();
+    QWidget *list = ui->PromptList;
+    const int listWidth = ui->PromptScroll->viewport()->width();
+    const int needed = list->layout()->totalHeightForWidth(listWidth);
+    const QMargins m = layout()->contentsMargins();
+    int height = needed + m.top() + m.bottom() + 2 * ui->PromptScroll->frameWidth();
+    // Beyond the screen the list scrolls; every prompt still shows whole.
+    if (const QScreen *screen = this->screen())
+        height = std::min(height, screen->availableGeometry().height() * 4 / 5);
+    if (height != this->height())
+        resize(width(), height);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The prompt window: collects the operator requests of a run, one below the other in
 // arrival order. OK on one removes it and hands its type back; the window hides at zero.
+// It takes the height its prompts need, word-wrapped, and scrolls beyond the screen's.
 #include <QFrame>
 #include <QList>
 #include <QString>
@@ -26,14 +27,20 @@ public slots:
     void addPrompt(QString msg, PromptType pType);
     void askStat();
 
+    // Shows the window in front of the others and asks for the operator's attention.
+    void bringUp();
+
 signals:
     void ok(PromptType pType);
+    // A new prompt is pending (one identical to a pending one is not added again).
+    void promptAdded(QString msg, PromptType pType);
     void changedMsgs();
     void stat(int count);
 
 private slots:
     void noticedOk();
     void checkMsgs();
+    void fitToPrompts();
 
 private:
     std::unique_ptr<Ui::Prompter> ui;

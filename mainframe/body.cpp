@@ -48,6 +48,8 @@ Body::Body(QWidget *parent)
     connect(this, &Body::setupExec, m_exec.get(), &Exec::setup, Qt::QueuedConnection);
     emit setupExec(tarvo(), m_targetCh);
 
+    setUpRunProgress();
+    setUpPromptNotice();
     connectRunParts();
     connectListParts();
     setUpRunPlan();
@@ -181,8 +183,8 @@ void Body::setUpAutoRun()
         connect(this, &Body::logged, batch, &AutoRun::printLog);
         connect(tarvo(), &Tarvo::log, batch, &AutoRun::printLog);
         connect(m_exec.get(), &Exec::log, batch, &AutoRun::printLog, Qt::QueuedConnection);
-        // After the prompt window's own connection, so the prompt is there when it is confirmed.
-        connect(m_exec.get(), &Exec::newPrompt, batch, &AutoRun::noticePrompt, Qt::QueuedConnection);
+        // The prompts the window holds: one raised again while it waits is not confirmed twice.
+        connect(m_prompter.get(), &Prompter::promptAdded, batch, &AutoRun::noticePrompt);
         connect(tarvo(), &Tarvo::tarvoIsNotReady, batch, &AutoRun::noticeServerLost);
         connect(batch, &AutoRun::startRequested, this, &Body::startMeas);
         connect(batch, &AutoRun::done, this, [](int status) {

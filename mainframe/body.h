@@ -17,6 +17,7 @@
 class AutoRun;
 class CloseGuard;
 class Csv;
+class CutBuffer;
 class ExecCtrl;
 class LayoutFrame;
 class LogArea;
@@ -25,6 +26,7 @@ class QFileDialog;
 class QMessageBox;
 class QThread;
 class RecoveryKeeper;
+class RunProgress;
 class RunRecorder;
 class RunPlanner;
 class RunPlanView;
@@ -45,7 +47,9 @@ public:
 
     // The schedule, top row first, and the cut buffer, in the order entries went there.
     const QList<ScheduleEdit *> &schedule() const { return ss; }
-    const QList<ScheduleEdit *> &cutBufferEntries() const { return cutBuffer; }
+    // The cut buffer's items that are entries still (the newest few and those a run holds).
+    QList<ScheduleEdit *> cutBufferEntries() const;
+    CutBuffer *cutBuffer() const { return m_cutBuffer; }
 
     LayoutFrame *cutBufferWindow() const { return m_cutBufferWindow.get(); }
     QFileDialog *scheduleFileDialog() const { return m_fileDialog; }
@@ -60,6 +64,8 @@ public:
     RecoveryKeeper *recoveryKeeper() const { return m_recovery; }
     // The question offering a schedule left by a session that did not end cleanly; null when none.
     QMessageBox *recoveryBox() const { return m_recoveryBox; }
+    // Each entry's state in the current or last run, with a signal when one changes.
+    RunProgress *runProgress() const { return m_runProgress; }
     RunPlanner *runPlanner() const { return m_runPlanner; }
     RunPlanView *runPlanView() const { return m_runPlanView; }
     // Asks before the window closes during a run (body_close.cpp).
@@ -74,6 +80,8 @@ public:
     bool saveScheduleFile(const QString &path);
     // The box that reports a schedule file that could not be read or written; null before.
     QMessageBox *fileProblemBox() const { return m_fileProblemBox; }
+    // The box that says why Start or Resume was refused during or after a run; null before.
+    QMessageBox *runNoticeBox() const { return m_runNoticeBox; }
 
 signals:
     // Emitted when the main window is closed; start-up closes every other window then.
@@ -105,6 +113,7 @@ private slots:
     void newAtTop();
     void newAtBottom();
     void clear();
+    void emptyCutBuffer();
     void comeBackAtBottom();
     void insertUp();
     void insertDown();
@@ -154,6 +163,18 @@ private:
     void connectListParts();
     void setUpAutoRun();
     void setUpRunPlan(); // body_plan.cpp
+    void setUpRunProgress(); // body_run.cpp
+    void setUpPromptNotice(); // body_prompts.cpp
+    void showPendingPrompts(int count);
+    // CurrentNo: the running entry's row now, "cut" when it is in the cut buffer, "-" when none.
+    void showCurrentNumber();
+    void showCurrentEntry(QObject *entry);
+    // Takes a refused Start's message off the panel once no entry has errors.
+    void recheckRefusedStart();
+    // No entry of the last run is in the schedule any more (Clear, Load with Clear on Load).
+    bool scheduleWasReplaced() const;
+    // A run control that was refused: the log and a box that does not block the run.
+    void tellOperator(const QString &msg);
     void endWorker();
     void setUpRecord(); // body_record.cpp
     void setUpCloseGuard(); // body_close.cpp
@@ -175,7 +196,7 @@ private:
     std::unique_ptr<Ui::Body> ui;
 
     QList<ScheduleEdit *> ss;
-    QList<ScheduleEdit *> cutBuffer;
+    CutBuffer *m_cutBuffer = nullptr;
     bool savingSchedule = false;
     std::unique_ptr<LayoutFrame> m_cutBufferWindow;
     QFileDialog *m_fileDialog = nullptr;
@@ -199,6 +220,9 @@ private:
     QMessageBox *m_recoveryBox = nullptr;
     QStringList m_recoveryOffers;
     RunPlanner *m_runPlanner = nullptr;
+    RunProgress *m_runProgress = nullptr;
+    QString m_refusedStart; // the message of a refused Start while it is shown
+    QMessageBox *m_runNoticeBox = nullptr;
     RunPlanView *m_runPlanView = nullptr;
     CloseGuard *m_closeGuard = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "app/configstore.h"
 #include "files/csv.h"
 #include "log/logarea.h"
+#include "mainframe/cutbuffer.h"
+#include "mainframe/runprogress.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
 
@@ -44,6 +46,17 @@ void Body::buildListParts()
 {
     m_cutBufferWindow = std::make_unique<LayoutFrame>();
     m_cutBufferWindow->Layout->setAlignment(Qt::AlignTop);
+    // Entries of a run that goes on, or that Resume would go on with, stay entries.
+    m_cutBuffer = new CutBuffer([this] { return newEntry(); },
+                                [this](const ScheduleEdit *e) {
+                                    return m_runProgress && m_runProgress->holds(e)
+                                        && (m_runProgress->isRunning() || !scheduleWasReplaced());
+                                },
+                                m_cutBufferWindow.get(), this);
+    connect(m_cutBuffer, &CutBuffer::dropped, this, [this](int count) {
+        log(tr("The cut buffer keeps at most %1 entries: the %n oldest were removed.", nullptr, count)
+                .arg(CutBuffer::MaxItems));
+    });
 
     m_fileDialog = new QFileDialog(this);
     m_fileDialog->setModal(false);
@@ -67,6 +80,7 @@ void Body::connectListParts()
     connect(ui->ComeBack, &QPushButton::clicked, this, &Body::comeBackAtBottom);
     connect(ui->SaveSchedule, &QPushButton::clicked, this, &Body::saveSchedule);
     connect(ui->LoadSchedule, &QPushButton::clicked, this, &Body::loadSchedule);
+    connect(ui->EmptyCutBuffer, &QPushButton::clicked, this, &Body::emptyCutBuffer);
     connect(ui->ShowCutBuffer, &QCheckBox::toggled, m_cutBufferWindow.get(), &QWidget::setVisible);
     m_cutBufferWindow->installEventFilter(new CutBufferCloseWatcher(ui->ShowCutBuffer, this));
     connect(m_fileDialog, &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
@@ -85,7 +99,10 @@ void Body::connectEntry(ScheduleEdit *entry)
     connect(entry, &ScheduleEdit::insertDown, this, &Body::insertDown);
     connect(entry, &ScheduleEdit::copy, this, &Body::copy);
     connect(entry, &ScheduleEdit::cut, this, &Body::cut);
+    connect(entry, &ScheduleEdit::validated, this, &Body::recheckRefusedStart);
 }
+
+QList<ScheduleEdit *> Body::cutBufferEntries() const { return m_cutBuffer->entries(); }
 
 ScheduleEdit *Body::sendingEntry() const { return qobject_cast<ScheduleEdit *>(sender()); }
 
@@ -105,24 +122,38 @@ void Body::clear()
 {
     // Last first, so that taking them back one by one rebuilds the former order.
     while (!ss.isEmpty())
-        cutBuffer.append(ss.takeLast());
+        m_cutBuffer->append(ss.takeLast(), false);
+    m_cutBuffer->keepToBounds();
+    showSs();
+}
+
+void Body::emptyCutBuffer()
+{
+    const qsizetype before = m_cutBuffer->size();
+    const int removed = m_cutBuffer->empty();
+    if (removed < before)
+        log(tr("Cut buffer emptied: %n entries removed; those the run still measures stay.", nullptr, removed));
+    else
+        log(tr("Cut buffer emptied: %n entries removed.", nullptr, removed));
     showSs();
 }
 
 void Body::comeBackAtBottom()
 {
-    if (!cutBuffer.isEmpty())
-        ss.append(cutBuffer.takeLast());
+    if (ScheduleEdit *entry = m_cutBuffer->takeLast())
+        ss.append(entry);
     showSs();
 }
 
 void Body::insertFromCutBuffer(int offset)
 {
-    if (cutBuffer.isEmpty())
+    if (m_cutBuffer->isEmpty())
         return;
     const qsizetype i = ss.indexOf(sendingEntry());
-    if (i >= 0)
-        ss.insert(i + offset, cutBuffer.takeLast());
+    if (i >= 0) {
+        if (ScheduleEdit *entry = m_cutBuffer->takeLast())
+            ss.insert(i + offset, entry);
+    }
     showSs();
 }
 
@@ -136,7 +167,7 @@ void Body::copy()
     if (from && ss.contains(from)) {
         ScheduleEdit *entry = newEntry();
         entry->fromRow(from->toRow());
-        cutBuffer.append(entry);
+        m_cutBuffer->append(entry);
     }
     showSs();
 }
@@ -145,16 +176,14 @@ void Body::cut()
 {
     ScheduleEdit *entry = sendingEntry();
     if (entry && ss.removeOne(entry))
-        cutBuffer.append(entry);
+        m_cutBuffer->append(entry);
     showSs();
 }
 
 void Body::showSs()
 {
     // Adding a widget to another grid takes it out of the one it was in.
-    const qsizetype n = cutBuffer.size();
-    for (qsizetype i = 0; i < n; ++i)
-        m_cutBufferWindow->Layout->addWidget(cutBuffer[n - 1 - i], int(i), 0);
+    m_cutBuffer->layOut(m_cutBufferWindow->Layout);
     for (qsizetype i = 0; i < ss.size(); ++i) {
         ui->MainLayout->addWidget(ss[i], int(i), 0);
         ss[i]->No->setText(QString::number(i + 1));

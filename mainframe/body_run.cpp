@@ -1,42 +1,80 @@
 // Run control of the main window: Start, Stop, Resume and the display of the running entry.
 #include "mainframe/body.h"
 
+#include <QMessageBox>
 #include <QScrollBar>
 
 #include "ui_Body.h"
 
+#include "exec/execctrl.h"
 #include "mainframe/autorun.h"
+#include "mainframe/cutbuffer.h"
+#include "mainframe/entrylook.h"
 #include "mainframe/runplanview.h"
+#include "mainframe/runprogress.h"
+#include "mainframe/startcheck.h"
 #include "schedule/scheduleedit.h"
+#include "widgets/layoutframe.h"
 
 namespace {
-const QString RunningStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
-const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
 const QString StageStyle = QStringLiteral("background-color: rgb(255, 255, 224);");
 const QString HeldStageStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
 constexpr int ScrollMargin = 50;
+const QColor ProblemColor(255, 0, 0);
+
+// Shows `entry` in `area` with margins, leaving the sideways position alone: a row is wider
+// than the window, and scrolling to its middle would hide its number, holder and sample.
+void scrollTo(QScrollArea *area, QWidget *entry)
+{
+    QScrollBar *sideways = area->horizontalScrollBar();
+    const int keep = sideways->value();
+    area->ensureWidgetVisible(entry, ScrollMargin, ScrollMargin);
+    sideways->setValue(keep);
+}
 } // namespace
+
+void Body::setUpRunProgress()
+{
+    m_runProgress = new RunProgress(this);
+    Exec *engine = m_exec.get();
+    // Queued from the engine in the order it emits: the run's list, then each entry's start and end.
+    connect(engine, &Exec::runStarted, m_runProgress, &RunProgress::noticeRunStarted, Qt::QueuedConnection);
+    connect(engine, &Exec::entryEnded, m_runProgress, &RunProgress::noticeEntryEnded, Qt::QueuedConnection);
+    connect(m_runProgress, &RunProgress::entryStateChanged, this, [this](QObject *entry, RunProgress::EntryState s) {
+        EntryLook::apply(qobject_cast<QWidget *>(entry), s, m_runProgress->message(entry));
+    });
+    connect(m_runProgress, &RunProgress::currentChanged, this, &Body::showCurrentEntry);
+    connect(this, &Body::scheduleChanged, this, [this] {
+        showCurrentNumber();
+        recheckRefusedStart(); // an entry with errors may have been cut
+    });
+}
 
 bool Body::validateForStart()
 {
+    // A new Start: the last run's states go, from every entry.
+    m_runProgress->clear();
     for (ScheduleEdit *entry : ss)
-        entry->setStyleSheet(QString());
-    for (ScheduleEdit *entry : ss) {
-        entry->validate();
-        if (entry->hasErrors())
-            return false;
-    }
-    return true;
+        EntryLook::apply(entry, RunProgress::EntryState::NotRun);
+    // Every entry is validated, so that the refusal names each one with errors.
+    m_refusedStart.clear();
+    const QList<StartCheck::Fault> faults = StartCheck::faults(ss, true);
+    m_refusedStart = faults.isEmpty() ? QString() : StartCheck::refusal(faults);
+    return faults.isEmpty();
 }
 
 void Body::startMeas()
 {
+    if (m_runProgress->isRunning()) {
+        // Stopping or re-colouring a measurement in progress is not what Start is for.
+        tellOperator(tr("A run is going on: Start is ignored. Stop the run first."));
+        return;
+    }
     if (!validateForStart()) {
-        const QString msg = tr("Some invalid values are in the Schedule.");
-        emit setErrStartingXAFSMeas(true, msg);
+        log(tr("Start refused: %1").arg(m_refusedStart), ProblemColor);
+        emit setErrStartingXAFSMeas(true, m_refusedStart);
         if (m_autoRun)
-            m_autoRun->noticeStartRefused(msg);
+            m_autoRun->noticeStartRefused(m_refusedStart);
         return;
     }
     emit startExec(ss);
@@ -44,10 +82,53 @@ void Body::startMeas()
         m_autoRun->noticeStartRequested();
 }
 
+void Body::recheckRefusedStart()
+{
+    if (m_refusedStart.isEmpty() || !StartCheck::faults(ss, false).isEmpty())
+        return;
+    // The message goes once no entry has errors, unless the engine has put up one of its own.
+    if (m_execCtrl->errMsg() == m_refusedStart) {
+        emit setErrStartingXAFSMeas(false, QString());
+        log(tr("The invalid values of the schedule are fixed: Start can run it."));
+    }
+    m_refusedStart.clear();
+}
+
+void Body::tellOperator(const QString &msg)
+{
+    log(msg, ProblemColor);
+    // Not modal: the run goes on while the operator reads it.
+    if (!m_runNoticeBox) {
+        m_runNoticeBox = new QMessageBox(QMessageBox::Information, tr("Vimbrel / Run"), QString(), QMessageBox::Ok, this);
+        m_runNoticeBox->setObjectName(QStringLiteral("RunNotice"));
+        m_runNoticeBox->setModal(false);
+    }
+    m_runNoticeBox->setText(msg);
+    m_runNoticeBox->show();
+}
+
 void Body::stopMeas() { emit stopExec(true); }
+
+bool Body::scheduleWasReplaced() const
+{
+    const QList<QObject *> run = m_runProgress->runEntries();
+    if (run.isEmpty())
+        return false;
+    for (QObject *o : run) {
+        if (auto *entry = qobject_cast<ScheduleEdit *>(o); entry && ss.contains(entry))
+            return false;
+    }
+    return true;
+}
 
 void Body::resumeMeas()
 {
+    if (!m_runProgress->isRunning() && scheduleWasReplaced()) {
+        // The stopped run's entries are all in the cut buffer now: going on would measure them.
+        tellOperator(tr("Resume refused: the schedule was replaced since the run stopped, and its entries are "
+                        "only in the cut buffer now. Start runs the new schedule."));
+        return;
+    }
     Exec::ResumeMode mode = Exec::ResumeFromHere;
     if (ui->ResumeFromHere->isChecked())
         mode = Exec::ResumeFromHere;
@@ -60,32 +141,45 @@ void Body::resumeMeas()
 
 void Body::noticedExecuting(int idx)
 {
-    ui->CurrentNo->setText(QString::number(idx + 1));
-    for (qsizetype i = 0; i < ss.size(); ++i)
-        ss[i]->setStyleSheet(i == idx ? RunningStyle : QString());
-    if (idx >= 0 && idx < ss.size()) {
-        // A row is wider than the window: scrolling sideways to its middle would hide its
-        // number, holder and sample, so only the vertical position follows the run.
-        QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
-        const int keep = sideways->value();
-        ui->MainScroll->ensureWidgetVisible(ss[idx], ScrollMargin, ScrollMargin);
-        sideways->setValue(keep);
-    }
+    // The step counts the run's own list, which edits during the run do not change.
+    m_runProgress->noticeExecuting(idx);
     if (m_autoRun)
         m_autoRun->noticeRunStarted();
 }
 
 void Body::noticedExecFinished(bool ok)
 {
-    bool isNumber = false;
-    int n = ui->CurrentNo->text().toInt(&isNumber);
-    if (!isNumber)
-        n = 0;
-    if (n >= 1 && n <= ss.size())
-        ss[n - 1]->setStyleSheet(ok ? EndedWellStyle : EndedBadlyStyle);
-    ui->CurrentNo->setText(QStringLiteral("-"));
+    m_runProgress->noticeFinished(ok);
+    showCurrentNumber(); // "-", whatever was typed into the field
+    // Entries the run held in the cut buffer need not stay entries once nothing can resume them.
+    m_cutBuffer->keepToBounds();
+    m_cutBuffer->layOut(m_cutBufferWindow->Layout);
     if (m_autoRun)
         m_autoRun->noticeRunFinished(ok);
+}
+
+void Body::showCurrentNumber()
+{
+    QObject *current = m_runProgress ? m_runProgress->current() : nullptr;
+    QString text = QStringLiteral("-");
+    if (current) {
+        const qsizetype row = ss.indexOf(static_cast<ScheduleEdit *>(current));
+        text = row >= 0 ? QString::number(row + 1) : tr("cut", "the entry being measured is in the cut buffer");
+    }
+    if (ui->CurrentNo->text() != text)
+        ui->CurrentNo->setText(text);
+}
+
+void Body::showCurrentEntry(QObject *entry)
+{
+    showCurrentNumber();
+    auto *shown = qobject_cast<ScheduleEdit *>(entry);
+    if (!shown)
+        return;
+    if (ss.contains(shown))
+        scrollTo(ui->MainScroll, shown);
+    else if (m_cutBufferWindow->isAncestorOf(shown))
+        scrollTo(m_cutBufferWindow->scrollArea, shown);
 }
 
 void Body::noticedCurrentExecStage(const QString &stage) { ui->StageName->setText(stage); }

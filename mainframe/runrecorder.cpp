@@ -42,6 +42,7 @@ void RunRecorder::noticeRunStarted(QList<QObject *> entries)
         m_entries.append(QPointer<QObject>(o));
     m_current = Open();
     m_prompts.clear();
+    m_written.clear();
     m_failureReported = false;
     const QDateTime now = QDateTime::currentDateTime();
     QString why;
@@ -98,6 +99,17 @@ void RunRecorder::noticeEntryEnded(int step, int result, QString message)
 
 void RunRecorder::noticePrompt(QString msg, PromptType type)
 {
+    // As in the prompt window: the same request still open (raised again after Stop and
+    // Resume) is one prompt, confirmed by one Ok.
+    for (const OpenPrompt &open : std::as_const(m_prompts)) {
+        if (open.type == type && open.prompt.text == msg)
+            return;
+    }
+    // Written when the run stopped and still waiting in the window: the same request, too.
+    for (const OpenPrompt &open : std::as_const(m_written)) {
+        if (open.type == type && open.prompt.text == msg)
+            return;
+    }
     OpenPrompt p{type, RunReportPrompt()};
     const int number = m_current.active ? m_current.entry.number : 0;
     p.prompt.number = number;
@@ -123,6 +135,12 @@ void RunRecorder::noticePromptOk(PromptType type)
         write(p);
         return;
     }
+    for (qsizetype i = 0; i < m_written.size(); ++i) {
+        if (m_written[i].type == type) {
+            m_written.removeAt(i); // its line is in the report already
+            return;
+        }
+    }
 }
 
 void RunRecorder::noticeFinished(bool ok)
@@ -133,6 +151,7 @@ void RunRecorder::noticeFinished(bool ok)
     m_prompts.clear();
     for (const OpenPrompt &p : waiting)
         write(p.prompt);
+    m_written += waiting;
 }
 
 template <typename Line> void RunRecorder::write(const Line &line)

@@ -68,5 +68,6 @@ private:
     QList<QPointer<QObject>> m_entries;
     Open m_current;
     QList<OpenPrompt> m_prompts;
+    QList<OpenPrompt> m_written; // written unconfirmed at the end of a run, still waiting for their Ok
     bool m_failureReported = false;
 };

@@ -237,10 +237,6 @@
         <translation>Vimbrel / スケジュールファイル</translation>
     </message>
     <message>
-        <source>Some invalid values are in the Schedule.</source>
-        <translation>スケジュールに不正な値があります。</translation>
-    </message>
-    <message>
         <source>The entry in measurement ends normally, then the run stops. Press again to undo.</source>
         <translation>測定中のエントリを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
     </message>
@@ -302,6 +298,67 @@
         <source>**** Ignored the answer %1 from %2</source>
         <translation>**** %2 からの応答 %1 を無視しました</translation>
     </message>
+    <message>
+        <source>cut</source>
+        <comment>the entry being measured is in the cut buffer</comment>
+        <translation>切取</translation>
+    </message>
+    <message>
+        <source>A run is going on: Start is ignored. Stop the run first.</source>
+        <translation>実行中のため「開始」は無視しました。先に実行を停止してください。</translation>
+    </message>
+    <message>
+        <source>Start refused: %1</source>
+        <translation>開始を拒否しました: %1</translation>
+    </message>
+    <message>
+        <source>The invalid values of the schedule are fixed: Start can run it.</source>
+        <translation>スケジュールの不正な値は直りました: 「開始」で実行できます。</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Run</source>
+        <translation>Vimbrel / 実行</translation>
+    </message>
+    <message>
+        <source>Resume refused: the schedule was replaced since the run stopped, and its entries are only in the cut buffer now. Start runs the new schedule.</source>
+        <translation>再開を拒否しました: 実行の停止後にスケジュールが置き換えられ、その実行のエントリーは今はカットバッファにしかありません。新しいスケジュールは「開始」で実行します。</translation>
+    </message>
+    <message>
+        <source>Removes every entry from the cut buffer (not those a run still measures)</source>
+        <translation>カットバッファのエントリーをすべて削除します (実行中の測定に使われているものを除く)</translation>
+    </message>
+    <message>
+        <source>Empty Cut Buffer</source>
+        <translation>カットバッファを空にする</translation>
+    </message>
+    <message numerus="yes">
+        <source>The cut buffer keeps at most %1 entries: the %n oldest were removed.</source>
+        <translation>
+            <numerusform>カットバッファに保持するのは最大 %1 件です: 古いものから %n 件を削除しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut buffer emptied: %n entries removed; those the run still measures stay.</source>
+        <translation>
+            <numerusform>カットバッファを空にしました: %n 件を削除しました。実行中の測定に使われているものは残します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut buffer emptied: %n entries removed.</source>
+        <translation>
+            <numerusform>カットバッファを空にしました: %n 件を削除しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Shows the prompt window</source>
+        <translation>確認ウィンドウを表示します</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n operator action(s) waiting</source>
+        <translation>
+            <numerusform>オペレータ操作待ち %n 件</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CloseGuard</name>
@@ -360,6 +417,40 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     <message>
         <source>it is not a plain file</source>
         <translation>通常のファイルではありません</translation>
+    </message>
+</context>
+<context>
+    <name>CutBuffer</name>
+    <message>
+        <source>Holder %1 · %2 · %3 %4 · %5</source>
+        <translation>ホルダー %1 · %2 · %3 %4 · %5</translation>
+    </message>
+    <message>
+        <source>Kept as its values; Insert Up, Insert Down or Come Back at Bottom makes it an entry again.</source>
+        <translation>値だけを保持しています。「上挿入」「下挿入」「末尾に戻す」でエントリーに戻ります。</translation>
+    </message>
+</context>
+<context>
+    <name>EntryLook</name>
+    <message>
+        <source>Measuring now</source>
+        <translation>測定中</translation>
+    </message>
+    <message>
+        <source>Ended well</source>
+        <translation>正常に終了</translation>
+    </message>
+    <message>
+        <source>Ended in error</source>
+        <translation>エラーで終了</translation>
+    </message>
+    <message>
+        <source>Ended in error: %1</source>
+        <translation>エラーで終了: %1</translation>
+    </message>
+    <message>
+        <source>Stopped by the operator</source>
+        <translation>オペレータが停止</translation>
     </message>
 </context>
 <context>
@@ -1255,6 +1346,23 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>No. Warnings</source>
         <translation>警告はありません。</translation>
+    </message>
+</context>
+<context>
+    <name>StartCheck</name>
+    <message>
+        <source>Some invalid values are in the Schedule.</source>
+        <translation>スケジュールに不正な値があります。</translation>
+    </message>
+    <message>
+        <source>Entry %1: %2</source>
+        <translation>エントリー %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more entries have errors.</source>
+        <translation>
+            <numerusform>ほかに %n 件のエントリーにエラーがあります。</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -241,6 +241,7 @@ bool ScheduleEdit::validate()
     setFieldStyle(Errors, m_errors.isEmpty() ? QString() : MarkedButtonColour);
     setFieldStyle(Warns, m_warnings.isEmpty() ? QString() : MarkedButtonColour);
 
+    emit validated();
     return !m_hasErrors && !m_hasWarnings;
 }
 

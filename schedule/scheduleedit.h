@@ -72,6 +72,8 @@ signals:
     void insertDown();
     void copy();
     void cut();
+    // Every validate ran (errors and warnings may have changed).
+    void validated();
 
 public slots:
     void newTargetSelected();

@@ -25,6 +25,7 @@ namespace
 {
 const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
 const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+const QString StoppedStyle = QStringLiteral("background-color: rgb(255, 214, 150);");
 
 void setConfig(const QString &key, const QString &value)
 {
@@ -185,8 +186,8 @@ void TestRunControl::stopAndResume()
     const QStringList beforeResume = rig.commands();
     QCOMPARE(beforeResume.last(), QStringLiteral("Stop"));
     QCOMPARE(countOf(beforeResume, QStringLiteral("SelectAtom")), 1);
-    // Stopped by the operator: the entry counts as ended well.
-    QCOMPARE(m_body->schedule()[0]->styleSheet(), EndedWellStyle);
+    // Stopped by the operator, whether it measured or not: never shown as ended well.
+    QCOMPARE(m_body->schedule()[0]->styleSheet(), StoppedStyle);
     // The prompts outlive the stop; confirming them now lowers the engine's flags.
     QCOMPARE(confirmPrompts(), whileMeasuring ? 0 : 3);
 
@@ -226,9 +227,10 @@ void TestRunControl::targetErrorTurnsTheEntryPink()
     const QStringList commands = rig.commands();
     QCOMPARE(commands.last(), QStringLiteral("Stop"));
     QCOMPARE(perEntry(commands).size(), failedEntry + 1);
+    // The entries before it keep the look of having ended well, those after it of not yet run.
     for (int i = 0; i < 3; ++i)
         QCOMPARE(m_body->schedule()[i]->styleSheet(),
-                 i == failedEntry ? EndedBadlyStyle : QString());
+                 i < failedEntry ? EndedWellStyle : i == failedEntry ? EndedBadlyStyle : QString());
     QCOMPARE(currentNo(), QStringLiteral("-"));
     if (!shownError.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->errMsg().contains(shownError), StartMs);

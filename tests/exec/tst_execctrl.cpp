@@ -85,7 +85,12 @@ void TestExecCtrl::lampPlaces()
     QCOMPARE(c, column);
 
     panel.setLamp(ExecCtrl::Lamp(lamp), true);
-    QCOMPARE(label->styleSheet(), QStringLiteral("background-color: rgb(211, 255, 241);"));
+    // A lit error lamp is red; only the other lamps light up in the "ready" colour.
+    const bool error = name.startsWith(QLatin1String("Err"));
+    QCOMPARE(label->styleSheet(), error ? QStringLiteral("background-color: rgb(255, 120, 120);")
+                                        : QStringLiteral("background-color: rgb(211, 255, 241);"));
+    QVERIFY(panel.isOn(ExecCtrl::Lamp(lamp)));
+    QCOMPARE(ExecCtrl::isErrorLamp(ExecCtrl::Lamp(lamp)), error);
     for (int other = 0; other < ExecCtrl::LampCount; ++other) {
         if (other != lamp)
             QVERIFY2(!panel.isOn(ExecCtrl::Lamp(other)), qPrintable(QString::number(other)));

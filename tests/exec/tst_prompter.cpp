@@ -22,6 +22,10 @@ private slots:
     void secondClickBeforeDeletionIgnored();
     void promptAddedWhileHiddenShowsWindowBelowPending();
     void askStatCounts();
+    void everyPromptReadableWhole_data();
+    void everyPromptReadableWhole();
+    void samePromptStillPendingIsNotAddedTwice();
+    void newPromptRaisesTheWindow();
 
 private:
     static QGridLayout *promptsLayout(Prompter &w);
@@ -205,6 +209,88 @@ void TestPrompter::askStatCounts()
     w.askStat();
     QCOMPARE(stat.count(), 1);
     QCOMPARE(stat.last().at(0).toInt(), 2);
+}
+
+void TestPrompter::everyPromptReadableWhole_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    const QString english = QStringLiteral(
+        "Higher Order Cut Mirror Mode Should Change\nfrom Mode 1(4000[eV]-12000[eV]) to Mode 2(12000[eV]-30000[eV]).\n"
+        "Do any action for that.\nThen Click Ok.");
+    const QString japanese = QStringLiteral(
+        "高次光カットミラーのモードを変更してください\nモード 1(4000[eV]-12000[eV]) からモード 2(12000[eV]-30000[eV]) へ。"
+        "ミラーの角度とコーティングを確かめ、ビームを止めてから作業してください。\n必要な作業をしてください。\nその後 Ok を押してください。");
+    for (int n : {1, 2, 3, 8}) {
+        QTest::addRow("%d in English", n) << n << english;
+        QTest::addRow("%d in Japanese", n) << n << japanese;
+    }
+}
+
+// However many prompts wait, none loses a line: each label has the height its wrapped text needs.
+void TestPrompter::everyPromptReadableWhole()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    Prompter w;
+    for (int i = 0; i < count; ++i)
+        w.addPrompt(text, PromptType(i % 3));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    for (Prompt *p : w.prompts()) {
+        auto *label = p->findChild<QLabel *>("PromptMsg");
+        QVERIFY(label->width() > 100);
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    }
+    // A confirmation makes the window fit again: the others stay whole.
+    w.prompts().first()->confirm();
+    QCoreApplication::processEvents();
+    for (Prompt *p : w.prompts()) {
+        auto *label = p->findChild<QLabel *>("PromptMsg");
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    }
+}
+
+// Stop and Resume raise the entry's prompts again; one still pending is not shown twice.
+void TestPrompter::samePromptStillPendingIsNotAddedTwice()
+{
+    Prompter w;
+    QSignalSpy ok(&w, &Prompter::ok);
+    w.addPrompt("gases", PromptICGases);
+    w.addPrompt("mirror", PromptHOCMMode);
+    w.addPrompt("gases", PromptICGases);
+    w.addPrompt("mirror", PromptHOCMMode);
+    QCOMPARE(w.pendingCount(), 2);
+    w.addPrompt("other gases", PromptICGases); // another text is another request
+    w.addPrompt("gases", PromptMonoMode);      // and so is another kind
+    QCOMPARE(w.pendingCount(), 4);
+    w.prompts().first()->confirm();
+    QCOMPARE(ok.count(), 1);
+    w.addPrompt("gases", PromptICGases); // no longer pending: shown again
+    QCOMPARE(w.pendingCount(), 4);
+    QCOMPARE(w.prompts().last()->message(), QStringLiteral("gases"));
+}
+
+void TestPrompter::newPromptRaisesTheWindow()
+{
+    Prompter w;
+    QSignalSpy added(&w, &Prompter::promptAdded);
+    w.addPrompt("a", PromptICGases);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(added.count(), 1);
+    // Closed by the operator while the prompt waits: the next one brings it back.
+    w.close();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.pendingCount(), 1);
+    w.addPrompt("b", PromptHOCMMode);
+    QVERIFY(w.isVisible());
+    QCOMPARE(added.count(), 2);
+    // A prompt already pending raises the window too, without a second row.
+    w.close();
+    w.addPrompt("b", PromptHOCMMode);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.pendingCount(), 2);
 }
 
 QTEST_MAIN(TestPrompter)

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,8 @@
 #include "exec/execctrl.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
+#include "mainframe/cutbuffer.h"
+#include "mainframe/runprogress.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
@@ -28,6 +31,7 @@ namespace {
 const QString RunningStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
 const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
 const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+const QString StoppedStyle = QStringLiteral("background-color: rgb(255, 214, 150);");
 
 // The schedule as the letters kept in the entries' SampleId fields.
 QString letters(const QList<ScheduleEdit *> &entries)
@@ -69,6 +73,10 @@ private slots:
     void commandsFromAnEntryInTheCutBufferMoveNothing();
     void copyHasTheValuesOfItsSource();
     void cutBufferWindow();
+    void cutBufferKeepsOldEntriesAsRows();
+    void cutBufferIsBounded();
+    void emptyCutBuffer();
+    void cutBufferKeepsTheRunsEntries();
 
     // Schedule files.
     void fileDialogSetUp();
@@ -82,6 +90,8 @@ private slots:
 
     // Run control.
     void startWithAnInvalidEntryIsRefused();
+    void refusedStartNamesTheInvalidEntries_data();
+    void refusedStartNamesTheInvalidEntries();
     void startWithValidEntriesHandsThemOver();
     void stopWhileIdleSendsNothing();
     void resumeModes_data();
@@ -342,6 +352,116 @@ void TestBody::cutBufferWindow()
     QVERIFY(w->isVisible());
 }
 
+// Rows of the entries' values, as a schedule file holds them.
+static QList<QStringList> rowsOf(const QList<ScheduleEdit *> &entries)
+{
+    QList<QStringList> rows;
+    for (ScheduleEdit *e : entries)
+        rows << e->toRow();
+    return rows;
+}
+
+void TestBody::cutBufferKeepsOldEntriesAsRows()
+{
+    QList<ScheduleEdit *> es;
+    for (int i = 0; i < 14; ++i)
+        es << addAtBottom(QString::number(i + 1), QString::number(i + 1));
+    const QList<QStringList> before = rowsOf(es);
+    QList<QPointer<ScheduleEdit>> guarded(es.begin(), es.end());
+    button("Clear")->click();
+    QCOMPARE(m_body->cutBuffer()->size(), 14);
+    // The ten taken out last stay entries (the top ten); the other four are rows now.
+    QList<ScheduleEdit *> kept;
+    for (int i = 9; i >= 0; --i)
+        kept << es[i];
+    QCOMPARE(m_body->cutBufferEntries(), kept);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 10; i < 14; ++i)
+        QVERIFY2(guarded[i].isNull(), "an entry kept as its row still costs its widgets");
+    // Shown in the window all the same, the last one out on top.
+    QGridLayout *grid = m_body->cutBufferWindow()->Layout;
+    QCOMPARE(grid->count(), 14);
+    auto *oldest = qobject_cast<QLabel *>(grid->itemAtPosition(13, 0)->widget());
+    QVERIFY(oldest);
+    QVERIFY2(oldest->text().contains(QStringLiteral("Holder 14")), qPrintable(oldest->text()));
+
+    // Taken back one by one, the schedule is what it was, values and order.
+    for (int i = 0; i < 14; ++i)
+        button("ComeBack")->click();
+    QVERIFY(m_body->cutBuffer()->isEmpty());
+    QCOMPARE(rowsOf(m_body->schedule()), before);
+    QCOMPARE(m_body->schedule().mid(0, 10), es.mid(0, 10)); // the same entries where they were kept
+    checkNumbers();
+    // An entry rebuilt from its row is wired like any other.
+    emit m_body->schedule().last()->cut();
+    QCOMPARE(m_body->schedule().size(), 13);
+}
+
+void TestBody::cutBufferIsBounded()
+{
+    QSignalSpy logged(m_body.get(), &Body::logged);
+    const int n = CutBuffer::MaxItems + 3;
+    for (int i = 0; i < n; ++i) {
+        button("NewAtBottom")->click();
+        m_body->schedule().last()->SampleId->setText(QString::number(i + 1));
+    }
+    button("Clear")->click();
+    QCOMPARE(m_body->cutBuffer()->size(), qsizetype(CutBuffer::MaxItems));
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged[0][0].toString(), QStringLiteral("The cut buffer keeps at most 200 entries: the 3 oldest were removed."));
+    // The oldest to go in were the bottom rows; the top ones come back first.
+    button("ComeBack")->click();
+    QCOMPARE(m_body->schedule().first()->SampleId->text(), QStringLiteral("1"));
+    QCOMPARE(m_body->cutBuffer()->rows().first().value(1), QString::number(CutBuffer::MaxItems));
+}
+
+void TestBody::emptyCutBuffer()
+{
+    ScheduleEdit *a = addAtBottom("A");
+    addAtBottom("B");
+    emit a->copy();
+    QPointer<ScheduleEdit> copy = m_body->cutBufferEntries().first();
+    button("Clear")->click();
+    QCOMPARE(m_body->cutBuffer()->size(), 3);
+    QSignalSpy logged(m_body.get(), &Body::logged);
+    QPushButton *empty = button("EmptyCutBuffer");
+    QVERIFY(empty);
+    empty->click();
+    QVERIFY(m_body->cutBuffer()->isEmpty());
+    QCOMPARE(m_body->cutBufferWindow()->Layout->count(), 0);
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged[0][0].toString(), QStringLiteral("Cut buffer emptied: 3 entries removed."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(copy.isNull());
+    button("ComeBack")->click();
+    QVERIFY(m_body->schedule().isEmpty());
+}
+
+void TestBody::cutBufferKeepsTheRunsEntries()
+{
+    QList<ScheduleEdit *> es;
+    QList<QObject *> run;
+    for (int i = 0; i < 13; ++i) {
+        es << addAtBottom(QString::number(i + 1));
+        run << es.last();
+    }
+    emit m_body->engine()->runStarted(run);
+    emit m_body->engine()->executing(12);
+    QTRY_VERIFY(m_body->runProgress()->isRunning());
+    // Cleared during the run: every entry of it stays an entry, the running one included.
+    button("Clear")->click();
+    QCOMPARE(m_body->cutBufferEntries().size(), 13);
+    button("EmptyCutBuffer")->click();
+    QCOMPARE(m_body->cutBuffer()->size(), 13);
+    QCOMPARE(es[12]->styleSheet(), RunningStyle);
+    // Once the run is over and nothing can resume it, the older ones become rows.
+    emit m_body->engine()->entryEnded(12, Exec::EntryEndedWell, QString());
+    emit m_body->engine()->finished(true);
+    QTRY_VERIFY(!m_body->runProgress()->isRunning());
+    QCOMPARE(m_body->cutBufferEntries().size(), CutBuffer::LiveAtMost);
+    QCOMPARE(m_body->cutBuffer()->size(), 13);
+}
+
 // ---- schedule files ----------------------------------------------------------------------
 
 void TestBody::fileDialogSetUp()
@@ -486,21 +606,70 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     b->HolderNo->clear(); // not validated yet: Start finds the error
     c->HolderNo->clear();
     c->validate();
-    c->HolderNo->setText(QStringLiteral("3")); // C stays with its old result: not validated again
+    c->HolderNo->setText(QStringLiteral("3")); // fixed but not validated again: Start validates it
     for (ScheduleEdit *e : {a, b, c})
         e->setStyleSheet(EndedWellStyle);
     QSignalSpy started(m_body.get(), &Body::startExec);
+    QSignalSpy logged(m_body.get(), &Body::logged);
     button("Go")->click();
 
-    QTRY_COMPARE(m_body->execCtrl()->errMsg(), QStringLiteral("Some invalid values are in the Schedule."));
+    const QString refusal =
+        QStringLiteral("Some invalid values are in the Schedule. Entry 2: Holder No. must be specified.");
+    QTRY_COMPARE(m_body->execCtrl()->errMsg(), refusal);
     QVERIFY(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
     QCOMPARE(started.size(), 0);
     for (ScheduleEdit *e : {a, b, c})
         QCOMPARE(e->styleSheet(), QString());
     QVERIFY(b->hasErrors());
-    QVERIFY(c->hasErrors());
+    QVERIFY(!c->hasErrors());
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged[0][0].toString(), QStringLiteral("Start refused: ") + refusal);
     flushEngine();
     QCOMPARE(m_sent->size(), 0);
+
+    // The message goes once the fault is fixed, not before.
+    a->HolderNo->clear();
+    a->validate();
+    b->HolderNo->setText(QStringLiteral("2"));
+    b->validate();
+    flushEngine();
+    QCOMPARE(m_body->execCtrl()->errMsg(), refusal); // A has an error now
+    a->HolderNo->setText(QStringLiteral("1"));
+    a->validate();
+    QTRY_COMPARE(m_body->execCtrl()->errMsg(), QString());
+    QTRY_VERIFY(!m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
+    QCOMPARE(started.size(), 0);
+}
+
+void TestBody::refusedStartNamesTheInvalidEntries_data()
+{
+    QTest::addColumn<QList<int>>("invalid"); // rows (from 1) without a holder, of ten
+    QTest::addColumn<QString>("named");
+    QTest::newRow("one") << QList<int>{7} << " Entry 7: Holder No. must be specified.";
+    QTest::newRow("two") << QList<int>{1, 10}
+                         << " Entry 1: Holder No. must be specified. Entry 10: Holder No. must be specified.";
+    QTest::newRow("seven: five named, two counted")
+        << QList<int>{1, 2, 3, 4, 5, 6, 7}
+        << " Entry 1: Holder No. must be specified. Entry 2: Holder No. must be specified. Entry 3: Holder No. "
+           "must be specified. Entry 4: Holder No. must be specified. Entry 5: Holder No. must be specified. 2 "
+           "more entries have errors.";
+}
+
+void TestBody::refusedStartNamesTheInvalidEntries()
+{
+    QFETCH(QList<int>, invalid);
+    QFETCH(QString, named);
+    QList<ScheduleEdit *> es;
+    for (int i = 0; i < 10; ++i)
+        es << addAtBottom(QString(QChar(u'a' + i)));
+    for (int row : invalid)
+        es[row - 1]->HolderNo->clear();
+    button("Go")->click();
+    QTRY_COMPARE(m_body->execCtrl()->errMsg(), QStringLiteral("Some invalid values are in the Schedule.") + named);
+    // Cutting the faulty entries away fixes the schedule too.
+    for (int row : invalid)
+        emit es[row - 1]->cut();
+    QTRY_COMPARE(m_body->execCtrl()->errMsg(), QString());
 }
 
 void TestBody::startWithValidEntriesHandsThemOver()
@@ -558,38 +727,50 @@ void TestBody::resumeModes()
 
 void TestBody::progressColoursTheEntries_data()
 {
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("result");
     QTest::addColumn<QString>("ended");
-    QTest::newRow("ended well") << true << EndedWellStyle;
-    QTest::newRow("ended with an error") << false << EndedBadlyStyle;
+    QTest::addColumn<int>("state");
+    using S = RunProgress::EntryState;
+    QTest::newRow("ended well") << int(Exec::EntryEndedWell) << EndedWellStyle << int(S::EndedWell);
+    QTest::newRow("ended with an error") << int(Exec::EntryEndedWithError) << EndedBadlyStyle << int(S::EndedWithError);
+    QTest::newRow("stopped by the operator") << int(Exec::EntryStopped) << StoppedStyle << int(S::Stopped);
 }
 
 void TestBody::progressColoursTheEntries()
 {
-    QFETCH(bool, ok);
+    QFETCH(int, result);
     QFETCH(QString, ended);
+    QFETCH(int, state);
     QList<ScheduleEdit *> es;
     for (int i = 0; i < 30; ++i)
         es << addAtBottom(QString(QChar(u'a' + i % 26)));
     m_body->resize(1200, 700);
     m_body->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_body.get()));
-    es[0]->setStyleSheet(EndedWellStyle);
 
+    QList<QObject *> run;
+    for (ScheduleEdit *e : es)
+        run << e;
+    emit m_body->engine()->runStarted(run);
+    emit m_body->engine()->executing(26);
+    emit m_body->engine()->entryEnded(26, Exec::EntryEndedWell, QString());
     emit m_body->engine()->executing(27);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("28"));
     QCOMPARE(es[27]->styleSheet(), RunningStyle);
     QCOMPARE(es[0]->styleSheet(), QString());
-    QCOMPARE(es[26]->styleSheet(), QString());
+    QCOMPARE(es[26]->styleSheet(), EndedWellStyle); // keeps its look while the next one runs
     auto *scroll = m_body->findChild<QScrollArea *>("MainScroll");
     QVERIFY(scroll->verticalScrollBar()->value() > 0); // scrolled down to the running entry
     QCOMPARE(scroll->horizontalScrollBar()->value(), 0); // its number and sample stay in view
     QRect shown = es[27]->geometry().translated(0, -scroll->verticalScrollBar()->value());
     QVERIFY(scroll->viewport()->rect().intersects(shown));
 
-    emit m_body->engine()->finished(ok);
+    emit m_body->engine()->entryEnded(27, result, QStringLiteral("refused"));
+    emit m_body->engine()->finished(result == Exec::EntryEndedWell);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
     QCOMPARE(es[27]->styleSheet(), ended);
+    QCOMPARE(es[26]->styleSheet(), EndedWellStyle);
+    QCOMPARE(m_body->runProgress()->state(es[27]), RunProgress::EntryState(state));
     m_body->hide();
 }
 

@@ -1,0 +1,133 @@
+#include "mainframe/runprogress.h"
+
+RunProgress::RunProgress(QObject *parent)
+    : QObject(parent)
+{
+}
+
+qsizetype RunProgress::indexOf(const QObject *entry) const
+{
+    if (!entry)
+        return -1;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].entry == entry)
+            return i;
+    }
+    return -1;
+}
+
+RunProgress::EntryState RunProgress::state(const QObject *entry) const
+{
+    const qsizetype i = indexOf(entry);
+    return i < 0 ? EntryState::NotRun : m_items[i].state;
+}
+
+QString RunProgress::message(const QObject *entry) const
+{
+    const qsizetype i = indexOf(entry);
+    return i < 0 ? QString() : m_items[i].message;
+}
+
+QList<QObject *> RunProgress::runEntries() const
+{
+    QList<QObject *> entries;
+    entries.reserve(m_items.size());
+    for (const Item &item : m_items)
+        entries.append(item.entry.data());
+    return entries;
+}
+
+QString RunProgress::stateName(EntryState state)
+{
+    switch (state) {
+    case EntryState::NotRun: return QStringLiteral("not yet run");
+    case EntryState::Measuring: return QStringLiteral("measuring");
+    case EntryState::EndedWell: return QStringLiteral("ended well");
+    case EntryState::EndedWithError: return QStringLiteral("error");
+    case EntryState::Stopped: return QStringLiteral("stopped");
+    }
+    return QString();
+}
+
+void RunProgress::clear()
+{
+    setCurrent(nullptr);
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        setState(i, EntryState::NotRun);
+}
+
+void RunProgress::noticeRunStarted(QList<QObject *> entries)
+{
+    clear();
+    m_items.clear();
+    for (QObject *o : entries)
+        m_items.append(Item{QPointer<QObject>(o), EntryState::NotRun, QString()});
+}
+
+void RunProgress::noticeExecuting(int step)
+{
+    if (step < 0 || step >= m_items.size())
+        return;
+    // An entry still shown as measuring has not had its end reported: it was left for this one.
+    if (QObject *was = m_current.data()) {
+        const qsizetype i = indexOf(was);
+        if (i >= 0 && i != step && m_items[i].state == EntryState::Measuring)
+            setState(i, EntryState::Stopped);
+    }
+    setState(step, EntryState::Measuring);
+    setCurrent(m_items[step].entry.data());
+    setRunning(true);
+}
+
+void RunProgress::noticeEntryEnded(int step, int result, QString message)
+{
+    if (step < 0 || step >= m_items.size())
+        return;
+    switch (result) {
+    case 0: setState(step, EntryState::EndedWell); break;
+    case 2: setState(step, EntryState::Stopped); break;
+    default: setState(step, EntryState::EndedWithError, message); break;
+    }
+    if (m_current == m_items[step].entry)
+        setCurrent(nullptr);
+}
+
+void RunProgress::noticeFinished(bool ok)
+{
+    // The engine reports the end of an open entry before "finished"; one it did not is left
+    // as the run ended, never as ended well.
+    if (QObject *was = m_current.data()) {
+        const qsizetype i = indexOf(was);
+        if (i >= 0 && m_items[i].state == EntryState::Measuring)
+            setState(i, ok ? EntryState::Stopped : EntryState::EndedWithError);
+    }
+    setCurrent(nullptr);
+    setRunning(false);
+}
+
+void RunProgress::setState(qsizetype step, EntryState state, const QString &message)
+{
+    Item &item = m_items[step];
+    if (item.state == state && item.message == message)
+        return;
+    item.state = state;
+    item.message = message;
+    if (item.entry)
+        emit entryStateChanged(item.entry.data(), state);
+}
+
+void RunProgress::setCurrent(QObject *entry)
+{
+    if (m_current == entry)
+        return;
+    m_current = entry;
+    emit currentChanged(entry);
+}
+
+void RunProgress::setRunning(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    emit runningChanged(running);
+}

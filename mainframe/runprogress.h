@@ -1,0 +1,65 @@
+#pragma once
+// What the current or last run did to each of its entries: measuring now, ended well, ended
+// in error, stopped by the operator, or not yet run. Fed by the engine's signals (queued, in
+// the GUI thread) and kept until the next Start; entries are known by object, so edits of the
+// list during the run change nothing here. Read by the main window's colours and run
+// controls, and by anything else that reports on the run.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class RunProgress : public QObject
+{
+    Q_OBJECT
+public:
+    enum class EntryState { NotRun, Measuring, EndedWell, EndedWithError, Stopped };
+    Q_ENUM(EntryState)
+
+    explicit RunProgress(QObject *parent = nullptr);
+
+    // NotRun for an entry this run has not ended or does not hold.
+    EntryState state(const QObject *entry) const;
+    // Why the entry ended in error; empty otherwise.
+    QString message(const QObject *entry) const;
+    // The entry being measured; null between entries and while no run goes on.
+    QObject *current() const { return m_current; }
+    // From the engine's "executing" to its "finished".
+    bool isRunning() const { return m_running; }
+    // The run's entries as the engine counts them (the schedule at Start); deleted ones are null.
+    QList<QObject *> runEntries() const;
+    bool holds(const QObject *entry) const { return indexOf(entry) >= 0; }
+    // The state as a fixed English word ("ended well"), for logs and other programs.
+    static QString stateName(EntryState state);
+
+public slots:
+    void noticeRunStarted(QList<QObject *> entries);
+    void noticeExecuting(int step);
+    // `result` as the engine's EntryEnd: 0 ended well, 1 error, 2 stopped.
+    void noticeEntryEnded(int step, int result, QString message);
+    void noticeFinished(bool ok);
+    // Every entry back to "not yet run" (a new Start). The run's list stays until the engine
+    // accepts another run: until then it is the list a Resume goes on with.
+    void clear();
+
+signals:
+    void entryStateChanged(QObject *entry, RunProgress::EntryState state);
+    // The entry being measured changed (null: none).
+    void currentChanged(QObject *entry);
+    void runningChanged(bool running);
+
+private:
+    struct Item {
+        QPointer<QObject> entry;
+        EntryState state = EntryState::NotRun;
+        QString message;
+    };
+    qsizetype indexOf(const QObject *entry) const;
+    void setState(qsizetype step, EntryState state, const QString &message = QString());
+    void setCurrent(QObject *entry);
+    void setRunning(bool running);
+
+    QList<Item> m_items;
+    QPointer<QObject> m_current;
+    bool m_running = false;
+};

@@ -1,0 +1,28 @@
+#include "mainframe/startcheck.h"
+
+#include <QStringList>
+
+#include "schedule/scheduleedit.h"
+
+QList<StartCheck::Fault> StartCheck::faults(const QList<ScheduleEdit *> &schedule, bool validate)
+{
+    QList<Fault> found;
+    for (qsizetype i = 0; i < schedule.size(); ++i) {
+        ScheduleEdit *entry = schedule[i];
+        if (validate)
+            entry->validate();
+        if (entry->hasErrors())
+            found.append(Fault{int(i + 1), entry->errors().value(0)});
+    }
+    return found;
+}
+
+QString StartCheck::refusal(const QList<Fault> &faults)
+{
+    QStringList parts{tr("Some invalid values are in the Schedule.")};
+    for (qsizetype i = 0; i < faults.size() && i < NamedAtMost; ++i)
+        parts << tr("Entry %1: %2").arg(faults[i].number).arg(faults[i].firstError);
+    if (faults.size() > NamedAtMost)
+        parts << tr("%n more entries have errors.", nullptr, int(faults.size() - NamedAtMost));
+    return parts.join(QLatin1Char(' '));
+}
