@@ -95,6 +95,37 @@
     </message>
 </context>
 <context>
+    <name>BlockFileCheck</name>
+    <message>
+        <source>no block file is named</source>
+        <translation>ブロックファイルが指定されていません</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>ファイルがありません</translation>
+    </message>
+    <message>
+        <source>it is not a plain file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>it is larger than 1 MiB</source>
+        <translation>1 MiB より大きいファイルです</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>読み込めません (%1)</translation>
+    </message>
+    <message>
+        <source>it is a measured data file (9809), not a block file</source>
+        <translation>ブロックファイルではなく測定データファイル (9809) です</translation>
+    </message>
+    <message>
+        <source>it holds no usable "%1" block line</source>
+        <translation>使える "%1" ブロック行がありません</translation>
+    </message>
+</context>
+<context>
     <name>Body</name>
     <message>
         <source>Vimbrel</source>
@@ -528,6 +559,10 @@ Then Click Ok.</source>
     <message>
         <source>Dorvak is connected again: the run goes on.</source>
         <translation>Dorvak が再び接続しました。実行を続けます。</translation>
+    </message>
+    <message>
+        <source>Entry %1: the block file [%2] cannot be used: %3.</source>
+        <translation>エントリ %1: ブロックファイル [%2] は使えません: %3。</translation>
     </message>
 </context>
 <context>
@@ -1114,6 +1149,10 @@ Then Click Ok.</source>
     <message>
         <source>No. Warnings</source>
         <translation>警告はありません。</translation>
+    </message>
+    <message>
+        <source>The block file [%1] cannot be used: %2.</source>
+        <translation>ブロックファイル [%1] は使えません: %2。</translation>
     </message>
 </context>
 <context>

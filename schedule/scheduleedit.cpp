@@ -100,6 +100,7 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
     connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::newRequestedBlocks);
     connect(ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
     connect(ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
+    watchFurtherChecks();
 
     // The first of the held-back runs would have found the edge empty and filled it in,
     // and the later ones found it valid.
@@ -231,9 +232,10 @@ bool ScheduleEdit::validate()
         warnings << tr("Target Edge is not specified.");
     if (fileFailed)
         warnings << tr("Data File Nmae is not specified.");
+    addFurtherChecks(errors, warnings);
 
-    m_hasErrors = holderFailed || elementFailed;
-    m_hasWarnings = sampleFailed || edgeFailed || fileFailed;
+    m_hasErrors = !errors.isEmpty();
+    m_hasWarnings = !warnings.isEmpty();
     m_errors = errors;
     m_warnings = warnings;
     updateMessageBoxes();

@@ -94,6 +94,9 @@ public slots:
 
 private:
     void revalidate();
+    // Checks beyond those of the fields themselves (entrychecks.cpp); they colour their fields.
+    void addFurtherChecks(QStringList &errors, QStringList &warnings);
+    void watchFurtherChecks();
     void chooseAutoCrystal();
     void redisplayNodes();
     void setRelativeAll(bool relative);
