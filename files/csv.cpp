@@ -33,19 +33,21 @@ void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
 int Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
 {
     int added = 0;
+    int lineNo = 0;
     QString line;
     while (in.readLineInto(&line)) {
+        ++lineNo;
         if (line.size() > MaxLineLength) {
             qDebug() << "Skipped a line of" << line.size() << "characters";
             continue;
         }
-        if (!takeLine(line, ses, added))
+        if (!takeLine(line, lineNo, ses, added))
             break;
     }
     return added;
 }
 
-bool Csv::takeLine(const QString &line, QList<ScheduleEdit *> &ses, int &added)
+bool Csv::takeLine(const QString &line, int lineNo, QList<ScheduleEdit *> &ses, int &added)
 {
     const QStringList items = readCsvLine(line);
     if (items.isEmpty() || items.first().startsWith(u'#'))
@@ -55,7 +57,7 @@ bool Csv::takeLine(const QString &line, QList<ScheduleEdit *> &ses, int &added)
         return false;
     }
     auto *se = new ScheduleEdit;
-    se->fromRow(items);
+    se->fromRow(items, lineNo);
     ses << se;
     ++added;
     return true;
@@ -90,8 +92,10 @@ int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
     constexpr qint64 Piece = MaxLineLength + 2; // the longest line with its CR LF
     QByteArray buffer(Piece + 1, Qt::Uninitialized); // readLine adds a terminating zero
     int added = 0;
+    int lineNo = 0;
     bool first = true;
     while (!file.atEnd()) {
+        ++lineNo;
         qint64 n = file.readLine(buffer.data(), Piece + 1);
         if (n < 0)
             break;
@@ -110,7 +114,7 @@ int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
             n -= 3;
         }
         first = false;
-        if (!takeLine(QString::fromUtf8(line, n), ses, added))
+        if (!takeLine(QString::fromUtf8(line, n), lineNo, ses, added))
             break;
     }
     return added;

@@ -39,7 +39,7 @@ public slots:
 
 private:
     // Adds the entry of one line unless it is a comment or empty; false once MaxEntries are in.
-    bool takeLine(const QString &line, QList<ScheduleEdit *> &ses, int &added);
+    bool takeLine(const QString &line, int lineNo, QList<ScheduleEdit *> &ses, int &added);
     int readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses);
     bool save(const QString &filePath, const QByteArray &keep, const QList<ScheduleEdit *> &ses,
               QString *error);

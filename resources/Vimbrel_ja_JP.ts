@@ -1154,6 +1154,62 @@ Then Click Ok.</source>
         <source>The block file [%1] cannot be used: %2.</source>
         <translation>ブロックファイル [%1] は使えません: %2。</translation>
     </message>
+    <message>
+        <source>Start Pos.</source>
+        <translation>開始位置</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>点数</translation>
+    </message>
+    <message>
+        <source>delta</source>
+        <translation>刻み</translation>
+    </message>
+    <message>
+        <source>node %1 %2</source>
+        <translation>ノード %1 の%2</translation>
+    </message>
+    <message>
+        <source>Line %1, column %2 (%3)</source>
+        <translation>%1 行目の %2 列 (%3)</translation>
+    </message>
+    <message>
+        <source>Column %1 (%2)</source>
+        <translation>%1 列 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no configured choice; "%3" is taken.</source>
+        <translation>%1: "%2" は設定された選択肢にありません。"%3" にしました。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no configured crystal; "%3" is taken.</source>
+        <translation>%1: "%2" は設定された結晶にありません。"%3" にしました。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" is no block count from %3 to %4; %5 is kept.</source>
+        <translation>%1: "%2" は %3 から %4 のブロック数ではありません。%5 のままです。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no unit; "%3" is kept.</source>
+        <translation>%1: "%2" は単位ではありません。"%3" のままです。</translation>
+    </message>
+    <message>
+        <source>%1 has no columns; it needs %2: the values shown are not from the row, complete them.</source>
+        <translation>%1 には列がありません (%2 列必要)。表示の値は行から読んだものではありません。入力し直してください。</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>%1 行目</translation>
+    </message>
+    <message>
+        <source>The row</source>
+        <translation>この行</translation>
+    </message>
+    <message>
+        <source>%1 ends after column %2 (%3); it needs %4 columns: the values after it are not from the row, complete them.</source>
+        <translation>%1 は %2 列 (%3) で途切れています (%4 列必要)。それより後の値は行から読んだものではありません。入力し直してください。</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

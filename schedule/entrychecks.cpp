@@ -1,4 +1,5 @@
-// Checks of an entry beyond its fields' own: whether its block file can give it blocks.
+// Checks of an entry beyond its fields' own: what reading its row found, whether its block
+// file can give it blocks.
 #include <QFileDialog>
 
 #include "schedule/blockfilecheck.h"
@@ -7,7 +8,13 @@
 
 void ScheduleEdit::addFurtherChecks(QStringList &errors, QStringList &warnings)
 {
-    Q_UNUSED(warnings);
+    for (const RowFinding &finding : std::as_const(m_notes.row)) {
+        (finding.error ? errors : warnings) << finding.text;
+        for (QWidget *field : finding.fields) {
+            if (field)
+                setFieldStyle(field, finding.error ? ErrorColour : WarningColour);
+        }
+    }
     if (BlockDefType->currentIndex() == 1) {
         const QString problem = blockFileProblem(BlockDefFile->text(), ScanType->currentIndex() == 1);
         if (!problem.isEmpty()) {

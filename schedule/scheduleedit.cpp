@@ -456,7 +456,7 @@ static void setChoice(QComboBox *box, const ChoiceTable &table, const QString &t
     box->setCurrentIndex(table.indexOf(text, &found));
 }
 
-bool ScheduleEdit::fromRow(const QStringList &row)
+bool ScheduleEdit::fromRow(const QStringList &row, int line)
 {
     const XrayDataBase &db = XrayDataBase::instance();
     const ConfiguredTables &tables = ConfiguredTables::instance();
@@ -505,6 +505,7 @@ bool ScheduleEdit::fromRow(const QStringList &row)
     applyNodeColumns(row);
     if (BlockDefType->currentIndex() == 0)
         newStdBlockTypeSelected(StdBlockType->currentIndex());
+    readRowFindings(row, line);
     return validate();
 }
 

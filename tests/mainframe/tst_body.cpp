@@ -404,7 +404,8 @@ void TestBody::loadValidatesOldAndNewEntries()
     QVERIFY(old->hasErrors()); // no holder number yet
     old->HolderNo->setText(QStringLiteral("4")); // typed, not yet validated
     QVERIFY(old->hasErrors());
-    const QString path = writeFile("two.csv", "1,S1\n,S2\n");
+    const QString path = writeFile("two.csv", "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n"
+                                              ",S2,c,,b.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n");
     QVERIFY(m_body->loadScheduleFile(path));
     QCOMPARE(m_body->schedule().size(), 3);
     QVERIFY(!old->hasErrors());

@@ -1,4 +1,5 @@
-// Checks of an entry beyond its fields' own: a block file that cannot give the entry its blocks.
+// Checks of an entry beyond its fields' own: a block file that cannot give the entry its blocks,
+// a row cut off before the values it needs, texts of a row that name no choice.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -6,6 +7,8 @@
 #include "entryfixture.h"
 #include "schedule/blockfilecheck.h"
 #include "schedule/entrystyle.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 
 class TestEntryChecks : public QObject
@@ -17,6 +20,12 @@ private slots:
     void blockFileCases_data();
     void blockFileCases();
     void blockFileIsCheckedOnlyForFileEntries();
+
+    void cutRows_data();
+    void cutRows();
+    void cutRowErrorStaysUntilAMissingFieldIsEdited();
+    void unrecognisedTexts_data();
+    void unrecognisedTexts();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -120,6 +129,113 @@ void TestEntryChecks::blockFileIsCheckedOnlyForFileEntries()
     if (probe.open(QIODevice::ReadOnly))
         QSKIP("this user reads files without read permission");
     QVERIFY(blockFileProblem(locked, false).startsWith(QStringLiteral("it cannot be read (")));
+}
+
+// A complete row of an entry with holder 1: standard blocks, or three user blocks.
+static QStringList fullRow(int blockDefType)
+{
+    ScheduleEdit entry;
+    entry.HolderNo->setText(QStringLiteral("1"));
+    entry.ScanType->setCurrentIndex(1);
+    entry.BlockDefType->setCurrentIndex(blockDefType);
+    entry.newRequestedBlocks(3);
+    entry.BlockDefFile->setText(QStringLiteral(VIMBREL_FIXTURES "/config.cfg")); // not read: no File type
+    return entry.toRow();
+}
+
+void TestEntryChecks::cutRows_data()
+{
+    QTest::addColumn<int>("type");    // 0 standard, 1 file, 2 user blocks
+    QTest::addColumn<int>("columns"); // the row is cut to this many columns
+    QTest::addColumn<QString>("error");
+    const QString cut = QStringLiteral("Line 7 ends after column %1 (%2); it needs %3 columns: the values after it "
+                                       "are not from the row, complete them.");
+    QTest::newRow("standard, node columns too") << 0 << 30 << "";
+    QTest::newRow("standard, no node columns") << 0 << 18 << "";
+    QTest::newRow("standard, empty unit dropped") << 0 << 17 << "";
+    QTest::newRow("file-defined, no node columns") << 1 << 18 << "";
+    QTest::newRow("standard, cut before the count") << 0 << 16 << cut.arg(16).arg("Meas. Time(s)").arg(18);
+    QTest::newRow("standard, cut in the target") << 0 << 6 << cut.arg(6).arg("Target Elm.").arg(18);
+    QTest::newRow("user, complete") << 2 << 30 << "";
+    QTest::newRow("user, empty last item dropped") << 2 << 29 << "";
+    QTest::newRow("user, cut in the last node") << 2 << 28 << cut.arg(28).arg("node 3 Start Pos.").arg(30);
+    QTest::newRow("user, cut in a block") << 2 << 23 << cut.arg(23).arg("node 1 Points").arg(30);
+    QTest::newRow("user, without node columns") << 2 << 18 << cut.arg(18).arg("Unit").arg(30);
+    QTest::newRow("user, cut before the count") << 2 << 16 << cut.arg(16).arg("Meas. Time(s)").arg(18);
+}
+
+void TestEntryChecks::cutRows()
+{
+    QFETCH(int, type);
+    QFETCH(int, columns);
+    QFETCH(QString, error);
+    QStringList row = fullRow(type).mid(0, columns);
+    if (type == 1)
+        row[14] = writeFile(QStringLiteral("rows.prm"), "QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\nSN 1\nSB 0 8700 20 1\n");
+    ScheduleEdit entry;
+    entry.fromRow(row, 7);
+    QCOMPARE(entry.rowErrors(), error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(entry.hasErrors(), !error.isEmpty());
+    if (!error.isEmpty())
+        QCOMPARE(entry.errors().first(), error);
+}
+
+void TestEntryChecks::cutRowErrorStaysUntilAMissingFieldIsEdited()
+{
+    const QStringList row = fullRow(2).mid(0, 23);
+    ScheduleEdit entry;
+    QVERIFY(!entry.fromRow(row));
+    // The fields the row did not reach are marked; the ones it gave are not.
+    QCOMPARE(entry.selectedBlocks()->node(1)->Delta->styleSheet(), ErrorColour);
+    QCOMPARE(entry.selectedBlocks()->node(3)->StartPos->styleSheet(), ErrorColour);
+    QCOMPARE(entry.selectedBlocks()->node(1)->Points->styleSheet(), QString());
+    QCOMPARE(entry.MeasTimes->styleSheet(), NeutralColour);
+    // Validating again, or editing a field the row gave, changes nothing.
+    entry.validate();
+    emit entry.Comment->textEdited(QStringLiteral("x"));
+    QVERIFY(entry.hasErrors());
+    // The operator completes the entry.
+    emit entry.selectedBlocks()->node(3)->StartPos->textEdited(QStringLiteral("10000"));
+    QVERIFY2(!entry.hasErrors(), qPrintable(entry.errors().join(u'\n')));
+    QCOMPARE(entry.selectedBlocks()->node(1)->Delta->styleSheet(), QString());
+}
+
+void TestEntryChecks::unrecognisedTexts_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning"); // "" when the text is taken
+    QTest::newRow("mode Flou") << 12 << "Flou"
+                               << "Line 4, column 12 (Meas. Mode): \"Flou\" names no configured choice; \"Trans\" is taken.";
+    QTest::newRow("mode by its token") << 12 << "f" << "";
+    QTest::newRow("empty dark") << 8 << ""
+                                << "Line 4, column 8 (M. Dark): \"\" names no configured choice; \"-\" is taken.";
+    QTest::newRow("scan type") << 11 << "Slow"
+                               << "Line 4, column 11 (Scan Type): \"Slow\" names no configured choice; \"Quick\" is taken.";
+    QTest::newRow("crystal") << 10 << "Ge220"
+                             << "Line 4, column 10 (Mono. Cryst.): \"Ge220\" names no configured crystal; \"-\" is taken.";
+    QTest::newRow("automatic crystal") << 10 << "-" << "";
+    QTest::newRow("count") << 17 << "four"
+                           << "Line 4, column 17 (Blocks): \"four\" is no block count from 1 to 10; 1 is kept.";
+    QTest::newRow("count too large") << 17 << "11"
+                                     << "Line 4, column 17 (Blocks): \"11\" is no block count from 1 to 10; 1 is kept.";
+    QTest::newRow("unit") << 18 << "ev" << "Line 4, column 18 (Unit): \"ev\" names no unit; \"eV\" is kept.";
+}
+
+void TestEntryChecks::unrecognisedTexts()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    ScheduleEdit source;
+    source.HolderNo->setText(QStringLiteral("1"));
+    QStringList row = source.toRow();
+    row[column - 1] = text;
+    ScheduleEdit entry;
+    entry.fromRow(row, 4);
+    QCOMPARE(entry.rowWarnings(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    QCOMPARE(entry.warnings().contains(warning), !warning.isEmpty());
+    QVERIFY(!entry.hasErrors());
 }
 
 QTEST_MAIN(TestEntryChecks)

@@ -1,0 +1,86 @@
+// Schedule files as rows of entries: what a file gives back, and what it could not give.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/configstore.h"
+#include "app/tables.h"
+#include "files/csv.h"
+#include "schedule/scheduleedit.h"
+#include "xray/xraydatabase.h"
+
+namespace {
+struct Entries
+{
+    QList<ScheduleEdit *> list;
+    ~Entries() { qDeleteAll(list); }
+};
+} // namespace
+
+class TestScheduleRows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void cutLineIsAnErrorNamingItsLine();
+    void exampleScheduleLoadsWhole();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &content);
+    QTemporaryDir m_dir;
+};
+
+void TestScheduleRows::initTestCase()
+{
+    ConfigStore config;
+    QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
+    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
+    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestScheduleRows::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(content);
+    return path;
+}
+
+void TestScheduleRows::cutLineIsAnErrorNamingItsLine()
+{
+    // A ZnO entry cut part-way must not run with the defaults of a new entry (copper).
+    const QString path = writeFile(QStringLiteral("cut.csv"),
+                                   "# two entries\n"
+                                   "1,Cu,c,,cu.dat,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,60,4,eV\n"
+                                   "\n"
+                                   "2,ZnO,second,Zn foil,zn.dat\n");
+    Csv csv;
+    Entries e;
+    QVERIFY(csv.readCsv(path, e.list));
+    QCOMPARE(e.list.size(), 2);
+    QVERIFY(!e.list[0]->hasErrors());
+    QVERIFY(e.list[1]->hasErrors());
+    QCOMPARE(e.list[1]->rowErrors(),
+             QStringList{QStringLiteral("Line 4 ends after column 5 (File Name); it needs 18 columns: the values "
+                                        "after it are not from the row, complete them.")});
+    QCOMPARE(e.list[1]->TargetElm->styleSheet(), QStringLiteral("background-color: rgb(255, 175, 175);"));
+}
+
+void TestScheduleRows::exampleScheduleLoadsWhole()
+{
+    Csv csv;
+    Entries e;
+    QVERIFY(csv.readCsv(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/schedule.csv"), e.list));
+    QCOMPARE(e.list.size(), 4);
+    for (ScheduleEdit *entry : e.list) {
+        QVERIFY2(!entry->hasErrors(), qPrintable(entry->errors().join(u'\n')));
+        QCOMPARE(entry->rowWarnings(), QStringList());
+    }
+}
+
+QTEST_MAIN(TestScheduleRows)
+#include "tst_schedulerows.moc"
