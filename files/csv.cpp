@@ -26,14 +26,18 @@ void Csv::writeHeader(QTextStream &out)
 
 void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
 {
-    for (ScheduleEdit *se : ses)
+    for (ScheduleEdit *se : ses) {
+        if (!se->Exec->isChecked())
+            out << UncheckedMark << '\n';
         writeCsvLine(out, se->toRow());
+    }
 }
 
 int Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
 {
     int added = 0;
     int lineNo = 0;
+    m_unchecked = false;
     QString line;
     while (in.readLineInto(&line)) {
         ++lineNo;
@@ -50,14 +54,25 @@ int Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
 bool Csv::takeLine(const QString &line, int lineNo, QList<ScheduleEdit *> &ses, int &added)
 {
     const QStringList items = readCsvLine(line);
-    if (items.isEmpty() || items.first().startsWith(u'#'))
+    if (line.trimmed() == UncheckedMark) {
+        m_unchecked = true;
         return true;
+    }
+    if (items.isEmpty())
+        return true;
+    if (items.first().startsWith(u'#')) {
+        m_unchecked = false; // the mark belongs to the line right after it
+        return true;
+    }
     if (added >= MaxEntries) {
         qDebug() << "Stopped loading after" << MaxEntries << "entries";
         return false;
     }
     auto *se = new ScheduleEdit;
     se->fromRow(items, lineNo);
+    if (m_unchecked)
+        se->Exec->setChecked(false);
+    m_unchecked = false;
     ses << se;
     ++added;
     return true;
@@ -93,6 +108,7 @@ int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
     QByteArray buffer(Piece + 1, Qt::Uninitialized); // readLine adds a terminating zero
     int added = 0;
     int lineNo = 0;
+    m_unchecked = false;
     bool first = true;
     while (!file.atEnd()) {
         ++lineNo;

@@ -22,6 +22,9 @@ public:
     // A longer line is skipped: no schedule row comes near it. readCsv counts bytes of the
     // file and never holds more than this of one line, so a file without line ends is cheap.
     static constexpr qsizetype MaxLineLength = 1 << 20;
+    // Written before the row of an entry whose Exec box is unchecked. Other readers of the
+    // file skip it as a comment; we read it back as the state of the next row.
+    static inline const QString UncheckedMark = QStringLiteral("#Exec unchecked");
 
 public slots:
     void writeHeader(QTextStream &out);
@@ -40,6 +43,7 @@ public slots:
 private:
     // Adds the entry of one line unless it is a comment or empty; false once MaxEntries are in.
     bool takeLine(const QString &line, int lineNo, QList<ScheduleEdit *> &ses, int &added);
+    bool m_unchecked = false; // the mark was read and waits for its row
     int readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses);
     bool save(const QString &filePath, const QByteArray &keep, const QList<ScheduleEdit *> &ses,
               QString *error);

@@ -25,6 +25,8 @@ private slots:
 
     void cutLineIsAnErrorNamingItsLine();
     void exampleScheduleLoadsWhole();
+    void uncheckedEntriesStayUnchecked();
+    void uncheckedMarkBelongsToTheNextRowOnly();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -80,6 +82,60 @@ void TestScheduleRows::exampleScheduleLoadsWhole()
         QVERIFY2(!entry->hasErrors(), qPrintable(entry->errors().join(u'\n')));
         QCOMPARE(entry->rowWarnings(), QStringList());
     }
+}
+
+static QList<bool> execStates(const QList<ScheduleEdit *> &entries)
+{
+    QList<bool> states;
+    for (ScheduleEdit *e : entries)
+        states << e->Exec->isChecked();
+    return states;
+}
+
+void TestScheduleRows::uncheckedEntriesStayUnchecked()
+{
+    Csv csv;
+    Entries saved;
+    for (int k = 0; k < 4; ++k) {
+        saved.list << new ScheduleEdit;
+        saved.list.last()->HolderNo->setText(QString::number(k + 1));
+    }
+    saved.list[1]->Exec->setChecked(false);
+    saved.list[3]->Exec->setChecked(false);
+    const QString path = m_dir.filePath(QStringLiteral("exec.csv"));
+    QVERIFY(csv.writeCsv(path, saved.list));
+
+    // The row layout stays: one mark line of the comment form before each unchecked row.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines.at(1), QStringLiteral("#Exec unchecked"));
+    QCOMPARE(lines.at(4), QStringLiteral("#Exec unchecked"));
+    QCOMPARE(csv.readCsvLine(lines.at(2)).first(), QStringLiteral("2")); // the row itself, unchanged
+    QVERIFY(csv.readCsvLine(lines.at(1)).first().startsWith(u'#'));
+
+    Entries loaded;
+    QVERIFY(csv.readCsv(path, loaded.list));
+    QCOMPARE(execStates(loaded.list), (QList<bool>{true, false, true, false}));
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(loaded.list[k]->toRow(), saved.list[k]->toRow());
+}
+
+void TestScheduleRows::uncheckedMarkBelongsToTheNextRowOnly()
+{
+    const QByteArray row = "1,Cu,c,,cu.dat,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,60,4,eV\n";
+    const QString path = writeFile(QStringLiteral("marks.csv"),
+                                   "#Exec unchecked\n" + row +         // unchecked
+                                       "#Exec unchecked\n# a note\n" + row + // the note came between
+                                       row + "#Exec unchecked\n");     // a mark at the end
+    Csv csv;
+    Entries loaded;
+    QVERIFY(csv.readCsv(path, loaded.list));
+    QCOMPARE(execStates(loaded.list), (QList<bool>{false, true, true}));
+    Entries again;
+    QVERIFY(csv.readCsv(path, again.list)); // a mark left at the end does not reach the next file
+    QCOMPARE(execStates(again.list), (QList<bool>{false, true, true}));
 }
 
 QTEST_MAIN(TestScheduleRows)
