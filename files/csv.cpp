@@ -1,6 +1,7 @@
 #include "files/csv.h"
 
 #include "files/textutil.h"
+#include "schedule/onelinetext.h"
 #include "schedule/scheduleedit.h"
 
 #include <QDebug>
@@ -141,7 +142,7 @@ void Csv::writeCsvLine(QTextStream &out, const QStringList &contents)
     for (qsizetype i = 0; i < contents.size(); ++i) {
         if (i > 0)
             out << ',';
-        out << toCsvItem(contents[i]);
+        out << toCsvItem(oneLineText(contents[i])); // a line break would split the row
     }
     out << '\n';
     out.flush();

@@ -1210,6 +1210,22 @@ Then Click Ok.</source>
         <source>%1 ends after column %2 (%3); it needs %4 columns: the values after it are not from the row, complete them.</source>
         <translation>%1 は %2 列 (%3) で途切れています (%4 列必要)。それより後の値は行から読んだものではありません。入力し直してください。</translation>
     </message>
+    <message>
+        <source>The holder "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>ホルダー "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
+    <message>
+        <source>The data file name "%1" has characters outside Latin-1: the target would write "%2".</source>
+        <translation>データファイル名 "%1" に Latin-1 以外の文字があります。測定プログラムは "%2" に書き込みます。</translation>
+    </message>
+    <message>
+        <source>The sample ID "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>試料 ID "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
+    <message>
+        <source>The comment "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>コメント "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

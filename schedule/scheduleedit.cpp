@@ -8,6 +8,7 @@
 #include "schedule/entrystyle.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
+#include "schedule/onelinetext.h"
 #include "widgets/fileselectdialog.h"
 #include "xray/units.h"
 
@@ -456,8 +457,11 @@ static void setChoice(QComboBox *box, const ChoiceTable &table, const QString &t
     box->setCurrentIndex(table.indexOf(text, &found));
 }
 
-bool ScheduleEdit::fromRow(const QStringList &row, int line)
+bool ScheduleEdit::fromRow(const QStringList &rowAsGiven, int line)
 {
+    QStringList row;
+    for (const QString &cell : rowAsGiven)
+        row << oneLineText(cell);
     const XrayDataBase &db = XrayDataBase::instance();
     const ConfiguredTables &tables = ConfiguredTables::instance();
     const int cols = row.size();

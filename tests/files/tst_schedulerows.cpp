@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 
 #include "app/configstore.h"
 #include "app/tables.h"
@@ -27,6 +28,7 @@ private slots:
     void exampleScheduleLoadsWhole();
     void uncheckedEntriesStayUnchecked();
     void uncheckedMarkBelongsToTheNextRowOnly();
+    void lineBreakNeverSplitsARow();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -136,6 +138,25 @@ void TestScheduleRows::uncheckedMarkBelongsToTheNextRowOnly()
     Entries again;
     QVERIFY(csv.readCsv(path, again.list)); // a mark left at the end does not reach the next file
     QCOMPARE(execStates(again.list), (QList<bool>{false, true, true}));
+}
+
+void TestScheduleRows::lineBreakNeverSplitsARow()
+{
+    Csv csv;
+    QString text;
+    QTextStream out(&text);
+    csv.writeCsvLine(out, {QStringLiteral("1"), QStringLiteral("a\nb"), QStringLiteral("c\r\nd, e")});
+    QCOMPARE(text, QStringLiteral("1,a b,\"c d, e\"\n"));
+
+    Entries saved;
+    saved.list << new ScheduleEdit << new ScheduleEdit;
+    saved.list[0]->Comment->setText(QStringLiteral("pasted\nover two lines"));
+    const QString path = m_dir.filePath(QStringLiteral("breaks.csv"));
+    QVERIFY(csv.writeCsv(path, saved.list));
+    Entries loaded;
+    QVERIFY(csv.readCsv(path, loaded.list));
+    QCOMPARE(loaded.list.size(), 2);
+    QCOMPARE(loaded.list[0]->Comment->text(), QStringLiteral("pasted over two lines"));
 }
 
 QTEST_MAIN(TestScheduleRows)

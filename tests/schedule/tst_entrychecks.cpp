@@ -1,5 +1,7 @@
 // Checks of an entry beyond its fields' own: a block file that cannot give the entry its blocks,
 // a row cut off before the values it needs, texts of a row that name no choice.
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +28,12 @@ private slots:
     void cutRowErrorStaysUntilAMissingFieldIsEdited();
     void unrecognisedTexts_data();
     void unrecognisedTexts();
+
+    void lineBreaksBecomeBlanks_data();
+    void lineBreaksBecomeBlanks();
+    void rowTextsLoseTheirLineBreaks();
+    void textsOutsideLatin1_data();
+    void textsOutsideLatin1();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -236,6 +244,101 @@ void TestEntryChecks::unrecognisedTexts()
     QCOMPARE(entry.rowWarnings(), warning.isEmpty() ? QStringList() : QStringList{warning});
     QCOMPARE(entry.warnings().contains(warning), !warning.isEmpty());
     QVERIFY(!entry.hasErrors());
+}
+
+static QLineEdit *fieldNamed(ScheduleEdit &entry, const QString &name)
+{
+    if (name == QLatin1String("node"))
+        return entry.selectedBlocks()->node(0)->StartPos;
+    return entry.findChild<QLineEdit *>(name);
+}
+
+void TestEntryChecks::lineBreaksBecomeBlanks_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const char *name : {"HolderNo", "SampleId", "Comment", "RefSample", "DataFile", "TargetElm", "TargetCore",
+                             "BlockDefFile", "MeasTimes", "node"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestEntryChecks::lineBreaksBecomeBlanks()
+{
+    QFETCH(QString, field);
+    ScheduleEdit entry;
+    QLineEdit *edit = fieldNamed(entry, field);
+    QVERIFY(edit);
+    edit->setText(QStringLiteral("a\nb\r\nc\rd\u2028e"));
+    QCOMPARE(edit->text(), QStringLiteral("a b c d e"));
+    // Pasted, as the operator would.
+    edit->clear();
+    QApplication::clipboard()->setText(QStringLiteral("x\ny"));
+    if (QApplication::clipboard()->text() != QLatin1String("x\ny"))
+        QSKIP("no clipboard on this platform");
+    edit->paste();
+    QCOMPARE(edit->text(), QStringLiteral("x y"));
+    QCOMPARE(edit->cursorPosition(), 3);
+}
+
+void TestEntryChecks::rowTextsLoseTheirLineBreaks()
+{
+    ScheduleEdit source;
+    source.HolderNo->setText(QStringLiteral("1"));
+    QStringList row = source.toRow();
+    row[2] = QStringLiteral("two\nlines");
+    row[1] = QStringLiteral("S\r\n1");
+    ScheduleEdit entry;
+    entry.fromRow(row);
+    QCOMPARE(entry.Comment->text(), QStringLiteral("two lines"));
+    QCOMPARE(entry.SampleId->text(), QStringLiteral("S 1"));
+    for (const QString &cell : entry.toRow())
+        QVERIFY2(!cell.contains(u'\n') && !cell.contains(u'\r'), qPrintable(cell));
+}
+
+void TestEntryChecks::textsOutsideLatin1_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("warning");
+    const QString copper = QString::fromUtf8("\xe9\x8a\x85_K.dat");
+    QTest::newRow("data file") << "DataFile" << copper
+                               << QStringLiteral("The data file name \"%1\" has characters outside Latin-1: the "
+                                                 "target would write \"?_K.dat\".").arg(copper)
+                               << "";
+    QTest::newRow("holder") << "HolderNo" << QString::fromUtf8("1\xe2\x80\x8b")
+                            << QStringLiteral("The holder \"%1\" has characters outside Latin-1: the target would "
+                                              "receive \"1?\".").arg(QString::fromUtf8("1\xe2\x80\x8b"))
+                            << "";
+    QTest::newRow("comment") << "Comment" << QString::fromUtf8("\xe9\x89\x84 foil") << ""
+                             << QStringLiteral("The comment \"%1\" has characters outside Latin-1: the target would "
+                                               "receive \"? foil\".").arg(QString::fromUtf8("\xe9\x89\x84 foil"));
+    QTest::newRow("sample id") << "SampleId" << QString::fromUtf8("S\xf0\x9f\x98\x80") << ""
+                               << QStringLiteral("The sample ID \"%1\" has characters outside Latin-1: the target "
+                                                 "would receive \"S?\".").arg(QString::fromUtf8("S\xf0\x9f\x98\x80"));
+    QTest::newRow("latin-1 file name") << "DataFile" << QString::fromUtf8("\xc3\xa9t\xc3\xa9.dat") << "" << "";
+    QTest::newRow("reference sample is not sent") << "RefSample" << copper << "" << "";
+}
+
+void TestEntryChecks::textsOutsideLatin1()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QFETCH(QString, warning);
+    ScheduleEdit entry;
+    entry.HolderNo->setText(QStringLiteral("1"));
+    QLineEdit *edit = fieldNamed(entry, field);
+    edit->setText(text);
+    entry.validate();
+    // A holder with a character that is no digit fails its own check as well.
+    QStringList errors = entry.errors();
+    errors.removeAll(QStringLiteral("Holder No. must be specified."));
+    QCOMPARE(errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(entry.warnings(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (!error.isEmpty())
+        QCOMPARE(edit->styleSheet(), ErrorColour);
+    else if (!warning.isEmpty())
+        QCOMPARE(edit->styleSheet(), WarningColour);
 }
 
 QTEST_MAIN(TestEntryChecks)
