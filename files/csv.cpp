@@ -3,6 +3,7 @@
 #include "files/textutil.h"
 #include "schedule/onelinetext.h"
 #include "schedule/scheduleedit.h"
+#include "xray/xraydatabase.h"
 
 #include <QDebug>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 void setError(QString *error, const QString &text)
@@ -39,44 +41,63 @@ int Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
     int added = 0;
     int lineNo = 0;
     m_unchecked = false;
+    m_report = CsvLoadReport();
     QString line;
     while (in.readLineInto(&line)) {
         ++lineNo;
         if (line.size() > MaxLineLength) {
             qDebug() << "Skipped a line of" << line.size() << "characters";
+            m_report.overlong << lineNo;
             continue;
         }
-        if (!takeLine(line, lineNo, ses, added))
-            break;
+        takeLine(line, lineNo, ses, added);
     }
     return added;
 }
 
-bool Csv::takeLine(const QString &line, int lineNo, QList<ScheduleEdit *> &ses, int &added)
+namespace {
+// A schedule row, even one cut off, has a holder number (or none yet) in its first column,
+// or an element and an edge in columns 6 and 7. A run report, for one, has none of them.
+bool isScheduleRow(const QStringList &items)
 {
-    const QStringList items = readCsvLine(line);
+    bool number = false;
+    const QString holder = items.first().trimmed();
+    holder.toInt(&number);
+    if (holder.isEmpty() || number)
+        return true;
+    const XrayDataBase &db = XrayDataBase::instance();
+    return (items.size() >= 6 && db.atom(items.at(5)).Z > 0) || (items.size() >= 7 && db.edgeIndex(items.at(6)) >= 0);
+}
+} // namespace
+
+void Csv::takeLine(const QString &line, int lineNo, QList<ScheduleEdit *> &ses, int &added)
+{
     if (line.trimmed() == UncheckedMark) {
         m_unchecked = true;
-        return true;
+        return;
     }
+    const QStringList items = readCsvLine(line);
     if (items.isEmpty())
-        return true;
+        return;
+    const bool unchecked = std::exchange(m_unchecked, false); // the mark is for the line right after it
     if (items.first().startsWith(u'#')) {
-        m_unchecked = false; // the mark belongs to the line right after it
-        return true;
+        m_report.comments << lineNo;
+        return;
     }
-    if (added >= MaxEntries) {
-        qDebug() << "Stopped loading after" << MaxEntries << "entries";
-        return false;
+    if (!isScheduleRow(items)) {
+        m_report.notRows << lineNo;
+        return;
+    }
+    if (added >= m_entryLimit) {
+        m_report.pastLimit << lineNo;
+        return;
     }
     auto *se = new ScheduleEdit;
     se->fromRow(items, lineNo);
-    if (m_unchecked)
+    if (unchecked)
         se->Exec->setChecked(false);
-    m_unchecked = false;
     ses << se;
     ++added;
-    return true;
 }
 
 namespace {
@@ -110,6 +131,7 @@ int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
     int added = 0;
     int lineNo = 0;
     m_unchecked = false;
+    m_report = CsvLoadReport();
     bool first = true;
     while (!file.atEnd()) {
         ++lineNo;
@@ -118,6 +140,7 @@ int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
             break;
         if ((n == 0 || buffer[n - 1] != '\n') && !file.atEnd()) {
             qDebug() << "Skipped a line of" << n + passOverLine(file, buffer) << "bytes";
+            m_report.overlong << lineNo;
             first = false;
             continue;
         }
@@ -131,8 +154,7 @@ int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
             n -= 3;
         }
         first = false;
-        if (!takeLine(QString::fromUtf8(line, n), lineNo, ses, added))
-            break;
+        takeLine(QString::fromUtf8(line, n), lineNo, ses, added);
     }
     return added;
 }

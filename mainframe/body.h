@@ -66,7 +66,8 @@ public:
     QString targetChannel() const { return m_targetCh; }
 
     // Loads and saves as the file dialog does. On failure the operator is told (non-modal
-    // box and log line, with file name and reason) and false is returned.
+    // box and log line, with file name and reason) and false is returned; so are lines a load
+    // did not take as entries. A new name saved without a suffix gets ".csv".
     bool loadScheduleFile(const QString &path);
     bool saveScheduleFile(const QString &path);
     // The box that reports a schedule file that could not be read or written; null before.

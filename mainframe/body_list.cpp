@@ -186,8 +186,14 @@ void Body::scheduleFileSelected(const QString &fname)
         loadScheduleFile(fname);
 }
 
-bool Body::saveScheduleFile(const QString &path)
+bool Body::saveScheduleFile(const QString &name)
 {
+    // A new name without a suffix is given the one of schedule files; an existing file or
+    // folder of that name is what the operator chose.
+    const QFileInfo info(name);
+    const QString path = info.suffix().isEmpty() && !name.endsWith(QLatin1Char('.')) && !info.exists()
+                             ? name + QStringLiteral(".csv")
+                             : name;
     QString why;
     if (!m_csv->writeCsv(path, ss, &why)) {
         reportFileProblem(tr("The schedule could not be saved"), path, why);
@@ -222,6 +228,10 @@ bool Body::loadScheduleFile(const QString &path)
     for (ScheduleEdit *entry : ss)
         entry->validate();
     log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path));
+    const CsvLoadReport &gaps = m_csv->loadReport();
+    if (!gaps.isEmpty())
+        reportFileProblem(tr("Not every line of the schedule became an entry"), path,
+                          gaps.texts(m_csv->entryLimit(), Csv::MaxLineLength).join(QLatin1Char('\n')));
     return true;
 }
 

@@ -333,6 +333,10 @@
         <source>**** Ignored the answer %1 from %2</source>
         <translation>**** %2 からの応答 %1 を無視しました</translation>
     </message>
+    <message>
+        <source>Not every line of the schedule became an entry</source>
+        <translation>スケジュールの行の一部はエントリになりませんでした</translation>
+    </message>
 </context>
 <context>
     <name>ConnectStat</name>
@@ -366,6 +370,29 @@
     <message>
         <source>it is not a plain file</source>
         <translation>通常のファイルではありません</translation>
+    </message>
+</context>
+<context>
+    <name>CsvLoadReport</name>
+    <message>
+        <source> and %1 more</source>
+        <translation> ほか %1 行</translation>
+    </message>
+    <message>
+        <source>Lines read as comments (first item beginning with "#"): %1 (lines %2)</source>
+        <translation>コメントとして読んだ行 (最初の項目が "#" で始まる): %1 行 (%2 行目)</translation>
+    </message>
+    <message>
+        <source>Lines that are no schedule rows, not loaded: %1 (lines %2)</source>
+        <translation>スケジュールの行ではないため読み込まなかった行: %1 行 (%2 行目)</translation>
+    </message>
+    <message>
+        <source>Lines longer than %1 MiB, not loaded: %2 (lines %3)</source>
+        <translation>%1 MiB より長いため読み込まなかった行: %2 行 (%3 行目)</translation>
+    </message>
+    <message>
+        <source>Rows past the limit of %1 entries, not loaded: %2 (lines %3). Saving this schedule does not keep them.</source>
+        <translation>上限 %1 件を超えたため読み込まなかった行: %2 行 (%3 行目)。このスケジュールを保存すると失われます。</translation>
     </message>
 </context>
 <context>

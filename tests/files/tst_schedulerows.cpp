@@ -29,6 +29,8 @@ private slots:
     void uncheckedEntriesStayUnchecked();
     void uncheckedMarkBelongsToTheNextRowOnly();
     void lineBreakNeverSplitsARow();
+    void loadReportNamesWhatWasNotTaken();
+    void rowsPastTheLimitAreCounted();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -157,6 +159,55 @@ void TestScheduleRows::lineBreakNeverSplitsARow()
     QVERIFY(csv.readCsv(path, loaded.list));
     QCOMPARE(loaded.list.size(), 2);
     QCOMPARE(loaded.list[0]->Comment->text(), QStringLiteral("pasted over two lines"));
+}
+
+void TestScheduleRows::loadReportNamesWhatWasNotTaken()
+{
+    const QByteArray row = "1,Cu,c,,cu.dat,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,60,4,eV\n";
+    // A run report loaded by mistake: its header and entry lines are no schedule rows.
+    const QByteArray report = "kind,entry,sample id,holder,element-edge,data file,start,end,duration s,"
+                              "estimate s,result,message\n"
+                              "entry,1,CuFoil,1,Cu-K,rec_cu1,2026-01-01 10:00:00,2026-01-01 10:05:00,300,,ended well,\n";
+    const QString path = writeFile(QStringLiteral("mixed.csv"),
+                                   "# my schedule\n" + row + "\"#2\",ZnO\n" + QByteArray(Csv::MaxLineLength + 10, 'x')
+                                       + "\n#Exec unchecked\n" + row + report + ",S3,cut\n");
+    Csv csv;
+    Entries loaded;
+    QVERIFY(csv.readCsv(path, loaded.list));
+    QCOMPARE(loaded.list.size(), 3);
+    const CsvLoadReport &r = csv.loadReport();
+    QCOMPARE(r.comments, (QList<int>{1, 3}));
+    QCOMPARE(r.overlong, QList<int>{4});
+    QCOMPARE(r.notRows, (QList<int>{7, 8}));
+    QCOMPARE(r.pastLimit, QList<int>());
+    QCOMPARE(r.texts(Csv::MaxEntries, Csv::MaxLineLength),
+             (QStringList{QStringLiteral("Lines read as comments (first item beginning with \"#\"): 2 (lines 1, 3)"),
+                          QStringLiteral("Lines that are no schedule rows, not loaded: 2 (lines 7-8)"),
+                          QStringLiteral("Lines longer than 1 MiB, not loaded: 1 (lines 4)")}));
+    // A new read starts a new report.
+    QVERIFY(csv.readCsv(writeFile(QStringLiteral("plain.csv"), row), loaded.list));
+    QVERIFY(csv.loadReport().isEmpty());
+}
+
+void TestScheduleRows::rowsPastTheLimitAreCounted()
+{
+    // As 2,500 rows against the limit of 2,000, made small: every row past it is named.
+    QByteArray rows = "# 25 rows\n";
+    for (int k = 1; k <= 25; ++k)
+        rows += QByteArray::number(k) + ",S\n";
+    Csv csv;
+    QCOMPARE(csv.entryLimit(), Csv::MaxEntries);
+    csv.setEntryLimit(20);
+    Entries loaded;
+    QVERIFY(csv.readCsv(writeFile(QStringLiteral("many.csv"), rows), loaded.list));
+    QCOMPARE(loaded.list.size(), 20);
+    QCOMPARE(loaded.list.last()->HolderNo->text(), QStringLiteral("20"));
+    const CsvLoadReport &r = csv.loadReport();
+    QCOMPARE(r.pastLimit, (QList<int>{22, 23, 24, 25, 26}));
+    QCOMPARE(r.texts(csv.entryLimit(), Csv::MaxLineLength).last(),
+             QStringLiteral("Rows past the limit of 20 entries, not loaded: 5 (lines 22-26). Saving this schedule "
+                            "does not keep them."));
+    QCOMPARE(CsvLoadReport::lineList({1, 3, 4, 5, 9, 11, 12}, 2), QStringLiteral("1, 3-5 and 3 more"));
 }
 
 QTEST_MAIN(TestScheduleRows)

@@ -79,6 +79,8 @@ private slots:
     void unreadableScheduleIsReported();
     void unwritableScheduleIsReported_data();
     void unwritableScheduleIsReported();
+    void linesNotLoadedAreReported();
+    void savingAddsTheCsvSuffix();
 
     // Run control.
     void startWithAnInvalidEntryIsRefused();
@@ -475,6 +477,42 @@ void TestBody::unwritableScheduleIsReported()
     QCOMPARE(logged.size(), 1);
     QVERIFY(logged[0][0].toString().contains(path));
     QCOMPARE(letters(m_body->schedule()), QStringLiteral("A"));
+}
+
+void TestBody::linesNotLoadedAreReported()
+{
+    const QString path = writeFile("gaps.csv", "# a note\n"
+                                               "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n"
+                                               "kind,entry,sample id,holder,element-edge\n");
+    QSignalSpy logged(m_body.get(), &Body::logged);
+    QVERIFY(m_body->loadScheduleFile(path));
+    QCOMPARE(letters(m_body->schedule()), QStringLiteral("S1"));
+    QMessageBox *box = m_body->fileProblemBox();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
+    QVERIFY2(box->text().contains(QStringLiteral("Lines read as comments (first item beginning with \"#\"): 1 (lines 1)")),
+             qPrintable(box->text()));
+    QVERIFY(box->text().contains(QStringLiteral("Lines that are no schedule rows, not loaded: 1 (lines 3)")));
+    // The count of entries, then one line for what was not taken.
+    QCOMPARE(logged.size(), 2);
+    QVERIFY(logged[1][0].toString().contains(QStringLiteral("(lines 1)")));
+    QVERIFY(logged[1][0].toString().contains(QStringLiteral("(lines 3)")));
+    QVERIFY(!logged[1][0].toString().contains(u'\n'));
+}
+
+void TestBody::savingAddsTheCsvSuffix()
+{
+    addAtBottom("A");
+    QVERIFY(m_body->saveScheduleFile(m_dir.filePath(QStringLiteral("night"))));
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("night.csv"))));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("night"))));
+    QVERIFY(m_body->saveScheduleFile(m_dir.filePath(QStringLiteral("night.txt"))));
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("night.txt"))));
+    // An existing file chosen to be replaced keeps its name.
+    writeFile("old", "x\n");
+    QVERIFY(m_body->saveScheduleFile(m_dir.filePath(QStringLiteral("old"))));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("old.csv"))));
 }
 
 // ---- run control ---------------------------------------------------------------------------
