@@ -16,6 +16,7 @@
 
 class AutoRun;
 class Csv;
+class DataFileClashes;
 class ExecCtrl;
 class LayoutFrame;
 class LogArea;
@@ -176,6 +177,7 @@ private:
     QFileDialog *m_fileDialog = nullptr;
     QMessageBox *m_fileProblemBox = nullptr;
     Csv *m_csv = nullptr;
+    DataFileClashes *m_clashes = nullptr;
 
     std::unique_ptr<Exec> m_exec;
     ExecCtrl *m_execCtrl = nullptr;

@@ -7,6 +7,7 @@
 #include "app/configstore.h"
 #include "files/csv.h"
 #include "log/logarea.h"
+#include "mainframe/datafileclashes.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
 
@@ -57,6 +58,7 @@ void Body::buildListParts()
     m_fileDialog->setDirectory(dir.absolutePath());
 
     m_csv = new Csv(this);
+    m_clashes = new DataFileClashes([this] { return ss; }, this);
 }
 
 void Body::connectListParts()
@@ -70,6 +72,7 @@ void Body::connectListParts()
     connect(ui->ShowCutBuffer, &QCheckBox::toggled, m_cutBufferWindow.get(), &QWidget::setVisible);
     m_cutBufferWindow->installEventFilter(new CutBufferCloseWatcher(ui->ShowCutBuffer, this));
     connect(m_fileDialog, &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
+    connect(this, &Body::scheduleChanged, m_clashes, &DataFileClashes::recheck);
 }
 
 ScheduleEdit *Body::newEntry()
@@ -85,6 +88,7 @@ void Body::connectEntry(ScheduleEdit *entry)
     connect(entry, &ScheduleEdit::insertDown, this, &Body::insertDown);
     connect(entry, &ScheduleEdit::copy, this, &Body::copy);
     connect(entry, &ScheduleEdit::cut, this, &Body::cut);
+    m_clashes->watch(entry);
 }
 
 ScheduleEdit *Body::sendingEntry() const { return qobject_cast<ScheduleEdit *>(sender()); }

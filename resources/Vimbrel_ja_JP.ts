@@ -396,6 +396,17 @@
     </message>
 </context>
 <context>
+    <name>DataFileClashes</name>
+    <message>
+        <source>Entry %1 writes the same data file "%2".</source>
+        <translation>エントリ %1 も同じデータファイル "%2" に書き込みます。</translation>
+    </message>
+    <message>
+        <source>Entries %1 write the same data file "%2".</source>
+        <translation>エントリ %1 も同じデータファイル "%2" に書き込みます。</translation>
+    </message>
+</context>
+<context>
     <name>Exec</name>
     <message>
         <source>Target is Ready</source>

@@ -36,6 +36,10 @@ void ScheduleEdit::addFurtherChecks(QStringList &errors, QStringList &warnings)
                 setFieldStyle(field, finding.error ? ErrorColour : WarningColour);
         }
     }
+    if (!m_notes.listWarnings.isEmpty()) {
+        warnings << m_notes.listWarnings;
+        setFieldStyle(DataFile, WarningColour);
+    }
     // The target receives Latin-1: anything else arrives as "?".
     // Another file or holder than shown is an error; a comment or sample ID changed in the
     // measured file only a warning.

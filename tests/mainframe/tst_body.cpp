@@ -81,6 +81,7 @@ private slots:
     void unwritableScheduleIsReported();
     void linesNotLoadedAreReported();
     void savingAddsTheCsvSuffix();
+    void entriesWritingOneDataFileAreWarned();
 
     // Run control.
     void startWithAnInvalidEntryIsRefused();
@@ -513,6 +514,41 @@ void TestBody::savingAddsTheCsvSuffix()
     writeFile("old", "x\n");
     QVERIFY(m_body->saveScheduleFile(m_dir.filePath(QStringLiteral("old"))));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("old.csv"))));
+}
+
+void TestBody::entriesWritingOneDataFileAreWarned()
+{
+    ScheduleEdit *a = addAtBottom("A");
+    ScheduleEdit *b = addAtBottom("B");
+    ScheduleEdit *c = addAtBottom("C");
+    a->DataFile->setText(QStringLiteral("a.dat"));
+    emit a->DataFile->editingFinished();
+    const QString same = b->DataFile->text(); // a new entry's name, kept by B and C
+    QCOMPARE(c->DataFile->text(), same);
+    QCOMPARE(a->warnings(), QStringList());
+    QCOMPARE(b->warnings(), QStringList{QStringLiteral("Entry 3 writes the same data file \"%1\".").arg(same)});
+    QCOMPARE(c->warnings(), QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
+    QCOMPARE(b->DataFile->styleSheet(), QStringLiteral("background-color: rgb(255, 251, 135);"));
+    QVERIFY(!b->hasErrors()); // Start is not refused for it
+
+    // A third one, named as the others by typing.
+    a->DataFile->setText(same + QStringLiteral(" "));
+    emit a->DataFile->editingFinished();
+    QCOMPARE(a->warnings(), QStringList{QStringLiteral("Entries 2, 3 write the same data file \"%1\".").arg(same)});
+    // Places follow the list.
+    emit a->cut();
+    QCOMPARE(b->warnings(), QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
+    // An unchecked entry writes nothing.
+    c->Exec->click();
+    QCOMPARE(b->warnings(), QStringList());
+    QCOMPARE(c->warnings(), QStringList());
+    QCOMPARE(b->DataFile->styleSheet(), QStringLiteral("background-color: rgb(240, 240, 240);"));
+    c->Exec->click();
+    QCOMPARE(b->warnings().size(), 1);
+    b->DataFile->setText(QStringLiteral("b.dat"));
+    emit b->DataFile->editingFinished();
+    QCOMPARE(b->warnings(), QStringList());
+    QCOMPARE(c->warnings(), QStringList());
 }
 
 // ---- run control ---------------------------------------------------------------------------
