@@ -30,6 +30,13 @@ bool Body::validateForStart()
 void Body::startMeas()
 {
     if (!validateForStart()) {
+        // Validation stopped at the first entry with errors: say which, for a run nobody watches.
+        for (qsizetype i = 0; i < ss.size(); ++i) {
+            if (ss[i]->hasErrors()) {
+                log(tr("Entry %1: %2").arg(i + 1).arg(ss[i]->errors().join(QLatin1Char(' '))), Qt::red);
+                break;
+            }
+        }
         const QString msg = tr("Some invalid values are in the Schedule.");
         emit setErrStartingXAFSMeas(true, msg);
         if (m_autoRun)

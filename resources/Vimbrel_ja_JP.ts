@@ -337,6 +337,10 @@
         <source>Not every line of the schedule became an entry</source>
         <translation>スケジュールの行の一部はエントリになりませんでした</translation>
     </message>
+    <message>
+        <source>Entry %1: %2</source>
+        <translation>エントリ %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ConnectStat</name>

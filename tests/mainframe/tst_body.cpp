@@ -565,9 +565,14 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     for (ScheduleEdit *e : {a, b, c})
         e->setStyleSheet(EndedWellStyle);
     QSignalSpy started(m_body.get(), &Body::startExec);
+    QSignalSpy logged(m_body.get(), &Body::logged);
     button("Go")->click();
 
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), QStringLiteral("Some invalid values are in the Schedule."));
+    // The log names the entry that stopped the Start, and why.
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged[0][0].toString(), QStringLiteral("Entry 2: Holder No. must be specified."));
+    QCOMPARE(logged[0][1].value<QColor>(), QColor(Qt::red));
     QVERIFY(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
     QCOMPARE(started.size(), 0);
     for (ScheduleEdit *e : {a, b, c})
