@@ -140,6 +140,7 @@ void Body::copy()
     if (from && ss.contains(from)) {
         ScheduleEdit *entry = newEntry();
         entry->fromRow(from->toRow());
+        entry->takeRowFindingsOf(*from); // the defaults of a cut row stay marked in the copy
         cutBuffer.append(entry);
     }
     showSs();

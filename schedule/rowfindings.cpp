@@ -137,6 +137,37 @@ void ScheduleEdit::readRowFindings(const QStringList &row, int line)
     m_notes.row.prepend(finding);
 }
 
+void ScheduleEdit::takeRowFindingsOf(const ScheduleEdit &original)
+{
+    auto counterpart = [&](QWidget *field) -> QWidget * {
+        if (!field)
+            return nullptr;
+        const OneBlocks *theirs = original.selectedBlocks();
+        for (int k = 0; k <= theirs->maximum(); ++k) {
+            const OneBlock *node = theirs->node(k);
+            OneBlock *mine = selectedBlocks()->node(k);
+            if (field == node->StartPos)
+                return mine->StartPos;
+            if (field == node->Points)
+                return mine->Points;
+            if (field == node->Delta)
+                return mine->Delta;
+        }
+        return findChild<QWidget *>(field->objectName());
+    };
+    for (const RowFinding &finding : original.m_notes.row) {
+        RowFinding copied{finding.text, finding.error, {}};
+        for (QWidget *field : finding.fields) {
+            if (QWidget *mine = counterpart(field)) {
+                copied.fields << mine;
+                watchForOperatorEdit(mine);
+            }
+        }
+        m_notes.row << copied;
+    }
+    validate();
+}
+
 void ScheduleEdit::watchForOperatorEdit(QWidget *field)
 {
     if (!field || m_notes.watched.contains(field))

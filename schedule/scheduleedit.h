@@ -42,6 +42,9 @@ public:
     // no choice), errors first; each stays until the operator edits one of its fields.
     QStringList rowErrors() const;
     QStringList rowWarnings() const;
+    // A copy made from toRow has every column: it takes over what reading the original's row
+    // found, on its own fields, and validates.
+    void takeRowFindingsOf(const ScheduleEdit &original);
     // Warnings the schedule gives this entry; shown from the next validate on.
     void setListWarnings(const QStringList &warnings) { m_notes.listWarnings = warnings; }
     QStringList listWarnings() const { return m_notes.listWarnings; }

@@ -81,6 +81,7 @@ private slots:
     void unwritableScheduleIsReported();
     void linesNotLoadedAreReported();
     void savingAddsTheCsvSuffix();
+    void copyOfACutRowKeepsItsError();
     void entriesWritingOneDataFileAreWarned();
 
     // Run control.
@@ -500,6 +501,16 @@ void TestBody::linesNotLoadedAreReported()
     QVERIFY(logged[1][0].toString().contains(QStringLiteral("(lines 1)")));
     QVERIFY(logged[1][0].toString().contains(QStringLiteral("(lines 3)")));
     QVERIFY(!logged[1][0].toString().contains(u'\n'));
+}
+
+void TestBody::copyOfACutRowKeepsItsError()
+{
+    QVERIFY(m_body->loadScheduleFile(writeFile("cut.csv", "2,ZnO,second,Zn foil,zn.dat\n")));
+    ScheduleEdit *cut = m_body->schedule().first();
+    QVERIFY(cut->hasErrors());
+    emit cut->copy();
+    QCOMPARE(m_body->cutBufferEntries().size(), 1);
+    QCOMPARE(m_body->cutBufferEntries().first()->errors(), cut->errors());
 }
 
 void TestBody::savingAddsTheCsvSuffix()

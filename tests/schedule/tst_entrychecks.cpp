@@ -26,6 +26,7 @@ private slots:
     void cutRows_data();
     void cutRows();
     void cutRowErrorStaysUntilAMissingFieldIsEdited();
+    void copyKeepsWhatTheRowLacked();
     void unrecognisedTexts_data();
     void unrecognisedTexts();
 
@@ -206,6 +207,35 @@ void TestEntryChecks::cutRowErrorStaysUntilAMissingFieldIsEdited()
     emit entry.selectedBlocks()->node(3)->StartPos->textEdited(QStringLiteral("10000"));
     QVERIFY2(!entry.hasErrors(), qPrintable(entry.errors().join(u'\n')));
     QCOMPARE(entry.selectedBlocks()->node(1)->Delta->styleSheet(), QString());
+}
+
+void TestEntryChecks::copyKeepsWhatTheRowLacked()
+{
+    ScheduleEdit cut;
+    cut.fromRow(fullRow(2).mid(0, 23), 9);
+    cut.fromRow(cut.toRow()); // a copy's row is whole, with the defaults in it
+    QVERIFY(!cut.hasErrors());
+
+    ScheduleEdit original;
+    original.fromRow(fullRow(2).mid(0, 23), 9);
+    QStringList row = fullRow(0);
+    row[11] = QStringLiteral("Flou");
+    ScheduleEdit other;
+    other.fromRow(row, 3);
+    for (ScheduleEdit *from : {&original, &other}) {
+        ScheduleEdit copy;
+        copy.fromRow(from->toRow());
+        copy.takeRowFindingsOf(*from);
+        QCOMPARE(copy.errors(), from->errors());
+        QCOMPARE(copy.warnings(), from->warnings());
+    }
+    ScheduleEdit copy;
+    copy.fromRow(original.toRow());
+    copy.takeRowFindingsOf(original);
+    QCOMPARE(copy.selectedBlocks()->node(3)->StartPos->styleSheet(), ErrorColour);
+    emit copy.selectedBlocks()->node(3)->StartPos->textEdited(QStringLiteral("10000"));
+    QVERIFY(!copy.hasErrors());
+    QVERIFY(original.hasErrors()); // the original still is incomplete
 }
 
 void TestEntryChecks::unrecognisedTexts_data()
