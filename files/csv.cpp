@@ -66,7 +66,8 @@ bool isScheduleRow(const QStringList &items)
     if (holder.isEmpty() || number)
         return true;
     const XrayDataBase &db = XrayDataBase::instance();
-    return (items.size() >= 6 && db.atom(items.at(5)).Z > 0) || (items.size() >= 7 && db.edgeIndex(items.at(6)) >= 0);
+    return (items.size() >= 6 && db.atom(items.at(5)).Z > 0)
+           || (items.size() >= 7 && db.edgeIndex(items.at(6)) >= 0);
 }
 } // namespace
 
@@ -79,7 +80,8 @@ void Csv::takeLine(const QString &line, int lineNo, QList<ScheduleEdit *> &ses, 
     const QStringList items = readCsvLine(line);
     if (items.isEmpty())
         return;
-    const bool unchecked = std::exchange(m_unchecked, false); // the mark is for the line right after it
+    // The mark is for the line right after it.
+    const bool unchecked = std::exchange(m_unchecked, false);
     if (items.first().startsWith(u'#')) {
         m_report.comments << lineNo;
         return;

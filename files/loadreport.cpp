@@ -8,7 +8,8 @@ QString CsvLoadReport::lineList(const QList<int> &lines, int maxGroups)
         qsizetype j = i;
         while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
             ++j;
-        groups << (j == i ? QString::number(lines[i]) : QStringLiteral("%1-%2").arg(lines[i]).arg(lines[j]));
+        groups << (j == i ? QString::number(lines[i])
+                          : QStringLiteral("%1-%2").arg(lines[i]).arg(lines[j]));
         i = j + 1;
     }
     QString text = groups.join(QStringLiteral(", "));
@@ -34,7 +35,8 @@ QStringList CsvLoadReport::texts(int maxEntries, qsizetype maxLineBytes) const
                      .arg(overlong.size())
                      .arg(lineList(overlong));
     if (!pastLimit.isEmpty())
-        texts << tr("Rows past the limit of %1 entries, not loaded: %2 (lines %3). Saving this schedule does "
+        texts << tr("Rows past the limit of %1 entries, not loaded: %2 (lines %3). Saving this "
+                    "schedule does "
                     "not keep them.")
                      .arg(maxEntries)
                      .arg(pastLimit.size())

@@ -196,9 +196,8 @@ bool Body::saveScheduleFile(const QString &name)
     // A new name without a suffix is given the one of schedule files; an existing file or
     // folder of that name is what the operator chose.
     const QFileInfo info(name);
-    const QString path = info.suffix().isEmpty() && !name.endsWith(QLatin1Char('.')) && !info.exists()
-                             ? name + QStringLiteral(".csv")
-                             : name;
+    const bool bare = info.suffix().isEmpty() && !name.endsWith(QLatin1Char('.'));
+    const QString path = bare && !info.exists() ? name + QStringLiteral(".csv") : name;
     QString why;
     if (!m_csv->writeCsv(path, ss, &why)) {
         reportFileProblem(tr("The schedule could not be saved"), path, why);
@@ -235,8 +234,9 @@ bool Body::loadScheduleFile(const QString &path)
     log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path));
     const CsvLoadReport &gaps = m_csv->loadReport();
     if (!gaps.isEmpty())
-        reportFileProblem(tr("Not every line of the schedule became an entry"), path,
-                          gaps.texts(m_csv->entryLimit(), Csv::MaxLineLength).join(QLatin1Char('\n')));
+        reportFileProblem(
+            tr("Not every line of the schedule became an entry"), path,
+            gaps.texts(m_csv->entryLimit(), Csv::MaxLineLength).join(QLatin1Char('\n')));
     return true;
 }
 

@@ -33,7 +33,8 @@ void Body::startMeas()
         // Validation stopped at the first entry with errors: say which, for a run nobody watches.
         for (qsizetype i = 0; i < ss.size(); ++i) {
             if (ss[i]->hasErrors()) {
-                log(tr("Entry %1: %2").arg(i + 1).arg(ss[i]->errors().join(QLatin1Char(' '))), Qt::red);
+                const QString errors = ss[i]->errors().join(QLatin1Char(' '));
+                log(tr("Entry %1: %2").arg(i + 1).arg(errors), Qt::red);
                 break;
             }
         }

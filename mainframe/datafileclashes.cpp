@@ -54,6 +54,8 @@ void DataFileClashes::recheck()
 
 void DataFileClashes::watch(ScheduleEdit *entry)
 {
-    connect(entry->DataFile, &QLineEdit::editingFinished, this, &DataFileClashes::recheck, Qt::UniqueConnection);
-    connect(entry->Exec, &QCheckBox::toggled, this, &DataFileClashes::recheck, Qt::UniqueConnection);
+    connect(entry->DataFile, &QLineEdit::editingFinished, this, &DataFileClashes::recheck,
+            Qt::UniqueConnection);
+    connect(entry->Exec, &QCheckBox::toggled, this, &DataFileClashes::recheck,
+            Qt::UniqueConnection);
 }

@@ -17,11 +17,13 @@ public:
     // `schedule` gives the schedule, top row first.
     DataFileClashes(std::function<QList<ScheduleEdit *>()> schedule, QObject *parent = nullptr);
 
-    // The warning each clashing checked entry gets; entries are named by their place (1 for the top).
+    // The warning each clashing checked entry gets; entries are named by their place (1 for the
+    // top).
     static QHash<ScheduleEdit *, QStringList> clashes(const QList<ScheduleEdit *> &entries);
 
 public slots:
-    // Gives every entry of the schedule its clash warnings; entries whose warnings changed are validated.
+    // Gives every entry of the schedule its clash warnings; entries whose warnings changed are
+    // validated.
     void recheck();
     // Follows the entry's data-file name and Exec box.
     void watch(ScheduleEdit *entry);

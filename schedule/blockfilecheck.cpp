@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 // As the reader takes them: a block file is a few hundred bytes.
 const qint64 MaxBlockFileBytes = 1024 * 1024;
 
@@ -46,10 +47,12 @@ QString blockFileProblem(const QString &fname, bool stepScan)
         return QCoreApplication::translate("BlockFileCheck", "it is larger than 1 MiB");
     QFile file(fname);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QCoreApplication::translate("BlockFileCheck", "it cannot be read (%1)").arg(file.errorString());
+        return QCoreApplication::translate("BlockFileCheck", "it cannot be read (%1)")
+            .arg(file.errorString());
     QByteArray line = file.readLine(64 * 1024);
     if (QString::fromUtf8(line).contains(QStringLiteral("9809")))
-        return QCoreApplication::translate("BlockFileCheck", "it is a measured data file (9809), not a block file");
+        return QCoreApplication::translate("BlockFileCheck",
+                                           "it is a measured data file (9809), not a block file");
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QString tag = stepScan ? QStringLiteral("SB") : QStringLiteral("QB");
     for (;;) {
@@ -59,5 +62,6 @@ QString blockFileProblem(const QString &fname, bool stepScan)
             break;
         line = file.readLine(64 * 1024);
     }
-    return QCoreApplication::translate("BlockFileCheck", "it holds no usable \"%1\" block line").arg(tag);
+    return QCoreApplication::translate("BlockFileCheck", "it holds no usable \"%1\" block line")
+        .arg(tag);
 }

@@ -7,7 +7,8 @@
 #include "schedule/onelinetext.h"
 #include "schedule/scheduleedit.h"
 
-namespace {
+namespace
+{
 // What a message line carries of the text: each character outside Latin-1 (a surrogate pair
 // being one) as "?".
 QString latin1Form(const QString &text)
@@ -48,12 +49,16 @@ void ScheduleEdit::addFurtherChecks(QStringList &errors, QStringList &warnings)
         bool error;
         QString message;
     } sent[] = {
-        {HolderNo, true, tr("The holder \"%1\" has characters outside Latin-1: the target would receive \"%2\".")},
+        {HolderNo, true,
+         tr("The holder \"%1\" has characters outside Latin-1: the target would receive \"%2\".")},
         {DataFile, true,
-         tr("The data file name \"%1\" has characters outside Latin-1: the target would write \"%2\".")},
+         tr("The data file name \"%1\" has characters outside Latin-1: the target would write "
+            "\"%2\".")},
         {SampleId, false,
-         tr("The sample ID \"%1\" has characters outside Latin-1: the target would receive \"%2\".")},
-        {Comment, false, tr("The comment \"%1\" has characters outside Latin-1: the target would receive \"%2\".")},
+         tr("The sample ID \"%1\" has characters outside Latin-1: the target would receive "
+            "\"%2\".")},
+        {Comment, false,
+         tr("The comment \"%1\" has characters outside Latin-1: the target would receive \"%2\".")},
     };
     for (const auto &[field, error, message] : sent) {
         const QString text = field->text();
@@ -64,24 +69,26 @@ void ScheduleEdit::addFurtherChecks(QStringList &errors, QStringList &warnings)
         (error ? errors : warnings) << message.arg(text, wire);
     }
     if (BlockDefType->currentIndex() == 1) {
-        const QString problem = blockFileProblem(BlockDefFile->text(), ScanType->currentIndex() == 1);
+        const QString problem =
+            blockFileProblem(BlockDefFile->text(), ScanType->currentIndex() == 1);
         if (!problem.isEmpty()) {
             setFieldStyle(BlockDefFile, ErrorColour);
-            errors << tr("The block file [%1] cannot be used: %2.").arg(BlockDefFile->text(), problem);
+            errors
+                << tr("The block file [%1] cannot be used: %2.").arg(BlockDefFile->text(), problem);
         }
     }
 }
 
 void ScheduleEdit::watchFurtherChecks()
 {
-    keepOnOneLine({HolderNo, SampleId, Comment, RefSample, DataFile, TargetElm, TargetCore, BlockDefFile,
-                   MeasTimes});
+    keepOnOneLine({HolderNo, SampleId, Comment, RefSample, DataFile, TargetElm, TargetCore,
+                   BlockDefFile, MeasTimes});
     // A file chosen in the dialog is checked at once; the dialog is made on the first click.
     for (QPushButton *button : {BlockDefFileSelect, BlockDefFileSave}) {
         connect(button, &QPushButton::clicked, this, [this] {
             if (m_fileDialog)
-                connect(m_fileDialog.data(), &QFileDialog::fileSelected, this, &ScheduleEdit::revalidate,
-                        Qt::UniqueConnection);
+                connect(m_fileDialog.data(), &QFileDialog::fileSelected, this,
+                        &ScheduleEdit::revalidate, Qt::UniqueConnection);
         });
     }
 }

@@ -8,16 +8,14 @@
 #include <QStringList>
 #include <QWidget>
 
-struct RowFinding
-{
+struct RowFinding {
     QString text;
     bool error = false;
     // The finding goes once the operator edits one of these fields.
     QList<QPointer<QWidget>> fields;
 };
 
-struct EntryNotes
-{
+struct EntryNotes {
     QList<RowFinding> row;
     QStringList listWarnings;
     QSet<QWidget *> watched; // fields whose operator edits are followed

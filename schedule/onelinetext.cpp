@@ -1,11 +1,20 @@
 #include "schedule/onelinetext.h"
 
-namespace {
+namespace
+{
 bool isLineBreak(QChar c)
 {
     switch (c.unicode()) {
-    case u'\n': case u'\r': case u'\v': case u'\f': case 0x85: case 0x2028: case 0x2029: return true;
-    default: return false;
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace

@@ -11,7 +11,8 @@
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 
-namespace {
+namespace
+{
 constexpr int FixedColumns = 18;
 constexpr int CountColumn = 17;
 constexpr int UserBlocks = 2;
@@ -47,14 +48,17 @@ void ScheduleEdit::readRowFindings(const QStringList &row, int line)
     }
     m_notes.row.clear();
 
-    QWidget *const fields[FixedColumns] = {HolderNo, SampleId, Comment, RefSample, DataFile, TargetElm,
-                                           TargetCore, MeasDark, Tuning, MonoCrystal, ScanType, MeasMode,
-                                           BlockDefType, StdBlockType, BlockDefFile, MeasTimes, Blocks, BlockUnit};
+    QWidget *const fields[FixedColumns] = {
+        HolderNo,     SampleId,     Comment,      RefSample,   DataFile, TargetElm,
+        TargetCore,   MeasDark,     Tuning,       MonoCrystal, ScanType, MeasMode,
+        BlockDefType, StdBlockType, BlockDefFile, MeasTimes,   Blocks,   BlockUnit};
     const QString names[FixedColumns] = {
-        tr("Holder No."), tr("Sample ID"), tr("Sample Description/Comment"), tr("Ref. Sample"), tr("File Name"),
-        tr("Target Elm."), tr("Target Edge"), tr("M. Dark"), tr("Tuning"), tr("Mono. Cryst."), tr("Scan Type"),
-        tr("Meas. Mode"), tr("Block Def. Type"), tr("Std. Type"), tr("Def. File"), tr("Meas. Time(s)"),
-        tr("Blocks"), tr("Unit")};
+        tr("Holder No."),      tr("Sample ID"), tr("Sample Description/Comment"),
+        tr("Ref. Sample"),     tr("File Name"), tr("Target Elm."),
+        tr("Target Edge"),     tr("M. Dark"),   tr("Tuning"),
+        tr("Mono. Cryst."),    tr("Scan Type"), tr("Meas. Mode"),
+        tr("Block Def. Type"), tr("Std. Type"), tr("Def. File"),
+        tr("Meas. Time(s)"),   tr("Blocks"),    tr("Unit")};
     const QString parts[3] = {tr("Start Pos."), tr("Points"), tr("delta")};
     auto columnName = [&](int column) {
         if (column <= FixedColumns)
@@ -63,8 +67,9 @@ void ScheduleEdit::readRowFindings(const QStringList &row, int line)
         return tr("node %1 %2").arg(k).arg(parts[(column - FixedColumns - 1) % 3]);
     };
     auto where = [&](int column) {
-        return line > 0 ? tr("Line %1, column %2 (%3)").arg(line).arg(column).arg(columnName(column))
-                        : tr("Column %1 (%2)").arg(column).arg(columnName(column));
+        return line > 0
+                   ? tr("Line %1, column %2 (%3)").arg(line).arg(column).arg(columnName(column))
+                   : tr("Column %1 (%2)").arg(column).arg(columnName(column));
     };
     auto note = [&](int column, const QString &text) {
         m_notes.row.append({text, false, {fields[column - 1]}});
@@ -73,9 +78,9 @@ void ScheduleEdit::readRowFindings(const QStringList &row, int line)
 
     // Texts that name no choice: the field shows what was taken instead.
     const ConfiguredTables &tables = ConfiguredTables::instance();
-    const std::pair<int, const ChoiceTable *> choices[] = {{8, &tables.dark},      {9, &tables.tune},
-                                                           {11, &tables.scanType}, {12, &tables.measMode},
-                                                           {13, &tables.blkSetup}, {14, &tables.stdType}};
+    const std::pair<int, const ChoiceTable *> choices[] = {
+        {8, &tables.dark},      {9, &tables.tune},      {11, &tables.scanType},
+        {12, &tables.measMode}, {13, &tables.blkSetup}, {14, &tables.stdType}};
     const int cols = int(row.size());
     for (const auto &[column, table] : choices) {
         bool found = false;
@@ -99,9 +104,11 @@ void ScheduleEdit::readRowFindings(const QStringList &row, int line)
                                   .arg(Blocks->maximum())
                                   .arg(Blocks->value()));
     }
-    if (FixedColumns <= cols && BlockUnit->findText(row.at(FixedColumns - 1), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        note(FixedColumns, tr("%1: \"%2\" names no unit; \"%3\" is kept.")
-                               .arg(where(FixedColumns), row.at(FixedColumns - 1), BlockUnit->currentText()));
+    if (FixedColumns <= cols && BlockUnit->findText(row.at(FixedColumns - 1),
+                                                    Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        note(FixedColumns,
+             tr("%1: \"%2\" names no unit; \"%3\" is kept.")
+                 .arg(where(FixedColumns), row.at(FixedColumns - 1), BlockUnit->currentText()));
 
     // A row cut off: up to its block count every row has its columns (an empty unit after it
     // may be dropped), and user blocks need their node columns (an empty last item aside).
@@ -114,16 +121,17 @@ void ScheduleEdit::readRowFindings(const QStringList &row, int line)
         return;
     RowFinding finding;
     finding.error = true;
-    finding.text = cols == 0 ? tr("%1 has no columns; it needs %2: the values shown are not from the row, "
-                                  "complete them.")
-                                   .arg(line > 0 ? tr("Line %1").arg(line) : tr("The row"))
-                                   .arg(needed)
-                             : tr("%1 ends after column %2 (%3); it needs %4 columns: the values after it "
-                                  "are not from the row, complete them.")
-                                   .arg(line > 0 ? tr("Line %1").arg(line) : tr("The row"))
-                                   .arg(cols)
-                                   .arg(columnName(cols))
-                                   .arg(needed);
+    finding.text =
+        cols == 0 ? tr("%1 has no columns; it needs %2: the values shown are not from the row, "
+                       "complete them.")
+                        .arg(line > 0 ? tr("Line %1").arg(line) : tr("The row"))
+                        .arg(needed)
+                  : tr("%1 ends after column %2 (%3); it needs %4 columns: the values after it "
+                       "are not from the row, complete them.")
+                        .arg(line > 0 ? tr("Line %1").arg(line) : tr("The row"))
+                        .arg(cols)
+                        .arg(columnName(cols))
+                        .arg(needed);
     for (int column = cols + 1; column <= std::min(needed, FixedColumns); ++column)
         finding.fields << fields[column - 1];
     const OneBlocks *blocks = selectedBlocks();
@@ -177,7 +185,8 @@ void ScheduleEdit::watchForOperatorEdit(QWidget *field)
         connect(edit, &QLineEdit::textEdited, this, [this, field] { operatorEdited(field); });
     else if (auto *box = qobject_cast<QComboBox *>(field))
         connect(box, &QComboBox::activated, this, [this, field] { operatorEdited(field); });
-    else if (auto *spin = qobject_cast<QSpinBox *>(field)) // the count also changes with the scan type
+    else if (auto *spin =
+                 qobject_cast<QSpinBox *>(field)) // the count also changes with the scan type
         connect(spin, &QSpinBox::valueChanged, this, [this, spin] {
             if (spin->hasFocus())
                 operatorEdited(spin);

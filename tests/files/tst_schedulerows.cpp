@@ -10,9 +10,9 @@
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
 
-namespace {
-struct Entries
+namespace
 {
+struct Entries {
     QList<ScheduleEdit *> list;
     ~Entries() { qDeleteAll(list); }
 };
@@ -71,9 +71,11 @@ void TestScheduleRows::cutLineIsAnErrorNamingItsLine()
     QVERIFY(!e.list[0]->hasErrors());
     QVERIFY(e.list[1]->hasErrors());
     QCOMPARE(e.list[1]->rowErrors(),
-             QStringList{QStringLiteral("Line 4 ends after column 5 (File Name); it needs 18 columns: the values "
-                                        "after it are not from the row, complete them.")});
-    QCOMPARE(e.list[1]->TargetElm->styleSheet(), QStringLiteral("background-color: rgb(255, 175, 175);"));
+             QStringList{QStringLiteral(
+                 "Line 4 ends after column 5 (File Name); it needs 18 columns: the values "
+                 "after it are not from the row, complete them.")});
+    QCOMPARE(e.list[1]->TargetElm->styleSheet(),
+             QStringLiteral("background-color: rgb(255, 175, 175);"));
 }
 
 void TestScheduleRows::exampleScheduleLoadsWhole()
@@ -116,7 +118,8 @@ void TestScheduleRows::uncheckedEntriesStayUnchecked()
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines.at(1), QStringLiteral("#Exec unchecked"));
     QCOMPARE(lines.at(4), QStringLiteral("#Exec unchecked"));
-    QCOMPARE(csv.readCsvLine(lines.at(2)).first(), QStringLiteral("2")); // the row itself, unchanged
+    QCOMPARE(csv.readCsvLine(lines.at(2)).first(),
+             QStringLiteral("2")); // the row itself, unchanged
     QVERIFY(csv.readCsvLine(lines.at(1)).first().startsWith(u'#'));
 
     Entries loaded;
@@ -129,10 +132,11 @@ void TestScheduleRows::uncheckedEntriesStayUnchecked()
 void TestScheduleRows::uncheckedMarkBelongsToTheNextRowOnly()
 {
     const QByteArray row = "1,Cu,c,,cu.dat,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,60,4,eV\n";
-    const QString path = writeFile(QStringLiteral("marks.csv"),
-                                   "#Exec unchecked\n" + row +         // unchecked
-                                       "#Exec unchecked\n# a note\n" + row + // the note came between
-                                       row + "#Exec unchecked\n");     // a mark at the end
+    const QString path =
+        writeFile(QStringLiteral("marks.csv"),
+                  "#Exec unchecked\n" + row +               // unchecked
+                      "#Exec unchecked\n# a note\n" + row + // the note came between
+                      row + "#Exec unchecked\n");           // a mark at the end
     Csv csv;
     Entries loaded;
     QVERIFY(csv.readCsv(path, loaded.list));
@@ -147,7 +151,8 @@ void TestScheduleRows::lineBreakNeverSplitsARow()
     Csv csv;
     QString text;
     QTextStream out(&text);
-    csv.writeCsvLine(out, {QStringLiteral("1"), QStringLiteral("a\nb"), QStringLiteral("c\r\nd, e")});
+    csv.writeCsvLine(out,
+                     {QStringLiteral("1"), QStringLiteral("a\nb"), QStringLiteral("c\r\nd, e")});
     QCOMPARE(text, QStringLiteral("1,a b,\"c d, e\"\n"));
 
     Entries saved;
@@ -165,12 +170,14 @@ void TestScheduleRows::loadReportNamesWhatWasNotTaken()
 {
     const QByteArray row = "1,Cu,c,,cu.dat,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,60,4,eV\n";
     // A run report loaded by mistake: its header and entry lines are no schedule rows.
-    const QByteArray report = "kind,entry,sample id,holder,element-edge,data file,start,end,duration s,"
-                              "estimate s,result,message\n"
-                              "entry,1,CuFoil,1,Cu-K,rec_cu1,2026-01-01 10:00:00,2026-01-01 10:05:00,300,,ended well,\n";
+    const QByteArray report =
+        "kind,entry,sample id,holder,element-edge,data file,start,end,duration s,"
+        "estimate s,result,message\n"
+        "entry,1,CuFoil,1,Cu-K,rec_cu1,2026-01-01 10:00:00,2026-01-01 10:05:00,300,,ended well,\n";
     const QString path = writeFile(QStringLiteral("mixed.csv"),
-                                   "# my schedule\n" + row + "\"#2\",ZnO\n" + QByteArray(Csv::MaxLineLength + 10, 'x')
-                                       + "\n#Exec unchecked\n" + row + report + ",S3,cut\n");
+                                   "# my schedule\n" + row + "\"#2\",ZnO\n" +
+                                       QByteArray(Csv::MaxLineLength + 10, 'x') +
+                                       "\n#Exec unchecked\n" + row + report + ",S3,cut\n");
     Csv csv;
     Entries loaded;
     QVERIFY(csv.readCsv(path, loaded.list));
@@ -181,9 +188,11 @@ void TestScheduleRows::loadReportNamesWhatWasNotTaken()
     QCOMPARE(r.notRows, (QList<int>{7, 8}));
     QCOMPARE(r.pastLimit, QList<int>());
     QCOMPARE(r.texts(Csv::MaxEntries, Csv::MaxLineLength),
-             (QStringList{QStringLiteral("Lines read as comments (first item beginning with \"#\"): 2 (lines 1, 3)"),
-                          QStringLiteral("Lines that are no schedule rows, not loaded: 2 (lines 7-8)"),
-                          QStringLiteral("Lines longer than 1 MiB, not loaded: 1 (lines 4)")}));
+             (QStringList{
+                 QStringLiteral(
+                     "Lines read as comments (first item beginning with \"#\"): 2 (lines 1, 3)"),
+                 QStringLiteral("Lines that are no schedule rows, not loaded: 2 (lines 7-8)"),
+                 QStringLiteral("Lines longer than 1 MiB, not loaded: 1 (lines 4)")}));
     // A new read starts a new report.
     QVERIFY(csv.readCsv(writeFile(QStringLiteral("plain.csv"), row), loaded.list));
     QVERIFY(csv.loadReport().isEmpty());
@@ -204,10 +213,13 @@ void TestScheduleRows::rowsPastTheLimitAreCounted()
     QCOMPARE(loaded.list.last()->HolderNo->text(), QStringLiteral("20"));
     const CsvLoadReport &r = csv.loadReport();
     QCOMPARE(r.pastLimit, (QList<int>{22, 23, 24, 25, 26}));
-    QCOMPARE(r.texts(csv.entryLimit(), Csv::MaxLineLength).last(),
-             QStringLiteral("Rows past the limit of 20 entries, not loaded: 5 (lines 22-26). Saving this schedule "
-                            "does not keep them."));
-    QCOMPARE(CsvLoadReport::lineList({1, 3, 4, 5, 9, 11, 12}, 2), QStringLiteral("1, 3-5 and 3 more"));
+    QCOMPARE(
+        r.texts(csv.entryLimit(), Csv::MaxLineLength).last(),
+        QStringLiteral(
+            "Rows past the limit of 20 entries, not loaded: 5 (lines 22-26). Saving this schedule "
+            "does not keep them."));
+    QCOMPARE(CsvLoadReport::lineList({1, 3, 4, 5, 9, 11, 12}, 2),
+             QStringLiteral("1, 3-5 and 3 more"));
 }
 
 QTEST_MAIN(TestScheduleRows)

@@ -69,27 +69,32 @@ static ScheduleEdit *fileEntry(ScheduleEdit &entry, const QString &file, bool st
 
 void TestEntryChecks::blockFileCases_data()
 {
-    QTest::addColumn<QString>("name");    // "" for no file at all
+    QTest::addColumn<QString>("name"); // "" for no file at all
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("step");
     QTest::addColumn<QString>("reason"); // "" when the file is usable
 
-    const QByteArray both = "N 1\nU 0\nB 0 8700 20 1\nB 1 8900 0 0\nQN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\n"
-                            "SN 1\nSB 0 8700 20 1\nSB 1 8900 0 0\n";
+    const QByteArray both =
+        "N 1\nU 0\nB 0 8700 20 1\nB 1 8900 0 0\nQN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\n"
+        "SN 1\nSB 0 8700 20 1\nSB 1 8900 0 0\n";
     QTest::newRow("usable quick") << "good.prm" << both << false << "";
     QTest::newRow("usable step") << "good.prm" << both << true << "";
-    QTest::newRow("relative positions") << "rel.prm" << QByteArray("QN 1\nQB 0 R-300 20 1\nQB 1 R100 0 0\n")
-                                        << false << "";
+    QTest::newRow("relative positions")
+        << "rel.prm" << QByteArray("QN 1\nQB 0 R-300 20 1\nQB 1 R100 0 0\n") << false << "";
     QTest::newRow("missing") << "" << QByteArray() << false << "it does not exist";
-    QTest::newRow("9809 format") << "meas.dat" << QByteArray("  9809     LAB-A    STATION-2\nQB 0 1 1 1\n")
+    QTest::newRow("9809 format") << "meas.dat"
+                                 << QByteArray("  9809     LAB-A    STATION-2\nQB 0 1 1 1\n")
                                  << false << "it is a measured data file (9809), not a block file";
-    QTest::newRow("empty") << "empty.prm" << QByteArray() << false << "it holds no usable \"QB\" block line";
+    QTest::newRow("empty") << "empty.prm" << QByteArray() << false
+                           << "it holds no usable \"QB\" block line";
     QTest::newRow("counts only") << "counts.prm" << QByteArray("N 2\nU 0\nQN 2\nSN 2\n") << false
                                  << "it holds no usable \"QB\" block line";
-    QTest::newRow("quick lines, step entry") << "quick.prm" << QByteArray("QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\n")
-                                             << true << "it holds no usable \"SB\" block line";
-    QTest::newRow("junk in the fields") << "junk.prm" << QByteArray("QB x 8700 20 1\nQB 0 abc 20 1\nQB 0 8700 2.5 1\nQB 0 8700\n")
-                                        << false << "it holds no usable \"QB\" block line";
+    QTest::newRow("quick lines, step entry")
+        << "quick.prm" << QByteArray("QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\n") << true
+        << "it holds no usable \"SB\" block line";
+    QTest::newRow("junk in the fields")
+        << "junk.prm" << QByteArray("QB x 8700 20 1\nQB 0 abc 20 1\nQB 0 8700 2.5 1\nQB 0 8700\n")
+        << false << "it holds no usable \"QB\" block line";
     QTest::newRow("binary") << "bin.prm" << QByteArray("\x00\x01\xff\xfe\n\x00", 6) << false
                             << "it holds no usable \"QB\" block line";
 }
@@ -100,7 +105,8 @@ void TestEntryChecks::blockFileCases()
     QFETCH(QByteArray, content);
     QFETCH(bool, step);
     QFETCH(QString, reason);
-    const QString path = name.isEmpty() ? m_dir.filePath(QStringLiteral("absent.prm")) : writeFile(name, content);
+    const QString path =
+        name.isEmpty() ? m_dir.filePath(QStringLiteral("absent.prm")) : writeFile(name, content);
     QVERIFY(!path.isEmpty());
 
     QCOMPARE(blockFileProblem(path, step), reason);
@@ -113,7 +119,9 @@ void TestEntryChecks::blockFileCases()
     }
     // Start is refused for an entry with errors; the error names the file and why.
     QVERIFY(entry.hasErrors());
-    QCOMPARE(entry.errors(), QStringList{QStringLiteral("The block file [%1] cannot be used: %2.").arg(path, reason)});
+    QCOMPARE(
+        entry.errors(),
+        QStringList{QStringLiteral("The block file [%1] cannot be used: %2.").arg(path, reason)});
     QCOMPARE(entry.BlockDefFile->styleSheet(), ErrorColour);
     QCOMPARE(entry.Errors->styleSheet(), MarkedButtonColour);
 }
@@ -131,7 +139,8 @@ void TestEntryChecks::blockFileIsCheckedOnlyForFileEntries()
 
     // A directory, and a file that cannot be read.
     QCOMPARE(blockFileProblem(m_dir.path(), false), QStringLiteral("it is not a plain file"));
-    QCOMPARE(blockFileProblem(QStringLiteral("  "), false), QStringLiteral("no block file is named"));
+    QCOMPARE(blockFileProblem(QStringLiteral("  "), false),
+             QStringLiteral("no block file is named"));
     const QString locked = writeFile(QStringLiteral("locked.prm"), "QB 0 8700 20 1\n");
     QFile::setPermissions(locked, QFileDevice::Permissions());
     QFile probe(locked);
@@ -148,7 +157,8 @@ static QStringList fullRow(int blockDefType)
     entry.ScanType->setCurrentIndex(1);
     entry.BlockDefType->setCurrentIndex(blockDefType);
     entry.newRequestedBlocks(3);
-    entry.BlockDefFile->setText(QStringLiteral(VIMBREL_FIXTURES "/config.cfg")); // not read: no File type
+    entry.BlockDefFile->setText(
+        QStringLiteral(VIMBREL_FIXTURES "/config.cfg")); // not read: no File type
     return entry.toRow();
 }
 
@@ -157,20 +167,24 @@ void TestEntryChecks::cutRows_data()
     QTest::addColumn<int>("type");    // 0 standard, 1 file, 2 user blocks
     QTest::addColumn<int>("columns"); // the row is cut to this many columns
     QTest::addColumn<QString>("error");
-    const QString cut = QStringLiteral("Line 7 ends after column %1 (%2); it needs %3 columns: the values after it "
-                                       "are not from the row, complete them.");
+    const QString cut =
+        QStringLiteral("Line 7 ends after column %1 (%2); it needs %3 columns: the values after it "
+                       "are not from the row, complete them.");
     QTest::newRow("standard, node columns too") << 0 << 30 << "";
     QTest::newRow("standard, no node columns") << 0 << 18 << "";
     QTest::newRow("standard, empty unit dropped") << 0 << 17 << "";
     QTest::newRow("file-defined, no node columns") << 1 << 18 << "";
-    QTest::newRow("standard, cut before the count") << 0 << 16 << cut.arg(16).arg("Meas. Time(s)").arg(18);
+    QTest::newRow("standard, cut before the count")
+        << 0 << 16 << cut.arg(16).arg("Meas. Time(s)").arg(18);
     QTest::newRow("standard, cut in the target") << 0 << 6 << cut.arg(6).arg("Target Elm.").arg(18);
     QTest::newRow("user, complete") << 2 << 30 << "";
     QTest::newRow("user, empty last item dropped") << 2 << 29 << "";
-    QTest::newRow("user, cut in the last node") << 2 << 28 << cut.arg(28).arg("node 3 Start Pos.").arg(30);
+    QTest::newRow("user, cut in the last node")
+        << 2 << 28 << cut.arg(28).arg("node 3 Start Pos.").arg(30);
     QTest::newRow("user, cut in a block") << 2 << 23 << cut.arg(23).arg("node 1 Points").arg(30);
     QTest::newRow("user, without node columns") << 2 << 18 << cut.arg(18).arg("Unit").arg(30);
-    QTest::newRow("user, cut before the count") << 2 << 16 << cut.arg(16).arg("Meas. Time(s)").arg(18);
+    QTest::newRow("user, cut before the count")
+        << 2 << 16 << cut.arg(16).arg("Meas. Time(s)").arg(18);
 }
 
 void TestEntryChecks::cutRows()
@@ -180,7 +194,8 @@ void TestEntryChecks::cutRows()
     QFETCH(QString, error);
     QStringList row = fullRow(type).mid(0, columns);
     if (type == 1)
-        row[14] = writeFile(QStringLiteral("rows.prm"), "QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\nSN 1\nSB 0 8700 20 1\n");
+        row[14] = writeFile(QStringLiteral("rows.prm"),
+                            "QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\nSN 1\nSB 0 8700 20 1\n");
     ScheduleEdit entry;
     entry.fromRow(row, 7);
     QCOMPARE(entry.rowErrors(), error.isEmpty() ? QStringList() : QStringList{error});
@@ -244,20 +259,29 @@ void TestEntryChecks::unrecognisedTexts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("warning"); // "" when the text is taken
     QTest::newRow("mode Flou") << 12 << "Flou"
-                               << "Line 4, column 12 (Meas. Mode): \"Flou\" names no configured choice; \"Trans\" is taken.";
-    QTest::newRow("mode by its token") << 12 << "f" << "";
-    QTest::newRow("empty dark") << 8 << ""
-                                << "Line 4, column 8 (M. Dark): \"\" names no configured choice; \"-\" is taken.";
+                               << "Line 4, column 12 (Meas. Mode): \"Flou\" names no configured "
+                                  "choice; \"Trans\" is taken.";
+    QTest::newRow("mode by its token") << 12 << "f"
+                                       << "";
+    QTest::newRow("empty dark")
+        << 8 << ""
+        << "Line 4, column 8 (M. Dark): \"\" names no configured choice; \"-\" is taken.";
     QTest::newRow("scan type") << 11 << "Slow"
-                               << "Line 4, column 11 (Scan Type): \"Slow\" names no configured choice; \"Quick\" is taken.";
+                               << "Line 4, column 11 (Scan Type): \"Slow\" names no configured "
+                                  "choice; \"Quick\" is taken.";
     QTest::newRow("crystal") << 10 << "Ge220"
-                             << "Line 4, column 10 (Mono. Cryst.): \"Ge220\" names no configured crystal; \"-\" is taken.";
-    QTest::newRow("automatic crystal") << 10 << "-" << "";
-    QTest::newRow("count") << 17 << "four"
-                           << "Line 4, column 17 (Blocks): \"four\" is no block count from 1 to 10; 1 is kept.";
-    QTest::newRow("count too large") << 17 << "11"
-                                     << "Line 4, column 17 (Blocks): \"11\" is no block count from 1 to 10; 1 is kept.";
-    QTest::newRow("unit") << 18 << "ev" << "Line 4, column 18 (Unit): \"ev\" names no unit; \"eV\" is kept.";
+                             << "Line 4, column 10 (Mono. Cryst.): \"Ge220\" names no configured "
+                                "crystal; \"-\" is taken.";
+    QTest::newRow("automatic crystal") << 10 << "-"
+                                       << "";
+    QTest::newRow("count")
+        << 17 << "four"
+        << "Line 4, column 17 (Blocks): \"four\" is no block count from 1 to 10; 1 is kept.";
+    QTest::newRow("count too large")
+        << 17 << "11"
+        << "Line 4, column 17 (Blocks): \"11\" is no block count from 1 to 10; 1 is kept.";
+    QTest::newRow("unit") << 18 << "ev"
+                          << "Line 4, column 18 (Unit): \"ev\" names no unit; \"eV\" is kept.";
 }
 
 void TestEntryChecks::unrecognisedTexts()
@@ -286,8 +310,8 @@ static QLineEdit *fieldNamed(ScheduleEdit &entry, const QString &name)
 void TestEntryChecks::lineBreaksBecomeBlanks_data()
 {
     QTest::addColumn<QString>("field");
-    for (const char *name : {"HolderNo", "SampleId", "Comment", "RefSample", "DataFile", "TargetElm", "TargetCore",
-                             "BlockDefFile", "MeasTimes", "node"})
+    for (const char *name : {"HolderNo", "SampleId", "Comment", "RefSample", "DataFile",
+                             "TargetElm", "TargetCore", "BlockDefFile", "MeasTimes", "node"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -331,22 +355,33 @@ void TestEntryChecks::textsOutsideLatin1_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("warning");
     const QString copper = QString::fromUtf8("\xe9\x8a\x85_K.dat");
-    QTest::newRow("data file") << "DataFile" << copper
-                               << QStringLiteral("The data file name \"%1\" has characters outside Latin-1: the "
-                                                 "target would write \"?_K.dat\".").arg(copper)
-                               << "";
-    QTest::newRow("holder") << "HolderNo" << QString::fromUtf8("1\xe2\x80\x8b")
-                            << QStringLiteral("The holder \"%1\" has characters outside Latin-1: the target would "
-                                              "receive \"1?\".").arg(QString::fromUtf8("1\xe2\x80\x8b"))
-                            << "";
-    QTest::newRow("comment") << "Comment" << QString::fromUtf8("\xe9\x89\x84 foil") << ""
-                             << QStringLiteral("The comment \"%1\" has characters outside Latin-1: the target would "
-                                               "receive \"? foil\".").arg(QString::fromUtf8("\xe9\x89\x84 foil"));
-    QTest::newRow("sample id") << "SampleId" << QString::fromUtf8("S\xf0\x9f\x98\x80") << ""
-                               << QStringLiteral("The sample ID \"%1\" has characters outside Latin-1: the target "
-                                                 "would receive \"S?\".").arg(QString::fromUtf8("S\xf0\x9f\x98\x80"));
-    QTest::newRow("latin-1 file name") << "DataFile" << QString::fromUtf8("\xc3\xa9t\xc3\xa9.dat") << "" << "";
-    QTest::newRow("reference sample is not sent") << "RefSample" << copper << "" << "";
+    QTest::newRow("data file")
+        << "DataFile" << copper
+        << QStringLiteral("The data file name \"%1\" has characters outside Latin-1: the "
+                          "target would write \"?_K.dat\".")
+               .arg(copper)
+        << "";
+    QTest::newRow("holder")
+        << "HolderNo" << QString::fromUtf8("1\xe2\x80\x8b")
+        << QStringLiteral("The holder \"%1\" has characters outside Latin-1: the target would "
+                          "receive \"1?\".")
+               .arg(QString::fromUtf8("1\xe2\x80\x8b"))
+        << "";
+    QTest::newRow("comment")
+        << "Comment" << QString::fromUtf8("\xe9\x89\x84 foil") << ""
+        << QStringLiteral("The comment \"%1\" has characters outside Latin-1: the target would "
+                          "receive \"? foil\".")
+               .arg(QString::fromUtf8("\xe9\x89\x84 foil"));
+    QTest::newRow("sample id")
+        << "SampleId" << QString::fromUtf8("S\xf0\x9f\x98\x80") << ""
+        << QStringLiteral("The sample ID \"%1\" has characters outside Latin-1: the target "
+                          "would receive \"S?\".")
+               .arg(QString::fromUtf8("S\xf0\x9f\x98\x80"));
+    QTest::newRow("latin-1 file name")
+        << "DataFile" << QString::fromUtf8("\xc3\xa9t\xc3\xa9.dat") << ""
+        << "";
+    QTest::newRow("reference sample is not sent") << "RefSample" << copper << ""
+                                                  << "";
 }
 
 void TestEntryChecks::textsOutsideLatin1()
