@@ -83,8 +83,10 @@ void ScheduleEdit::readRowFindings(const QStringList &row, int line)
         {12, &tables.measMode}, {13, &tables.blkSetup}, {14, &tables.stdType}};
     const int cols = int(row.size());
     for (const auto &[column, table] : choices) {
-        bool found = false;
-        if (column <= cols && (table->indexOf(row.at(column - 1), &found), !found)) {
+        bool found = true;
+        if (column <= cols)
+            table->indexOf(row.at(column - 1), &found);
+        if (!found) {
             const auto *box = static_cast<QComboBox *>(fields[column - 1]);
             note(column, tr("%1: \"%2\" names no configured choice; \"%3\" is taken.")
                              .arg(where(column), row.at(column - 1), box->currentText()));
@@ -93,8 +95,8 @@ void ScheduleEdit::readRowFindings(const QStringList &row, int line)
     if (10 <= cols && row.at(9) != QLatin1String("-") && tables.crystals.indexOfName(row.at(9)) < 0)
         note(10, tr("%1: \"%2\" names no configured crystal; \"%3\" is taken.")
                      .arg(where(10), row.at(9), MonoCrystal->currentText()));
-    bool countOk = false;
     if (CountColumn <= cols) {
+        bool countOk = false;
         const int n = row.at(CountColumn - 1).toInt(&countOk);
         countOk = countOk && n >= Blocks->minimum() && n <= Blocks->maximum();
         if (!countOk)

@@ -2,6 +2,7 @@
 // a row cut off before the values it needs, texts of a row that name no choice.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -298,6 +299,15 @@ void TestEntryChecks::unrecognisedTexts()
     QCOMPARE(entry.rowWarnings(), warning.isEmpty() ? QStringList() : QStringList{warning});
     QCOMPARE(entry.warnings().contains(warning), !warning.isEmpty());
     QVERIFY(!entry.hasErrors());
+    // Picking a choice in the field settles it.
+    if (auto *box = qobject_cast<QComboBox *>(entry.findChild<QWidget *>(
+            QStringList{"MeasDark", "Tuning", "MonoCrystal", "ScanType", "MeasMode"}.value(column -
+                                                                                           8)))) {
+        emit box->activated(box->currentIndex());
+        QCOMPARE(entry.rowWarnings(), QStringList());
+        if (!warning.isEmpty())
+            QVERIFY(!entry.warnings().contains(warning));
+    }
 }
 
 static QLineEdit *fieldNamed(ScheduleEdit &entry, const QString &name)
