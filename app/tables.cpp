@@ -21,15 +21,29 @@ int configInt(const QString &text)
     return ok ? v : 0;
 }
 
+namespace {
+// The items of a configuration rest. White space after the last item is no item: an empty
+// token would make an empty cell select that choice. Returns false when there was some.
+bool restItems(QString remaining, QStringList &items)
+{
+    while (!remaining.isEmpty()) {
+        if (remaining.trimmed().isEmpty())
+            return false;
+        QString item;
+        remaining = nextItem(remaining, item);
+        items << item;
+    }
+    return true;
+}
+} // namespace
+
 void ChoiceTable::add(const QString &rest)
 {
     QStringList tokens;
-    QString remaining = rest;
-    while (!remaining.isEmpty()) {
-        QString item;
-        remaining = nextItem(remaining, item);
-        tokens << item;
-    }
+    if (!restItems(rest, tokens))
+        m_notes << QStringLiteral("choice %1 (\"%2\"): the blank after its last token is ignored")
+                       .arg(m_names.size())
+                       .arg(tokens.value(0));
     m_names << (tokens.isEmpty() ? QString() : tokens.first());
     for (QString &token : tokens)
         token = token.toUpper();
@@ -59,11 +73,10 @@ void CrystalTable::add(const QString &rest)
     remaining = nextItem(remaining, spacing);
     remaining = nextItem(remaining, lower);
     remaining = nextItem(remaining, upper);
-    while (!remaining.isEmpty()) {
-        QString name;
-        remaining = nextItem(remaining, name);
-        crystal.acceptedNames << name;
-    }
+    if (!restItems(remaining, crystal.acceptedNames))
+        m_notes << QStringLiteral("crystal %1 (\"%2\"): the blank after its last name is ignored")
+                       .arg(m_crystals.size())
+                       .arg(crystal.name);
     crystal.acceptedNames << crystal.name;
     crystal.spacing = configDouble(spacing);
     crystal.lower = configDouble(lower);
@@ -187,7 +200,11 @@ ConfiguredTables ConfiguredTables::fromConfig(const ConfigStore &config)
     for (const auto &[key, table] : choices) {
         for (const QString &rest : config.rests(QString::fromLatin1(key)))
             table->add(rest);
+        for (const QString &note : table->notes())
+            qDebug().noquote() << key << note;
     }
+    for (const QString &note : t.crystals.notes())
+        qDebug().noquote() << "Crystal" << note;
 
     t.quickCodes.clear();
     for (const QString &rest : config.rests(QStringLiteral("Q_MEAS_MODE")))

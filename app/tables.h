@@ -36,10 +36,13 @@ public:
     const QStringList &displayNames() const { return m_names; }
     // Upper-cased accepted tokens of each choice, the display name's first.
     const QVector<QStringList> &acceptedTokens() const { return m_tokens; }
+    // What was not taken as written (a blank after the last token), one line each.
+    const QStringList &notes() const { return m_notes; }
 
 private:
     QStringList m_names;
     QVector<QStringList> m_tokens;
+    QStringList m_notes;
 };
 
 struct CrystalDef
@@ -66,9 +69,12 @@ public:
     int indexOfName(const QString &name) const;
     // The same crystal, or nullptr.
     const CrystalDef *byName(const QString &name) const;
+    // What was not taken as written (a blank after the last name), one line each.
+    const QStringList &notes() const { return m_notes; }
 
 private:
     QVector<CrystalDef> m_crystals;
+    QStringList m_notes;
     double m_upperLimit = 0;
 };
 

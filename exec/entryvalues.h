@@ -43,5 +43,7 @@ public:
     virtual bool read(QObject *entry, int timeCount, ExecEntryValues &values) = 0;
     virtual QString dataFile(QObject *entry) = 0;
     virtual void setDataFile(QObject *entry, const QString &name) = 0;
-    virtual bool loadBlockFile(QObject *entry) = 0;
+    // Loads the entry's block file; false when `entry` is not an entry. A file that cannot give
+    // the entry its blocks is not loaded, and `problem` says why.
+    virtual bool loadBlockFile(QObject *entry, QString *problem) = 0;
 };

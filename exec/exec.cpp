@@ -690,9 +690,17 @@ void Exec::stageModesNamesBlocks()
         return;
     case 1: {
         bool loaded = false;
+        QString problem;
         const QPointer<QObject> entry = m_ss.at(m_current);
         std::shared_ptr<ExecEntryAccess> access = m_access;
-        runInGui([&] { loaded = entry && access->loadBlockFile(entry.data()); });
+        runInGui([&] { loaded = entry && access->loadBlockFile(entry.data(), &problem); });
+        if (loaded && !problem.isEmpty()) {
+            // Its blocks would be whatever the entry happened to hold.
+            setErrStartingXAFSMeas(true, tr("Entry %1: the block file [%2] cannot be used: %3.")
+                                              .arg(m_current + 1)
+                                              .arg(cur.blockDefFile, problem));
+            return;
+        }
         if (!loaded || !readEntry(m_current, cur)) {
             skipGoneEntry();
             return;

@@ -2,6 +2,7 @@
 #include "app/tables.h"
 #include "exec/entryvalues.h"
 #include "exec/execbindings.h"
+#include "schedule/blockfilecheck.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -71,12 +72,15 @@ public:
             e->DataFile->setText(name);
     }
 
-    bool loadBlockFile(QObject *object) override
+    bool loadBlockFile(QObject *object, QString *problem) override
     {
         auto *e = qobject_cast<ScheduleEdit *>(object);
         if (!e)
             return false;
-        e->loadBlockFile(e->BlockDefFile->text());
+        // The file may have gone or changed since the entry was checked at Start.
+        *problem = blockFileProblem(e->BlockDefFile->text(), e->ScanType->currentIndex() == 1);
+        if (problem->isEmpty())
+            e->loadBlockFile(e->BlockDefFile->text());
         return true;
     }
 };

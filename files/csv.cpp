@@ -1,7 +1,9 @@
 #include "files/csv.h"
 
 #include "files/textutil.h"
+#include "schedule/onelinetext.h"
 #include "schedule/scheduleedit.h"
+#include "xray/xraydatabase.h"
 
 #include <QDebug>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 void setError(QString *error, const QString &text)
@@ -26,39 +29,77 @@ void Csv::writeHeader(QTextStream &out)
 
 void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
 {
-    for (ScheduleEdit *se : ses)
+    for (ScheduleEdit *se : ses) {
+        if (!se->Exec->isChecked())
+            out << UncheckedMark << '\n';
         writeCsvLine(out, se->toRow());
+    }
 }
 
 int Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
 {
     int added = 0;
+    int lineNo = 0;
+    m_unchecked = false;
+    m_report = CsvLoadReport();
     QString line;
     while (in.readLineInto(&line)) {
+        ++lineNo;
         if (line.size() > MaxLineLength) {
             qDebug() << "Skipped a line of" << line.size() << "characters";
+            m_report.overlong << lineNo;
             continue;
         }
-        if (!takeLine(line, ses, added))
-            break;
+        takeLine(line, lineNo, ses, added);
     }
     return added;
 }
 
-bool Csv::takeLine(const QString &line, QList<ScheduleEdit *> &ses, int &added)
+namespace {
+// A schedule row, even one cut off, has a holder number (or none yet) in its first column,
+// or an element and an edge in columns 6 and 7. A run report, for one, has none of them.
+bool isScheduleRow(const QStringList &items)
 {
-    const QStringList items = readCsvLine(line);
-    if (items.isEmpty() || items.first().startsWith(u'#'))
+    bool number = false;
+    const QString holder = items.first().trimmed();
+    holder.toInt(&number);
+    if (holder.isEmpty() || number)
         return true;
-    if (added >= MaxEntries) {
-        qDebug() << "Stopped loading after" << MaxEntries << "entries";
-        return false;
+    const XrayDataBase &db = XrayDataBase::instance();
+    return (items.size() >= 6 && db.atom(items.at(5)).Z > 0)
+           || (items.size() >= 7 && db.edgeIndex(items.at(6)) >= 0);
+}
+} // namespace
+
+void Csv::takeLine(const QString &line, int lineNo, QList<ScheduleEdit *> &ses, int &added)
+{
+    if (line.trimmed() == UncheckedMark) {
+        m_unchecked = true;
+        return;
+    }
+    const QStringList items = readCsvLine(line);
+    if (items.isEmpty())
+        return;
+    // The mark is for the line right after it.
+    const bool unchecked = std::exchange(m_unchecked, false);
+    if (items.first().startsWith(u'#')) {
+        m_report.comments << lineNo;
+        return;
+    }
+    if (!isScheduleRow(items)) {
+        m_report.notRows << lineNo;
+        return;
+    }
+    if (added >= m_entryLimit) {
+        m_report.pastLimit << lineNo;
+        return;
     }
     auto *se = new ScheduleEdit;
-    se->fromRow(items);
+    se->fromRow(items, lineNo);
+    if (unchecked)
+        se->Exec->setChecked(false);
     ses << se;
     ++added;
-    return true;
 }
 
 namespace {
@@ -90,13 +131,18 @@ int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
     constexpr qint64 Piece = MaxLineLength + 2; // the longest line with its CR LF
     QByteArray buffer(Piece + 1, Qt::Uninitialized); // readLine adds a terminating zero
     int added = 0;
+    int lineNo = 0;
+    m_unchecked = false;
+    m_report = CsvLoadReport();
     bool first = true;
     while (!file.atEnd()) {
+        ++lineNo;
         qint64 n = file.readLine(buffer.data(), Piece + 1);
         if (n < 0)
             break;
         if ((n == 0 || buffer[n - 1] != '\n') && !file.atEnd()) {
             qDebug() << "Skipped a line of" << n + passOverLine(file, buffer) << "bytes";
+            m_report.overlong << lineNo;
             first = false;
             continue;
         }
@@ -110,8 +156,7 @@ int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
             n -= 3;
         }
         first = false;
-        if (!takeLine(QString::fromUtf8(line, n), ses, added))
-            break;
+        takeLine(QString::fromUtf8(line, n), lineNo, ses, added);
     }
     return added;
 }
@@ -121,7 +166,7 @@ void Csv::writeCsvLine(QTextStream &out, const QStringList &contents)
     for (qsizetype i = 0; i < contents.size(); ++i) {
         if (i > 0)
             out << ',';
-        out << toCsvItem(contents[i]);
+        out << toCsvItem(oneLineText(contents[i])); // a line break would split the row
     }
     out << '\n';
     out.flush();

@@ -18,6 +18,7 @@ class AutoRun;
 class CloseGuard;
 class Csv;
 class CutBuffer;
+class DataFileClashes;
 class ExecCtrl;
 class LayoutFrame;
 class LogArea;
@@ -75,7 +76,8 @@ public:
     QString targetChannel() const { return m_targetCh; }
 
     // Loads and saves as the file dialog does. On failure the operator is told (non-modal
-    // box and log line, with file name and reason) and false is returned.
+    // box and log line, with file name and reason) and false is returned; so are lines a load
+    // did not take as entries. A new name saved without a suffix gets ".csv".
     bool loadScheduleFile(const QString &path);
     bool saveScheduleFile(const QString &path);
     // The box that reports a schedule file that could not be read or written; null before.
@@ -202,6 +204,7 @@ private:
     QFileDialog *m_fileDialog = nullptr;
     QMessageBox *m_fileProblemBox = nullptr;
     Csv *m_csv = nullptr;
+    DataFileClashes *m_clashes = nullptr;
 
     std::unique_ptr<Exec> m_exec;
     ExecCtrl *m_execCtrl = nullptr;

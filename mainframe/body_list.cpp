@@ -8,6 +8,7 @@
 #include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/cutbuffer.h"
+#include "mainframe/datafileclashes.h"
 #include "mainframe/runprogress.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
@@ -70,6 +71,7 @@ void Body::buildListParts()
     m_fileDialog->setDirectory(dir.absolutePath());
 
     m_csv = new Csv(this);
+    m_clashes = new DataFileClashes([this] { return ss; }, this);
 }
 
 void Body::connectListParts()
@@ -84,6 +86,7 @@ void Body::connectListParts()
     connect(ui->ShowCutBuffer, &QCheckBox::toggled, m_cutBufferWindow.get(), &QWidget::setVisible);
     m_cutBufferWindow->installEventFilter(new CutBufferCloseWatcher(ui->ShowCutBuffer, this));
     connect(m_fileDialog, &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
+    connect(this, &Body::scheduleChanged, m_clashes, &DataFileClashes::recheck);
 }
 
 ScheduleEdit *Body::newEntry()
@@ -100,6 +103,7 @@ void Body::connectEntry(ScheduleEdit *entry)
     connect(entry, &ScheduleEdit::copy, this, &Body::copy);
     connect(entry, &ScheduleEdit::cut, this, &Body::cut);
     connect(entry, &ScheduleEdit::validated, this, &Body::recheckRefusedStart);
+    m_clashes->watch(entry);
 }
 
 QList<ScheduleEdit *> Body::cutBufferEntries() const { return m_cutBuffer->entries(); }
@@ -167,6 +171,7 @@ void Body::copy()
     if (from && ss.contains(from)) {
         ScheduleEdit *entry = newEntry();
         entry->fromRow(from->toRow());
+        entry->takeRowFindingsOf(*from); // the defaults of a cut row stay marked in the copy
         m_cutBuffer->append(entry);
     }
     showSs();
@@ -215,8 +220,13 @@ void Body::scheduleFileSelected(const QString &fname)
         loadScheduleFile(fname);
 }
 
-bool Body::saveScheduleFile(const QString &path)
+bool Body::saveScheduleFile(const QString &name)
 {
+    // A new name without a suffix is given the one of schedule files; an existing file or
+    // folder of that name is what the operator chose.
+    const QFileInfo info(name);
+    const bool bare = info.suffix().isEmpty() && !name.endsWith(QLatin1Char('.'));
+    const QString path = bare && !info.exists() ? name + QStringLiteral(".csv") : name;
     QString why;
     if (!m_csv->writeCsv(path, ss, &why)) {
         reportFileProblem(tr("The schedule could not be saved"), path, why);
@@ -251,6 +261,11 @@ bool Body::loadScheduleFile(const QString &path)
     for (ScheduleEdit *entry : ss)
         entry->validate();
     log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path));
+    const CsvLoadReport &gaps = m_csv->loadReport();
+    if (!gaps.isEmpty())
+        reportFileProblem(
+            tr("Not every line of the schedule became an entry"), path,
+            gaps.texts(m_csv->entryLimit(), Csv::MaxLineLength).join(QLatin1Char('\n')));
     return true;
 }
 

@@ -61,7 +61,7 @@ void CutBuffer::append(ScheduleEdit *entry, bool keepBounds)
 {
     if (!entry)
         return;
-    m_items.append(Item{QPointer<ScheduleEdit>(entry), QStringList(), nullptr});
+    m_items.append(Item{QPointer<ScheduleEdit>(entry), QStringList(), nullptr, true});
     if (keepBounds)
         keepToBounds();
 }
@@ -78,8 +78,10 @@ ScheduleEdit *CutBuffer::takeLast()
         return item.entry.data();
     delete item.label;
     ScheduleEdit *entry = m_make ? m_make() : nullptr;
-    if (entry)
+    if (entry) {
         entry->fromRow(item.row);
+        entry->Exec->setChecked(item.exec);
+    }
     return entry;
 }
 
@@ -142,6 +144,7 @@ void CutBuffer::toRow(Item &item)
 {
     ScheduleEdit *entry = item.entry.data();
     item.row = entry->toRow();
+    item.exec = entry->Exec->isChecked();
     item.label = labelFor(item.row);
     item.entry = nullptr;
     letGo(entry);

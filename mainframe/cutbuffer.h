@@ -59,6 +59,7 @@ private:
         QPointer<ScheduleEdit> entry; // null when kept as a row
         QStringList row;
         QPointer<QLabel> label; // what the window shows for a row
+        bool exec = true;       // the row's Exec box, which the row itself does not carry
     };
     void toRow(Item &item);
     static void discard(Item &item);

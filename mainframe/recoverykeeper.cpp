@@ -173,8 +173,11 @@ bool RecoveryKeeper::saveNow()
     const QList<ScheduleEdit *> entries = m_schedule();
     QList<QStringList> rows;
     rows.reserve(entries.size());
-    for (ScheduleEdit *entry : entries)
+    for (ScheduleEdit *entry : entries) {
         rows.append(entry->toRow()); // may make node fields on first use: watched just below
+        if (!entry->Exec->isChecked()) // saved as a line of its own before the row
+            rows.last().prepend(Csv::UncheckedMark);
+    }
     for (ScheduleEdit *entry : entries)
         watchFields(entry);
     if (m_saved && rows == m_savedRows)

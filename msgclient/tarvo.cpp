@@ -252,10 +252,13 @@ QString Tarvo::send(const QString &node, const QString &channel, const QString &
     line.replace(u'\r', u' ');
     if (!isConnected())
         return tr("Tarvo is not ready (%1)").arg(line);
-    m_socket->write(AMsg::encodeLine(line));
+    const QByteArray bytes = AMsg::encodeLine(line);
+    m_socket->write(bytes);
+    // As the wire carries it: a character outside Latin-1 went as "?".
+    const QString sent = QString::fromLatin1(bytes.chopped(1));
     if (m_logSendingMsg)
-        emit log(tr("---- Snd %1").arg(line), SentLineColor);
-    return line;
+        emit log(tr("---- Snd %1").arg(sent), SentLineColor);
+    return sent;
 }
 
 void Tarvo::setBusy(bool f)

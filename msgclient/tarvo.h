@@ -92,6 +92,7 @@ private:
     void answerHelp(const AMsg &msg);
     void exchangeKey(const QString &challenge);
     void checkAcceptance(const QString &line);
+    // Returns the line as written, characters outside Latin-1 as "?".
     QString send(const QString &node, const QString &channel, const QString &to,
                  const QString &body);
     void dropOverlongLine();

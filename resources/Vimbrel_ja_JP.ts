@@ -95,6 +95,37 @@
     </message>
 </context>
 <context>
+    <name>BlockFileCheck</name>
+    <message>
+        <source>no block file is named</source>
+        <translation>ブロックファイルが指定されていません</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>ファイルがありません</translation>
+    </message>
+    <message>
+        <source>it is not a plain file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>it is larger than 1 MiB</source>
+        <translation>1 MiB より大きいファイルです</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>読み込めません (%1)</translation>
+    </message>
+    <message>
+        <source>it is a measured data file (9809), not a block file</source>
+        <translation>ブロックファイルではなく測定データファイル (9809) です</translation>
+    </message>
+    <message>
+        <source>it holds no usable "%1" block line</source>
+        <translation>使える "%1" ブロック行がありません</translation>
+    </message>
+</context>
+<context>
     <name>Body</name>
     <message>
         <source>Vimbrel</source>
@@ -299,29 +330,12 @@
         <translation>**** %2 からの応答 %1 を無視しました</translation>
     </message>
     <message>
-        <source>cut</source>
-        <comment>the entry being measured is in the cut buffer</comment>
-        <translation>切取</translation>
+        <source>Not every line of the schedule became an entry</source>
+        <translation>スケジュールの行の一部はエントリになりませんでした</translation>
     </message>
     <message>
-        <source>A run is going on: Start is ignored. Stop the run first.</source>
-        <translation>実行中のため「開始」は無視しました。先に実行を停止してください。</translation>
-    </message>
-    <message>
-        <source>Start refused: %1</source>
-        <translation>開始を拒否しました: %1</translation>
-    </message>
-    <message>
-        <source>The invalid values of the schedule are fixed: Start can run it.</source>
-        <translation>スケジュールの不正な値は直りました: 「開始」で実行できます。</translation>
-    </message>
-    <message>
-        <source>Vimbrel / Run</source>
-        <translation>Vimbrel / 実行</translation>
-    </message>
-    <message>
-        <source>Resume refused: the schedule was replaced since the run stopped, and its entries are only in the cut buffer now. Start runs the new schedule.</source>
-        <translation>再開を拒否しました: 実行の停止後にスケジュールが置き換えられ、その実行のエントリーは今はカットバッファにしかありません。新しいスケジュールは「開始」で実行します。</translation>
+        <source>Shows the prompt window</source>
+        <translation>確認ウィンドウを表示します</translation>
     </message>
     <message>
         <source>Removes every entry from the cut buffer (not those a run still measures)</source>
@@ -349,15 +363,36 @@
             <numerusform>カットバッファを空にしました: %n 件を削除しました。</numerusform>
         </translation>
     </message>
-    <message>
-        <source>Shows the prompt window</source>
-        <translation>確認ウィンドウを表示します</translation>
-    </message>
     <message numerus="yes">
         <source>%n operator action(s) waiting</source>
         <translation>
             <numerusform>オペレータ操作待ち %n 件</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>A run is going on: Start is ignored. Stop the run first.</source>
+        <translation>実行中のため「開始」は無視しました。先に実行を停止してください。</translation>
+    </message>
+    <message>
+        <source>Start refused: %1</source>
+        <translation>開始を拒否しました: %1</translation>
+    </message>
+    <message>
+        <source>The invalid values of the schedule are fixed: Start can run it.</source>
+        <translation>スケジュールの不正な値は直りました: 「開始」で実行できます。</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Run</source>
+        <translation>Vimbrel / 実行</translation>
+    </message>
+    <message>
+        <source>Resume refused: the schedule was replaced since the run stopped, and its entries are only in the cut buffer now. Start runs the new schedule.</source>
+        <translation>再開を拒否しました: 実行の停止後にスケジュールが置き換えられ、その実行のエントリーは今はカットバッファにしかありません。新しいスケジュールは「開始」で実行します。</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <comment>the entry being measured is in the cut buffer</comment>
+        <translation>切取</translation>
     </message>
 </context>
 <context>
@@ -420,6 +455,29 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     </message>
 </context>
 <context>
+    <name>CsvLoadReport</name>
+    <message>
+        <source> and %1 more</source>
+        <translation> ほか %1 行</translation>
+    </message>
+    <message>
+        <source>Lines read as comments (first item beginning with "#"): %1 (lines %2)</source>
+        <translation>コメントとして読んだ行 (最初の項目が "#" で始まる): %1 行 (%2 行目)</translation>
+    </message>
+    <message>
+        <source>Lines that are no schedule rows, not loaded: %1 (lines %2)</source>
+        <translation>スケジュールの行ではないため読み込まなかった行: %1 行 (%2 行目)</translation>
+    </message>
+    <message>
+        <source>Lines longer than %1 MiB, not loaded: %2 (lines %3)</source>
+        <translation>%1 MiB より長いため読み込まなかった行: %2 行 (%3 行目)</translation>
+    </message>
+    <message>
+        <source>Rows past the limit of %1 entries, not loaded: %2 (lines %3). Saving this schedule does not keep them.</source>
+        <translation>上限 %1 件を超えたため読み込まなかった行: %2 行 (%3 行目)。このスケジュールを保存すると失われます。</translation>
+    </message>
+</context>
+<context>
     <name>CutBuffer</name>
     <message>
         <source>Holder %1 · %2 · %3 %4 · %5</source>
@@ -428,6 +486,17 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     <message>
         <source>Kept as its values; Insert Up, Insert Down or Come Back at Bottom makes it an entry again.</source>
         <translation>値だけを保持しています。「上挿入」「下挿入」「末尾に戻す」でエントリーに戻ります。</translation>
+    </message>
+</context>
+<context>
+    <name>DataFileClashes</name>
+    <message>
+        <source>Entry %1 writes the same data file "%2".</source>
+        <translation>エントリ %1 も同じデータファイル "%2" に書き込みます。</translation>
+    </message>
+    <message>
+        <source>Entries %1 write the same data file "%2".</source>
+        <translation>エントリ %1 も同じデータファイル "%2" に書き込みます。</translation>
     </message>
 </context>
 <context>
@@ -638,6 +707,10 @@ Then Click Ok.</source>
         <translation>Dorvak が接続されていません。戻るまで実行を保留します。</translation>
     </message>
     <message>
+        <source>Entry %1: the block file [%2] cannot be used: %3.</source>
+        <translation>エントリ %1: ブロックファイル [%2] は使えません: %3。</translation>
+    </message>
+    <message>
         <source>Start: flags left from before are lowered: %1.</source>
         <translation>開始: 以前から残っていたフラグを下ろしました: %1。</translation>
     </message>
@@ -678,36 +751,20 @@ Then Click Ok.</source>
         <translation>%1 · 待機中: %2</translation>
     </message>
     <message>
-        <source>connection to Tarvo</source>
-        <translation>Tarvo への接続</translation>
-    </message>
-    <message>
-        <source>%1 to connect</source>
-        <translation>%1 の接続</translation>
-    </message>
-    <message>
-        <source>"%1" (held since %2)</source>
-        <translation>「%1」(%2 から保留)</translation>
-    </message>
-    <message>
-        <source>The end of the measurement was released by the operator.</source>
-        <translation>測定の終了はオペレーターが解除しました。</translation>
-    </message>
-    <message>
-        <source>Nothing was released: no hold of the target has passed its wait warning.</source>
-        <translation>解除するものはありません: 待機警告を過ぎたターゲットの保留はありません。</translation>
-    </message>
-    <message>
-        <source>Released by the operator: %1. The run goes on.</source>
-        <translation>オペレーターが解除しました: %1。実行を続けます。</translation>
-    </message>
-    <message>
         <source>Not connected to Tarvo</source>
         <translation>Tarvo に接続されていません</translation>
     </message>
     <message>
         <source>Dorvak is not connected</source>
         <translation>Dorvak が接続されていません</translation>
+    </message>
+    <message>
+        <source>connection to Tarvo</source>
+        <translation>Tarvo への接続</translation>
+    </message>
+    <message>
+        <source>%1 to connect</source>
+        <translation>%1 の接続</translation>
     </message>
     <message>
         <source>Dorvak is connected: the run goes on.</source>
@@ -726,16 +783,32 @@ Then Click Ok.</source>
         <translation>%1: "Stop" を送りました。エントリー %2 は終わっていたので、次のエントリーから実行を続けます。</translation>
     </message>
     <message>
-        <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 is measured again from its first stage.</source>
-        <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から測定し直します。</translation>
-    </message>
-    <message>
         <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 starts from its first stage.</source>
         <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から始めます。</translation>
     </message>
     <message>
+        <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 is measured again from its first stage.</source>
+        <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から測定し直します。</translation>
+    </message>
+    <message>
         <source>Nothing was released: the run waits for the server or the target, and measures the entry again once they are back.</source>
         <translation>解除するものはありません: 実行はサーバーかターゲットを待っており、戻ったらエントリーを測定し直します。</translation>
+    </message>
+    <message>
+        <source>"%1" (held since %2)</source>
+        <translation>「%1」(%2 から保留)</translation>
+    </message>
+    <message>
+        <source>The end of the measurement was released by the operator.</source>
+        <translation>測定の終了はオペレーターが解除しました。</translation>
+    </message>
+    <message>
+        <source>Nothing was released: no hold of the target has passed its wait warning.</source>
+        <translation>解除するものはありません: 待機警告を過ぎたターゲットの保留はありません。</translation>
+    </message>
+    <message>
+        <source>Released by the operator: %1. The run goes on.</source>
+        <translation>オペレーターが解除しました: %1。実行を続けます。</translation>
     </message>
 </context>
 <context>
@@ -1346,6 +1419,82 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>No. Warnings</source>
         <translation>警告はありません。</translation>
+    </message>
+    <message>
+        <source>The block file [%1] cannot be used: %2.</source>
+        <translation>ブロックファイル [%1] は使えません: %2。</translation>
+    </message>
+    <message>
+        <source>Start Pos.</source>
+        <translation>開始位置</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>点数</translation>
+    </message>
+    <message>
+        <source>delta</source>
+        <translation>刻み</translation>
+    </message>
+    <message>
+        <source>node %1 %2</source>
+        <translation>ノード %1 の%2</translation>
+    </message>
+    <message>
+        <source>Line %1, column %2 (%3)</source>
+        <translation>%1 行目の %2 列 (%3)</translation>
+    </message>
+    <message>
+        <source>Column %1 (%2)</source>
+        <translation>%1 列 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no configured choice; "%3" is taken.</source>
+        <translation>%1: "%2" は設定された選択肢にありません。"%3" にしました。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no configured crystal; "%3" is taken.</source>
+        <translation>%1: "%2" は設定された結晶にありません。"%3" にしました。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" is no block count from %3 to %4; %5 is kept.</source>
+        <translation>%1: "%2" は %3 から %4 のブロック数ではありません。%5 のままです。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no unit; "%3" is kept.</source>
+        <translation>%1: "%2" は単位ではありません。"%3" のままです。</translation>
+    </message>
+    <message>
+        <source>%1 has no columns; it needs %2: the values shown are not from the row, complete them.</source>
+        <translation>%1 には列がありません (%2 列必要)。表示の値は行から読んだものではありません。入力し直してください。</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>%1 行目</translation>
+    </message>
+    <message>
+        <source>The row</source>
+        <translation>この行</translation>
+    </message>
+    <message>
+        <source>%1 ends after column %2 (%3); it needs %4 columns: the values after it are not from the row, complete them.</source>
+        <translation>%1 は %2 列 (%3) で途切れています (%4 列必要)。それより後の値は行から読んだものではありません。入力し直してください。</translation>
+    </message>
+    <message>
+        <source>The holder "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>ホルダー "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
+    <message>
+        <source>The data file name "%1" has characters outside Latin-1: the target would write "%2".</source>
+        <translation>データファイル名 "%1" に Latin-1 以外の文字があります。測定プログラムは "%2" に書き込みます。</translation>
+    </message>
+    <message>
+        <source>The sample ID "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>試料 ID "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
+    <message>
+        <source>The comment "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>コメント "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
     </message>
 </context>
 <context>

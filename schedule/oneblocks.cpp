@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "schedule/oneblock.h"
+#include "schedule/onelinetext.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
@@ -62,6 +63,7 @@ OneBlock *OneBlocks::makeNode(int k) const
 {
   auto *self = const_cast<OneBlocks *>(this);
   auto *node = new OneBlock(self);
+  keepOnOneLine({node->StartPos, node->Points, node->Delta});
   // Every node starts at position 0 with edge 0; each later setEdge moves an
   // untouched node onto the edge.
   if (m_edgeGiven) {

@@ -8,6 +8,7 @@
 #include "schedule/entrystyle.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
+#include "schedule/onelinetext.h"
 #include "widgets/fileselectdialog.h"
 #include "xray/units.h"
 
@@ -17,12 +18,12 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
     static const int registered = qRegisterMetaType<QVector<ScheduleEdit *>>("QVector<ScheduleEdit*>");
     Q_UNUSED(registered);
 
-    // 1. The form; Blocks 4 and MeasTimes "1,1,1,1" come from it.
+    // The form; Blocks 4 and MeasTimes "1,1,1,1" come from it.
     setupUi(this);
 
-    // 2. Validation first, so it runs before every other reaction to the same change.
-    //    While the entry is being built it is held back and run once at the end: the
-    //    repeated runs during construction change nothing that can be seen afterwards.
+    // Validation first, so it runs before every other reaction to the same change.
+    // While the entry is being built it is held back and run once at the end: the
+    // repeated runs during construction change nothing that can be seen afterwards.
     for (QLineEdit *edit : {HolderNo, SampleId, TargetElm, TargetCore, DataFile, Comment,
                             RefSample, BlockDefFile, MeasTimes})
         connect(edit, &QLineEdit::editingFinished, this, &ScheduleEdit::revalidate);
@@ -31,17 +32,17 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
         connect(box, &QComboBox::currentIndexChanged, this, &ScheduleEdit::revalidate);
     connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::revalidate);
 
-    // 3. The list buttons.
+    // The list buttons.
     connect(InsertUp, &QPushButton::clicked, this, &ScheduleEdit::insertUp);
     connect(InsertDown, &QPushButton::clicked, this, &ScheduleEdit::insertDown);
     connect(Copy, &QPushButton::clicked, this, &ScheduleEdit::copy);
     connect(Cut, &QPushButton::clicked, this, &ScheduleEdit::cut);
 
-    // 4., 5. Empty lists; the boxes themselves are made when first shown.
+    // The error and warning boxes are made when first shown.
     connect(Errors, &QPushButton::clicked, this, &ScheduleEdit::showErrorsBox);
     connect(Warns, &QPushButton::clicked, this, &ScheduleEdit::showWarningsBox);
 
-    // 6. Configured choices.
+    // Configured choices.
     const ConfiguredTables &tables = ConfiguredTables::instance();
     tables.dark.fillComboBox(MeasDark);
     tables.tune.fillComboBox(Tuning);
@@ -50,7 +51,7 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
     tables.blkSetup.fillComboBox(BlockDefType);
     tables.stdType.fillComboBox(StdBlockType);
 
-    // 7. Crystals, "-" being the automatic choice.
+    // Crystals, "-" being the automatic choice.
     QStringList crystals{QStringLiteral("-")};
     for (const CrystalDef &crystal : tables.crystals.crystals())
         crystals << crystal.name;
@@ -59,9 +60,7 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
     connect(MonoCrystal, &QComboBox::currentIndexChanged, this,
             &ScheduleEdit::newMonoCrystalSelected);
 
-    // 8. Remembered values are the member initialisers.
-
-    // 9. The two block sets.
+    // The two block sets; the remembered counts and times are the member initialisers.
     m_quickBlocks = new OneBlocks(this);
     m_stepBlocks = new OneBlocks(this);
     m_quickBlocks->buildNodes(Blocks->maximum());
@@ -74,14 +73,15 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
     OneBlocksLayout->addWidget(m_quickBlocks, 0, 0);
     OneBlocksLayout->addWidget(m_stepBlocks, 0, 1);
 
-    // 10. Units.
+    // Units.
     BlockUnit->addItems(Units::names());
 
-    // 11. Block file buttons; the dialog is made when first asked for.
+    // Block file buttons; the dialog is made when first asked for.
     connect(BlockDefFileSelect, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
     connect(BlockDefFileSave, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);
 
-    // 12.-19.
+    // The blocks follow the target, scan type, block definition, standard set, unit and
+    // count as they are now; then each reacts to the field's later changes.
     newTargetSelected();
     connect(TargetElm, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
     connect(TargetCore, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
@@ -101,6 +101,7 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
     connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::newRequestedBlocks);
     connect(ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
     connect(ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
+    watchFurtherChecks();
 
     // The first of the held-back runs would have found the edge empty and filled it in,
     // and the later ones found it valid.
@@ -232,9 +233,10 @@ bool ScheduleEdit::validate()
         warnings << tr("Target Edge is not specified.");
     if (fileFailed)
         warnings << tr("Data File Nmae is not specified.");
+    addFurtherChecks(errors, warnings);
 
-    m_hasErrors = holderFailed || elementFailed;
-    m_hasWarnings = sampleFailed || edgeFailed || fileFailed;
+    m_hasErrors = !errors.isEmpty();
+    m_hasWarnings = !warnings.isEmpty();
     m_errors = errors;
     m_warnings = warnings;
     updateMessageBoxes();
@@ -456,8 +458,11 @@ static void setChoice(QComboBox *box, const ChoiceTable &table, const QString &t
     box->setCurrentIndex(table.indexOf(text, &found));
 }
 
-bool ScheduleEdit::fromRow(const QStringList &row)
+bool ScheduleEdit::fromRow(const QStringList &rowAsGiven, int line)
 {
+    QStringList row;
+    for (const QString &cell : rowAsGiven)
+        row << oneLineText(cell);
     const XrayDataBase &db = XrayDataBase::instance();
     const ConfiguredTables &tables = ConfiguredTables::instance();
     const int cols = row.size();
@@ -505,6 +510,7 @@ bool ScheduleEdit::fromRow(const QStringList &row)
     applyNodeColumns(row);
     if (BlockDefType->currentIndex() == 0)
         newStdBlockTypeSelected(StdBlockType->currentIndex());
+    readRowFindings(row, line);
     return validate();
 }
 

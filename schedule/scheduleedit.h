@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "schedule/entrynotes.h"
 #include "ui_ScheduleEdit.h"
 #include "widgets/fileselectdialog.h"
 #include "xray/xraydatabase.h"
@@ -34,8 +35,19 @@ public:
 
     // Row form: 18 columns plus three per node of the selected block set.
     QStringList toRow() const;
-    // Applies the columns the row has; returns what the final validate returns.
-    bool fromRow(const QStringList &row);
+    // Applies the columns the row has; returns what the final validate returns. `line` is the
+    // row's line in its file (1 for the first), 0 when it comes from no file.
+    bool fromRow(const QStringList &row, int line = 0);
+    // What reading the row found that the fields cannot show (a row cut off, a text that names
+    // no choice), errors first; each stays until the operator edits one of its fields.
+    QStringList rowErrors() const;
+    QStringList rowWarnings() const;
+    // A copy made from toRow has every column: it takes over what reading the original's row
+    // found, on its own fields, and validates.
+    void takeRowFindingsOf(const ScheduleEdit &original);
+    // Warnings the schedule gives this entry; shown from the next validate on.
+    void setListWarnings(const QStringList &warnings) { m_notes.listWarnings = warnings; }
+    QStringList listWarnings() const { return m_notes.listWarnings; }
 
     aAtom targetAtom() const;
     int targetZ() const;
@@ -96,6 +108,12 @@ public slots:
 
 private:
     void revalidate();
+    // Checks beyond those of the fields themselves (entrychecks.cpp); they colour their fields.
+    void addFurtherChecks(QStringList &errors, QStringList &warnings);
+    void watchFurtherChecks();
+    void readRowFindings(const QStringList &row, int line);
+    void watchForOperatorEdit(QWidget *field);
+    void operatorEdited(QWidget *field);
     void chooseAutoCrystal();
     void redisplayNodes();
     void setRelativeAll(bool relative);
@@ -122,6 +140,7 @@ private:
     bool m_building = true;
     bool m_saveMode = false;
 
+    EntryNotes m_notes;
     QPointer<FileSelectDialog> m_fileDialog;
     QPointer<QMessageBox> m_errorsBox;
     QPointer<QMessageBox> m_warningsBox;

@@ -62,6 +62,7 @@ private slots:
     void fromConfigDefaultIndices_data();
     void fromConfigDefaultIndices();
     void defaultIndexWithoutRowIsDiagnosed();
+    void trailingBlankOfAChoiceIsDiagnosed();
     void exampleConfigurationGivesReliedOnIndices();
 };
 
@@ -120,12 +121,12 @@ void TestTables::choiceLine_data()
     QTest::addColumn<QStringList>("tokens");
 
     QTest::newRow("nothing after key") << "" << "" << QStringList{};
-    QTest::newRow("only blanks") << "   " << "" << QStringList{""};
+    QTest::newRow("only blanks") << "   " << "" << QStringList{};
     QTest::newRow("name only") << " Quick" << "Quick" << QStringList{"QUICK"};
     QTest::newRow("name and tokens") << " Quick q QUICK 0" << "Quick"
                                      << QStringList{"QUICK", "Q", "QUICK", "0"};
-    QTest::newRow("trailing blank adds empty token") << " Step S " << "Step"
-                                                     << QStringList{"STEP", "S", ""};
+    QTest::newRow("trailing blank adds no token") << " Step S " << "Step" << QStringList{"STEP", "S"};
+    QTest::newRow("quoted empty token stays") << " Step \"\" S" << "Step" << QStringList{"STEP", "", "S"};
     QTest::newRow("quoted name") << " \"No dark\" none" << "No dark"
                                  << QStringList{"NO DARK", "NONE"};
     QTest::newRow("non-ASCII") << " Fluorescence 蛍光" << "Fluorescence"
@@ -158,10 +159,9 @@ void TestTables::choiceIndexOf_data()
     QTest::newRow("unknown text") << scan << "X" << 0 << false;
     QTest::newRow("part of a token") << scan << "Qu" << 0 << false;
     QTest::newRow("empty text, no empty token") << scan << "" << 0 << false;
-    QTest::newRow("empty text selects blank-only choice")
-        << QStringList{" Quick", "  "} << "" << 1 << true;
-    QTest::newRow("empty text selects trailing-blank choice")
-        << QStringList{" Quick", " Step S "} << "" << 1 << true;
+    QTest::newRow("empty text selects no blank-only choice") << QStringList{" Quick", "  "} << "" << 0 << false;
+    QTest::newRow("empty text selects no trailing-blank choice")
+        << QStringList{" Quick", " Step S "} << "" << 0 << false;
     QTest::newRow("choice without items selects nothing") << QStringList{"", " A"} << "" << 0 << false;
     QTest::newRow("empty table") << QStringList{} << "Quick" << 0 << false;
 }
@@ -204,8 +204,8 @@ void TestTables::crystalLine_data()
     QTest::newRow("accepted names before the name")
         << " Si(311) 1.63751 7500 50000 Si311 311" << "Si(311)" << 1.63751 << 7500.0 << 50000.0
         << QStringList{"Si311", "311", "Si(311)"};
-    QTest::newRow("trailing blank adds empty name") << " Ge 3.266 3000 20000 " << "Ge" << 3.266
-                                                    << 3000.0 << 20000.0 << QStringList{"", "Ge"};
+    QTest::newRow("trailing blank adds no name") << " Ge 3.266 3000 20000 " << "Ge" << 3.266 << 3000.0
+                                                 << 20000.0 << QStringList{"Ge"};
     QTest::newRow("missing items are zero") << " Lone" << "Lone" << 0.0 << 0.0 << 0.0
                                             << QStringList{"Lone"};
     QTest::newRow("nothing at all") << "" << "" << 0.0 << 0.0 << 0.0 << QStringList{""};
@@ -441,6 +441,22 @@ void TestTables::defaultIndexWithoutRowIsDiagnosed()
     QCOMPARE(t.hocModes.indexFor(50000), 2);
     QCOMPARE(t.hocModes.row(2), nullptr);
     QCOMPARE(t.monoModes.defaultIndex(), 3);
+}
+
+void TestTables::trailingBlankOfAChoiceIsDiagnosed()
+{
+    ConfigStore c;
+    c.set("MEAS_MODE", "Trans", " Trans T");
+    c.set("MEAS_MODE", "Fluo", " Fluo F ");
+    c.set("Crystal", "Ge", " Ge 3.266 3000 20000 ");
+    QTest::ignoreMessage(QtDebugMsg, "MEAS_MODE choice 1 (\"Fluo\"): the blank after its last token is ignored");
+    QTest::ignoreMessage(QtDebugMsg, "Crystal crystal 0 (\"Ge\"): the blank after its last name is ignored");
+    const ConfiguredTables t = ConfiguredTables::fromConfig(c);
+    bool found = true;
+    QCOMPARE(t.measMode.indexOf(QString(), &found), 0);
+    QVERIFY(!found);
+    QCOMPARE(t.measMode.indexOf(QStringLiteral("f")), 1);
+    QCOMPARE(t.crystals.indexOfName(QString()), -1);
 }
 
 void TestTables::exampleConfigurationGivesReliedOnIndices()

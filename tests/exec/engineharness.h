@@ -21,6 +21,7 @@ public:
     // What the block file holds; applied by loadBlockFile.
     std::shared_ptr<ExecEntryValues> blockFile;
     int blockFileLoads = 0;
+    QString blockFileProblem; // what the check of the file finds; empty: it loads
 };
 
 class FakeEntryAccess : public ExecEntryAccess
@@ -52,13 +53,16 @@ public:
         if (auto *e = qobject_cast<FakeEntry *>(entry))
             e->values.dataFile = name;
     }
-    bool loadBlockFile(QObject *entry) override
+    bool loadBlockFile(QObject *entry, QString *problem) override
     {
         checkThread();
         auto *e = qobject_cast<FakeEntry *>(entry);
         if (!e)
             return false;
         ++e->blockFileLoads;
+        *problem = e->blockFileProblem;
+        if (!problem->isEmpty())
+            return true;
         if (e->blockFile) {
             e->values.blocks = e->blockFile->blocks;
             e->values.blockUnit = e->blockFile->blockUnit;

@@ -24,6 +24,7 @@ private slots:
     void startEnergyGoesOutInKeVWhateverTheUnit();
     void userBlocksOfARealEntry();
     void blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent();
+    void blockFileGoneAfterStartEndsTheEntryWithAnError();
     void refusedStartIsShownOnThePanel();
     void unconnectedClientRefusesTheStart();
     void removedEntryIsSkippedWithoutCrash();
@@ -163,6 +164,40 @@ void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
                           "SetBlock 1 8.9 9.1 0 6 50", "SetXafsFileName " + e->DataFile->text(), "Start"}));
     QCOMPARE(e->Blocks->value(), 2);
     QCOMPARE(e->BlockUnit->currentIndex(), 1);
+}
+
+void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gone.prm"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("QN 2\nQB 0 8700 20 4\nQB 1 8900 50 6\nQB 2 9100 0 0\n");
+    file.close();
+    EngineHarness h;
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    e->BlockDefType->setCurrentIndex(1);
+    e->BlockDefFile->setText(path);
+    e->validate();
+    QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join(u'\n'))); // Start takes it
+    QSignalSpy ended(h.exec, &Exec::entryEnded);
+    QSignalSpy finished(h.exec, &Exec::finished);
+    runToMoves(h, {e.get()});
+    QVERIFY(QFile::remove(path));
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    const int from = h.recorder.commands.size();
+    lowerMovesOf(h);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    const QString reason = QStringLiteral("Entry 1: the block file [%1] cannot be used: it does not exist.").arg(path);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWithError));
+    QCOMPARE(ended.at(0).at(2).toString(), reason);
+    QCOMPARE(h.errorMessage(), reason);
+    // Nothing of blocks, and no Start, went out for it.
+    QCOMPARE(h.commandsFrom(from),
+             QStringList({"SetXafsMode 1", "SelectXafsMeasMode 5", "SetXafsFileName " + e->DataFile->text(),
+                          "SetXafsMeasComment " + e->Comment->text(), "Stop"}));
 }
 
 void TestExecSchedule::refusedStartIsShownOnThePanel()

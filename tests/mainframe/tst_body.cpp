@@ -87,6 +87,10 @@ private slots:
     void unreadableScheduleIsReported();
     void unwritableScheduleIsReported_data();
     void unwritableScheduleIsReported();
+    void linesNotLoadedAreReported();
+    void savingAddsTheCsvSuffix();
+    void copyOfACutRowKeepsItsError();
+    void entriesWritingOneDataFileAreWarned();
 
     // Run control.
     void startWithAnInvalidEntryIsRefused();
@@ -366,6 +370,7 @@ void TestBody::cutBufferKeepsOldEntriesAsRows()
     QList<ScheduleEdit *> es;
     for (int i = 0; i < 14; ++i)
         es << addAtBottom(QString::number(i + 1), QString::number(i + 1));
+    es[13]->Exec->setChecked(false); // excluded: a row alone does not carry it
     const QList<QStringList> before = rowsOf(es);
     QList<QPointer<ScheduleEdit>> guarded(es.begin(), es.end());
     button("Clear")->click();
@@ -390,6 +395,7 @@ void TestBody::cutBufferKeepsOldEntriesAsRows()
         button("ComeBack")->click();
     QVERIFY(m_body->cutBuffer()->isEmpty());
     QCOMPARE(rowsOf(m_body->schedule()), before);
+    QVERIFY2(!m_body->schedule().at(13)->Exec->isChecked(), "an excluded entry came back checked");
     QCOMPARE(m_body->schedule().mid(0, 10), es.mid(0, 10)); // the same entries where they were kept
     checkNumbers();
     // An entry rebuilt from its row is wired like any other.
@@ -524,7 +530,8 @@ void TestBody::loadValidatesOldAndNewEntries()
     QVERIFY(old->hasErrors()); // no holder number yet
     old->HolderNo->setText(QStringLiteral("4")); // typed, not yet validated
     QVERIFY(old->hasErrors());
-    const QString path = writeFile("two.csv", "1,S1\n,S2\n");
+    const QString path = writeFile("two.csv", "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n"
+                                              ",S2,c,,b.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n");
     QVERIFY(m_body->loadScheduleFile(path));
     QCOMPARE(m_body->schedule().size(), 3);
     QVERIFY(!old->hasErrors());
@@ -596,6 +603,87 @@ void TestBody::unwritableScheduleIsReported()
     QCOMPARE(letters(m_body->schedule()), QStringLiteral("A"));
 }
 
+void TestBody::linesNotLoadedAreReported()
+{
+    const QString path = writeFile("gaps.csv", "# a note\n"
+                                               "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n"
+                                               "kind,entry,sample id,holder,element-edge\n");
+    QSignalSpy logged(m_body.get(), &Body::logged);
+    QVERIFY(m_body->loadScheduleFile(path));
+    QCOMPARE(letters(m_body->schedule()), QStringLiteral("S1"));
+    QMessageBox *box = m_body->fileProblemBox();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
+    QVERIFY2(box->text().contains(QStringLiteral("Lines read as comments (first item beginning with \"#\"): 1 (lines 1)")),
+             qPrintable(box->text()));
+    QVERIFY(box->text().contains(QStringLiteral("Lines that are no schedule rows, not loaded: 1 (lines 3)")));
+    // The count of entries, then one line for what was not taken.
+    QCOMPARE(logged.size(), 2);
+    QVERIFY(logged[1][0].toString().contains(QStringLiteral("(lines 1)")));
+    QVERIFY(logged[1][0].toString().contains(QStringLiteral("(lines 3)")));
+    QVERIFY(!logged[1][0].toString().contains(u'\n'));
+}
+
+void TestBody::copyOfACutRowKeepsItsError()
+{
+    QVERIFY(m_body->loadScheduleFile(writeFile("cut.csv", "2,ZnO,second,Zn foil,zn.dat\n")));
+    ScheduleEdit *cut = m_body->schedule().first();
+    QVERIFY(cut->hasErrors());
+    emit cut->copy();
+    QCOMPARE(m_body->cutBufferEntries().size(), 1);
+    QCOMPARE(m_body->cutBufferEntries().first()->errors(), cut->errors());
+}
+
+void TestBody::savingAddsTheCsvSuffix()
+{
+    addAtBottom("A");
+    QVERIFY(m_body->saveScheduleFile(m_dir.filePath(QStringLiteral("night"))));
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("night.csv"))));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("night"))));
+    QVERIFY(m_body->saveScheduleFile(m_dir.filePath(QStringLiteral("night.txt"))));
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("night.txt"))));
+    // An existing file chosen to be replaced keeps its name.
+    writeFile("old", "x\n");
+    QVERIFY(m_body->saveScheduleFile(m_dir.filePath(QStringLiteral("old"))));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("old.csv"))));
+}
+
+void TestBody::entriesWritingOneDataFileAreWarned()
+{
+    ScheduleEdit *a = addAtBottom("A");
+    ScheduleEdit *b = addAtBottom("B");
+    ScheduleEdit *c = addAtBottom("C");
+    a->DataFile->setText(QStringLiteral("a.dat"));
+    emit a->DataFile->editingFinished();
+    const QString same = b->DataFile->text(); // a new entry's name, kept by B and C
+    QCOMPARE(c->DataFile->text(), same);
+    QCOMPARE(a->warnings(), QStringList());
+    QCOMPARE(b->warnings(), QStringList{QStringLiteral("Entry 3 writes the same data file \"%1\".").arg(same)});
+    QCOMPARE(c->warnings(), QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
+    QCOMPARE(b->DataFile->styleSheet(), QStringLiteral("background-color: rgb(255, 251, 135);"));
+    QVERIFY(!b->hasErrors()); // Start is not refused for it
+
+    // A third one, named as the others by typing.
+    a->DataFile->setText(same + QStringLiteral(" "));
+    emit a->DataFile->editingFinished();
+    QCOMPARE(a->warnings(), QStringList{QStringLiteral("Entries 2, 3 write the same data file \"%1\".").arg(same)});
+    // Places follow the list.
+    emit a->cut();
+    QCOMPARE(b->warnings(), QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
+    // An unchecked entry writes nothing.
+    c->Exec->click();
+    QCOMPARE(b->warnings(), QStringList());
+    QCOMPARE(c->warnings(), QStringList());
+    QCOMPARE(b->DataFile->styleSheet(), QStringLiteral("background-color: rgb(240, 240, 240);"));
+    c->Exec->click();
+    QCOMPARE(b->warnings().size(), 1);
+    b->DataFile->setText(QStringLiteral("b.dat"));
+    emit b->DataFile->editingFinished();
+    QCOMPARE(b->warnings(), QStringList());
+    QCOMPARE(c->warnings(), QStringList());
+}
+
 // ---- run control ---------------------------------------------------------------------------
 
 void TestBody::startWithAnInvalidEntryIsRefused()
@@ -616,6 +704,10 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     const QString refusal =
         QStringLiteral("Some invalid values are in the Schedule. Entry 2: Holder No. must be specified.");
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), refusal);
+    // The log says it too, for a run nobody watches.
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged[0][0].toString(), QStringLiteral("Start refused: ") + refusal);
+    QCOMPARE(logged[0][1].value<QColor>(), QColor(Qt::red));
     QVERIFY(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
     QCOMPARE(started.size(), 0);
     for (ScheduleEdit *e : {a, b, c})

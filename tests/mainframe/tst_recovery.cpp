@@ -76,6 +76,7 @@ private slots:
     void severalFilesAreOfferedOneAfterTheOther();
     void unattendedRunKeepsTheFileWithoutAsking();
     void everyChangeOfTheScheduleIsSaved();
+    void uncheckedExecIsKeptForRecovery();
     void unwritableFolderIsReportedOnce();
 
 private:
@@ -320,6 +321,30 @@ void TestRecovery::everyChangeOfTheScheduleIsSaved()
 
     body->findChild<QPushButton *>("Clear")->click();
     QVERIFY2(waitFor([&file] { return !QFile::exists(file); }), "an emptied schedule left its file");
+}
+
+void TestRecovery::uncheckedExecIsKeptForRecovery()
+{
+    std::unique_ptr<Body> body = newBody();
+    const QString file = body->recoveryKeeper()->sessionFile();
+    body->findChild<QPushButton *>("NewAtBottom")->click();
+    body->findChild<QPushButton *>("NewAtBottom")->click();
+    QVERIFY(waitFor([&file] { return rowsInFile(file).size() == 2; }));
+    auto execInFile = [&file] {
+        Csv csv;
+        QList<ScheduleEdit *> entries;
+        csv.readCsv(file, entries);
+        QList<bool> states;
+        for (ScheduleEdit *e : entries)
+            states << e->Exec->isChecked();
+        qDeleteAll(entries);
+        return states;
+    };
+    // Unchecking changes no column of the row, and is saved all the same.
+    body->schedule().at(1)->Exec->click();
+    QVERIFY2(waitFor([&] { return execInFile() == QList<bool>{true, false}; }), "unchecking was not saved");
+    body->schedule().at(1)->Exec->click();
+    QVERIFY2(waitFor([&] { return execInFile() == QList<bool>{true, true}; }), "checking again was not saved");
 }
 
 void TestRecovery::unwritableFolderIsReportedOnce()

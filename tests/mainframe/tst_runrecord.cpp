@@ -68,6 +68,7 @@ private slots:
     void stopAfterThisEntryThenResumeNext();
     void reportOfARunWithOneError();
     void noReportWhenSwitchedOff();
+    void blockFileGoneAfterStartIsReportedAsError();
 
 private:
     // Starts tarvo-server and dorvak-sim (its n-th Start refused when failStart > 0) and a
@@ -289,6 +290,34 @@ void TestRunRecord::noReportWhenSwitchedOff()
     QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
     QCOMPARE(targetCommands().count(QStringLiteral("Start")), 3);
     QCOMPARE(QDir(m_runDir->path()).entryList({QStringLiteral("run-*.csv")}, QDir::Files), QStringList());
+}
+
+void TestRunRecord::blockFileGoneAfterStartIsReportedAsError()
+{
+    startRig(0);
+    const QString path = m_runDir->filePath(QStringLiteral("zn.prm"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("QN 1\nQB 0 9400 20 1\nQB 1 9700 0 0\n");
+    file.close();
+    ScheduleEdit *zinc = m_body->schedule().at(1);
+    zinc->BlockDefType->setCurrentIndex(1);
+    zinc->BlockDefFile->setText(path);
+    button("Go")->click();
+    QVERIFY(QFile::remove(path)); // after Start took the entry, before its blocks are set
+    QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
+    QCOMPARE(zinc->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
+    const QStringList sent = targetCommands();
+    QCOMPARE(sent.count(QStringLiteral("Start")), 1); // the first entry only
+    QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^SetBlock"))), QStringList());
+
+    QStringList lines;
+    QVERIFY(waitFor([&] { return (lines = readLines(reportFile())).size() >= 3; }));
+    const QStringList entries = lines.filter(QRegularExpression(QStringLiteral("^entry,")));
+    QCOMPARE(entries.size(), 2);
+    QVERIFY2(entries[1].startsWith(QStringLiteral("entry,2,ZnO,")), qPrintable(entries[1]));
+    QVERIFY2(entries[1].contains(QStringLiteral(",error,")), qPrintable(entries[1]));
+    QVERIFY2(entries[1].contains(QStringLiteral("cannot be used: it does not exist.")), qPrintable(entries[1]));
 }
 
 QTEST_MAIN(TestRunRecord)

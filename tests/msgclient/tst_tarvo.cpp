@@ -633,6 +633,10 @@ void tst_Tarvo::sendFormats_data()
     QTest::newRow("value") << "" << "SetXafsFileName" << "cu.dat" << QByteArray("Pelmot>Dorvak.remote SetXafsFileName cu.dat");
     QTest::newRow("latin-1") << "" << "SetXafsMeasComment" << QString::fromUtf8("\xc3\xa9t\xc3\xa9 \xe8\xa9\xa6")
                              << QByteArray("Pelmot>Dorvak.remote SetXafsMeasComment \xe9t\xe9 ?");
+    QTest::newRow("outside latin-1") << "" << "SetXafsFileName" << QString::fromUtf8("\xe9\x8a\x85_K.dat")
+                                     << QByteArray("Pelmot>Dorvak.remote SetXafsFileName ?_K.dat");
+    QTest::newRow("surrogate pair") << "" << "SetXafsMeasComment" << QString::fromUtf8("a\xf0\x9f\x98\x80" "b")
+                                    << QByteArray("Pelmot>Dorvak.remote SetXafsMeasComment a?b");
     QTest::newRow("line end inside stays one line") << "" << "SetXafsMeasComment" << "a\nDorvak>x y\r"
                                                      << QByteArray("Pelmot>Dorvak.remote SetXafsMeasComment a Dorvak>x y ");
 }
@@ -647,12 +651,18 @@ void tst_Tarvo::sendFormats()
     LinePeer dorvak;
     QVERIFY(connectPair(t, dorvak));
     QSignalSpy asked(t.get(), &Tarvo::sendingAskToTarvo);
+    QSignalSpy log(t.get(), &Tarvo::log);
+    t->setLogSendingMsg(true);
     if (value.isEmpty())
         t->sendCmd(channel, "Dorvak.remote", cmd);
     else
         t->sendCmdV(channel, "Dorvak.remote", cmd, value);
     QCOMPARE(dorvak.waitLine(), wire);
     QCOMPARE(asked.size(), 1);
+    // The log and the signal show the line as the wire carries it.
+    QCOMPARE(asked.at(0).at(0).toString(), QString::fromLatin1(wire));
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.at(0).at(0).toString(), QStringLiteral("---- Snd ") + QString::fromLatin1(wire));
     dorvak.writeLine("Dorvak>Pelmot IsBusy");
     QCOMPARE(dorvak.waitLine(), QByteArray("Pelmot>Dorvak @IsBusy 0")); // nothing else arrived
 }

@@ -243,7 +243,7 @@ void TestBlockFile::loadingBringsFieldsInLine()
 void TestBlockFile::file9809IsLeftUnread()
 {
     const QString path = writeFile(QStringLiteral("meas.dat"),
-                                   "  9809     KEK-PF   BL12C\nQN 2\nQB 0 1 1 1\nQB 1 2 0 0\n");
+                                   "  9809     LAB-A    STATION-2\nQN 2\nQB 0 1 1 1\nQB 1 2 0 0\n");
     ScheduleEdit entry;
     QVERIFY(ScheduleEdit::isFormat9809(path));
     const QStringList before = entry.toRow();

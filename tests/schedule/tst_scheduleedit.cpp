@@ -465,7 +465,7 @@ void TestScheduleEdit::rowOfFourBlocksRoundTrips()
     QCOMPARE(row.at(18), QStringLiteral("R-300"));
 
     ScheduleEdit copy;
-    QVERIFY(!copy.fromRow(row) || true);
+    QVERIFY(copy.fromRow(row)); // neither errors nor warnings
     QCOMPARE(copy.toRow(), row);
     QCOMPARE(copy.MeasTimes->text(), QStringLiteral("1, 1, 5, 10"));
     QCOMPARE(copy.stepBlocks()->count(), 4);
@@ -539,11 +539,14 @@ void TestScheduleEdit::shortRowChangesOnlyItsColumns()
     QStringList before = entry.toRow();
     const QStringList row{QStringLiteral("5"), QStringLiteral("S9"), QStringLiteral("c"),
                           QStringLiteral("foil"), QStringLiteral("x.dat")};
-    QVERIFY(!entry.fromRow(row) || true);
+    QVERIFY(!entry.fromRow(row));
     QStringList after = entry.toRow();
     QCOMPARE(after.mid(0, 5), row);
     QCOMPARE(after.mid(5), before.mid(5));
-    QVERIFY(!entry.hasErrors()); // validated: holder 5 is fine now
+    // Holder 5 is fine now, but the fields after the row's end hold no values of the row.
+    QCOMPARE(entry.errors(), QStringList{QStringLiteral("The row ends after column 5 (File Name); it needs 18 "
+                                                        "columns: the values after it are not from the row, "
+                                                        "complete them.")});
 }
 
 void TestScheduleEdit::rowCrystalNames_data()

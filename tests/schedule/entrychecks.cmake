@@ -1,0 +1,1 @@
+vimbrel_add_qtest(tst_entrychecks SOURCES entryfixture.h LIBS vimbrel_schedule)
