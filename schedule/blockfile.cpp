@@ -1,5 +1,6 @@
 // Block-definition files (".prm") of a schedule entry and its file dialog.
 #include <QDebug>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,14 +33,18 @@ bool isReadableBlockFile(const QString &fname, bool sayWhy)
     return plain && small;
 }
 
-void writeSet(QTextStream &out, const QString &tag, const OneBlocks *blocks, int unit,
+// Nodes 0 to m of a set: m blocks and the end node of the last. m is at least the count the
+// file gives the set, and at least the set's own count (nodes beyond the first are read back
+// into the nodes they came from).
+void writeSet(QTextStream &out, const QString &tag, const OneBlocks *blocks, int fileCount, int unit,
               const QString &times)
 {
-    const Units &units = Units::instance();
-    const int m = blocks->count();
+    const int m = std::max(fileCount, blocks->count());
     for (int i = 0; i <= m; ++i) {
         const OneBlock *node = blocks->node(i);
-        const QString pos = Units::sixDigits(units.keVToUnit(node->nodePosition() / 1000, unit));
+        if (!node)
+            break;
+        const QString pos = Units::sixDigits(blocks->valueIn(node->nodePosition(), unit));
         if (i < m)
             out << tag << ' ' << i << ' ' << pos << ' ' << node->pointCount() << ' '
                 << Units::sixDigits(ScheduleEdit::measTimeOf(times, i)) << '\n';
@@ -166,13 +171,21 @@ void ScheduleEdit::saveBlockFile(const QString &fname)
     }
     const int unit = BlockUnit->currentIndex();
     QTextStream out(&file);
-    out << "N " << Blocks->value() << '\n';
+    // The selected scan type is written as the fields show it; the remembered count and
+    // times are those of the other type only (they are stale for the selected one).
+    const bool stepScan = ScanType->currentIndex() == 1;
+    const int count = Blocks->value();
+    const int quickCount = stepScan ? m_quickCount : count;
+    const int stepCount = stepScan ? count : m_stepCount;
+    const QString quickTimes = stepScan ? m_quickTimes : MeasTimes->text();
+    const QString stepTimes = stepScan ? MeasTimes->text() : m_stepTimes;
+    out << "N " << count << '\n';
     out << "U " << unit << '\n';
-    writeSet(out, QStringLiteral("B"), selectedBlocks(), unit, MeasTimes->text());
-    out << "QN " << m_quickCount << '\n';
-    writeSet(out, QStringLiteral("QB"), m_quickBlocks, unit, m_quickTimes);
-    out << "SN " << m_stepCount << '\n';
-    writeSet(out, QStringLiteral("SB"), m_stepBlocks, unit, m_stepTimes);
+    writeSet(out, QStringLiteral("B"), selectedBlocks(), count, unit, MeasTimes->text());
+    out << "QN " << quickCount << '\n';
+    writeSet(out, QStringLiteral("QB"), m_quickBlocks, quickCount, unit, quickTimes);
+    out << "SN " << stepCount << '\n';
+    writeSet(out, QStringLiteral("SB"), m_stepBlocks, stepCount, unit, stepTimes);
     out.flush();
     if (!file.commit())
         qDebug() << "Can't open block-file" << name;

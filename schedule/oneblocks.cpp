@@ -148,13 +148,22 @@ void OneBlocks::setEdge(double eV)
   }
 }
 
+double OneBlocks::valueIn(double eV, int unit) const
+{
+  return Units::instance().keVToUnit(eV / 1000, unit);
+}
+
+double OneBlocks::nodeValue(int k) const
+{
+  const OneBlock *n = node(k);
+  return n ? valueIn(n->nodePosition(), m_unit) : 0.0;
+}
+
 double OneBlocks::blockSpan(int k) const
 {
   if (k < 0 || k >= m_count)
     return 0;
-  const Units &units = Units::instance();
-  return units.keVToUnit(node(k + 1)->nodePosition() / 1000, m_unit)
-         - units.keVToUnit(node(k)->nodePosition() / 1000, m_unit);
+  return nodeValue(k + 1) - nodeValue(k);
 }
 
 void OneBlocks::applyDefinition(int n, const QStringList &positions, const QList<int> &points,

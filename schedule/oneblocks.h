@@ -44,6 +44,10 @@ public:
   // New edge energy in eV; every node keeps its distance from the edge. A
   // non-finite energy is ignored.
   void setEdge(double eV);
+  // An energy in eV as a value of the given unit (-1 for an angle out of reach).
+  double valueIn(double eV, int unit) const;
+  // Node k's position in the set's unit.
+  double nodeValue(int k) const;
   // value(node k + 1) - value(node k) in the set's unit; 0 when k is not a block below count().
   double blockSpan(int k) const;
   // Sets count n and the given nodes: positions as definition texts in eV,

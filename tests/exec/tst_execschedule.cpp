@@ -24,6 +24,8 @@ private slots:
     void startEnergyGoesOutInKeVWhateverTheUnit();
     void userBlocksOfARealEntry();
     void blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent();
+    void savedUserBlocksGoOutUnchangedAsFile_data();
+    void savedUserBlocksGoOutUnchangedAsFile();
     void refusedStartIsShownOnThePanel();
     void unconnectedClientRefusesTheStart();
     void removedEntryIsSkippedWithoutCrash();
@@ -163,6 +165,69 @@ void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
                           "SetBlock 1 8.9 9.1 0 6 50", "SetXafsFileName " + e->DataFile->text(), "Start"}));
     QCOMPARE(e->Blocks->value(), 2);
     QCOMPARE(e->BlockUnit->currentIndex(), 1);
+}
+
+// The block commands the engine sends for the selected set of `e` as it stands.
+static QStringList blockCommands(ScheduleEdit *e)
+{
+    const OneBlocks *set = e->selectedBlocks();
+    const int n = e->Blocks->value();
+    QStringList commands{QStringLiteral("SetBlockUnit %1").arg(e->BlockUnit->currentIndex()),
+                         QStringLiteral("SetBlockNum %1").arg(n)};
+    for (int k = 0; k < n; ++k)
+        commands << QStringLiteral("SetBlock %1 %2 %3 0 %4 %5")
+                        .arg(k)
+                        .arg(QString::number(set->nodeValue(k), 'g', 6), QString::number(set->nodeValue(k + 1), 'g', 6),
+                             QString::number(e->measTime(k), 'g', 6))
+                        .arg(set->node(k)->pointCount());
+    return commands;
+}
+
+void TestExecSchedule::savedUserBlocksGoOutUnchangedAsFile_data()
+{
+    QTest::addColumn<int>("scanType");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("unit");
+    QTest::newRow("quick, 3 blocks, eV") << 0 << 3 << 0;
+    QTest::newRow("quick, 1 block, deg") << 0 << 1 << 3;
+    QTest::newRow("step, 5 blocks, keV") << 1 << 5 << 1;
+    QTest::newRow("step, 2 blocks, A") << 1 << 2 << 2;
+}
+
+void TestExecSchedule::savedUserBlocksGoOutUnchangedAsFile()
+{
+    // Blocks set by hand, saved with "Save" and measured as "File": the engine loads the file at
+    // its block stage and sends the count, positions, times and points that were set.
+    QFETCH(int, scanType);
+    QFETCH(int, count);
+    QFETCH(int, unit);
+    QTemporaryDir dir;
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    e->ScanType->setCurrentIndex(scanType);
+    e->BlockDefType->setCurrentIndex(2);
+    e->Blocks->setValue(count);
+    OneBlocks *set = e->selectedBlocks();
+    for (int k = 0; k <= count; ++k)
+        set->node(k)->setStartText(QString::number(8700 + 150 * k));
+    for (int k = 0; k < count; ++k)
+        set->node(k)->setPointsText(QString::number(20 + 3 * k));
+    e->MeasTimes->setText(QStringLiteral("2, 4.5"));
+    e->BlockUnit->setCurrentIndex(unit);
+    const QStringList expected = blockCommands(e.get());
+    const QString path = dir.filePath(QStringLiteral("mine.prm"));
+    e->saveBlockFile(path);
+    e->BlockDefType->setCurrentIndex(1);
+    e->BlockDefFile->setText(path);
+    QVERIFY(e->validate() || !e->hasErrors());
+
+    EngineHarness h;
+    runToMoves(h, {e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    const int from = h.recorder.commands.size();
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("Start", from));
+    QCOMPARE(h.commandsFrom(from + 4),
+             expected + QStringList({"SetXafsFileName " + e->DataFile->text(), "Start"}));
 }
 
 void TestExecSchedule::refusedStartIsShownOnThePanel()
