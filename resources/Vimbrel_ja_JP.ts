@@ -1115,6 +1115,10 @@ Then Click Ok.</source>
         <source>No. Warnings</source>
         <translation>警告はありません。</translation>
     </message>
+    <message>
+        <source>Block node %1 at %2 eV is outside the reach of crystal %3 (%4 to %5 eV).</source>
+        <translation>ブロックのノード %1 (%2 eV) は結晶 %3 の到達範囲 (%4 ～ %5 eV) の外にあります。</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

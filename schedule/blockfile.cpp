@@ -85,7 +85,8 @@ void appendNode(SetLists &lists, const QStringList &items)
 }
 
 // Positions in the file are in its unit; the block sets take them as energies in eV.
-QStringList positionsInEv(const QStringList &positions, int unit)
+// Angles are those of the entry's crystal, of spacing d.
+QStringList positionsInEv(const QStringList &positions, int unit, double d)
 {
     if (unit == Units::UnitEV)
         return positions;
@@ -94,7 +95,7 @@ QStringList positionsInEv(const QStringList &positions, int unit)
     for (const QString &text : positions) {
         bool ok = false;
         const double value = text.toDouble(&ok);
-        result << QString::number(ok ? units.unitToKeV(value, unit) * 1000 : 0.0, 'g', 15);
+        result << QString::number(ok ? units.unitToKeV(value, unit, d) * 1000 : 0.0, 'g', 15);
     }
     return result;
 }
@@ -169,14 +170,18 @@ void ScheduleEdit::saveBlockFile(const QString &fname)
         qDebug() << "Can't open block-file" << name;
         return;
     }
-    const int unit = BlockUnit->currentIndex();
-    QTextStream out(&file);
     // The selected scan type is written as the fields show it; the remembered count and
     // times are those of the other type only (they are stale for the selected one).
     const bool stepScan = ScanType->currentIndex() == 1;
     const int count = Blocks->value();
     const int quickCount = stepScan ? m_quickCount : count;
     const int stepCount = stepScan ? count : m_stepCount;
+    // Energies that the entry's crystal cannot reflect have no angle: such a file is written in eV.
+    int unit = BlockUnit->currentIndex();
+    if (!m_quickBlocks->showable(std::max(quickCount, m_quickBlocks->count()), unit)
+        || !m_stepBlocks->showable(std::max(stepCount, m_stepBlocks->count()), unit))
+        unit = Units::UnitEV;
+    QTextStream out(&file);
     const QString quickTimes = stepScan ? m_quickTimes : MeasTimes->text();
     const QString stepTimes = stepScan ? MeasTimes->text() : m_stepTimes;
     out << "N " << count << '\n';
@@ -233,10 +238,10 @@ void ScheduleEdit::readBlockFromNormal(const QString &fname)
         m_stepBlocks->setUnit(unit);
     }
 
-    m_quickBlocks->applyDefinition(m_quickCount, positionsInEv(quick.positions, fileUnit),
+    m_quickBlocks->applyDefinition(m_quickCount, positionsInEv(quick.positions, fileUnit, m_spacing),
                                    quick.points, {});
     m_quickTimes = quick.times.join(QStringLiteral(", "));
-    m_stepBlocks->applyDefinition(m_stepCount, positionsInEv(step.positions, fileUnit),
+    m_stepBlocks->applyDefinition(m_stepCount, positionsInEv(step.positions, fileUnit, m_spacing),
                                   step.points, {});
     m_stepTimes = step.times.join(QStringLiteral(", "));
 

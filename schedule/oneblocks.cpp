@@ -33,7 +33,7 @@ int pointsForStep(double span, double step)
 } // namespace
 
 OneBlocks::OneBlocks(QWidget *parent)
-  : QFrame(parent), m_layout(new QGridLayout(this))
+  : QFrame(parent), m_layout(new QGridLayout(this)), m_spacing(Units::InitialD)
 {
   m_layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -69,6 +69,7 @@ OneBlock *OneBlocks::makeNode(int k) const
     node->setEdge(m_edge);
   }
   node->setUnit(m_unit);
+  node->setSpacing(m_spacing);
   node->setRelative(m_relative);
   if (m_displayed)
     node->showNode();
@@ -148,9 +149,35 @@ void OneBlocks::setEdge(double eV)
   }
 }
 
+void OneBlocks::setSpacing(double d)
+{
+  m_spacing = d;
+  m_displayed = true;
+  for (OneBlock *node : madeNodes()) {
+    node->setSpacing(d);
+    node->showNode();
+  }
+}
+
 double OneBlocks::valueIn(double eV, int unit) const
 {
-  return Units::instance().keVToUnit(eV / 1000, unit);
+  return Units::instance().keVToUnit(eV / 1000, unit, m_spacing);
+}
+
+bool OneBlocks::reaches(int k) const
+{
+  const OneBlock *n = node(k);
+  return n && Units::instance().reaches(n->nodePosition() / 1000, m_spacing);
+}
+
+bool OneBlocks::showable(int last, int unit) const
+{
+  if (unit != Units::UnitDeg)
+    return true;
+  for (int k = 0; k <= last; ++k)
+    if (!reaches(k))
+      return false;
+  return true;
 }
 
 double OneBlocks::nodeValue(int k) const

@@ -66,6 +66,8 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
     m_stepBlocks = new OneBlocks(this);
     m_quickBlocks->buildNodes(Blocks->maximum());
     m_stepBlocks->buildNodes(Blocks->maximum());
+    m_quickBlocks->setSpacing(m_spacing);
+    m_stepBlocks->setSpacing(m_spacing);
     // Node fields stay wide enough for a text like "R-1100.5" however many blocks are shown.
     const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("R-0000.00")) + 8;
     // Set on the sets, not node by node: nodes are made when first shown, and most never are.
@@ -225,6 +227,8 @@ bool ScheduleEdit::validate()
         errors << tr("Holder No. must be specified.");
     if (elementFailed)
         errors << tr("Target Element must be specified.");
+    const QStringList blockFailures = blockErrors();
+    errors << blockFailures;
     QStringList warnings;
     if (sampleFailed)
         warnings << tr("Sample ID is not specified.");
@@ -233,7 +237,7 @@ bool ScheduleEdit::validate()
     if (fileFailed)
         warnings << tr("Data File Nmae is not specified.");
 
-    m_hasErrors = holderFailed || elementFailed;
+    m_hasErrors = !errors.isEmpty();
     m_hasWarnings = sampleFailed || edgeFailed || fileFailed;
     m_errors = errors;
     m_warnings = warnings;
@@ -282,28 +286,36 @@ void ScheduleEdit::showWarningsBox()
 
 // ---- reactions of the form ----
 
-void ScheduleEdit::chooseAutoCrystal()
+int ScheduleEdit::autoCrystalIndex() const
 {
     const QVector<CrystalDef> &crystals = ConfiguredTables::instance().crystals.crystals();
     if (crystals.isEmpty())
-        return;
+        return -1;
     const double e = edgeEnergy();
-    const CrystalDef *chosen = &crystals.first();
-    for (const CrystalDef &crystal : crystals) {
-        if (crystal.lower < e && e <= crystal.upper) {
-            chosen = &crystal;
-            break;
-        }
+    for (int i = 0; i < crystals.size(); ++i) {
+        if (crystals.at(i).lower < e && e <= crystals.at(i).upper)
+            return i;
     }
-    Units::instance().setD(chosen->spacing);
+    return 0;
 }
 
-void ScheduleEdit::redisplayNodes()
+int ScheduleEdit::crystalIndex() const
 {
+    const int count = ConfiguredTables::instance().crystals.crystals().size();
+    const int idx = MonoCrystal->currentIndex();
+    return idx >= 1 && idx <= count ? idx - 1 : autoCrystalIndex();
+}
+
+// Angles are converted with this entry's own crystal, never with another entry's.
+void ScheduleEdit::applyCrystal()
+{
+    const QVector<CrystalDef> &crystals = ConfiguredTables::instance().crystals.crystals();
+    const int idx = crystalIndex();
+    m_spacing = idx >= 0 ? crystals.at(idx).spacing : Units::InitialD;
     if (m_quickBlocks)
-        m_quickBlocks->showNodes();
+        m_quickBlocks->setSpacing(m_spacing);
     if (m_stepBlocks)
-        m_stepBlocks->showNodes();
+        m_stepBlocks->setSpacing(m_spacing);
 }
 
 void ScheduleEdit::newTargetSelected()
@@ -312,17 +324,12 @@ void ScheduleEdit::newTargetSelected()
     m_quickBlocks->setEdge(e);
     m_stepBlocks->setEdge(e);
     if (MonoCrystal->currentIndex() == 0)
-        chooseAutoCrystal();
+        applyCrystal();
 }
 
-void ScheduleEdit::newMonoCrystalSelected(int idx)
+void ScheduleEdit::newMonoCrystalSelected(int)
 {
-    const QVector<CrystalDef> &crystals = ConfiguredTables::instance().crystals.crystals();
-    if (idx == 0)
-        chooseAutoCrystal();
-    else if (idx >= 1 && idx <= crystals.size())
-        Units::instance().setD(crystals.at(idx - 1).spacing);
-    redisplayNodes();
+    applyCrystal();
 }
 
 void ScheduleEdit::newScanTypeSelected(int idx)
@@ -438,15 +445,35 @@ QStringList ScheduleEdit::toRow() const
     row << MeasDark->currentText() << Tuning->currentText() << MonoCrystal->currentText()
         << ScanType->currentText() << MeasMode->currentText() << BlockDefType->currentText()
         << StdBlockType->currentText();
-    row << BlockDefFile->text() << MeasTimes->text() << QString::number(Blocks->value())
-        << BlockUnit->currentText();
     const OneBlocks *blocks = selectedBlocks();
     const int n = Blocks->value();
+    // An energy that the entry's crystal cannot reflect has no angle ("deg" shows -1): such a
+    // row is written in eV, so that no energy is lost.
+    const bool inEv = !blocks->showable(n, BlockUnit->currentIndex());
+    row << BlockDefFile->text() << MeasTimes->text() << QString::number(Blocks->value())
+        << (inEv ? Units::names().at(Units::UnitEV) : BlockUnit->currentText());
     for (int k = 0; k <= n; ++k) {
         const OneBlock *node = blocks->node(k);
-        row << node->StartPos->text() << node->Points->text() << node->Delta->text();
+        if (inEv)
+            row << nodeTextsInEv(blocks, k);
+        else
+            row << node->StartPos->text() << node->Points->text() << node->Delta->text();
     }
     return row;
+}
+
+// Node k's three texts as unit eV would show them.
+QStringList ScheduleEdit::nodeTextsInEv(const OneBlocks *blocks, int k)
+{
+    const OneBlock *node = blocks->node(k);
+    const double position = node->nodePosition();
+    const QString start = node->isRelative() ? QLatin1Char('R') + Units::sixDigits(position - node->edge())
+                                             : Units::sixDigits(position);
+    const int points = node->pointCount();
+    QString step;
+    if (k < blocks->count() && points > 0)
+        step = Units::sixDigits((blocks->node(k + 1)->nodePosition() - position) / points);
+    return {start, node->Points->text(), step};
 }
 
 static void setChoice(QComboBox *box, const ChoiceTable &table, const QString &text)

@@ -12,6 +12,7 @@
 
 #include "ui_ScheduleEdit.h"
 #include "widgets/fileselectdialog.h"
+#include "xray/units.h"
 #include "xray/xraydatabase.h"
 
 class OneBlocks;
@@ -46,6 +47,18 @@ public:
     // Measuring time in seconds of block i, from MeasTimes.
     double measTime(int block) const;
     static double measTimeOf(const QString &times, int block);
+
+    // The crystal the entry measures with, as an index of the configured crystal table: the
+    // one chosen in MonoCrystal, or the automatic choice for the edge; -1 without crystals.
+    int crystalIndex() const;
+    int autoCrystalIndex() const;
+    QString crystalName() const; // "-" without crystals
+    // Energies in eV within the reach of that crystal: Bragg angles from 90 down to 1 degree.
+    void crystalReach(double *lowEV, double *highEV) const;
+    // Errors of the blocks that would be sent: positions out of the crystal's reach.
+    QStringList blockErrors() const;
+    // Lattice spacing in A of that crystal, by which this entry converts angles.
+    double crystalSpacing() const { return m_spacing; }
 
     OneBlocks *quickBlocks() const { return m_quickBlocks; }
     OneBlocks *stepBlocks() const { return m_stepBlocks; }
@@ -94,10 +107,10 @@ public slots:
 
 private:
     void revalidate();
-    void chooseAutoCrystal();
-    void redisplayNodes();
+    void applyCrystal();
     void setRelativeAll(bool relative);
     void applyNodeColumns(const QStringList &row);
+    static QStringList nodeTextsInEv(const OneBlocks *blocks, int k);
     void alignBlocksWithUserSet();
     static bool isStepOfPointCount(const OneBlocks *blocks, int k, const QString &stepText);
     void showErrorsBox();
@@ -108,6 +121,7 @@ private:
 
     OneBlocks *m_quickBlocks = nullptr;
     OneBlocks *m_stepBlocks = nullptr;
+    double m_spacing = Units::InitialD;
     int m_quickCount = 1;
     int m_stepCount = 4;
     QString m_quickTimes = QStringLiteral("300");

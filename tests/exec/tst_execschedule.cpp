@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <cmath>
 
 #include "app/configstore.h"
 #include "app/tables.h"
@@ -26,6 +27,8 @@ private slots:
     void blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent();
     void savedUserBlocksGoOutUnchangedAsFile_data();
     void savedUserBlocksGoOutUnchangedAsFile();
+    void mixedCrystalsSendEachEntrysOwnAngles_data();
+    void mixedCrystalsSendEachEntrysOwnAngles();
     void refusedStartIsShownOnThePanel();
     void unconnectedClientRefusesTheStart();
     void removedEntryIsSkippedWithoutCrash();
@@ -228,6 +231,67 @@ void TestExecSchedule::savedUserBlocksGoOutUnchangedAsFile()
     QVERIFY(h.waitForCommand("Start", from));
     QCOMPARE(h.commandsFrom(from + 4),
              expected + QStringList({"SetXafsFileName " + e->DataFile->text(), "Start"}));
+}
+
+void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles_data()
+{
+    QTest::addColumn<bool>("si311First");
+    QTest::newRow("Si(111) entry, then Si(311)") << false;
+    QTest::newRow("Si(311) entry, then Si(111)") << true;
+}
+
+void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
+{
+    // Two copper entries with user blocks in "deg" on different crystals: each is sent the
+    // angles of its own crystal, whichever entry chose a crystal last.
+    QFETCH(bool, si311First);
+    auto userBlocksInDeg = [](const QString &holder, int crystal) {
+        ScheduleEdit *e = copperEntry(holder);
+        e->MonoCrystal->setCurrentIndex(crystal);
+        e->BlockDefType->setCurrentIndex(2);
+        e->Blocks->setValue(1);
+        e->selectedBlocks()->node(0)->setStartText(QStringLiteral("8700"));
+        e->selectedBlocks()->node(1)->setStartText(QStringLiteral("9200"));
+        e->selectedBlocks()->node(0)->setPointsText(QStringLiteral("50"));
+        e->BlockUnit->setCurrentIndex(3);
+        e->validate();
+        return e;
+    };
+    std::unique_ptr<ScheduleEdit> a;
+    std::unique_ptr<ScheduleEdit> b;
+    if (si311First) {
+        b.reset(userBlocksInDeg(QStringLiteral("2"), 2));
+        a.reset(userBlocksInDeg(QStringLiteral("1"), 1));
+    } else {
+        a.reset(userBlocksInDeg(QStringLiteral("1"), 1));
+        b.reset(userBlocksInDeg(QStringLiteral("2"), 2));
+    }
+    QVERIFY(!a->hasErrors());
+    QVERIFY(!b->hasErrors());
+    // First-order Bragg angles of 8700 and 9200 eV, worked out here for each spacing.
+    auto angle = [](double eV, double d) {
+        return QString::number(std::asin(12.398424360742055 / (eV / 1000) / (2 * d)) * 180 / 3.141592653589793, 'g', 6);
+    };
+    auto setBlock = [&](double d) {
+        return QStringLiteral("SetBlock 0 %1 %2 0 300 50").arg(angle(8700, d), angle(9200, d));
+    };
+    const QList<ScheduleEdit *> order = si311First ? QList<ScheduleEdit *>{b.get(), a.get()}
+                                                   : QList<ScheduleEdit *>{a.get(), b.get()};
+    EngineHarness h;
+    runToMoves(h, order);
+    QVERIFY(h.waitForCommand("MoveSHolderTo " + order.at(0)->HolderNo->text()));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("Start"));
+    const int afterFirst = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QVERIFY(h.waitForCommand("MoveSHolderTo " + order.at(1)->HolderNo->text(), afterFirst));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("Start", afterFirst + 1));
+    const QStringList sent = h.recorder.commands.filter(QStringLiteral("SetBlock "));
+    const QString own111 = setBlock(3.13553);
+    const QString own311 = setBlock(1.63747);
+    QVERIFY(own111 != own311);
+    QCOMPARE(sent, si311First ? QStringList({own311, own111}) : QStringList({own111, own311}));
 }
 
 void TestExecSchedule::refusedStartIsShownOnThePanel()

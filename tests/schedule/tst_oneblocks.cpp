@@ -319,9 +319,9 @@ private slots:
     QFETCH(int, unit);
     QFETCH(double, d);
     QFETCH(QString, text);
-    Units::instance().setD(d);
     OneBlocks set;
     build(set, 9000);
+    set.setSpacing(d);
     placeNodes(set, {8984.36029, 9500});
     set.setUnit(unit);
     QCOMPARE(set.node(0)->StartPos->text(), text);
@@ -335,8 +335,7 @@ private slots:
     set.setUnit(3);
     const QString before = set.node(1)->StartPos->text();
     const QStringList deltas = deltaTexts(set);
-    Units::instance().setD(2.0);
-    set.showNodes();
+    set.setSpacing(2.0);
     QVERIFY(set.node(1)->StartPos->text() != before);
     QCOMPARE(deltaTexts(set), deltas);
     QCOMPARE(pointCounts(set), (QList<int>{40, 300, 180, 100}));
