@@ -1119,6 +1119,22 @@ Then Click Ok.</source>
         <source>Block node %1 at %2 eV is outside the reach of crystal %3 (%4 to %5 eV).</source>
         <translation>ブロックのノード %1 (%2 eV) は結晶 %3 の到達範囲 (%4 ～ %5 eV) の外にあります。</translation>
     </message>
+    <message>
+        <source>%1 has no %2 edge.</source>
+        <translation>%1 には %2 吸収端がありません。</translation>
+    </message>
+    <message>
+        <source>%1 %2 to %3 eV</source>
+        <translation>%1 %2 ～ %3 eV</translation>
+    </message>
+    <message>
+        <source>Crystal %1 does not reach the edge energy %2 eV (its range: %3).</source>
+        <translation>結晶 %1 は吸収端のエネルギー %2 eV に届きません (範囲: %3)。</translation>
+    </message>
+    <message>
+        <source>No configured crystal reaches the edge energy %1 eV (the crystals: %2).</source>
+        <translation>設定された結晶のどれも吸収端のエネルギー %1 eV に届きません (結晶: %2)。</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

@@ -6,6 +6,7 @@
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
+#include "xray/xraydatabase.h"
 #include "xray/units.h"
 
 namespace {
@@ -56,4 +57,33 @@ QStringList ScheduleEdit::blockErrors() const
                                crystalName(), ev(low), ev(high));
     }
     return errors;
+}
+
+QStringList ScheduleEdit::crystalErrors() const
+{
+    const QVector<CrystalDef> &crystals = ConfiguredTables::instance().crystals.crystals();
+    const aAtom atom = targetAtom();
+    if (crystals.isEmpty() || atom.Z < 1)
+        return {};
+    const double e = edgeEnergy();
+    if (e <= 0)
+        return {tr("%1 has no %2 edge.").arg(atom.symbol, XrayDataBase::instance().edgeName(targetEdgeIndex()))};
+    auto reaches = [e](const CrystalDef &c) { return c.lower < e && e <= c.upper; };
+    auto range = [](const CrystalDef &c) { return tr("%1 %2 to %3 eV").arg(c.name, ev(c.lower), ev(c.upper)); };
+    const int chosen = MonoCrystal->currentIndex();
+    if (chosen >= 1 && chosen <= crystals.size()) {
+        const CrystalDef &c = crystals.at(chosen - 1);
+        if (!reaches(c))
+            return {tr("Crystal %1 does not reach the edge energy %2 eV (its range: %3).")
+                        .arg(c.name, ev(e), range(c))};
+        return {};
+    }
+    QStringList ranges;
+    for (const CrystalDef &c : crystals) {
+        if (reaches(c))
+            return {};
+        ranges << range(c);
+    }
+    return {tr("No configured crystal reaches the edge energy %1 eV (the crystals: %2).")
+                .arg(ev(e), ranges.join(QStringLiteral(", ")))};
 }

@@ -227,8 +227,13 @@ bool ScheduleEdit::validate()
         errors << tr("Holder No. must be specified.");
     if (elementFailed)
         errors << tr("Target Element must be specified.");
+    const QStringList crystalFailures = elementFailed ? QStringList() : crystalErrors();
     const QStringList blockFailures = blockErrors();
-    errors << blockFailures;
+    errors << crystalFailures << blockFailures;
+    if (!crystalFailures.isEmpty())
+        setFieldStyle(MonoCrystal, ErrorColour);
+    if (!blockFailures.isEmpty())
+        setFieldStyle(BlockUnit, ErrorColour);
     QStringList warnings;
     if (sampleFailed)
         warnings << tr("Sample ID is not specified.");

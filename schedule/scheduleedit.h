@@ -55,6 +55,8 @@ public:
     QString crystalName() const; // "-" without crystals
     // Energies in eV within the reach of that crystal: Bragg angles from 90 down to 1 degree.
     void crystalReach(double *lowEV, double *highEV) const;
+    // Errors when crystals are configured and none reaches the edge energy, or the chosen one does not.
+    QStringList crystalErrors() const;
     // Errors of the blocks that would be sent: positions out of the crystal's reach.
     QStringList blockErrors() const;
     // Lattice spacing in A of that crystal, by which this entry converts angles.

@@ -242,16 +242,18 @@ void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles_data()
 
 void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
 {
-    // Two copper entries with user blocks in "deg" on different crystals: each is sent the
-    // angles of its own crystal, whichever entry chose a crystal last.
+    // A copper entry on Si(111) and a molybdenum entry on Si(311), user blocks in "deg": each is
+    // sent the angles of its own crystal, whichever entry chose a crystal last.
     QFETCH(bool, si311First);
-    auto userBlocksInDeg = [](const QString &holder, int crystal) {
+    auto userBlocksInDeg = [](const QString &holder, const QString &element, int crystal, double from) {
         ScheduleEdit *e = copperEntry(holder);
+        e->TargetElm->setText(element);
+        emit e->TargetElm->editingFinished();
         e->MonoCrystal->setCurrentIndex(crystal);
         e->BlockDefType->setCurrentIndex(2);
         e->Blocks->setValue(1);
-        e->selectedBlocks()->node(0)->setStartText(QStringLiteral("8700"));
-        e->selectedBlocks()->node(1)->setStartText(QStringLiteral("9200"));
+        e->selectedBlocks()->node(0)->setStartText(QString::number(from));
+        e->selectedBlocks()->node(1)->setStartText(QString::number(from + 500));
         e->selectedBlocks()->node(0)->setPointsText(QStringLiteral("50"));
         e->BlockUnit->setCurrentIndex(3);
         e->validate();
@@ -260,20 +262,20 @@ void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
     std::unique_ptr<ScheduleEdit> a;
     std::unique_ptr<ScheduleEdit> b;
     if (si311First) {
-        b.reset(userBlocksInDeg(QStringLiteral("2"), 2));
-        a.reset(userBlocksInDeg(QStringLiteral("1"), 1));
+        b.reset(userBlocksInDeg(QStringLiteral("2"), QStringLiteral("Mo"), 2, 19800));
+        a.reset(userBlocksInDeg(QStringLiteral("1"), QStringLiteral("Cu"), 1, 8700));
     } else {
-        a.reset(userBlocksInDeg(QStringLiteral("1"), 1));
-        b.reset(userBlocksInDeg(QStringLiteral("2"), 2));
+        a.reset(userBlocksInDeg(QStringLiteral("1"), QStringLiteral("Cu"), 1, 8700));
+        b.reset(userBlocksInDeg(QStringLiteral("2"), QStringLiteral("Mo"), 2, 19800));
     }
-    QVERIFY(!a->hasErrors());
-    QVERIFY(!b->hasErrors());
-    // First-order Bragg angles of 8700 and 9200 eV, worked out here for each spacing.
+    QVERIFY2(!a->hasErrors(), qPrintable(a->errors().join('\n')));
+    QVERIFY2(!b->hasErrors(), qPrintable(b->errors().join('\n')));
+    // First-order Bragg angles worked out here for each spacing.
     auto angle = [](double eV, double d) {
         return QString::number(std::asin(12.398424360742055 / (eV / 1000) / (2 * d)) * 180 / 3.141592653589793, 'g', 6);
     };
-    auto setBlock = [&](double d) {
-        return QStringLiteral("SetBlock 0 %1 %2 0 300 50").arg(angle(8700, d), angle(9200, d));
+    auto setBlock = [&](double from, double d) {
+        return QStringLiteral("SetBlock 0 %1 %2 0 300 50").arg(angle(from, d), angle(from + 500, d));
     };
     const QList<ScheduleEdit *> order = si311First ? QList<ScheduleEdit *>{b.get(), a.get()}
                                                    : QList<ScheduleEdit *>{a.get(), b.get()};
@@ -283,14 +285,21 @@ void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start"));
     const int afterFirst = h.recorder.commands.size();
+    QSignalSpy prompts(h.exec, &Exec::newPrompt);
     h.post([&h] { h.exec->setInXafsMeas(false); });
+    // The two edges lie in different mirror-mode ranges: the operator is asked first.
+    QTRY_VERIFY(!prompts.isEmpty());
+    for (const QVariantList &prompt : std::as_const(prompts))
+        h.post([&h, prompt] { h.exec->noticedPromptOk(prompt.at(1).value<PromptType>()); });
     QVERIFY(h.waitForCommand("MoveSHolderTo " + order.at(1)->HolderNo->text(), afterFirst));
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start", afterFirst + 1));
     const QStringList sent = h.recorder.commands.filter(QStringLiteral("SetBlock "));
-    const QString own111 = setBlock(3.13553);
-    const QString own311 = setBlock(1.63747);
-    QVERIFY(own111 != own311);
+    const QString own111 = setBlock(8700, 3.13553);
+    const QString own311 = setBlock(19800, 1.63747);
+    // With the other entry's spacing the angles would differ.
+    QVERIFY(own111 != setBlock(8700, 1.63747));
+    QVERIFY(own311 != setBlock(19800, 3.13553));
     QCOMPARE(sent, si311First ? QStringList({own311, own111}) : QStringList({own111, own311}));
 }
 

@@ -45,6 +45,8 @@ private slots:
     void eachEntryShowsAnglesOfItsOwnCrystal_data();
     void eachEntryShowsAnglesOfItsOwnCrystal();
     void unreachableAngleIsAnErrorAndNeverSavedAsMinusOne();
+    void edgeOutsideTheCrystalsIsAnError_data();
+    void edgeOutsideTheCrystalsIsAnError();
     void angleWithoutEnergyIsNotReadAsOne_data();
     void angleWithoutEnergyIsNotReadAsOne();
     void newTargetMovesNodes();
@@ -291,7 +293,11 @@ void TestScheduleEdit::validation_data()
     QTest::newRow("element cu") << "1" << "S1" << "cu" << "K" << "a.dat" << QStringList{elmErr} << none << "K";
     QTest::newRow("element 150") << "1" << "S1" << "150" << "K" << "a.dat" << QStringList{elmErr} << none << "K";
     QTest::newRow("element empty") << "1" << "S1" << "" << "K" << "a.dat" << QStringList{elmErr} << none << "K";
-    QTest::newRow("edge L3") << "1" << "S1" << "Cu" << "L3" << "a.dat" << none << none << "L3";
+    QTest::newRow("edge L3") << "1" << "S1" << "Pb" << "L3" << "a.dat" << none << none << "L3";
+    QTest::newRow("edge L3 below every crystal") << "1" << "S1" << "Cu" << "L3" << "a.dat"
+        << QStringList{QStringLiteral("No configured crystal reaches the edge energy 931.1 eV (the crystals: "
+                                      "Si111 4000.0 to 14000.0 eV, Si311 14000.0 to 30000.0 eV).")}
+        << none << "L3";
     QTest::newRow("edge l3") << "1" << "S1" << "Cu" << "l3" << "a.dat" << none << QStringList{edgeWarn} << "K";
     QTest::newRow("edge 3") << "1" << "S1" << "Cu" << "3" << "a.dat" << none << QStringList{edgeWarn} << "K";
     QTest::newRow("edge empty") << "1" << "S1" << "Cu" << "" << "a.dat" << none << QStringList{edgeWarn} << "K";
@@ -529,6 +535,53 @@ void TestScheduleEdit::unreachableAngleIsAnErrorAndNeverSavedAsMinusOne()
     QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^[QS]?B \\d+ -1 "))).isEmpty());
 }
 
+void TestScheduleEdit::edgeOutsideTheCrystalsIsAnError_data()
+{
+    // Crystals of the entry tests: Si111 4000 to 14000 eV, Si311 14000 to 30000 eV.
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<int>("crystal");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("Cu L3, automatic") << "Cu" << "L3" << 0
+        << "No configured crystal reaches the edge energy 932.7 eV "
+           "(the crystals: Si111 4000.0 to 14000.0 eV, Si311 14000.0 to 30000.0 eV).";
+    QTest::newRow("Cu K on Si311") << "Cu" << "K" << 2
+        << "Crystal Si311 does not reach the edge energy 8979.0 eV (its range: Si311 14000.0 to 30000.0 eV).";
+    QTest::newRow("Mo K on Si111") << "Mo" << "K" << 1
+        << "Crystal Si111 does not reach the edge energy 20000.0 eV (its range: Si111 4000.0 to 14000.0 eV).";
+    QTest::newRow("Cu K, automatic") << "Cu" << "K" << 0 << "";
+    QTest::newRow("Cu K on Si111") << "Cu" << "K" << 1 << "";
+    QTest::newRow("Mo K, automatic") << "Mo" << "K" << 0 << "";
+}
+
+void TestScheduleEdit::edgeOutsideTheCrystalsIsAnError()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, edge);
+    QFETCH(int, crystal);
+    QFETCH(QString, error);
+    ScheduleEdit entry;
+    entry.HolderNo->setText(QStringLiteral("1"));
+    entry.TargetElm->setText(element);
+    entry.TargetCore->setText(edge);
+    emit entry.TargetCore->editingFinished();
+    entry.MonoCrystal->setCurrentIndex(crystal);
+    entry.validate();
+    const QString edgeEV = QString::number(entry.edgeEnergy(), 'f', 1);
+    error.replace(QRegularExpression(QStringLiteral("edge energy [0-9.]+ eV")),
+                  QStringLiteral("edge energy %1 eV").arg(edgeEV));
+    QStringList crystalErrors = entry.errors().filter(QStringLiteral("edge energy"));
+    if (error.isEmpty()) {
+        QCOMPARE(crystalErrors, QStringList());
+        QVERIFY(!entry.hasErrors());
+        QCOMPARE(entry.MonoCrystal->styleSheet(), QString(NeutralColour));
+    } else {
+        QCOMPARE(crystalErrors, QStringList{error});
+        QVERIFY(entry.hasErrors());
+        QCOMPARE(entry.MonoCrystal->styleSheet(), QString(ErrorColour));
+    }
+}
+
 void TestScheduleEdit::angleWithoutEnergyIsNotReadAsOne_data()
 {
     QTest::addColumn<QString>("angle");
@@ -577,13 +630,13 @@ void TestScheduleEdit::rowOfFourBlocksRoundTrips()
     entry.TargetCore->setText(QStringLiteral("l1"));
     entry.ScanType->setCurrentIndex(1);
     entry.MeasDark->setCurrentIndex(2);
-    entry.MonoCrystal->setCurrentIndex(2);
+    entry.MonoCrystal->setCurrentIndex(1);
     entry.MeasTimes->setText(QStringLiteral("1, 1, 5, 10"));
     const QStringList row = entry.toRow();
     QCOMPARE(row.size(), 33);
     QCOMPARE(row.at(5), QStringLiteral("Cu"));
     QCOMPARE(row.at(6), QStringLiteral("K"));
-    QCOMPARE(row.at(9), QStringLiteral("Si311"));
+    QCOMPARE(row.at(9), QStringLiteral("Si111"));
     QCOMPARE(row.at(10), QStringLiteral("Step"));
     QCOMPARE(row.at(16), QStringLiteral("4"));
     QCOMPARE(row.at(18), QStringLiteral("R-300"));
