@@ -51,6 +51,7 @@ public:
                 v.nodePoints.append(node->pointCount());
             }
         }
+        v.sendErrors = e->crystalErrors() + e->blockErrors();
         v.measTimes.clear();
         for (int k = 0; k < timeCount; ++k)
             v.measTimes.append(e->measTime(k));

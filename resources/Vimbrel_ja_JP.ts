@@ -529,6 +529,14 @@ Then Click Ok.</source>
         <source>Dorvak is connected again: the run goes on.</source>
         <translation>Dorvak が再び接続しました。実行を続けます。</translation>
     </message>
+    <message>
+        <source>Entry %1 cannot be measured as set (%2); the run is not started.</source>
+        <translation>エントリ %1 は設定どおりに測定できません (%2)。実行を開始しません。</translation>
+    </message>
+    <message>
+        <source>Entry %1 cannot be measured as set: %2</source>
+        <translation>エントリ %1 は設定どおりに測定できません: %2</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>
@@ -1134,6 +1142,34 @@ Then Click Ok.</source>
     <message>
         <source>No configured crystal reaches the edge energy %1 eV (the crystals: %2).</source>
         <translation>設定された結晶のどれも吸収端のエネルギー %1 eV に届きません (結晶: %2)。</translation>
+    </message>
+    <message>
+        <source>Block file %1 was loaded with values that cannot be measured.</source>
+        <translation>ブロックファイル %1 は測定できない値を含んだまま読み込まれました。</translation>
+    </message>
+    <message>
+        <source>Block node %1, "%2", names no energy that crystal %3 reaches (%4 to %5 eV).</source>
+        <translation>ブロックのノード %1 の「%2」は結晶 %3 の到達範囲 (%4 ～ %5 eV) のエネルギーを表していません。</translation>
+    </message>
+    <message>
+        <source>Block %1 has %2 points; a block has 1 to %3.</source>
+        <translation>ブロック %1 の点数が %2 です。ブロックの点数は 1 ～ %3 です。</translation>
+    </message>
+    <message>
+        <source>Block %1 has a step of 0.</source>
+        <translation>ブロック %1 のステップが 0 です。</translation>
+    </message>
+    <message>
+        <source>Measuring time "%1" of block %2 is not a number of seconds above 0 and up to %3.</source>
+        <translation>ブロック %2 の測定時間「%1」は 0 より大きく %3 以下の秒数ではありません。</translation>
+    </message>
+    <message>
+        <source>The block file gives no position for node %1.</source>
+        <translation>ブロックファイルにノード %1 の位置がありません。</translation>
+    </message>
+    <message>
+        <source>Block file %1: %2</source>
+        <translation>ブロックファイル %1: %2</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,12 @@
 // The checks of an entry's crystal and blocks: what would reach the instrument must be
 // something the monochromator and the target can do.
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "app/tables.h"
+#include "schedule/blockfile.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -13,10 +17,27 @@ namespace {
 
 // Smallest Bragg angle taken as within a crystal's reach; it bounds the energies from above.
 constexpr double MinBraggAngleDeg = 1.0;
+// What a sane block can ask of the target: points per block and seconds per measuring time.
+constexpr int MaxSentPoints = 100000;
+constexpr int MaxMeasTimeSec = 86400;
 
 QString ev(double eV)
 {
-    return QString::number(eV, 'f', 1);
+    return std::fabs(eV) < 1e9 ? QString::number(eV, 'f', 1) : QString::number(eV, 'g', 6);
+}
+
+// A definition text in eV ("R-300" or "8700") as an energy; NaN when it is not a number.
+double definitionEnergy(const QString &given, double edgeEV)
+{
+    const QString text = given.trimmed();
+    const bool relative = text.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
+    if (relative && text.size() == 1)
+        return edgeEV;
+    bool ok = false;
+    const double x = (relative ? text.mid(1) : text).toDouble(&ok);
+    if (!ok)
+        return std::nan("");
+    return relative ? edgeEV + x : x;
 }
 
 } // namespace
@@ -36,27 +57,129 @@ void ScheduleEdit::crystalReach(double *lowEV, double *highEV) const
     *highEV = hc / (2 * m_spacing * std::sin(MinBraggAngleDeg / 180 * Units::PI)) * 1000;
 }
 
-QStringList ScheduleEdit::blockErrors() const
+QStringList ScheduleEdit::sentBlockErrors(const SentBlocks &sent) const
 {
     QStringList errors;
-    const OneBlocks *blocks = selectedBlocks();
-    if (!blocks)
-        return errors;
-    // Node 0 is where the monochromator goes first, whatever defines the blocks; user
-    // blocks are sent node by node.
-    const int lastNode = BlockDefType->currentIndex() == 2 ? Blocks->value() : 0;
     double low = 0;
     double high = 0;
     crystalReach(&low, &high);
-    for (int k = 0; k <= lastNode; ++k) {
-        const double position = blocks->node(k)->nodePosition();
-        if (!std::isfinite(position) || position < low || position > high)
+    for (int k = 0; k < sent.positionsEV.size(); ++k) {
+        const double position = sent.positionsEV.at(k);
+        if (std::isfinite(position) && position >= low && position <= high)
+            continue;
+        if (std::isfinite(position))
             errors << tr("Block node %1 at %2 eV is outside the reach of crystal %3 (%4 to %5 eV).")
                           .arg(k)
-                          .arg(std::isfinite(position) ? ev(position) : blocks->node(k)->StartPos->text(),
-                               crystalName(), ev(low), ev(high));
+                          .arg(ev(position), crystalName(), ev(low), ev(high));
+        else
+            errors << tr("Block node %1, \"%2\", names no energy that crystal %3 reaches (%4 to %5 eV).")
+                          .arg(k)
+                          .arg(sent.positionTexts.value(k), crystalName(), ev(low), ev(high));
+    }
+    for (int k = 0; k < sent.points.size(); ++k) {
+        const int points = sent.points.at(k);
+        if (points < 1 || points > MaxSentPoints)
+            errors << tr("Block %1 has %2 points; a block has 1 to %3.")
+                          .arg(k)
+                          .arg(sent.pointTexts.value(k, QString::number(points)))
+                          .arg(MaxSentPoints);
+        else if (sent.spans.value(k) == 0 || sent.steps.value(k, 1) == 0)
+            errors << tr("Block %1 has a step of 0.").arg(k);
+    }
+    for (int i = 0; i < sent.timeItems.size(); ++i) {
+        bool ok = false;
+        const double t = sent.timeItems.at(i).toDouble(&ok);
+        if (!ok || !std::isfinite(t) || t <= 0 || t > MaxMeasTimeSec)
+            errors << tr("Measuring time \"%1\" of block %2 is not a number of seconds above 0 and up to %3.")
+                          .arg(sent.timeItems.at(i))
+                          .arg(i)
+                          .arg(MaxMeasTimeSec);
     }
     return errors;
+}
+
+// The measuring-time items that blocks 0 to count - 1 use; every item when count is -1.
+static QStringList timeItemsFor(const QString &times, int count)
+{
+    QString text = times;
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList items = text.simplified().split(blanks);
+    if (count < 0)
+        return items;
+    QStringList used;
+    for (int k = 0; k < count; ++k)
+        used << items.at(std::min<qsizetype>(k, items.size() - 1));
+    return used;
+}
+
+QStringList ScheduleEdit::blockErrors() const
+{
+    const OneBlocks *blocks = selectedBlocks();
+    if (!blocks)
+        return {};
+    // Node 0 is where the monochromator goes first, whatever defines the blocks; user blocks
+    // are sent node by node, standard ones use every measuring time the target asks for.
+    const int type = BlockDefType->currentIndex();
+    SentBlocks sent;
+    sent.positionsEV << blocks->node(0)->nodePosition();
+    sent.positionTexts << blocks->node(0)->StartPos->text();
+    if (type == 2) {
+        const int n = Blocks->value();
+        for (int k = 1; k <= n; ++k) {
+            sent.positionsEV << blocks->node(k)->nodePosition();
+            sent.positionTexts << blocks->node(k)->StartPos->text();
+        }
+        for (int k = 0; k < n; ++k) {
+            sent.points << blocks->node(k)->pointCount();
+            sent.pointTexts << blocks->node(k)->Points->text();
+            sent.spans << blocks->node(k + 1)->nodePosition() - blocks->node(k)->nodePosition();
+            sent.steps << blocks->node(k)->stepSize();
+        }
+        sent.timeItems = timeItemsFor(MeasTimes->text(), n);
+    } else if (type != 1) {
+        sent.timeItems = timeItemsFor(MeasTimes->text(), -1);
+    }
+    // A block file gives its own times, and the fields follow it once it is loaded.
+    QStringList errors = type == 1 ? blockFileErrors(BlockDefFile->text()) : QStringList();
+    errors << sentBlockErrors(sent);
+    return errors;
+}
+
+QStringList ScheduleEdit::blockFileErrors(const QString &fname) const
+{
+    const BlockFileContents contents = readBlockFileContents(fname);
+    if (!contents.read)
+        return {};
+    const bool stepScan = ScanType->currentIndex() == 1;
+    const BlockFileSet &set = stepScan ? contents.step : contents.quick;
+    // As loading does: a count the file does not give is the remembered one.
+    const int count = set.count >= 0 ? set.count : (stepScan ? m_stepCount : m_quickCount);
+    const int unit = contents.unit >= 0 && contents.unit < BlockUnit->count() ? contents.unit : 0;
+    const QStringList inEv = blockFilePositionsInEv(set.positions, unit, m_spacing, edgeEnergy());
+    const double edge = edgeEnergy();
+    QStringList errors;
+    SentBlocks sent;
+    for (int k = 0; k <= count; ++k) {
+        if (k >= inEv.size()) {
+            errors << tr("The block file gives no position for node %1.").arg(k);
+            continue;
+        }
+        sent.positionsEV << definitionEnergy(inEv.at(k), edge);
+        sent.positionTexts << set.positions.at(k);
+    }
+    for (int k = 0; k < count; ++k) {
+        sent.points << set.points.value(k, 0);
+        sent.pointTexts << (k < set.points.size() ? QString::number(set.points.at(k)) : QStringLiteral("no"));
+        sent.spans << sent.positionsEV.value(k + 1, 1) - sent.positionsEV.value(k, 0);
+    }
+    const QStringList times = set.times.mid(0, count);
+    sent.timeItems = times.isEmpty() ? timeItemsFor(MeasTimes->text(), count) : times;
+    errors << sentBlockErrors(sent);
+    QStringList named;
+    for (const QString &error : std::as_const(errors))
+        named << tr("Block file %1: %2").arg(QFileInfo(fname).fileName(), error);
+    return named;
 }
 
 QStringList ScheduleEdit::crystalErrors() const

@@ -1,7 +1,7 @@
 vimbrel_library(vimbrel_schedule
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/scheduleedit.cpp ${CMAKE_CURRENT_LIST_DIR}/scheduleedit.h
-    ${CMAKE_CURRENT_LIST_DIR}/blockfile.cpp ${CMAKE_CURRENT_LIST_DIR}/entrychecks.cpp ${CMAKE_CURRENT_LIST_DIR}/entrystyle.h
+    ${CMAKE_CURRENT_LIST_DIR}/blockfile.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfile.h ${CMAKE_CURRENT_LIST_DIR}/entrychecks.cpp ${CMAKE_CURRENT_LIST_DIR}/entrystyle.h
     ${CMAKE_SOURCE_DIR}/forms/ScheduleEdit.ui
   LIBS vimbrel_blocks vimbrel_widgets vimbrel_config vimbrel_xray Qt6::Widgets)
 # scheduleedit.h and oneblock.h include generated form headers, so their users need those folders too.

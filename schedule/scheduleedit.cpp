@@ -241,9 +241,10 @@ bool ScheduleEdit::validate()
         warnings << tr("Target Edge is not specified.");
     if (fileFailed)
         warnings << tr("Data File Nmae is not specified.");
+    warnings << m_loadWarnings;
 
     m_hasErrors = !errors.isEmpty();
-    m_hasWarnings = sampleFailed || edgeFailed || fileFailed;
+    m_hasWarnings = !warnings.isEmpty();
     m_errors = errors;
     m_warnings = warnings;
     updateMessageBoxes();

@@ -57,8 +57,13 @@ public:
     void crystalReach(double *lowEV, double *highEV) const;
     // Errors when crystals are configured and none reaches the edge energy, or the chosen one does not.
     QStringList crystalErrors() const;
-    // Errors of the blocks that would be sent: positions out of the crystal's reach.
+    // Errors of what would be sent for the blocks: positions out of the crystal's reach or not
+    // finite, point counts outside 1 to 100000, steps of 0, measuring times that are not
+    // positive finite seconds (up to one day); for a block file, those of the file.
     QStringList blockErrors() const;
+    // The errors of the values the block file would give the selected scan type; none for a
+    // file that cannot be read.
+    QStringList blockFileErrors(const QString &fname) const;
     // Lattice spacing in A of that crystal, by which this entry converts angles.
     double crystalSpacing() const { return m_spacing; }
 
@@ -111,6 +116,17 @@ private:
     void revalidate();
     void applyCrystal();
     void setRelativeAll(bool relative);
+    struct SentBlocks
+    {
+        QVector<double> positionsEV;
+        QStringList positionTexts;
+        QVector<int> points;
+        QStringList pointTexts;
+        QVector<double> spans;
+        QVector<double> steps;
+        QStringList timeItems;
+    };
+    QStringList sentBlockErrors(const SentBlocks &sent) const;
     void applyNodeColumns(const QStringList &row);
     static QStringList nodeTextsInEv(const OneBlocks *blocks, int k);
     void alignBlocksWithUserSet();
@@ -130,6 +146,7 @@ private:
     QString m_stepTimes = QStringLiteral("1,1,1,1");
 
     QStringList m_errors;
+    QStringList m_loadWarnings; // of the last block file read
     QStringList m_warnings;
     bool m_hasErrors = false;
     bool m_hasWarnings = false;

@@ -29,6 +29,9 @@ private slots:
     void savedUserBlocksGoOutUnchangedAsFile();
     void mixedCrystalsSendEachEntrysOwnAngles_data();
     void mixedCrystalsSendEachEntrysOwnAngles();
+    void absurdBlocksAreRefusedAtStart_data();
+    void absurdBlocksAreRefusedAtStart();
+    void blockFileTurnedAbsurdAfterStartEndsTheEntry();
     void refusedStartIsShownOnThePanel();
     void unconnectedClientRefusesTheStart();
     void removedEntryIsSkippedWithoutCrash();
@@ -301,6 +304,95 @@ void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
     QVERIFY(own111 != setBlock(8700, 1.63747));
     QVERIFY(own311 != setBlock(19800, 3.13553));
     QCOMPARE(sent, si311First ? QStringList({own311, own111}) : QStringList({own111, own311}));
+}
+
+void TestExecSchedule::absurdBlocksAreRefusedAtStart_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("points") << "points" << "2147483647" << "Block 0 has 2147483647 points; a block has 1 to 100000.";
+    QTest::newRow("time") << "times" << "1e+308"
+                          << "Measuring time \"1e+308\" of block 0 is not a number of seconds above 0 and up to 86400.";
+    QTest::newRow("negative time") << "times" << "-300"
+                                   << "Measuring time \"-300\" of block 0 is not a number of seconds above 0 and up to 86400.";
+    QTest::newRow("end position") << "end" << "1e+308"
+                                  << "Block node 1 at 1e+308 eV is outside the reach of crystal Si111 (1977.1 to 113284.4 eV).";
+    QTest::newRow("block file") << "file" << "QN 1\nQB 0 8700 2147483647 1e+308\nQB 1 1e+308 0 0\n"
+                                << "Block file odd.prm: Block node 1 at 1e+308 eV is outside the reach of crystal Si111 "
+                                   "(1977.1 to 113284.4 eV).";
+}
+
+void TestExecSchedule::absurdBlocksAreRefusedAtStart()
+{
+    // The engine itself refuses a run in which an entry would send what no instrument can do.
+    QFETCH(QString, what);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    e->BlockDefType->setCurrentIndex(2);
+    e->Blocks->setValue(1);
+    e->selectedBlocks()->node(0)->setStartText(QStringLiteral("8700"));
+    e->selectedBlocks()->node(1)->setStartText(QStringLiteral("9200"));
+    e->selectedBlocks()->node(0)->setPointsText(QStringLiteral("50"));
+    if (what == QLatin1String("points")) {
+        e->selectedBlocks()->node(0)->setPointsText(text);
+    } else if (what == QLatin1String("times")) {
+        e->MeasTimes->setText(text);
+    } else if (what == QLatin1String("end")) {
+        e->selectedBlocks()->node(1)->setStartText(text);
+    } else {
+        const QString path = dir.filePath(QStringLiteral("odd.prm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        e->BlockDefType->setCurrentIndex(1);
+        e->BlockDefFile->setText(path);
+    }
+    EngineHarness h;
+    h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
+    h.setTargetReady();
+    QList<ScheduleEdit *> list{e.get()};
+    h.post([&h, list] { h.exec->start(list); });
+    QTRY_COMPARE(h.errorMessage(),
+                 QStringLiteral("Entry 1 cannot be measured as set (%1); the run is not started.").arg(reason));
+    QVERIFY(!h.running());
+    QCoreApplication::processEvents();
+    QCOMPARE(h.recorder.commands, QStringList());
+}
+
+void TestExecSchedule::blockFileTurnedAbsurdAfterStartEndsTheEntry()
+{
+    // The file was fine at Start and is changed before the engine loads it: nothing of it is sent.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("later.prm"));
+    auto writeFile = [&path](const QByteArray &content) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    };
+    writeFile("QN 1\nQB 0 8700 50 300\nQB 1 9200 0 0\n");
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    e->BlockDefType->setCurrentIndex(1);
+    e->BlockDefFile->setText(path);
+    QVERIFY(!e->validate() || !e->hasErrors());
+    QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join('\n')));
+    EngineHarness h;
+    QSignalSpy ended(h.exec, &Exec::entryEnded);
+    runToMoves(h, {e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    writeFile("QN 1\nQB 0 8700 50 -1\nQB 1 9200 0 0\n");
+    lowerMovesOf(h);
+    QTRY_VERIFY(!h.running());
+    QCOMPARE(h.errorMessage(),
+             QStringLiteral("Entry 1 cannot be measured as set: Block file later.prm: Measuring time \"-1\" of block 0 "
+                            "is not a number of seconds above 0 and up to 86400."));
+    QVERIFY(h.recorder.commands.filter(QStringLiteral("SetBlock")).isEmpty());
+    QVERIFY(!h.recorder.commands.contains(QStringLiteral("Start")));
+    QTRY_VERIFY(!ended.isEmpty());
+    QCOMPARE(ended.last().at(1).toInt(), int(Exec::EntryEndedWithError));
 }
 
 void TestExecSchedule::refusedStartIsShownOnThePanel()
