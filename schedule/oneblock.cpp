@@ -36,10 +36,29 @@ OneBlock::OneBlock(QWidget *parent)
   : QFrame(parent), m_spacing(Units::InitialD)
 {
   setupUi(this);
-  connect(StartPos, &QLineEdit::editingFinished, this, &OneBlock::startPosEdited);
-  connect(Points, &QLineEdit::editingFinished, this, &OneBlock::pointsEdited);
-  connect(Delta, &QLineEdit::editingFinished, this, &OneBlock::deltaEdited);
+  // Only a real edit counts: the cursor passing through a field (Tab, a click elsewhere) also
+  // finishes editing, and re-reading a shown step would recount the points.
+  connect(StartPos, &QLineEdit::editingFinished, this, [this] {
+    if (takeEdit(StartPos))
+      startPosEdited();
+  });
+  connect(Points, &QLineEdit::editingFinished, this, [this] {
+    if (takeEdit(Points))
+      pointsEdited();
+  });
+  connect(Delta, &QLineEdit::editingFinished, this, [this] {
+    if (takeEdit(Delta))
+      deltaEdited();
+  });
   setHeadingsVisible(false);
+}
+
+bool OneBlock::takeEdit(QLineEdit *field)
+{
+  if (!field->isModified())
+    return false;
+  field->setModified(false);
+  return true;
 }
 
 int OneBlock::pointCount() const

@@ -69,6 +69,9 @@ public slots:
   void showNode();
 
 private:
+  // True once per edit the operator made in the field since it was last set or taken.
+  static bool takeEdit(QLineEdit *field);
+
   int m_unit = 0;
   bool m_relative = false;
   double m_position = 0;

@@ -139,6 +139,10 @@ void OneBlocks::setEdge(double eV)
   // A non-finite edge would carry every node with it for good.
   if (!std::isfinite(eV))
     return;
+  // The same edge again (a target field left without a change) moves nothing, not even by
+  // the rounding of position - edge + edge.
+  if (m_edgeGiven && eV == m_edge)
+    return;
   m_edge = eV;
   m_edgeGiven = true;
   m_displayed = true;

@@ -24,9 +24,11 @@ double kEdgeEV(const char *symbol)
   return XrayDataBase::instance().atom(QString::fromLatin1(symbol)).edges.at(0).energy * 1000;
 }
 
+// As the operator types: the text changes by an edit, then editing finishes.
 void type(QLineEdit *field, const QString &text)
 {
   field->setText(text);
+  field->setModified(true);
   emit field->editingFinished();
 }
 
