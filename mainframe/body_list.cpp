@@ -85,6 +85,8 @@ void Body::connectEntry(ScheduleEdit *entry)
     connect(entry, &ScheduleEdit::insertDown, this, &Body::insertDown);
     connect(entry, &ScheduleEdit::copy, this, &Body::copy);
     connect(entry, &ScheduleEdit::cut, this, &Body::cut);
+    if (m_logArea)
+        connect(entry, &ScheduleEdit::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log));
 }
 
 ScheduleEdit *Body::sendingEntry() const { return qobject_cast<ScheduleEdit *>(sender()); }

@@ -95,6 +95,33 @@
     </message>
 </context>
 <context>
+    <name>BlockFile</name>
+    <message>
+        <source>No block file is named.</source>
+        <translation>ブロックファイルが指定されていません。</translation>
+    </message>
+    <message>
+        <source>Block file %1 does not exist.</source>
+        <translation>ブロックファイル %1 がありません。</translation>
+    </message>
+    <message>
+        <source>Block file %1 is not a plain file of at most 1 MiB.</source>
+        <translation>ブロックファイル %1 は 1 MiB 以下の通常のファイルではありません。</translation>
+    </message>
+    <message>
+        <source>Block file %1 cannot be read: %2</source>
+        <translation>ブロックファイル %1 を読めません: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a measured data file (format 9809), not a block file.</source>
+        <translation>%1 は測定データファイル (9809 形式) で、ブロックファイルではありません。</translation>
+    </message>
+    <message>
+        <source>Block file %1 holds no block line.</source>
+        <translation>ブロックファイル %1 にはブロックの行がありません。</translation>
+    </message>
+</context>
+<context>
     <name>Body</name>
     <message>
         <source>Vimbrel</source>
@@ -1170,6 +1197,10 @@ Then Click Ok.</source>
     <message>
         <source>Block file %1: %2</source>
         <translation>ブロックファイル %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write the block file [%1]: %2</source>
+        <translation>ブロックファイル [%1] を書き込めません: %2</translation>
     </message>
 </context>
 <context>

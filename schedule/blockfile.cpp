@@ -1,10 +1,12 @@
 // Block-definition files (".prm") of a schedule entry and its file dialog.
+#include <QCoreApplication>
 #include <QDebug>
 #include <algorithm>
 #include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
@@ -131,6 +133,28 @@ QStringList blockFilePositionsInEv(const QStringList &positions, int unit, doubl
     return result;
 }
 
+QString blockFileProblem(const QString &fname)
+{
+    if (fname.trimmed().isEmpty())
+        return QCoreApplication::translate("BlockFile", "No block file is named.");
+    const QFileInfo info(fname);
+    const QString shown = info.fileName();
+    if (!info.exists())
+        return QCoreApplication::translate("BlockFile", "Block file %1 does not exist.").arg(shown);
+    if (!isReadableBlockFile(fname, false))
+        return QCoreApplication::translate("BlockFile", "Block file %1 is not a plain file of at most 1 MiB.").arg(shown);
+    QFile file(fname);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QCoreApplication::translate("BlockFile", "Block file %1 cannot be read: %2").arg(shown, file.errorString());
+    file.close();
+    if (ScheduleEdit::isFormat9809(fname))
+        return QCoreApplication::translate("BlockFile", "%1 is a measured data file (format 9809), not a block file.").arg(shown);
+    const BlockFileContents contents = readBlockFileContents(fname);
+    if (contents.quick.positions.isEmpty() && contents.step.positions.isEmpty())
+        return QCoreApplication::translate("BlockFile", "Block file %1 holds no block line.").arg(shown);
+    return QString();
+}
+
 bool ScheduleEdit::isFormat9809(const QString &fname)
 {
     QFile file(fname);
@@ -191,12 +215,29 @@ void ScheduleEdit::blockFileSelected(const QString &fname)
         loadBlockFile(fname);
 }
 
+void ScheduleEdit::reportBlockFileFailure(const QString &name, const QString &reason)
+{
+    const QString text = tr("Cannot write the block file [%1]: %2").arg(name, reason);
+    qWarning().noquote() << text;
+    emit log(text, QColor(255, 0, 0));
+    if (!m_blockFileBox) {
+        m_blockFileBox = new QMessageBox(nullptr);
+        m_blockFileBox->setWindowModality(Qt::NonModal);
+        m_blockFileBox->setIcon(QMessageBox::Warning);
+        m_blockFileBox->setWindowTitle(window()->windowTitle());
+    }
+    m_blockFileBox->setText(text);
+    m_blockFileBox->show();
+    m_blockFileBox->raise();
+}
+
 void ScheduleEdit::saveBlockFile(const QString &fname)
 {
     const QString name = completedBlockFileName(fname);
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open block-file" << name;
+        reportBlockFileFailure(name, file.errorString());
         return;
     }
     // The selected scan type is written as the fields show it; the remembered count and
@@ -221,8 +262,14 @@ void ScheduleEdit::saveBlockFile(const QString &fname)
     out << "SN " << stepCount << '\n';
     writeSet(out, QStringLiteral("SB"), m_stepBlocks, stepCount, unit, stepTimes);
     out.flush();
-    if (!file.commit())
+    if (!file.commit()) {
         qDebug() << "Can't open block-file" << name;
+        reportBlockFileFailure(name, file.errorString());
+        return;
+    }
+    // The field names the file as written, suffix included, so that "File" measures it.
+    BlockDefFile->setText(name);
+    revalidate();
 }
 
 void ScheduleEdit::loadBlockFile(const QString &fname)

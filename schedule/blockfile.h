@@ -28,3 +28,8 @@ BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy = fals
 // edge-relative value x is taken like a typed one, x above the edge's value in that unit.
 // A text that names no energy gives "nan".
 QStringList blockFilePositionsInEv(const QStringList &positions, int unit, double spacing, double edgeEV);
+
+// Why the file cannot serve as an entry's block file: not named, missing, not a plain file
+// of block-file size, unreadable, a measured data file of format 9809, or without any
+// "QB"/"SB" line. Empty when it can.
+QString blockFileProblem(const QString &fname);

@@ -117,6 +117,7 @@ ScheduleEdit::~ScheduleEdit()
     // Top-level helpers without a parent widget go with the entry.
     delete m_errorsBox;
     delete m_warningsBox;
+    delete m_blockFileBox;
     delete m_fileDialog;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One schedule entry: the editor row of one measurement. The entry's values are the
 // contents of its form fields; validation colours them and collects errors and warnings.
+#include <QColor>
 #include <QFrame>
 #include <QList>
 #include <QMessageBox>
@@ -81,6 +82,8 @@ public:
     QMessageBox *errorsBox() const { return m_errorsBox; }
     QMessageBox *warningsBox() const { return m_warningsBox; }
     bool blockFileSaveMode() const { return m_saveMode; }
+    // Shown when a block file could not be written; null until then.
+    QMessageBox *blockFileMessageBox() const { return m_blockFileBox; }
 
     // True when the first line of the file contains "9809"; false also when it cannot be opened.
     static bool isFormat9809(const QString &fname);
@@ -88,6 +91,8 @@ public:
     static QString completedBlockFileName(const QString &fname);
 
 signals:
+    // A line for the log window (a block file that could not be written).
+    void log(const QString &msg, const QColor &colour);
     void insertUp();
     void insertDown();
     void copy();
@@ -135,6 +140,7 @@ private:
     void showWarningsBox();
     void updateMessageBoxes();
     void ensureFileDialog();
+    void reportBlockFileFailure(const QString &name, const QString &reason);
     QString effectiveEdgeName() const;
 
     OneBlocks *m_quickBlocks = nullptr;
@@ -156,6 +162,7 @@ private:
     QPointer<FileSelectDialog> m_fileDialog;
     QPointer<QMessageBox> m_errorsBox;
     QPointer<QMessageBox> m_warningsBox;
+    QPointer<QMessageBox> m_blockFileBox;
 };
 
 Q_DECLARE_METATYPE(QVector<ScheduleEdit *>)

@@ -1,10 +1,13 @@
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
 #include "entryfixture.h"
+#include "schedule/blockfile.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -23,6 +26,9 @@ private slots:
     void completedName();
     void writesTheStepExample();
     void writeIntoMissingDirectoryIsHarmless();
+    void failedSaveTellsTheOperator();
+    void relativePositionsInOtherUnits_data();
+    void relativePositionsInOtherUnits();
 
     void readsTheQuickExample();
     void withoutQnKeepsQuickCount();
@@ -34,6 +40,8 @@ private slots:
     void writtenFileGivesBackWhatWasSet();
 
     void file9809IsLeftUnread();
+    void problemOfAFileSaysWhy_data();
+    void problemOfAFileSaysWhy();
     void missingFileChangesNothing();
     void onlyPlainFilesOfBlockFileSizeAreRead_data();
     void onlyPlainFilesOfBlockFileSizeAreRead();
@@ -127,6 +135,70 @@ void TestBlockFile::writeIntoMissingDirectoryIsHarmless()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't open block-file")));
     entry.saveBlockFile(m_dir.filePath(QStringLiteral("no/such/dir/x.prm")));
     QCOMPARE(entry.toRow(), before);
+}
+
+void TestBlockFile::failedSaveTellsTheOperator()
+{
+    ScheduleEdit entry;
+    entry.BlockDefFile->setText(QStringLiteral("MyBlock.prm"));
+    QSignalSpy logs(&entry, &ScheduleEdit::log);
+    const QString name = m_dir.filePath(QStringLiteral("no/such/dir/x.prm"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't open block-file")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot write the block file \\[%1\\]: ")
+                                                              .arg(QRegularExpression::escape(name))));
+    entry.saveBlockDefFile();
+    emit entry.blockFileDialog()->fileSelected(name);
+    entry.blockFileDialog()->hide();
+    QMessageBox *box = entry.blockFileMessageBox();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+    QVERIFY(box->text().startsWith(QStringLiteral("Cannot write the block file [%1]: ").arg(name)));
+    QCOMPARE(logs.size(), 1);
+    QCOMPARE(logs.at(0).at(0).toString(), box->text());
+    QCOMPARE(logs.at(0).at(1).value<QColor>(), QColor(255, 0, 0));
+    QVERIFY(!QFile::exists(name));
+    box->hide();
+}
+
+void TestBlockFile::relativePositionsInOtherUnits_data()
+{
+    // Edge-relative positions are taken as typed ones: x above the edge's value in the unit.
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("keV") << 1 << "R-0.3" << "R1.1";
+    QTest::newRow("A") << 2 << "R0.04" << "R-0.1";
+    QTest::newRow("deg") << 3 << "R0.4" << "R-1.2";
+}
+
+void TestBlockFile::relativePositionsInOtherUnits()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    const QString path = writeFile(QStringLiteral("rel.prm"),
+                                   QStringLiteral("U %1\nQN 1\nQB 0 %2 50 300\nQB 1 %3 0 0\n")
+                                       .arg(unit).arg(start, end).toUtf8());
+    ScheduleEdit typed;
+    typed.BlockDefType->setCurrentIndex(2);
+    typed.BlockUnit->setCurrentIndex(unit);
+    typed.quickBlocks()->node(0)->setStartText(start);
+    typed.quickBlocks()->node(1)->setStartText(end);
+    const double startEV = typed.quickBlocks()->node(0)->nodePosition();
+    const double endEV = typed.quickBlocks()->node(1)->nodePosition();
+    const double edge = typed.edgeEnergy();
+    QVERIFY(startEV > edge - 400 && startEV < edge);
+    QVERIFY(endEV > edge && endEV < edge + 1500);
+
+    ScheduleEdit entry;
+    entry.loadBlockFile(path);
+    const OneBlocks *quick = entry.quickBlocks();
+    QVERIFY(qAbs(quick->node(0)->nodePosition() - startEV) < 1e-6);
+    QVERIFY(qAbs(quick->node(1)->nodePosition() - endEV) < 1e-6);
+    QVERIFY(quick->node(0)->isRelative());
+    QCOMPARE(quick->node(0)->pointCount(), 50);
+    QCOMPARE(entry.BlockUnit->currentIndex(), unit);
 }
 
 void TestBlockFile::readsTheQuickExample()
@@ -361,6 +433,38 @@ void TestBlockFile::writtenFileGivesBackWhatWasSet()
     QCOMPARE(readOther->count(), otherCount);
 }
 
+void TestBlockFile::problemOfAFileSaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("usable") << "ok.prm" << QByteArray("QN 1\nQB 0 8700 50 300\nQB 1 9200 0 0\n") << "";
+    QTest::newRow("step lines only") << "step.prm" << QByteArray("SN 1\nSB 0 8700 50 1\nSB 1 9200 0 0\n") << "";
+    QTest::newRow("not named") << "" << QByteArray() << "No block file is named.";
+    QTest::newRow("missing") << "absent.prm" << QByteArray() << "Block file absent.prm does not exist.";
+    QTest::newRow("9809") << "meas.dat" << QByteArray("  9809  sample data\n")
+                          << "meas.dat is a measured data file (format 9809), not a block file.";
+    QTest::newRow("empty") << "empty.prm" << QByteArray("") << "Block file empty.prm holds no block line.";
+    QTest::newRow("counts only") << "counts.prm" << QByteArray("N 2\nU 0\nQN 2\nSN 4\n")
+                                 << "Block file counts.prm holds no block line.";
+    QTest::newRow("directory") << "." << QByteArray() << "";
+}
+
+void TestBlockFile::problemOfAFileSaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    QString path;
+    if (name == QLatin1String(".")) {
+        path = m_dir.path();
+        problem = QStringLiteral("Block file %1 is not a plain file of at most 1 MiB.").arg(QFileInfo(path).fileName());
+    } else if (!name.isEmpty()) {
+        path = name == QLatin1String("absent.prm") ? m_dir.filePath(name) : writeFile(name, content);
+    }
+    QCOMPARE(blockFileProblem(path), problem);
+}
+
 void TestBlockFile::file9809IsLeftUnread()
 {
     const QString path = writeFile(QStringLiteral("meas.dat"),
@@ -496,7 +600,8 @@ void TestBlockFile::selectedFileInSaveModeIsWritten()
     entry.saveBlockDefFile();
     const QString name = m_dir.filePath(QStringLiteral("chosen"));
     emit entry.blockFileDialog()->fileSelected(name);
-    QCOMPARE(entry.BlockDefFile->text(), name);
+    // The field names the file written, with the suffix it was given.
+    QCOMPARE(entry.BlockDefFile->text(), name + QStringLiteral(".prm"));
     QVERIFY(QFile::exists(name + QStringLiteral(".prm")));
     entry.blockFileDialog()->hide();
 
