@@ -134,7 +134,10 @@ QStringList ScheduleEdit::blockErrors() const
             sent.points << blocks->node(k)->pointCount();
             sent.pointTexts << blocks->node(k)->Points->text();
             sent.spans << blocks->node(k + 1)->nodePosition() - blocks->node(k)->nodePosition();
-            sent.steps << blocks->node(k)->stepSize();
+            // An empty step field names no step; a step that reads as 0 does.
+            bool ok = false;
+            const double step = blocks->node(k)->Delta->text().trimmed().toDouble(&ok);
+            sent.steps << (ok ? step : 1.0);
         }
         sent.timeItems = timeItemsFor(MeasTimes->text(), n);
     } else if (type != 1) {
