@@ -293,38 +293,6 @@ void ScheduleEdit::showWarningsBox()
 
 // ---- reactions of the form ----
 
-int ScheduleEdit::autoCrystalIndex() const
-{
-    const QVector<CrystalDef> &crystals = ConfiguredTables::instance().crystals.crystals();
-    if (crystals.isEmpty())
-        return -1;
-    const double e = edgeEnergy();
-    for (int i = 0; i < crystals.size(); ++i) {
-        if (crystals.at(i).lower < e && e <= crystals.at(i).upper)
-            return i;
-    }
-    return 0;
-}
-
-int ScheduleEdit::crystalIndex() const
-{
-    const int count = ConfiguredTables::instance().crystals.crystals().size();
-    const int idx = MonoCrystal->currentIndex();
-    return idx >= 1 && idx <= count ? idx - 1 : autoCrystalIndex();
-}
-
-// Angles are converted with this entry's own crystal, never with another entry's.
-void ScheduleEdit::applyCrystal()
-{
-    const QVector<CrystalDef> &crystals = ConfiguredTables::instance().crystals.crystals();
-    const int idx = crystalIndex();
-    m_spacing = idx >= 0 ? crystals.at(idx).spacing : Units::InitialD;
-    if (m_quickBlocks)
-        m_quickBlocks->setSpacing(m_spacing);
-    if (m_stepBlocks)
-        m_stepBlocks->setSpacing(m_spacing);
-}
-
 void ScheduleEdit::newTargetSelected()
 {
     const double e = edgeEnergy();
