@@ -7,6 +7,7 @@
 
 #include "app/tables.h"
 #include "schedule/blockfile.h"
+#include "schedule/entrystyle.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -244,4 +245,41 @@ QStringList ScheduleEdit::crystalErrors() const
     }
     return {tr("No configured crystal reaches the edge energy %1 eV (the crystals: %2).")
                 .arg(ev(e), ranges.join(QStringLiteral(", ")))};
+}
+
+void ScheduleEdit::colourBlockFields()
+{
+    // The node fields whose values the errors name; the others plain.
+    for (OneBlocks *set : {m_quickBlocks, m_stepBlocks}) {
+        if (!set)
+            continue;
+        for (int k = 0; k <= set->count(); ++k) {
+            OneBlock *node = set->node(k);
+            for (QLineEdit *field : {node->StartPos, node->Points, node->Delta})
+                setFieldStyle(field, QString());
+        }
+    }
+    OneBlocks *blocks = selectedBlocks();
+    if (!blocks)
+        return;
+    const bool user = BlockDefType->currentIndex() == 2;
+    const int n = user ? Blocks->value() : 0;
+    double low = 0;
+    double high = 0;
+    crystalReach(&low, &high);
+    for (int k = 0; k <= n; ++k) {
+        OneBlock *node = blocks->node(k);
+        const double position = node->nodePosition();
+        if (!(std::isfinite(position) && position >= low && position <= high))
+            setFieldStyle(node->StartPos, ErrorColour);
+        if (!user || k == n)
+            continue;
+        const int points = node->pointCount();
+        if (points < 1 || points > MaxSentPoints)
+            setFieldStyle(node->Points, ErrorColour);
+        bool ok = false;
+        const double step = node->Delta->text().trimmed().toDouble(&ok);
+        if (blocks->node(k + 1)->nodePosition() == position || (ok && step == 0))
+            setFieldStyle(node->Delta, ErrorColour);
+    }
 }

@@ -235,6 +235,7 @@ bool ScheduleEdit::validate()
         setFieldStyle(MonoCrystal, ErrorColour);
     if (!blockFailures.isEmpty())
         setFieldStyle(BlockUnit, ErrorColour);
+    colourBlockFields();
     QStringList warnings;
     if (sampleFailed)
         warnings << tr("Sample ID is not specified.");

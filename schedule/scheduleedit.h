@@ -132,6 +132,7 @@ private:
         QStringList timeItems;
     };
     QStringList sentBlockErrors(const SentBlocks &sent) const;
+    void colourBlockFields();
     void applyNodeColumns(const QStringList &row);
     static QStringList nodeTextsInEv(const OneBlocks *blocks, int k);
     void alignBlocksWithUserSet();

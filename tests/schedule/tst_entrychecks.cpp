@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "entryfixture.h"
+#include "schedule/entrystyle.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -92,12 +93,23 @@ void TestEntryChecks::absurdUserBlocksAreErrors()
     else
         entry.MeasTimes->setText(text);
     entry.validate();
+    // The field that holds the value is marked, or none when the value is sane.
+    QLineEdit *marked = field == QLatin1String("start0") ? set->node(0)->StartPos
+                        : field == QLatin1String("start1")
+                            ? (error.contains(QStringLiteral("step")) ? set->node(0)->Delta : set->node(1)->StartPos)
+                        : field == QLatin1String("points") ? set->node(0)->Points
+                        : field == QLatin1String("delta")  ? set->node(0)->Delta
+                                                           : nullptr;
     if (error.isEmpty()) {
         QCOMPARE(entry.errors(), QStringList());
+        if (marked)
+            QCOMPARE(marked->styleSheet(), QString());
         return;
     }
     QVERIFY(entry.hasErrors());
     QVERIFY2(entry.errors().contains(error), qPrintable(entry.errors().join('\n')));
+    if (marked)
+        QCOMPARE(marked->styleSheet(), QString(ErrorColour));
 }
 
 void TestEntryChecks::standardBlocksCheckEveryMeasuringTime()
