@@ -1,8 +1,6 @@
 // Block-definition files (".prm") of a schedule entry and its file dialog.
 #include <QCoreApplication>
 #include <QDebug>
-#include <algorithm>
-#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
+#include <cmath>
 
 #include "app/configstore.h"
 #include "schedule/blockfile.h"
