@@ -3,6 +3,7 @@
 // one go in the GUI thread, so that the engine never touches a widget.
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include "xray/xraydatabase.h"
@@ -33,6 +34,8 @@ struct ExecEntryValues {
     double firstNodeEnergyEV = 0;
     QVector<int> nodePoints;
     QVector<double> measTimes; // measTime(k) for k = 0 .. the count asked for - 1
+    // Why the crystal or the blocks cannot be measured as the entry shows them; empty when they can.
+    QStringList sendErrors;
 };
 
 // Reads and changes schedule entries; every call runs in the GUI thread.

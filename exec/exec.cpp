@@ -367,6 +367,12 @@ void Exec::startEntries(QList<QObject *> ss)
                               .arg(k + 1);
                 return;
             }
+            if (v.exec && !v.sendErrors.isEmpty()) {
+                refusal = tr("Entry %1 cannot be measured as set (%2); the run is not started.")
+                              .arg(k + 1)
+                              .arg(v.sendErrors.first());
+                return;
+            }
         }
         for (int k = 0; k < entries.size(); ++k) {
             if (!entries[k])
@@ -621,6 +627,18 @@ bool Exec::stageInitialize()
     return true;
 }
 
+// Values changed during the run, or a block file that changed since Start, must not reach
+// the target: the entry ends with the error.
+bool Exec::refuseUnsendable(const ExecEntryValues &cur)
+{
+    if (cur.sendErrors.isEmpty())
+        return false;
+    setErrStartingXAFSMeas(true, tr("Entry %1 cannot be measured as set: %2")
+                                     .arg(m_current + 1)
+                                     .arg(cur.sendErrors.first()));
+    return true;
+}
+
 void Exec::stageSelectEdge(const ExecEntryValues &cur)
 {
     sendToTarget(TargetCommands::selectAtom(cur.targetZ));
@@ -649,6 +667,8 @@ void Exec::stageMoves()
                  .arg(TargetCommands::number(m_current), TargetCommands::number(s),
                       TargetCommands::number(sOld)),
              TraceColor);
+    if (refuseUnsendable(cur))
+        return;
     if (first || s != sOld) {
         setMainThIsMoving(true);
         sendToTarget(TargetCommands::setCurrentEnergy(cur.firstNodeEnergyEV / 1000));
@@ -715,6 +735,8 @@ void Exec::stageModesNamesBlocks()
                                           .arg(m_current + 1));
         return;
     }
+    if (refuseUnsendable(cur))
+        return;
     const int n = std::max(0, cur.blocks);
     sendToTarget(TargetCommands::setBlockUnit(cur.blockUnit));
     sendToTarget(TargetCommands::setBlockNum(n));

@@ -183,6 +183,7 @@ private:
 
     bool stageInitialize();
     void stageSelectEdge(const ExecEntryValues &cur);
+    bool refuseUnsendable(const ExecEntryValues &cur);
     void stageMoves();
     void stageModesNamesBlocks();
     void stageMeasTimes();

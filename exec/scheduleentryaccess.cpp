@@ -42,18 +42,17 @@ public:
         v.nodePoints.clear();
         const OneBlocks *blocks = e->selectedBlocks();
         if (blocks) {
-            const int unit = blocks->unit();
-            const Units &units = Units::instance();
             for (int k = 0; k <= std::max(v.blocks, 0); ++k) {
                 const OneBlock *node = blocks->node(k);
                 if (!node)
                     break;
                 if (k == 0)
                     v.firstNodeEnergyEV = node->nodePosition();
-                v.nodePositions.append(units.keVToUnit(node->nodePosition() / 1000, unit));
+                v.nodePositions.append(blocks->nodeValue(k));
                 v.nodePoints.append(node->pointCount());
             }
         }
+        v.sendErrors = e->crystalErrors() + e->blockErrors();
         v.measTimes.clear();
         for (int k = 0; k < timeCount; ++k)
             v.measTimes.append(e->measTime(k));

@@ -104,6 +104,8 @@ void Body::connectEntry(ScheduleEdit *entry)
     connect(entry, &ScheduleEdit::cut, this, &Body::cut);
     connect(entry, &ScheduleEdit::validated, this, &Body::recheckRefusedStart);
     m_clashes->watch(entry);
+    if (m_logArea)
+        connect(entry, &ScheduleEdit::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log));
 }
 
 QList<ScheduleEdit *> Body::cutBufferEntries() const { return m_cutBuffer->entries(); }

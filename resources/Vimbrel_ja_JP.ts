@@ -330,10 +330,6 @@
         <translation>**** %2 からの応答 %1 を無視しました</translation>
     </message>
     <message>
-        <source>Not every line of the schedule became an entry</source>
-        <translation>スケジュールの行の一部はエントリになりませんでした</translation>
-    </message>
-    <message>
         <source>Shows the prompt window</source>
         <translation>確認ウィンドウを表示します</translation>
     </message>
@@ -362,6 +358,10 @@
         <translation>
             <numerusform>カットバッファを空にしました: %n 件を削除しました。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Not every line of the schedule became an entry</source>
+        <translation>スケジュールの行の一部はエントリになりませんでした</translation>
     </message>
     <message numerus="yes">
         <source>%n operator action(s) waiting</source>
@@ -707,12 +707,20 @@ Then Click Ok.</source>
         <translation>Dorvak が接続されていません。戻るまで実行を保留します。</translation>
     </message>
     <message>
-        <source>Entry %1: the block file [%2] cannot be used: %3.</source>
-        <translation>エントリ %1: ブロックファイル [%2] は使えません: %3。</translation>
+        <source>Entry %1 cannot be measured as set (%2); the run is not started.</source>
+        <translation>エントリ %1 は設定どおりに測定できません (%2)。実行を開始しません。</translation>
+    </message>
+    <message>
+        <source>Entry %1 cannot be measured as set: %2</source>
+        <translation>エントリ %1 は設定どおりに測定できません: %2</translation>
     </message>
     <message>
         <source>Start: flags left from before are lowered: %1.</source>
         <translation>開始: 以前から残っていたフラグを下ろしました: %1。</translation>
+    </message>
+    <message>
+        <source>Entry %1: the block file [%2] cannot be used: %3.</source>
+        <translation>エントリ %1: ブロックファイル [%2] は使えません: %3。</translation>
     </message>
     <message>
         <source>IC gases prompt</source>
@@ -1421,6 +1429,74 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <translation>警告はありません。</translation>
     </message>
     <message>
+        <source>Block node %1 at %2 eV is outside the reach of crystal %3 (%4 to %5 eV).</source>
+        <translation>ブロックのノード %1 (%2 eV) は結晶 %3 の到達範囲 (%4 ～ %5 eV) の外にあります。</translation>
+    </message>
+    <message>
+        <source>%1 has no %2 edge.</source>
+        <translation>%1 には %2 吸収端がありません。</translation>
+    </message>
+    <message>
+        <source>%1 %2 to %3 eV</source>
+        <translation>%1 %2 ～ %3 eV</translation>
+    </message>
+    <message>
+        <source>Crystal %1 does not reach the edge energy %2 eV (its range: %3).</source>
+        <translation>結晶 %1 は吸収端のエネルギー %2 eV に届きません (範囲: %3)。</translation>
+    </message>
+    <message>
+        <source>No configured crystal reaches the edge energy %1 eV (the crystals: %2).</source>
+        <translation>設定された結晶のどれも吸収端のエネルギー %1 eV に届きません (結晶: %2)。</translation>
+    </message>
+    <message>
+        <source>Block file %1 was loaded with values that cannot be measured.</source>
+        <translation>ブロックファイル %1 は測定できない値を含んだまま読み込まれました。</translation>
+    </message>
+    <message>
+        <source>Block node %1, "%2", names no energy that crystal %3 reaches (%4 to %5 eV).</source>
+        <translation>ブロックのノード %1 の「%2」は結晶 %3 の到達範囲 (%4 ～ %5 eV) のエネルギーを表していません。</translation>
+    </message>
+    <message>
+        <source>Block %1 has %2 points; a block has 1 to %3.</source>
+        <translation>ブロック %1 の点数が %2 です。ブロックの点数は 1 ～ %3 です。</translation>
+    </message>
+    <message>
+        <source>Block %1 has a step of 0.</source>
+        <translation>ブロック %1 のステップが 0 です。</translation>
+    </message>
+    <message>
+        <source>Measuring time "%1" of block %2 is not a number of seconds above 0 and up to %3.</source>
+        <translation>ブロック %2 の測定時間「%1」は 0 より大きく %3 以下の秒数ではありません。</translation>
+    </message>
+    <message>
+        <source>The block file gives no position for node %1.</source>
+        <translation>ブロックファイルにノード %1 の位置がありません。</translation>
+    </message>
+    <message>
+        <source>Block file %1: %2</source>
+        <translation>ブロックファイル %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write the block file [%1]: %2</source>
+        <translation>ブロックファイル [%1] を書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>The holder "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>ホルダー "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
+    <message>
+        <source>The data file name "%1" has characters outside Latin-1: the target would write "%2".</source>
+        <translation>データファイル名 "%1" に Latin-1 以外の文字があります。測定プログラムは "%2" に書き込みます。</translation>
+    </message>
+    <message>
+        <source>The sample ID "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>試料 ID "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
+    <message>
+        <source>The comment "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>コメント "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
+    <message>
         <source>The block file [%1] cannot be used: %2.</source>
         <translation>ブロックファイル [%1] は使えません: %2。</translation>
     </message>
@@ -1479,22 +1555,6 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>%1 ends after column %2 (%3); it needs %4 columns: the values after it are not from the row, complete them.</source>
         <translation>%1 は %2 列 (%3) で途切れています (%4 列必要)。それより後の値は行から読んだものではありません。入力し直してください。</translation>
-    </message>
-    <message>
-        <source>The holder "%1" has characters outside Latin-1: the target would receive "%2".</source>
-        <translation>ホルダー "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
-    </message>
-    <message>
-        <source>The data file name "%1" has characters outside Latin-1: the target would write "%2".</source>
-        <translation>データファイル名 "%1" に Latin-1 以外の文字があります。測定プログラムは "%2" に書き込みます。</translation>
-    </message>
-    <message>
-        <source>The sample ID "%1" has characters outside Latin-1: the target would receive "%2".</source>
-        <translation>試料 ID "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
-    </message>
-    <message>
-        <source>The comment "%1" has characters outside Latin-1: the target would receive "%2".</source>
-        <translation>コメント "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
     </message>
 </context>
 <context>

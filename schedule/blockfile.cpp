@@ -1,13 +1,18 @@
 // Block-definition files (".prm") of a schedule entry and its file dialog.
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
+#include <cmath>
 
 #include "app/configstore.h"
+#include "schedule/blockfile.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -32,14 +37,18 @@ bool isReadableBlockFile(const QString &fname, bool sayWhy)
     return plain && small;
 }
 
-void writeSet(QTextStream &out, const QString &tag, const OneBlocks *blocks, int unit,
+// Nodes 0 to m of a set: m blocks and the end node of the last. m is at least the count the
+// file gives the set, and at least the set's own count (nodes beyond the first are read back
+// into the nodes they came from).
+void writeSet(QTextStream &out, const QString &tag, const OneBlocks *blocks, int fileCount, int unit,
               const QString &times)
 {
-    const Units &units = Units::instance();
-    const int m = blocks->count();
+    const int m = std::max(fileCount, blocks->count());
     for (int i = 0; i <= m; ++i) {
         const OneBlock *node = blocks->node(i);
-        const QString pos = Units::sixDigits(units.keVToUnit(node->nodePosition() / 1000, unit));
+        if (!node)
+            break;
+        const QString pos = Units::sixDigits(blocks->valueIn(node->nodePosition(), unit));
         if (i < m)
             out << tag << ' ' << i << ' ' << pos << ' ' << node->pointCount() << ' '
                 << Units::sixDigits(ScheduleEdit::measTimeOf(times, i)) << '\n';
@@ -61,40 +70,68 @@ int clampedCount(int n)
     return qBound(1, n, MaxFileBlocks);
 }
 
-struct SetLists
-{
-    QStringList positions;
-    QList<int> points;
-    QStringList times;
-};
-
 // "QB j p c t": the index j is not used, lines count in the order they come.
-void appendNode(SetLists &lists, const QStringList &items)
+void appendNode(BlockFileSet &set, const QStringList &items)
 {
     if (items.size() >= 3)
-        lists.positions << items.at(2);
+        set.positions << items.at(2);
     if (items.size() >= 4)
-        lists.points << intItem(items, 3);
+        set.points << intItem(items, 3);
     if (items.size() >= 5)
-        lists.times << items.at(4);
+        set.times << items.at(4);
 }
 
-// Positions in the file are in its unit; the block sets take them as energies in eV.
-QStringList positionsInEv(const QStringList &positions, int unit)
+} // namespace
+
+BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy)
+{
+    BlockFileContents contents;
+    QFile file(fname);
+    if (!isReadableBlockFile(fname, sayWhy) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return contents;
+    contents.read = true;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QTextStream in(&file);
+    QString line;
+    while (in.readLineInto(&line)) {
+        const QStringList items = line.simplified().split(blanks);
+        const QString &tag = items.first();
+        if (tag == QLatin1String("U"))
+            contents.unit = intItem(items, 1);
+        else if (tag == QLatin1String("QN"))
+            contents.quick.count = clampedCount(items.size() < 2 ? 1 : intItem(items, 1));
+        else if (tag == QLatin1String("SN"))
+            contents.step.count = clampedCount(items.size() < 2 ? 1 : intItem(items, 1));
+        else if (tag == QLatin1String("QB"))
+            appendNode(contents.quick, items);
+        else if (tag == QLatin1String("SB"))
+            appendNode(contents.step, items);
+    }
+    return contents;
+}
+
+QStringList blockFilePositionsInEv(const QStringList &positions, int unit, double spacing, double edgeEV)
 {
     if (unit == Units::UnitEV)
         return positions;
     const Units &units = Units::instance();
+    const double edgeValue = units.keVToUnit(edgeEV / 1000, unit, spacing);
     QStringList result;
-    for (const QString &text : positions) {
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        result << QString::number(ok ? units.unitToKeV(value, unit) * 1000 : 0.0, 'g', 15);
+    for (const QString &given : positions) {
+        const QString text = given.trimmed();
+        const bool relative = !text.isEmpty() && text.at(0).toUpper() == QLatin1Char('R');
+        const QString number = relative ? text.mid(1) : text;
+        bool ok = relative && number.isEmpty(); // "R" alone is the edge itself
+        const double x = ok ? 0.0 : number.toDouble(&ok);
+        const double eV = ok ? units.unitToKeV(relative ? edgeValue + x : x, unit, spacing) * 1000
+                             : std::nan("");
+        if (relative)
+            result << QLatin1Char('R') + QString::number(eV - edgeEV, 'g', 17);
+        else
+            result << QString::number(eV, 'g', 17);
     }
     return result;
 }
-
-} // namespace
 
 bool ScheduleEdit::isFormat9809(const QString &fname)
 {
@@ -156,26 +193,61 @@ void ScheduleEdit::blockFileSelected(const QString &fname)
         loadBlockFile(fname);
 }
 
+void ScheduleEdit::reportBlockFileFailure(const QString &name, const QString &reason)
+{
+    const QString text = tr("Cannot write the block file [%1]: %2").arg(name, reason);
+    qWarning().noquote() << text;
+    emit log(text, QColor(255, 0, 0));
+    if (!m_blockFileBox) {
+        m_blockFileBox = new QMessageBox(nullptr);
+        m_blockFileBox->setWindowModality(Qt::NonModal);
+        m_blockFileBox->setIcon(QMessageBox::Warning);
+        m_blockFileBox->setWindowTitle(window()->windowTitle());
+    }
+    m_blockFileBox->setText(text);
+    m_blockFileBox->show();
+    m_blockFileBox->raise();
+}
+
 void ScheduleEdit::saveBlockFile(const QString &fname)
 {
     const QString name = completedBlockFileName(fname);
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open block-file" << name;
+        reportBlockFileFailure(name, file.errorString());
         return;
     }
-    const int unit = BlockUnit->currentIndex();
+    // The selected scan type is written as the fields show it; the remembered count and
+    // times are those of the other type only (they are stale for the selected one).
+    const bool stepScan = ScanType->currentIndex() == 1;
+    const int count = Blocks->value();
+    const int quickCount = stepScan ? m_quickCount : count;
+    const int stepCount = stepScan ? count : m_stepCount;
+    // Energies that the entry's crystal cannot reflect have no angle: such a file is written in eV.
+    int unit = BlockUnit->currentIndex();
+    if (!m_quickBlocks->showable(std::max(quickCount, m_quickBlocks->count()), unit)
+        || !m_stepBlocks->showable(std::max(stepCount, m_stepBlocks->count()), unit))
+        unit = Units::UnitEV;
     QTextStream out(&file);
-    out << "N " << Blocks->value() << '\n';
+    const QString quickTimes = stepScan ? m_quickTimes : MeasTimes->text();
+    const QString stepTimes = stepScan ? MeasTimes->text() : m_stepTimes;
+    out << "N " << count << '\n';
     out << "U " << unit << '\n';
-    writeSet(out, QStringLiteral("B"), selectedBlocks(), unit, MeasTimes->text());
-    out << "QN " << m_quickCount << '\n';
-    writeSet(out, QStringLiteral("QB"), m_quickBlocks, unit, m_quickTimes);
-    out << "SN " << m_stepCount << '\n';
-    writeSet(out, QStringLiteral("SB"), m_stepBlocks, unit, m_stepTimes);
+    writeSet(out, QStringLiteral("B"), selectedBlocks(), count, unit, MeasTimes->text());
+    out << "QN " << quickCount << '\n';
+    writeSet(out, QStringLiteral("QB"), m_quickBlocks, quickCount, unit, quickTimes);
+    out << "SN " << stepCount << '\n';
+    writeSet(out, QStringLiteral("SB"), m_stepBlocks, stepCount, unit, stepTimes);
     out.flush();
-    if (!file.commit())
+    if (!file.commit()) {
         qDebug() << "Can't open block-file" << name;
+        reportBlockFileFailure(name, file.errorString());
+        return;
+    }
+    // The field names the file as written, suffix included, so that "File" measures it.
+    BlockDefFile->setText(name);
+    revalidate();
 }
 
 void ScheduleEdit::loadBlockFile(const QString &fname)
@@ -183,36 +255,22 @@ void ScheduleEdit::loadBlockFile(const QString &fname)
     if (isFormat9809(fname))
         return;
     readBlockFromNormal(fname);
+    revalidate();
 }
 
 void ScheduleEdit::readBlockFromNormal(const QString &fname)
 {
-    QFile file(fname);
-    if (!isReadableBlockFile(fname, true) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const BlockFileContents contents = readBlockFileContents(fname, true);
+    if (!contents.read)
         return;
-
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    SetLists quick;
-    SetLists step;
-    int unit = -1;
-    QTextStream in(&file);
-    QString line;
-    while (in.readLineInto(&line)) {
-        const QStringList items = line.simplified().split(blanks);
-        const QString &tag = items.first();
-        if (tag == QLatin1String("U")) {
-            unit = intItem(items, 1);
-        } else if (tag == QLatin1String("QN")) {
-            m_quickCount = clampedCount(items.size() < 2 ? 1 : intItem(items, 1));
-        } else if (tag == QLatin1String("SN")) {
-            m_stepCount = clampedCount(items.size() < 2 ? 1 : intItem(items, 1));
-        } else if (tag == QLatin1String("QB")) {
-            appendNode(quick, items);
-        } else if (tag == QLatin1String("SB")) {
-            appendNode(step, items);
-        }
-    }
+    const BlockFileSet &quick = contents.quick;
+    const BlockFileSet &step = contents.step;
+    if (quick.count >= 0)
+        m_quickCount = quick.count;
+    if (step.count >= 0)
+        m_stepCount = step.count;
     // An unknown unit keeps the display unit; its positions are taken in eV.
+    const int unit = contents.unit;
     const bool knownUnit = unit >= 0 && unit < BlockUnit->count();
     const int fileUnit = knownUnit ? unit : Units::UnitEV;
     if (knownUnit) {
@@ -220,10 +278,11 @@ void ScheduleEdit::readBlockFromNormal(const QString &fname)
         m_stepBlocks->setUnit(unit);
     }
 
-    m_quickBlocks->applyDefinition(m_quickCount, positionsInEv(quick.positions, fileUnit),
+    const double edge = edgeEnergy();
+    m_quickBlocks->applyDefinition(m_quickCount, blockFilePositionsInEv(quick.positions, fileUnit, m_spacing, edge),
                                    quick.points, {});
     m_quickTimes = quick.times.join(QStringLiteral(", "));
-    m_stepBlocks->applyDefinition(m_stepCount, positionsInEv(step.positions, fileUnit),
+    m_stepBlocks->applyDefinition(m_stepCount, blockFilePositionsInEv(step.positions, fileUnit, m_spacing, edge),
                                   step.points, {});
     m_stepTimes = step.times.join(QStringLiteral(", "));
 
@@ -243,6 +302,16 @@ void ScheduleEdit::readBlockFromNormal(const QString &fname)
         m_quickBlocks->setCount(otherCount);
     else
         m_stepBlocks->setCount(otherCount);
+
+    // Values that cannot be measured are loaded as they are (the entry shows them and is in
+    // error), with a warning on the entry and a log line each.
+    m_loadWarnings.clear();
+    const QStringList problems = blockFileErrors(fname);
+    if (!problems.isEmpty())
+        m_loadWarnings << tr("Block file %1 was loaded with values that cannot be measured.")
+                              .arg(QFileInfo(fname).fileName());
+    for (const QString &problem : problems)
+        qWarning().noquote() << problem;
 }
 
 void ScheduleEdit::readBlockFrom9809(const QString &)

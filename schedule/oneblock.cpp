@@ -14,14 +14,14 @@ double numberOf(const QString &text)
   return ok && std::isfinite(value) ? value : 0.0;
 }
 
-double valueIn(double eV, int unit)
+double valueIn(double eV, int unit, double d)
 {
-  return Units::instance().keVToUnit(eV / 1000, unit);
+  return Units::instance().keVToUnit(eV / 1000, unit, d);
 }
 
-double energyOf(double value, int unit)
+double energyOf(double value, int unit, double d)
 {
-  return Units::instance().unitToKeV(value, unit) * 1000;
+  return Units::instance().unitToKeV(value, unit, d) * 1000;
 }
 
 // "R-40", "r40", "R+40" and "R" are relative; a one-character text is tested whole.
@@ -33,13 +33,32 @@ bool isRelativeText(const QString &text)
 } // namespace
 
 OneBlock::OneBlock(QWidget *parent)
-  : QFrame(parent)
+  : QFrame(parent), m_spacing(Units::InitialD)
 {
   setupUi(this);
-  connect(StartPos, &QLineEdit::editingFinished, this, &OneBlock::startPosEdited);
-  connect(Points, &QLineEdit::editingFinished, this, &OneBlock::pointsEdited);
-  connect(Delta, &QLineEdit::editingFinished, this, &OneBlock::deltaEdited);
+  // Only a real edit counts: the cursor passing through a field (Tab, a click elsewhere) also
+  // finishes editing, and re-reading a shown step would recount the points.
+  connect(StartPos, &QLineEdit::editingFinished, this, [this] {
+    if (takeEdit(StartPos))
+      startPosEdited();
+  });
+  connect(Points, &QLineEdit::editingFinished, this, [this] {
+    if (takeEdit(Points))
+      pointsEdited();
+  });
+  connect(Delta, &QLineEdit::editingFinished, this, [this] {
+    if (takeEdit(Delta))
+      deltaEdited();
+  });
   setHeadingsVisible(false);
+}
+
+bool OneBlock::takeEdit(QLineEdit *field)
+{
+  if (!field->isModified())
+    return false;
+  field->setModified(false);
+  return true;
 }
 
 int OneBlock::pointCount() const
@@ -57,8 +76,8 @@ double OneBlock::stepSize() const
 
 double OneBlock::shownValue() const
 {
-  const double value = valueIn(m_position, m_unit);
-  return m_relative ? value - valueIn(m_edge, m_unit) : value;
+  const double value = valueIn(m_position, m_unit, m_spacing);
+  return m_relative ? value - valueIn(m_edge, m_unit, m_spacing) : value;
 }
 
 QString OneBlock::positionText() const
@@ -81,11 +100,11 @@ void OneBlock::startPosEdited()
     // The position whose value in this unit lies x above the edge's value, so that
     // what is typed is what showNode() shows, in every unit.
     const double x = numberOf(text.mid(1));
-    position = energyOf(valueIn(m_edge, m_unit) + x, m_unit);
+    position = energyOf(valueIn(m_edge, m_unit, m_spacing) + x, m_unit, m_spacing);
     if (!std::isfinite(position))
       position = m_edge;
   } else {
-    position = energyOf(numberOf(text), m_unit);
+    position = energyOf(numberOf(text), m_unit, m_spacing);
     if (!std::isfinite(position))
       position = 0;
   }

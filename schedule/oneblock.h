@@ -22,6 +22,9 @@ public:
   void setNodePosition(double eV) { m_position = eV; }
   double edge() const { return m_edge; }                 // eV
   void setEdge(double eV) { m_edge = eV; }
+  // Lattice spacing in A of the entry's crystal, for "deg"; not redisplayed here.
+  double spacing() const { return m_spacing; }
+  void setSpacing(double d) { m_spacing = d; }
 
   // The Points text as a decimal integer (0 when it is not one) and the Delta
   // text as a number (0 when it is not a finite number).
@@ -66,8 +69,12 @@ public slots:
   void showNode();
 
 private:
+  // True once per edit the operator made in the field since it was last set or taken.
+  static bool takeEdit(QLineEdit *field);
+
   int m_unit = 0;
   bool m_relative = false;
   double m_position = 0;
   double m_edge = 0;
+  double m_spacing;
 };

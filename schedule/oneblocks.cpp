@@ -34,7 +34,7 @@ int pointsForStep(double span, double step)
 } // namespace
 
 OneBlocks::OneBlocks(QWidget *parent)
-  : QFrame(parent), m_layout(new QGridLayout(this))
+  : QFrame(parent), m_layout(new QGridLayout(this)), m_spacing(Units::InitialD)
 {
   m_layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -71,6 +71,7 @@ OneBlock *OneBlocks::makeNode(int k) const
     node->setEdge(m_edge);
   }
   node->setUnit(m_unit);
+  node->setSpacing(m_spacing);
   node->setRelative(m_relative);
   if (m_displayed)
     node->showNode();
@@ -140,6 +141,10 @@ void OneBlocks::setEdge(double eV)
   // A non-finite edge would carry every node with it for good.
   if (!std::isfinite(eV))
     return;
+  // The same edge again (a target field left without a change) moves nothing, not even by
+  // the rounding of position - edge + edge.
+  if (m_edgeGiven && eV == m_edge)
+    return;
   m_edge = eV;
   m_edgeGiven = true;
   m_displayed = true;
@@ -150,13 +155,48 @@ void OneBlocks::setEdge(double eV)
   }
 }
 
+void OneBlocks::setSpacing(double d)
+{
+  m_spacing = d;
+  m_displayed = true;
+  for (OneBlock *node : madeNodes()) {
+    node->setSpacing(d);
+    node->showNode();
+  }
+}
+
+double OneBlocks::valueIn(double eV, int unit) const
+{
+  return Units::instance().keVToUnit(eV / 1000, unit, m_spacing);
+}
+
+bool OneBlocks::reaches(int k) const
+{
+  const OneBlock *n = node(k);
+  return n && Units::instance().reaches(n->nodePosition() / 1000, m_spacing);
+}
+
+bool OneBlocks::showable(int last, int unit) const
+{
+  if (unit != Units::UnitDeg)
+    return true;
+  for (int k = 0; k <= last; ++k)
+    if (!reaches(k))
+      return false;
+  return true;
+}
+
+double OneBlocks::nodeValue(int k) const
+{
+  const OneBlock *n = node(k);
+  return n ? valueIn(n->nodePosition(), m_unit) : 0.0;
+}
+
 double OneBlocks::blockSpan(int k) const
 {
   if (k < 0 || k >= m_count)
     return 0;
-  const Units &units = Units::instance();
-  return units.keVToUnit(node(k + 1)->nodePosition() / 1000, m_unit)
-         - units.keVToUnit(node(k)->nodePosition() / 1000, m_unit);
+  return nodeValue(k + 1) - nodeValue(k);
 }
 
 void OneBlocks::applyDefinition(int n, const QStringList &positions, const QList<int> &points,

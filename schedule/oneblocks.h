@@ -44,6 +44,19 @@ public:
   // New edge energy in eV; every node keeps its distance from the edge. A
   // non-finite energy is ignored.
   void setEdge(double eV);
+  // Lattice spacing in A of the entry's crystal, by which "deg" is converted; redisplays
+  // every node (steps are not recomputed).
+  double spacing() const { return m_spacing; }
+  void setSpacing(double d);
+  // An energy in eV as a value of the given unit (-1 for an angle out of reach).
+  double valueIn(double eV, int unit) const;
+  // True when the crystal of the set's spacing reflects node k's energy, and so when it
+  // has an angle ("deg" shows -1 otherwise).
+  bool reaches(int k) const;
+  // True when nodes 0 to last have a value in `unit`.
+  bool showable(int last, int unit) const;
+  // Node k's position in the set's unit.
+  double nodeValue(int k) const;
   // value(node k + 1) - value(node k) in the set's unit; 0 when k is not a block below count().
   double blockSpan(int k) const;
   // Sets count n and the given nodes: positions as definition texts in eV,
@@ -86,6 +99,7 @@ private:
   int m_count = 0;
   int m_unit = 0;
   double m_edge = 0;
+  double m_spacing;
   bool m_edgeGiven = false;            // nodes follow the set's edge once one is given
   bool m_relative = false;
   bool m_displayed = false;            // nodes have been shown in the set's unit

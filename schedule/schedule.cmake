@@ -5,6 +5,7 @@ vimbrel_library(vimbrel_schedule
     ${CMAKE_CURRENT_LIST_DIR}/blockfilecheck.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfilecheck.h
     ${CMAKE_CURRENT_LIST_DIR}/entrychecks.cpp ${CMAKE_CURRENT_LIST_DIR}/entrynotes.h
     ${CMAKE_CURRENT_LIST_DIR}/rowfindings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blockfile.h ${CMAKE_CURRENT_LIST_DIR}/entrylimits.cpp
     ${CMAKE_SOURCE_DIR}/forms/ScheduleEdit.ui
   LIBS vimbrel_blocks vimbrel_widgets vimbrel_config vimbrel_xray Qt6::Widgets)
 # scheduleedit.h and oneblock.h include generated form headers, so their users need those folders too.

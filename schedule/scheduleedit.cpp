@@ -65,6 +65,8 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
     m_stepBlocks = new OneBlocks(this);
     m_quickBlocks->buildNodes(Blocks->maximum());
     m_stepBlocks->buildNodes(Blocks->maximum());
+    m_quickBlocks->setSpacing(m_spacing);
+    m_stepBlocks->setSpacing(m_spacing);
     // Node fields stay wide enough for a text like "R-1100.5" however many blocks are shown.
     const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("R-0000.00")) + 8;
     // Set on the sets, not node by node: nodes are made when first shown, and most never are.
@@ -116,6 +118,7 @@ ScheduleEdit::~ScheduleEdit()
     // Top-level helpers without a parent widget go with the entry.
     delete m_errorsBox;
     delete m_warningsBox;
+    delete m_blockFileBox;
     delete m_fileDialog;
 }
 
@@ -226,6 +229,14 @@ bool ScheduleEdit::validate()
         errors << tr("Holder No. must be specified.");
     if (elementFailed)
         errors << tr("Target Element must be specified.");
+    const QStringList crystalFailures = elementFailed ? QStringList() : crystalErrors();
+    const QStringList blockFailures = blockErrors();
+    errors << crystalFailures << blockFailures;
+    if (!crystalFailures.isEmpty())
+        setFieldStyle(MonoCrystal, ErrorColour);
+    if (!blockFailures.isEmpty())
+        setFieldStyle(BlockUnit, ErrorColour);
+    colourBlockFields();
     QStringList warnings;
     if (sampleFailed)
         warnings << tr("Sample ID is not specified.");
@@ -233,6 +244,7 @@ bool ScheduleEdit::validate()
         warnings << tr("Target Edge is not specified.");
     if (fileFailed)
         warnings << tr("Data File Nmae is not specified.");
+    warnings << m_loadWarnings;
     addFurtherChecks(errors, warnings);
 
     m_hasErrors = !errors.isEmpty();
@@ -285,47 +297,18 @@ void ScheduleEdit::showWarningsBox()
 
 // ---- reactions of the form ----
 
-void ScheduleEdit::chooseAutoCrystal()
-{
-    const QVector<CrystalDef> &crystals = ConfiguredTables::instance().crystals.crystals();
-    if (crystals.isEmpty())
-        return;
-    const double e = edgeEnergy();
-    const CrystalDef *chosen = &crystals.first();
-    for (const CrystalDef &crystal : crystals) {
-        if (crystal.lower < e && e <= crystal.upper) {
-            chosen = &crystal;
-            break;
-        }
-    }
-    Units::instance().setD(chosen->spacing);
-}
-
-void ScheduleEdit::redisplayNodes()
-{
-    if (m_quickBlocks)
-        m_quickBlocks->showNodes();
-    if (m_stepBlocks)
-        m_stepBlocks->showNodes();
-}
-
 void ScheduleEdit::newTargetSelected()
 {
     const double e = edgeEnergy();
     m_quickBlocks->setEdge(e);
     m_stepBlocks->setEdge(e);
     if (MonoCrystal->currentIndex() == 0)
-        chooseAutoCrystal();
+        applyCrystal();
 }
 
-void ScheduleEdit::newMonoCrystalSelected(int idx)
+void ScheduleEdit::newMonoCrystalSelected(int)
 {
-    const QVector<CrystalDef> &crystals = ConfiguredTables::instance().crystals.crystals();
-    if (idx == 0)
-        chooseAutoCrystal();
-    else if (idx >= 1 && idx <= crystals.size())
-        Units::instance().setD(crystals.at(idx - 1).spacing);
-    redisplayNodes();
+    applyCrystal();
 }
 
 void ScheduleEdit::newScanTypeSelected(int idx)
@@ -441,15 +424,35 @@ QStringList ScheduleEdit::toRow() const
     row << MeasDark->currentText() << Tuning->currentText() << MonoCrystal->currentText()
         << ScanType->currentText() << MeasMode->currentText() << BlockDefType->currentText()
         << StdBlockType->currentText();
-    row << BlockDefFile->text() << MeasTimes->text() << QString::number(Blocks->value())
-        << BlockUnit->currentText();
     const OneBlocks *blocks = selectedBlocks();
     const int n = Blocks->value();
+    // An energy that the entry's crystal cannot reflect has no angle ("deg" shows -1): such a
+    // row is written in eV, so that no energy is lost.
+    const bool inEv = !blocks->showable(n, BlockUnit->currentIndex());
+    row << BlockDefFile->text() << MeasTimes->text() << QString::number(Blocks->value())
+        << (inEv ? Units::names().at(Units::UnitEV) : BlockUnit->currentText());
     for (int k = 0; k <= n; ++k) {
         const OneBlock *node = blocks->node(k);
-        row << node->StartPos->text() << node->Points->text() << node->Delta->text();
+        if (inEv)
+            row << nodeTextsInEv(blocks, k);
+        else
+            row << node->StartPos->text() << node->Points->text() << node->Delta->text();
     }
     return row;
+}
+
+// Node k's three texts as unit eV would show them.
+QStringList ScheduleEdit::nodeTextsInEv(const OneBlocks *blocks, int k)
+{
+    const OneBlock *node = blocks->node(k);
+    const double position = node->nodePosition();
+    const QString start = node->isRelative() ? QLatin1Char('R') + Units::sixDigits(position - node->edge())
+                                             : Units::sixDigits(position);
+    const int points = node->pointCount();
+    QString step;
+    if (k < blocks->count() && points > 0)
+        step = Units::sixDigits((blocks->node(k + 1)->nodePosition() - position) / points);
+    return {start, node->Points->text(), step};
 }
 
 static void setChoice(QComboBox *box, const ChoiceTable &table, const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 // One schedule entry: the editor row of one measurement. The entry's values are the
 // contents of its form fields; validation colours them and collects errors and warnings.
+#include <QColor>
 #include <QFrame>
 #include <QList>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include "schedule/entrynotes.h"
 #include "ui_ScheduleEdit.h"
 #include "widgets/fileselectdialog.h"
+#include "xray/units.h"
 #include "xray/xraydatabase.h"
 
 class OneBlocks;
@@ -59,6 +61,25 @@ public:
     double measTime(int block) const;
     static double measTimeOf(const QString &times, int block);
 
+    // The crystal the entry measures with, as an index of the configured crystal table: the
+    // one chosen in MonoCrystal, or the automatic choice for the edge; -1 without crystals.
+    int crystalIndex() const;
+    int autoCrystalIndex() const;
+    QString crystalName() const; // "-" without crystals
+    // Energies in eV within the reach of that crystal: Bragg angles from 90 down to 1 degree.
+    void crystalReach(double *lowEV, double *highEV) const;
+    // Errors when crystals are configured and none reaches the edge energy, or the chosen one does not.
+    QStringList crystalErrors() const;
+    // Errors of what would be sent for the blocks: positions out of the crystal's reach or not
+    // finite, point counts outside 1 to 100000, steps of 0, measuring times that are not
+    // positive finite seconds (up to one day); for a block file, those of the file.
+    QStringList blockErrors() const;
+    // The errors of the values the block file would give the selected scan type; none for a
+    // file that cannot be read.
+    QStringList blockFileErrors(const QString &fname) const;
+    // Lattice spacing in A of that crystal, by which this entry converts angles.
+    double crystalSpacing() const { return m_spacing; }
+
     OneBlocks *quickBlocks() const { return m_quickBlocks; }
     OneBlocks *stepBlocks() const { return m_stepBlocks; }
     // The block set of the selected scan type.
@@ -73,6 +94,8 @@ public:
     QMessageBox *errorsBox() const { return m_errorsBox; }
     QMessageBox *warningsBox() const { return m_warningsBox; }
     bool blockFileSaveMode() const { return m_saveMode; }
+    // Shown when a block file could not be written; null until then.
+    QMessageBox *blockFileMessageBox() const { return m_blockFileBox; }
 
     // True when the first line of the file contains "9809"; false also when it cannot be opened.
     static bool isFormat9809(const QString &fname);
@@ -80,6 +103,8 @@ public:
     static QString completedBlockFileName(const QString &fname);
 
 signals:
+    // A line for the log window (a block file that could not be written).
+    void log(const QString &msg, const QColor &colour);
     void insertUp();
     void insertDown();
     void copy();
@@ -114,26 +139,41 @@ private:
     void readRowFindings(const QStringList &row, int line);
     void watchForOperatorEdit(QWidget *field);
     void operatorEdited(QWidget *field);
-    void chooseAutoCrystal();
-    void redisplayNodes();
+    void applyCrystal();
     void setRelativeAll(bool relative);
+    struct SentBlocks
+    {
+        QVector<double> positionsEV;
+        QStringList positionTexts;
+        QVector<int> points;
+        QStringList pointTexts;
+        QVector<double> spans;
+        QVector<double> steps;
+        QStringList timeItems;
+    };
+    QStringList sentBlockErrors(const SentBlocks &sent) const;
+    void colourBlockFields();
     void applyNodeColumns(const QStringList &row);
+    static QStringList nodeTextsInEv(const OneBlocks *blocks, int k);
     void alignBlocksWithUserSet();
     static bool isStepOfPointCount(const OneBlocks *blocks, int k, const QString &stepText);
     void showErrorsBox();
     void showWarningsBox();
     void updateMessageBoxes();
     void ensureFileDialog();
+    void reportBlockFileFailure(const QString &name, const QString &reason);
     QString effectiveEdgeName() const;
 
     OneBlocks *m_quickBlocks = nullptr;
     OneBlocks *m_stepBlocks = nullptr;
+    double m_spacing = Units::InitialD;
     int m_quickCount = 1;
     int m_stepCount = 4;
     QString m_quickTimes = QStringLiteral("300");
     QString m_stepTimes = QStringLiteral("1,1,1,1");
 
     QStringList m_errors;
+    QStringList m_loadWarnings; // of the last block file read
     QStringList m_warnings;
     bool m_hasErrors = false;
     bool m_hasWarnings = false;
@@ -144,6 +184,7 @@ private:
     QPointer<FileSelectDialog> m_fileDialog;
     QPointer<QMessageBox> m_errorsBox;
     QPointer<QMessageBox> m_warningsBox;
+    QPointer<QMessageBox> m_blockFileBox;
 };
 
 Q_DECLARE_METATYPE(QVector<ScheduleEdit *>)

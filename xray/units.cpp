@@ -49,12 +49,22 @@ QString Units::sixDigits(double value)
 
 double Units::keVToUnit(double keV, int unit) const
 {
+  return keVToUnit(keV, unit, d());
+}
+
+double Units::unitToKeV(double value, int unit) const
+{
+  return unitToKeV(value, unit, d());
+}
+
+double Units::keVToUnit(double keV, int unit, double d) const
+{
   switch (unit) {
   case UnitEV: return keV * 1000;
   case UnitKeV: return keV;
   case UnitA: return hc / keV;
   case UnitDeg: {
-    const double s = (hc / keV) / (2 * d());
+    const double s = (hc / keV) / (2 * d);
     if (std::abs(s) > 1)
       return -1;
     return std::asin(s) / PI * 180;
@@ -63,16 +73,25 @@ double Units::keVToUnit(double keV, int unit) const
   }
 }
 
-double Units::unitToKeV(double value, int unit) const
+double Units::unitToKeV(double value, int unit, double d) const
 {
   switch (unit) {
   case UnitEV: return value / 1000;
   case UnitKeV: return value;
   case UnitA: return hc / value;
   case UnitDeg: {
-    const double lambda = 2 * std::sin(value / 180 * PI) * d();
+    // Only angles above 0 and up to 90 degrees are Bragg angles: -1 (an angle out of
+    // reach as shown) or 100 must not come back as an energy.
+    if (!(value > 0 && value <= 90))
+      return std::nan("");
+    const double lambda = 2 * std::sin(value / 180 * PI) * d;
     return hc / lambda;
   }
   default: return 0;
   }
+}
+
+bool Units::reaches(double keV, double d) const
+{
+  return std::isfinite(keV) && keV > 0 && (hc / keV) / (2 * d) <= 1;
 }

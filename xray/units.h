@@ -28,8 +28,15 @@ public:
 
   const double hc;                          // keV * A, derived from hbar, c and e
 
+  // With the shared spacing d(): for places that belong to no schedule entry.
   double keVToUnit(double keV, int unit) const;   // -1 for an unreachable angle; 0 for an unknown unit
-  double unitToKeV(double value, int unit) const; // 0 for an unknown unit
+  // 0 for an unknown unit; NaN for an angle outside (0, 90] degrees.
+  double unitToKeV(double value, int unit) const;
+  // With the lattice spacing d of a given crystal (each entry converts with its own).
+  double keVToUnit(double keV, int unit, double d) const;
+  double unitToKeV(double value, int unit, double d) const;
+  // True when a crystal of spacing d reflects the energy at a first-order Bragg angle.
+  bool reaches(double keV, double d) const;
 
   // The lattice spacing d in A; safe to read from any thread.
   double d() const { return m_d.load(std::memory_order_relaxed); }

@@ -1,6 +1,7 @@
 // Unattended runs of the real vimbrel executable (offscreen) against our stand-in server
 // and target on 127.0.0.1: what the target received, what the run printed, how it ended.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -118,6 +119,9 @@ private slots:
     void targetFaultEndsTheRunWithStatus1();
     void refusedRunEndsWithStatus1_data();
     void refusedRunEndsWithStatus1();
+    void mixedCrystalAnglesReachTheTargetAsShown();
+    void unmeasurableEntriesAreRefused_data();
+    void unmeasurableEntriesAreRefused();
     void unreachableEndsWithStatus2_data();
     void unreachableEndsWithStatus2();
     void initialCommandListsReachTheirNodes();
@@ -341,6 +345,83 @@ void TestRunSchedule::refusedRunEndsWithStatus1()
     const QStringList commands = rig.commands();
     QCOMPARE(countOf(commands, QStringLiteral("SetAutoModeEnable")), 0);
     QCOMPARE(perEntry(commands).size(), 0);
+    QCOMPARE(countOf(commands, QStringLiteral("Start")), 0);
+}
+
+// A copper K row with one user block in "deg" on `crystal`: start and end angles, 50 points.
+static QString userBlockInDeg(const QString &holder, const QString &crystal, const QString &from,
+                              const QString &to, const QString &step)
+{
+    return QStringLiteral("%1,S%1,,,Cu_%1,Cu,K,N,N,%2,Quick,Trans,User,XAFS,,1,1,deg,%3,50,%5,%4,,")
+        .arg(holder, crystal, from, to, step);
+}
+
+void TestRunSchedule::mixedCrystalAnglesReachTheTargetAsShown()
+{
+    // Two entries on different crystals, in "deg": each target block carries the angles its
+    // row shows, whichever entry chose a crystal last.
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    const QStringList rows{
+        userBlockInDeg(QStringLiteral("1"), QStringLiteral("Si(111)"), QStringLiteral("13.1353"),
+                       QStringLiteral("12.4097"), QStringLiteral("-0.014512")),
+        userBlockInDeg(QStringLiteral("2"), QStringLiteral("Si(311)"), QStringLiteral("25.7952"),
+                       QStringLiteral("24.2994"), QStringLiteral("-0.029916")),
+        userBlockInDeg(QStringLiteral("3"), QStringLiteral("Si(111)"), QStringLiteral("13.1353"),
+                       QStringLiteral("12.4097"), QStringLiteral("-0.014512"))};
+    VimbrelRun run(rig);
+    QVERIFY2(run.start(batch(rig.writeConfig(), rig.writeSchedule(rows),
+                             QStringList(QStringLiteral("-confirm-prompts")))),
+             E2E_VIMBREL);
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(rig.commands().filter(QStringLiteral("SetBlock ")),
+             QStringList({QStringLiteral("SetBlock 0 13.1353 12.4097 0 1 50"),
+                          QStringLiteral("SetBlock 0 25.7952 24.2994 0 1 50"),
+                          QStringLiteral("SetBlock 0 13.1353 12.4097 0 1 50")}));
+}
+
+void TestRunSchedule::unmeasurableEntriesAreRefused_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QByteArray>("blockFile");
+    QTest::newRow("edge below every crystal")
+        << QStringLiteral("2,CuL,,,CuL,Cu,L3,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV") << QByteArray();
+    QTest::newRow("block file of absurd values")
+        << QStringLiteral("2,CuF,,,CuF,Cu,K,N,N,-,Quick,Trans,File,XAFS,odd.prm,1,1,eV")
+        << QByteArray("N 1\nU 0\nQN 1\nQB 0 8700 2147483647 1e+308\nQB 1 1e+308 0 0\n");
+    QTest::newRow("measuring time below 0")
+        << QStringLiteral("2,CuT,,,CuT,Cu,K,N,N,-,Quick,Trans,User,XAFS,,-300,1,eV,8700,50,10,9200,,") << QByteArray();
+}
+
+void TestRunSchedule::unmeasurableEntriesAreRefused()
+{
+    // An entry that would send the target something else than it shows keeps the whole run
+    // from starting, and the batch run ends with status 1.
+    QFETCH(QString, second);
+    QFETCH(QByteArray, blockFile);
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    if (!blockFile.isEmpty()) {
+        QFile file(rig.path(QStringLiteral("odd.prm")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(blockFile);
+    }
+    const QStringList rows{threeEntries().at(0), second};
+    VimbrelRun run(rig);
+    QVERIFY2(run.start(batch(rig.writeConfig(), rig.writeSchedule(rows),
+                             QStringList(QStringLiteral("-confirm-prompts")))),
+             E2E_VIMBREL);
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(run.output.contains("Some invalid values are in the Schedule."), qPrintable(run.explain()));
+    const QStringList commands = rig.commands();
+    QCOMPARE(countOf(commands, QStringLiteral("SetAutoModeEnable")), 0);
+    QCOMPARE(countOf(commands, QStringLiteral("SetBlock")), 0);
     QCOMPARE(countOf(commands, QStringLiteral("Start")), 0);
 }
 

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <cmath>
 
 #include "app/configstore.h"
 #include "app/tables.h"
@@ -25,6 +26,13 @@ private slots:
     void userBlocksOfARealEntry();
     void blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent();
     void blockFileGoneAfterStartEndsTheEntryWithAnError();
+    void savedUserBlocksGoOutUnchangedAsFile_data();
+    void savedUserBlocksGoOutUnchangedAsFile();
+    void mixedCrystalsSendEachEntrysOwnAngles_data();
+    void mixedCrystalsSendEachEntrysOwnAngles();
+    void absurdBlocksAreRefusedAtStart_data();
+    void absurdBlocksAreRefusedAtStart();
+    void blockFileTurnedAbsurdAfterStartEndsTheEntry();
     void refusedStartIsShownOnThePanel();
     void unconnectedClientRefusesTheStart();
     void removedEntryIsSkippedWithoutCrash();
@@ -198,6 +206,228 @@ void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
     QCOMPARE(h.commandsFrom(from),
              QStringList({"SetXafsMode 1", "SelectXafsMeasMode 5", "SetXafsFileName " + e->DataFile->text(),
                           "SetXafsMeasComment " + e->Comment->text(), "Stop"}));
+}
+
+// The block commands the engine sends for the selected set of `e` as it stands.
+static QStringList blockCommands(ScheduleEdit *e)
+{
+    const OneBlocks *set = e->selectedBlocks();
+    const int n = e->Blocks->value();
+    QStringList commands{QStringLiteral("SetBlockUnit %1").arg(e->BlockUnit->currentIndex()),
+                         QStringLiteral("SetBlockNum %1").arg(n)};
+    for (int k = 0; k < n; ++k)
+        commands << QStringLiteral("SetBlock %1 %2 %3 0 %4 %5")
+                        .arg(k)
+                        .arg(QString::number(set->nodeValue(k), 'g', 6), QString::number(set->nodeValue(k + 1), 'g', 6),
+                             QString::number(e->measTime(k), 'g', 6))
+                        .arg(set->node(k)->pointCount());
+    return commands;
+}
+
+void TestExecSchedule::savedUserBlocksGoOutUnchangedAsFile_data()
+{
+    QTest::addColumn<int>("scanType");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("unit");
+    QTest::newRow("quick, 3 blocks, eV") << 0 << 3 << 0;
+    QTest::newRow("quick, 1 block, deg") << 0 << 1 << 3;
+    QTest::newRow("step, 5 blocks, keV") << 1 << 5 << 1;
+    QTest::newRow("step, 2 blocks, A") << 1 << 2 << 2;
+}
+
+void TestExecSchedule::savedUserBlocksGoOutUnchangedAsFile()
+{
+    // Blocks set by hand, saved with "Save" and measured as "File": the engine loads the file at
+    // its block stage and sends the count, positions, times and points that were set.
+    QFETCH(int, scanType);
+    QFETCH(int, count);
+    QFETCH(int, unit);
+    QTemporaryDir dir;
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    e->ScanType->setCurrentIndex(scanType);
+    e->BlockDefType->setCurrentIndex(2);
+    e->Blocks->setValue(count);
+    OneBlocks *set = e->selectedBlocks();
+    for (int k = 0; k <= count; ++k)
+        set->node(k)->setStartText(QString::number(8700 + 150 * k));
+    for (int k = 0; k < count; ++k)
+        set->node(k)->setPointsText(QString::number(20 + 3 * k));
+    e->MeasTimes->setText(QStringLiteral("2, 4.5"));
+    e->BlockUnit->setCurrentIndex(unit);
+    const QStringList expected = blockCommands(e.get());
+    const QString path = dir.filePath(QStringLiteral("mine.prm"));
+    e->saveBlockFile(path);
+    e->BlockDefType->setCurrentIndex(1);
+    e->BlockDefFile->setText(path);
+    QVERIFY(e->validate() || !e->hasErrors());
+
+    EngineHarness h;
+    runToMoves(h, {e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    const int from = h.recorder.commands.size();
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("Start", from));
+    QCOMPARE(h.commandsFrom(from + 4),
+             expected + QStringList({"SetXafsFileName " + e->DataFile->text(), "Start"}));
+}
+
+void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles_data()
+{
+    QTest::addColumn<bool>("si311First");
+    QTest::newRow("Si(111) entry, then Si(311)") << false;
+    QTest::newRow("Si(311) entry, then Si(111)") << true;
+}
+
+void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
+{
+    // A copper entry on Si(111) and a molybdenum entry on Si(311), user blocks in "deg": each is
+    // sent the angles of its own crystal, whichever entry chose a crystal last.
+    QFETCH(bool, si311First);
+    auto userBlocksInDeg = [](const QString &holder, const QString &element, int crystal, double from) {
+        ScheduleEdit *e = copperEntry(holder);
+        e->TargetElm->setText(element);
+        emit e->TargetElm->editingFinished();
+        e->MonoCrystal->setCurrentIndex(crystal);
+        e->BlockDefType->setCurrentIndex(2);
+        e->Blocks->setValue(1);
+        e->selectedBlocks()->node(0)->setStartText(QString::number(from));
+        e->selectedBlocks()->node(1)->setStartText(QString::number(from + 500));
+        e->selectedBlocks()->node(0)->setPointsText(QStringLiteral("50"));
+        e->BlockUnit->setCurrentIndex(3);
+        e->validate();
+        return e;
+    };
+    std::unique_ptr<ScheduleEdit> a;
+    std::unique_ptr<ScheduleEdit> b;
+    if (si311First) {
+        b.reset(userBlocksInDeg(QStringLiteral("2"), QStringLiteral("Mo"), 2, 19800));
+        a.reset(userBlocksInDeg(QStringLiteral("1"), QStringLiteral("Cu"), 1, 8700));
+    } else {
+        a.reset(userBlocksInDeg(QStringLiteral("1"), QStringLiteral("Cu"), 1, 8700));
+        b.reset(userBlocksInDeg(QStringLiteral("2"), QStringLiteral("Mo"), 2, 19800));
+    }
+    QVERIFY2(!a->hasErrors(), qPrintable(a->errors().join('\n')));
+    QVERIFY2(!b->hasErrors(), qPrintable(b->errors().join('\n')));
+    // First-order Bragg angles worked out here for each spacing.
+    auto angle = [](double eV, double d) {
+        return QString::number(std::asin(12.398424360742055 / (eV / 1000) / (2 * d)) * 180 / 3.141592653589793, 'g', 6);
+    };
+    auto setBlock = [&](double from, double d) {
+        return QStringLiteral("SetBlock 0 %1 %2 0 300 50").arg(angle(from, d), angle(from + 500, d));
+    };
+    const QList<ScheduleEdit *> order = si311First ? QList<ScheduleEdit *>{b.get(), a.get()}
+                                                   : QList<ScheduleEdit *>{a.get(), b.get()};
+    EngineHarness h;
+    runToMoves(h, order);
+    QVERIFY(h.waitForCommand("MoveSHolderTo " + order.at(0)->HolderNo->text()));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("Start"));
+    const int afterFirst = h.recorder.commands.size();
+    QSignalSpy prompts(h.exec, &Exec::newPrompt);
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    // The two edges lie in different mirror-mode ranges: the operator is asked first.
+    QTRY_VERIFY(!prompts.isEmpty());
+    for (const QVariantList &prompt : std::as_const(prompts))
+        h.post([&h, prompt] { h.exec->noticedPromptOk(prompt.at(1).value<PromptType>()); });
+    QVERIFY(h.waitForCommand("MoveSHolderTo " + order.at(1)->HolderNo->text(), afterFirst));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("Start", afterFirst + 1));
+    const QStringList sent = h.recorder.commands.filter(QStringLiteral("SetBlock "));
+    const QString own111 = setBlock(8700, 3.13553);
+    const QString own311 = setBlock(19800, 1.63747);
+    // With the other entry's spacing the angles would differ.
+    QVERIFY(own111 != setBlock(8700, 1.63747));
+    QVERIFY(own311 != setBlock(19800, 3.13553));
+    QCOMPARE(sent, si311First ? QStringList({own311, own111}) : QStringList({own111, own311}));
+}
+
+void TestExecSchedule::absurdBlocksAreRefusedAtStart_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("points") << "points" << "2147483647" << "Block 0 has 2147483647 points; a block has 1 to 100000.";
+    QTest::newRow("time") << "times" << "1e+308"
+                          << "Measuring time \"1e+308\" of block 0 is not a number of seconds above 0 and up to 86400.";
+    QTest::newRow("negative time") << "times" << "-300"
+                                   << "Measuring time \"-300\" of block 0 is not a number of seconds above 0 and up to 86400.";
+    QTest::newRow("end position") << "end" << "1e+308"
+                                  << "Block node 1 at 1e+308 eV is outside the reach of crystal Si111 (1977.1 to 113284.4 eV).";
+    QTest::newRow("block file") << "file" << "QN 1\nQB 0 8700 2147483647 1e+308\nQB 1 1e+308 0 0\n"
+                                << "Block file odd.prm: Block node 1 at 1e+308 eV is outside the reach of crystal Si111 "
+                                   "(1977.1 to 113284.4 eV).";
+}
+
+void TestExecSchedule::absurdBlocksAreRefusedAtStart()
+{
+    // The engine itself refuses a run in which an entry would send what no instrument can do.
+    QFETCH(QString, what);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    e->BlockDefType->setCurrentIndex(2);
+    e->Blocks->setValue(1);
+    e->selectedBlocks()->node(0)->setStartText(QStringLiteral("8700"));
+    e->selectedBlocks()->node(1)->setStartText(QStringLiteral("9200"));
+    e->selectedBlocks()->node(0)->setPointsText(QStringLiteral("50"));
+    if (what == QLatin1String("points")) {
+        e->selectedBlocks()->node(0)->setPointsText(text);
+    } else if (what == QLatin1String("times")) {
+        e->MeasTimes->setText(text);
+    } else if (what == QLatin1String("end")) {
+        e->selectedBlocks()->node(1)->setStartText(text);
+    } else {
+        const QString path = dir.filePath(QStringLiteral("odd.prm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        e->BlockDefType->setCurrentIndex(1);
+        e->BlockDefFile->setText(path);
+    }
+    EngineHarness h;
+    h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
+    h.setTargetReady();
+    QList<ScheduleEdit *> list{e.get()};
+    h.post([&h, list] { h.exec->start(list); });
+    QTRY_COMPARE(h.errorMessage(),
+                 QStringLiteral("Entry 1 cannot be measured as set (%1); the run is not started.").arg(reason));
+    QVERIFY(!h.running());
+    QCoreApplication::processEvents();
+    QCOMPARE(h.recorder.commands, QStringList());
+}
+
+void TestExecSchedule::blockFileTurnedAbsurdAfterStartEndsTheEntry()
+{
+    // The file was fine at Start and is changed before the engine loads it: nothing of it is sent.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("later.prm"));
+    auto writeFile = [&path](const QByteArray &content) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    };
+    writeFile("QN 1\nQB 0 8700 50 300\nQB 1 9200 0 0\n");
+    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    e->BlockDefType->setCurrentIndex(1);
+    e->BlockDefFile->setText(path);
+    QVERIFY(!e->validate() || !e->hasErrors());
+    QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join('\n')));
+    EngineHarness h;
+    QSignalSpy ended(h.exec, &Exec::entryEnded);
+    runToMoves(h, {e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    writeFile("QN 1\nQB 0 8700 50 -1\nQB 1 9200 0 0\n");
+    lowerMovesOf(h);
+    QTRY_VERIFY(!h.running());
+    QCOMPARE(h.errorMessage(),
+             QStringLiteral("Entry 1 cannot be measured as set: Block file later.prm: Measuring time \"-1\" of block 0 "
+                            "is not a number of seconds above 0 and up to 86400."));
+    QVERIFY(h.recorder.commands.filter(QStringLiteral("SetBlock")).isEmpty());
+    QVERIFY(!h.recorder.commands.contains(QStringLiteral("Start")));
+    QTRY_VERIFY(!ended.isEmpty());
+    QCOMPARE(ended.last().at(1).toInt(), int(Exec::EntryEndedWithError));
 }
 
 void TestExecSchedule::refusedStartIsShownOnThePanel()

@@ -1,10 +1,13 @@
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
 #include "entryfixture.h"
+#include "schedule/blockfile.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -23,6 +26,9 @@ private slots:
     void completedName();
     void writesTheStepExample();
     void writeIntoMissingDirectoryIsHarmless();
+    void failedSaveTellsTheOperator();
+    void relativePositionsInOtherUnits_data();
+    void relativePositionsInOtherUnits();
 
     void readsTheQuickExample();
     void withoutQnKeepsQuickCount();
@@ -30,6 +36,8 @@ private slots:
     void roundTripInOtherUnits_data();
     void roundTripInOtherUnits();
     void loadingBringsFieldsInLine();
+    void writtenFileGivesBackWhatWasSet_data();
+    void writtenFileGivesBackWhatWasSet();
 
     void file9809IsLeftUnread();
     void missingFileChangesNothing();
@@ -125,6 +133,70 @@ void TestBlockFile::writeIntoMissingDirectoryIsHarmless()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't open block-file")));
     entry.saveBlockFile(m_dir.filePath(QStringLiteral("no/such/dir/x.prm")));
     QCOMPARE(entry.toRow(), before);
+}
+
+void TestBlockFile::failedSaveTellsTheOperator()
+{
+    ScheduleEdit entry;
+    entry.BlockDefFile->setText(QStringLiteral("MyBlock.prm"));
+    QSignalSpy logs(&entry, &ScheduleEdit::log);
+    const QString name = m_dir.filePath(QStringLiteral("no/such/dir/x.prm"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't open block-file")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot write the block file \\[%1\\]: ")
+                                                              .arg(QRegularExpression::escape(name))));
+    entry.saveBlockDefFile();
+    emit entry.blockFileDialog()->fileSelected(name);
+    entry.blockFileDialog()->hide();
+    QMessageBox *box = entry.blockFileMessageBox();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+    QVERIFY(box->text().startsWith(QStringLiteral("Cannot write the block file [%1]: ").arg(name)));
+    QCOMPARE(logs.size(), 1);
+    QCOMPARE(logs.at(0).at(0).toString(), box->text());
+    QCOMPARE(logs.at(0).at(1).value<QColor>(), QColor(255, 0, 0));
+    QVERIFY(!QFile::exists(name));
+    box->hide();
+}
+
+void TestBlockFile::relativePositionsInOtherUnits_data()
+{
+    // Edge-relative positions are taken as typed ones: x above the edge's value in the unit.
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("keV") << 1 << "R-0.3" << "R1.1";
+    QTest::newRow("A") << 2 << "R0.04" << "R-0.1";
+    QTest::newRow("deg") << 3 << "R0.4" << "R-1.2";
+}
+
+void TestBlockFile::relativePositionsInOtherUnits()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    const QString path = writeFile(QStringLiteral("rel.prm"),
+                                   QStringLiteral("U %1\nQN 1\nQB 0 %2 50 300\nQB 1 %3 0 0\n")
+                                       .arg(unit).arg(start, end).toUtf8());
+    ScheduleEdit typed;
+    typed.BlockDefType->setCurrentIndex(2);
+    typed.BlockUnit->setCurrentIndex(unit);
+    typed.quickBlocks()->node(0)->setStartText(start);
+    typed.quickBlocks()->node(1)->setStartText(end);
+    const double startEV = typed.quickBlocks()->node(0)->nodePosition();
+    const double endEV = typed.quickBlocks()->node(1)->nodePosition();
+    const double edge = typed.edgeEnergy();
+    QVERIFY(startEV > edge - 400 && startEV < edge);
+    QVERIFY(endEV > edge && endEV < edge + 1500);
+
+    ScheduleEdit entry;
+    entry.loadBlockFile(path);
+    const OneBlocks *quick = entry.quickBlocks();
+    QVERIFY(qAbs(quick->node(0)->nodePosition() - startEV) < 1e-6);
+    QVERIFY(qAbs(quick->node(1)->nodePosition() - endEV) < 1e-6);
+    QVERIFY(quick->node(0)->isRelative());
+    QCOMPARE(quick->node(0)->pointCount(), 50);
+    QCOMPARE(entry.BlockUnit->currentIndex(), unit);
 }
 
 void TestBlockFile::readsTheQuickExample()
@@ -238,6 +310,125 @@ void TestBlockFile::loadingBringsFieldsInLine()
     QCOMPARE(entry.MeasTimes->text(), QStringLiteral("1, 2, 3"));
     QCOMPARE(entry.stepBlocks()->count(), 3);
     QCOMPARE(entry.quickBlocks()->count(), 2);
+}
+
+// What an entry sends and shows of one scan type: count, unit, and per node the position in
+// the unit (6 digits, as the target gets it), the point count and the measuring time.
+struct SetValues
+{
+    int count = 0;
+    int unit = 0;
+    QStringList positions;
+    QList<int> points;
+    QStringList times;
+};
+
+static SetValues setValues(const OneBlocks *set, int count, const QString &times)
+{
+    SetValues v;
+    v.count = count;
+    v.unit = set->unit();
+    for (int k = 0; k <= count; ++k)
+        v.positions << Units::sixDigits(set->nodeValue(k));
+    for (int k = 0; k < count; ++k) {
+        v.points << set->node(k)->pointCount();
+        v.times << Units::sixDigits(OneBlocks::measTimeOf(times, k));
+    }
+    return v;
+}
+
+static void compareSets(const SetValues &got, const SetValues &want)
+{
+    QCOMPARE(got.count, want.count);
+    QCOMPARE(got.unit, want.unit);
+    QCOMPARE(got.positions, want.positions);
+    QCOMPARE(got.points, want.points);
+    QCOMPARE(got.times, want.times);
+}
+
+// Gives the selected set `n` blocks typed in eV: node k at `base` + 100 k eV with 10 + k points.
+static void typeBlocks(ScheduleEdit &entry, int n, double base, const QString &times)
+{
+    entry.Blocks->setValue(n);
+    OneBlocks *set = entry.selectedBlocks();
+    for (int k = 0; k <= n; ++k)
+        set->node(k)->setStartText(QString::number(base + 100 * k));
+    for (int k = 0; k < n; ++k)
+        set->node(k)->setPointsText(QString::number(10 + k));
+    entry.MeasTimes->setText(times);
+}
+
+void TestBlockFile::writtenFileGivesBackWhatWasSet_data()
+{
+    QTest::addColumn<int>("scanType");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("unit");
+    for (int scanType : {0, 1})
+        for (int count = 1; count <= 10; ++count)
+            for (int unit = 0; unit < 4; ++unit)
+                QTest::addRow("%s %d blocks %s", scanType ? "step" : "quick", count,
+                              qPrintable(Units::names().at(unit)))
+                    << scanType << count << unit;
+}
+
+void TestBlockFile::writtenFileGivesBackWhatWasSet()
+{
+    // User blocks saved with "Save" and then measured as "File": the file, read back into a new
+    // entry or by the engine into the same one, gives every value set, of both scan types.
+    QFETCH(int, scanType);
+    QFETCH(int, count);
+    QFETCH(int, unit);
+    const int other = 1 - scanType;
+    const int otherCount = 11 - count;
+    ScheduleEdit entry;
+    entry.BlockDefType->setCurrentIndex(2);
+    entry.ScanType->setCurrentIndex(other);
+    typeBlocks(entry, otherCount, 8200, QStringLiteral("7, 8"));
+    entry.ScanType->setCurrentIndex(scanType);
+    QStringList times;
+    for (int k = 0; k < count; ++k)
+        times << QString::number(1.5 * (k + 1));
+    typeBlocks(entry, count, 8600, times.join(QStringLiteral(",")));
+    entry.BlockUnit->setCurrentIndex(unit);
+    OneBlocks *selected = entry.selectedBlocks();
+    OneBlocks *otherSet = scanType ? entry.quickBlocks() : entry.stepBlocks();
+    const SetValues want = setValues(selected, count, entry.MeasTimes->text());
+    QCOMPARE(want.points.size(), count);
+    // The other type's blocks as switching back would show them.
+    const SetValues wantOther = setValues(otherSet, otherCount, QStringLiteral("7, 8"));
+
+    const QString path = m_dir.filePath(QStringLiteral("set-%1-%2-%3.prm").arg(scanType).arg(count).arg(unit));
+    entry.saveBlockFile(path);
+    const QStringList lines = readLines(path);
+    const QString quickTag = scanType ? QStringLiteral("QN %1").arg(otherCount) : QStringLiteral("QN %1").arg(count);
+    const QString stepTag = scanType ? QStringLiteral("SN %1").arg(count) : QStringLiteral("SN %1").arg(otherCount);
+    QCOMPARE(lines.mid(0, 2), QStringList({QStringLiteral("N %1").arg(count), QStringLiteral("U %1").arg(unit)}));
+    QVERIFY(lines.contains(quickTag));
+    QVERIFY(lines.contains(stepTag));
+    const QString tag = scanType ? QStringLiteral("SB") : QStringLiteral("QB");
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^B "))).size(), count + 1);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^%1 ").arg(tag))).size(), count + 1);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^%1 ").arg(tag))).first(),
+             QStringLiteral("%1 0 %2 10 1.5").arg(tag, want.positions.first()));
+
+    // Measured as "File": the engine loads the file into the entry before it reads the blocks.
+    entry.BlockDefType->setCurrentIndex(1);
+    entry.BlockDefFile->setText(path);
+    entry.loadBlockFile(path);
+    compareSets(setValues(entry.selectedBlocks(), entry.Blocks->value(), entry.MeasTimes->text()), want);
+
+    ScheduleEdit reader;
+    reader.ScanType->setCurrentIndex(scanType);
+    reader.BlockDefType->setCurrentIndex(1);
+    reader.loadBlockFile(path);
+    compareSets(setValues(reader.selectedBlocks(), reader.Blocks->value(), reader.MeasTimes->text()), want);
+    QCOMPARE(reader.selectedBlocks()->count(), count);
+    // The other scan type's remembered count, times and blocks come back too.
+    const OneBlocks *readOther = scanType ? reader.quickBlocks() : reader.stepBlocks();
+    const int readOtherCount = scanType ? reader.quickCount() : reader.stepCount();
+    const QString readOtherTimes = scanType ? reader.quickTimes() : reader.stepTimes();
+    compareSets(setValues(readOther, readOtherCount, readOtherTimes), wantOther);
+    QCOMPARE(readOther->count(), otherCount);
 }
 
 void TestBlockFile::file9809IsLeftUnread()
@@ -375,7 +566,8 @@ void TestBlockFile::selectedFileInSaveModeIsWritten()
     entry.saveBlockDefFile();
     const QString name = m_dir.filePath(QStringLiteral("chosen"));
     emit entry.blockFileDialog()->fileSelected(name);
-    QCOMPARE(entry.BlockDefFile->text(), name);
+    // The field names the file written, with the suffix it was given.
+    QCOMPARE(entry.BlockDefFile->text(), name + QStringLiteral(".prm"));
     QVERIFY(QFile::exists(name + QStringLiteral(".prm")));
     entry.blockFileDialog()->hide();
 

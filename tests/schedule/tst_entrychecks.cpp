@@ -196,7 +196,7 @@ void TestEntryChecks::cutRows()
     QStringList row = fullRow(type).mid(0, columns);
     if (type == 1)
         row[14] = writeFile(QStringLiteral("rows.prm"),
-                            "QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\nSN 1\nSB 0 8700 20 1\n");
+                            "QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\nSN 1\nSB 0 8700 20 1\nSB 1 8900 0 0\n");
     ScheduleEdit entry;
     entry.fromRow(row, 7);
     QCOMPARE(entry.rowErrors(), error.isEmpty() ? QStringList() : QStringList{error});

@@ -8,9 +8,11 @@
 
 namespace {
 
+// As the operator types: the text changes by an edit, then editing finishes.
 void type(QLineEdit *field, const QString &text)
 {
   field->setText(text);
+  field->setModified(true);
   emit field->editingFinished();
 }
 

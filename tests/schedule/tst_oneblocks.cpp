@@ -24,9 +24,11 @@ double kEdgeEV(const char *symbol)
   return XrayDataBase::instance().atom(QString::fromLatin1(symbol)).edges.at(0).energy * 1000;
 }
 
+// As the operator types: the text changes by an edit, then editing finishes.
 void type(QLineEdit *field, const QString &text)
 {
   field->setText(text);
+  field->setModified(true);
   emit field->editingFinished();
 }
 
@@ -319,9 +321,9 @@ private slots:
     QFETCH(int, unit);
     QFETCH(double, d);
     QFETCH(QString, text);
-    Units::instance().setD(d);
     OneBlocks set;
     build(set, 9000);
+    set.setSpacing(d);
     placeNodes(set, {8984.36029, 9500});
     set.setUnit(unit);
     QCOMPARE(set.node(0)->StartPos->text(), text);
@@ -335,8 +337,7 @@ private slots:
     set.setUnit(3);
     const QString before = set.node(1)->StartPos->text();
     const QStringList deltas = deltaTexts(set);
-    Units::instance().setD(2.0);
-    set.showNodes();
+    set.setSpacing(2.0);
     QVERIFY(set.node(1)->StartPos->text() != before);
     QCOMPARE(deltaTexts(set), deltas);
     QCOMPARE(pointCounts(set), (QList<int>{40, 300, 180, 100}));

@@ -1,6 +1,12 @@
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <memory>
 
 #include "entryfixture.h"
 #include "schedule/entrystyle.h"
@@ -280,7 +286,11 @@ void TestScheduleEdit::validation_data()
     QTest::newRow("element cu") << "1" << "S1" << "cu" << "K" << "a.dat" << QStringList{elmErr} << none << "K";
     QTest::newRow("element 150") << "1" << "S1" << "150" << "K" << "a.dat" << QStringList{elmErr} << none << "K";
     QTest::newRow("element empty") << "1" << "S1" << "" << "K" << "a.dat" << QStringList{elmErr} << none << "K";
-    QTest::newRow("edge L3") << "1" << "S1" << "Cu" << "L3" << "a.dat" << none << none << "L3";
+    QTest::newRow("edge L3") << "1" << "S1" << "Pb" << "L3" << "a.dat" << none << none << "L3";
+    QTest::newRow("edge L3 below every crystal") << "1" << "S1" << "Cu" << "L3" << "a.dat"
+        << QStringList{QStringLiteral("No configured crystal reaches the edge energy 931.1 eV (the crystals: "
+                                      "Si111 4000.0 to 14000.0 eV, Si311 14000.0 to 30000.0 eV).")}
+        << none << "L3";
     QTest::newRow("edge l3") << "1" << "S1" << "Cu" << "l3" << "a.dat" << none << QStringList{edgeWarn} << "K";
     QTest::newRow("edge 3") << "1" << "S1" << "Cu" << "3" << "a.dat" << none << QStringList{edgeWarn} << "K";
     QTest::newRow("edge empty") << "1" << "S1" << "Cu" << "" << "a.dat" << none << QStringList{edgeWarn} << "K";
@@ -418,17 +428,20 @@ void TestScheduleEdit::autoEdgeIndex()
 void TestScheduleEdit::crystalSetsSpacing()
 {
     ScheduleEdit entry;
-    QCOMPARE(Units::instance().d(), 3.13553);
+    QCOMPARE(entry.crystalSpacing(), 3.13553);
     entry.TargetElm->setText(QStringLiteral("Mo")); // K edge near 20 keV: second crystal
     emit entry.TargetElm->editingFinished();
-    QCOMPARE(Units::instance().d(), 1.63747);
+    QCOMPARE(entry.crystalSpacing(), 1.63747);
+    QCOMPARE(entry.crystalIndex(), 1);
     entry.MonoCrystal->setCurrentIndex(1);
-    QCOMPARE(Units::instance().d(), 3.13553);
+    QCOMPARE(entry.crystalSpacing(), 3.13553);
+    QCOMPARE(entry.crystalIndex(), 0);
     entry.MonoCrystal->setCurrentIndex(0);
-    QCOMPARE(Units::instance().d(), 1.63747);
+    QCOMPARE(entry.crystalSpacing(), 1.63747);
     entry.TargetElm->setText(QStringLiteral("Cu"));
     emit entry.TargetElm->editingFinished();
-    QCOMPARE(Units::instance().d(), 3.13553);
+    QCOMPARE(entry.crystalSpacing(), 3.13553);
+    QCOMPARE(entry.selectedBlocks()->spacing(), 3.13553);
 }
 
 void TestScheduleEdit::newTargetMovesNodes()
@@ -453,13 +466,13 @@ void TestScheduleEdit::rowOfFourBlocksRoundTrips()
     entry.TargetCore->setText(QStringLiteral("l1"));
     entry.ScanType->setCurrentIndex(1);
     entry.MeasDark->setCurrentIndex(2);
-    entry.MonoCrystal->setCurrentIndex(2);
+    entry.MonoCrystal->setCurrentIndex(1);
     entry.MeasTimes->setText(QStringLiteral("1, 1, 5, 10"));
     const QStringList row = entry.toRow();
     QCOMPARE(row.size(), 33);
     QCOMPARE(row.at(5), QStringLiteral("Cu"));
     QCOMPARE(row.at(6), QStringLiteral("K"));
-    QCOMPARE(row.at(9), QStringLiteral("Si311"));
+    QCOMPARE(row.at(9), QStringLiteral("Si111"));
     QCOMPARE(row.at(10), QStringLiteral("Step"));
     QCOMPARE(row.at(16), QStringLiteral("4"));
     QCOMPARE(row.at(18), QStringLiteral("R-300"));

@@ -1,5 +1,6 @@
 #include <QThread>
 #include <QtTest>
+#include <cmath>
 #include <atomic>
 
 #include "xray/units.h"
@@ -70,6 +71,36 @@ private slots:
     QFETCH(int, unit);
     Units u;
     QVERIFY(qAbs(u.unitToKeV(u.keVToUnit(keV, unit), unit) - keV) < 1e-9 * keV);
+  }
+
+  void anglesOutsideBraggRangeGiveNoEnergy_data()
+  {
+    QTest::addColumn<double>("angle");
+    QTest::newRow("-1") << -1.0;
+    QTest::newRow("0") << 0.0;
+    QTest::newRow("100") << 100.0;
+    QTest::newRow("nan") << std::nan("");
+  }
+  void anglesOutsideBraggRangeGiveNoEnergy()
+  {
+    QFETCH(double, angle);
+    Units u;
+    QVERIFY(std::isnan(u.unitToKeV(angle, 3)));
+    QVERIFY(std::isnan(u.unitToKeV(angle, 3, 1.63747)));
+    QVERIFY(!std::isnan(u.unitToKeV(90.0, 3)));
+  }
+
+  void explicitSpacingLeavesTheSharedOneAlone()
+  {
+    Units u;
+    QCOMPARE(u.keVToUnit(8.98436029, 3, 3.13553), 12.712475933663905);
+    QCOMPARE(u.keVToUnit(3.0, 3, 1.63), -1.0);
+    QCOMPARE(u.unitToKeV(u.keVToUnit(8.98436029, 3, 1.63747), 3, 1.63747), 8.98436029);
+    QCOMPARE(u.d(), 3.13553);
+    QVERIFY(u.reaches(8.98436029, 1.63747));
+    QVERIFY(!u.reaches(3.0, 1.63747));
+    QVERIFY(!u.reaches(-1.0, 1.63747));
+    QVERIFY(!u.reaches(std::nan(""), 3.13553));
   }
 
   void reachDependsOnD()

@@ -1,0 +1,30 @@
+#pragma once
+// The contents of a block-definition file (".prm"), read without an entry: what loading the
+// file would give each scan type, and whether it can be read at all.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct BlockFileSet
+{
+    int count = -1;           // from "QN" / "SN", 1 to 10; -1 when the file gives none
+    QStringList positions;    // as written, in the file's unit, "R" for edge-relative
+    QList<int> points;        // 0 for a count that is not a decimal integer
+    QStringList times;        // as written; the end node contributes one too
+};
+
+struct BlockFileContents
+{
+    bool read = false;        // false: not a plain file of block-file size, or not opened
+    int unit = -1;            // "U"; -1 when the file gives none
+    BlockFileSet quick;
+    BlockFileSet step;
+};
+
+// Reads the file; `read` stays false for a file that is not read (a diagnostic line says why
+// when `sayWhy` is set and the file exists).
+BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy = false);
+// Position texts of a file in unit `unit` as definition texts in eV, "R" kept: an
+// edge-relative value x is taken like a typed one, x above the edge's value in that unit.
+// A text that names no energy gives "nan".
+QStringList blockFilePositionsInEv(const QStringList &positions, int unit, double spacing, double edgeEV);
