@@ -9,6 +9,7 @@
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/recoverykeeper.h"
+#include "mainframe/statusfeed.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
@@ -52,6 +53,7 @@ Body::Body(QWidget *parent)
     setUpRunPlan();
     setUpAutoRun();
     setUpRecord();
+    StatusFeed::attach(this);
 }
 
 Body::~Body()
