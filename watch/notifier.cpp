@@ -16,7 +16,12 @@
 namespace {
 const QString CommandChannel = QStringLiteral("command");
 const QString UrlChannel = QStringLiteral("url");
-constexpr int KillGraceMs = 2000;
+
+// Only where a notification goes: the path of such an address often holds its secret.
+QString whereTo(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
 } // namespace
 
 NotifySettings NotifySettings::fromConfig(const ConfigStore &config)
@@ -99,22 +104,26 @@ void Notifier::startNextCommand()
             process->deleteLater();
             QTimer::singleShot(0, this, &Notifier::startNextCommand);
         };
-        connect(limit, &QTimer::timeout, process, [process, this, finish] {
-            process->kill();
-            finish(false, tr("it took longer than %1 s").arg(m_settings.timeoutMs / 1000.0));
+        auto timedOut = std::make_shared<bool>(false);
+        connect(limit, &QTimer::timeout, process, [process, timedOut] {
+            *timedOut = true;
+            process->kill(); // its end comes as finished
         });
         connect(process, &QProcess::errorOccurred, process, [process, finish](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
                 finish(false, tr("it cannot be started: %1").arg(process->errorString()));
         });
-        connect(process, &QProcess::finished, process, [finish](int code, QProcess::ExitStatus status) {
-            if (status == QProcess::CrashExit)
-                finish(false, tr("it crashed"));
-            else if (code != 0)
-                finish(false, tr("it ended with exit status %1").arg(code));
-            else
-                finish(true, QString());
-        });
+        connect(process, &QProcess::finished, process,
+                [this, finish, timedOut](int code, QProcess::ExitStatus status) {
+                    if (*timedOut)
+                        finish(false, tr("it took longer than %1 s").arg(m_settings.timeoutMs / 1000.0));
+                    else if (status == QProcess::CrashExit)
+                        finish(false, tr("it crashed"));
+                    else if (code != 0)
+                        finish(false, tr("it ended with exit status %1").arg(code));
+                    else
+                        finish(true, QString());
+                });
         ++m_running;
         limit->start(m_settings.timeoutMs);
         process->start(m_settings.command.first(), m_settings.command.mid(1));
@@ -144,9 +153,10 @@ void Notifier::post(const QString &kind, const QByteArray &body, int attempt)
             QTimer::singleShot(pause, this, [this, kind, body, attempt] { post(kind, body, attempt + 1); });
             return;
         }
-        const QString why = reply->error() != QNetworkReply::NoError
-                                ? reply->errorString()
-                                : tr("the answer was HTTP %1").arg(status);
+        // The error text names the whole address; the log gets only where it goes.
+        QString why = status != 0 ? tr("the answer was HTTP %1").arg(status) : reply->errorString();
+        why.replace(m_settings.url.toString(), whereTo(m_settings.url));
+        why.replace(m_settings.url.toString(QUrl::RemoveUserInfo), whereTo(m_settings.url));
         fail(kind, UrlChannel, why);
     });
 }
@@ -168,10 +178,6 @@ void Notifier::fail(const QString &kind, const QString &channel, const QString &
         emit log(tr("The notification \"%1\" by NOTIFY_COMMAND [%2] failed: %3")
                      .arg(kind, m_settings.command.value(0), why));
     } else {
-        // Only where it goes: the path of a notification address often holds its secret.
-        const QString where = m_settings.url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery
-                                                      | QUrl::RemoveFragment)
-                                  .toString();
-        emit log(tr("The notification \"%1\" to NOTIFY_URL [%2] failed: %3").arg(kind, where, why));
+        emit log(tr("The notification \"%1\" to NOTIFY_URL [%2] failed: %3").arg(kind, whereTo(m_settings.url), why));
     }
 }
