@@ -26,6 +26,11 @@ namespace {
 const QColor NoteColor(0, 0, 0);
 const QColor ProblemColor(255, 0, 0);
 
+// The engine's flags in the order of the lamps, by the names the JSON carries.
+const char *const FlagKeys[ExecCtrl::LampCount] = {
+    "targetIsReady", "mainThIsMoving", "sHolderIsMoving", "icGasesChanging", "hocmModeChanging", "monoModeChanging",
+    "inDarkMeas", "inXafsMeas", "errStartingXafsMeas", "errRemote", "errSHolderMove", "busyAskingBlockNum"};
+
 // The flags that hold a run while they are raised: what the engine is waiting for.
 bool holdsTheRun(ExecCtrl::Lamp l)
 {
@@ -239,8 +244,8 @@ StatusSnapshot StatusFeed::build() const
     const ExecCtrl *panel = m_body->execCtrl();
     for (int l = 0; l < ExecCtrl::LampCount; ++l) {
         const bool on = panel->isOn(ExecCtrl::Lamp(l));
-        const QString name = Exec::flagName(Exec::Flag(l));
-        s.lamps.append({name, on});
+        const QString name = QString::fromLatin1(FlagKeys[l]);
+        s.lamps.append({name, Exec::flagName(Exec::Flag(l)), on});
         if (on && holdsTheRun(ExecCtrl::Lamp(l)) && s.current >= 0)
             s.waitingFor << name;
     }

@@ -146,9 +146,11 @@ QJsonObject statusJson(const StatusSnapshot &s)
                                    {QStringLiteral("since"), timeOrNull(p.since)}});
     o.insert(QStringLiteral("prompts"), prompts);
 
-    QJsonObject lamps;
+    QJsonArray lamps;
     for (const StatusLamp &l : s.lamps)
-        lamps.insert(l.name, l.on);
+        lamps.append(QJsonObject{{QStringLiteral("name"), l.name},
+                                 {QStringLiteral("label"), l.label},
+                                 {QStringLiteral("on"), l.on}});
     o.insert(QStringLiteral("lamps"), lamps);
     o.insert(QStringLiteral("messages"), QJsonObject{{QStringLiteral("error"), s.errorMessage},
                                                      {QStringLiteral("remoteError"), s.remoteErrorMessage},

@@ -40,7 +40,8 @@ struct StatusPrompt {
 };
 
 struct StatusLamp {
-    QString name; // the engine's flag name
+    QString name;  // the engine's flag as code names it: "inXafsMeas"
+    QString label; // as the status panel shows it
     bool on = false;
 };
 

@@ -118,7 +118,8 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before, const
     }
 
     const StatusNextAction &a = after.nextAction;
-    if (m_aheadMin > 0 && inRun(after) && a.set && a.at.isValid() && after.now.isValid()
+    // An action due now is a prompt already, not one ahead.
+    if (m_aheadMin > 0 && inRun(after) && a.set && a.at.isValid() && after.now.isValid() && a.at > after.now
         && after.now.secsTo(a.at) <= qint64(m_aheadMin) * 60) {
         const QString key = QStringLiteral("%1|%2").arg(a.number).arg(a.what);
         if (!m_aheadSent.contains(key)) {

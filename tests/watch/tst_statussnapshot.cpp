@@ -130,7 +130,8 @@ void TestStatusSnapshot::planPromptsLampsAndTimes()
     s.firstLateNumber = 3;
     s.nextAction = {true, 4, QStringLiteral("ZnO"), QStringLiteral("IC gases, mirror mode"), At.addSecs(600)};
     s.prompts = {{QStringLiteral("IC gases"), QStringLiteral("Change the gases to Ar."), At}};
-    s.lamps = {{QStringLiteral("targetIsReady"), true}, {QStringLiteral("inXafsMeas"), false}};
+    s.lamps = {{QStringLiteral("targetIsReady"), QStringLiteral("Target is Ready"), true},
+               {QStringLiteral("inXafsMeas"), QStringLiteral("In XAFS Meas"), false}};
     s.waitWarning = QStringLiteral("held long");
     s.serverConnected = true;
     const QJsonObject o = statusJson(s);
@@ -148,10 +149,10 @@ void TestStatusSnapshot::planPromptsLampsAndTimes()
     QCOMPARE(prompts.at(0).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("Change the gases to Ar."));
     QCOMPARE(prompts.at(0).toObject().value(QStringLiteral("since")).toString(),
              QStringLiteral("2026-03-02T14:03:07+09:00"));
-    const QJsonObject lamps = o.value(QStringLiteral("lamps")).toObject();
-    QCOMPARE(lamps.value(QStringLiteral("targetIsReady")).toBool(), true);
-    QCOMPARE(lamps.value(QStringLiteral("inXafsMeas")).toBool(false), false);
-    QVERIFY(lamps.contains(QStringLiteral("inXafsMeas")));
+    const QJsonArray lamps = o.value(QStringLiteral("lamps")).toArray();
+    QCOMPARE(lamps.size(), 2);
+    QCOMPARE(lamps.at(0).toObject(), (QJsonObject{{"name", "targetIsReady"}, {"label", "Target is Ready"}, {"on", true}}));
+    QCOMPARE(lamps.at(1).toObject().value(QStringLiteral("on")).toBool(true), false);
     QCOMPARE(o.value(QStringLiteral("messages")).toObject().value(QStringLiteral("waitWarning")).toString(),
              QStringLiteral("held long"));
     QCOMPARE(o.value(QStringLiteral("connection")).toObject().value(QStringLiteral("server")).toBool(), true);

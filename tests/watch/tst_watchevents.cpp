@@ -147,6 +147,10 @@ void TestWatchEvents::aheadOncePerActionAndRun()
     StatusSnapshot soon = running();
     soon.nextAction = {true, 2, QStringLiteral("S2"), QStringLiteral("IC gases"), At.addSecs(60)};
     QCOMPARE(kinds(off.next(running(), soon)), QStringList{}); // no notice asked for
+    WatchEventDetector due(5);
+    StatusSnapshot now = running();
+    now.nextAction = {true, 1, QStringLiteral("S1"), QStringLiteral("IC gases"), At};
+    QCOMPARE(kinds(due.next(running(), now)), QStringList{}); // its prompt is raised now
 
     WatchEventDetector detector(5);
     QCOMPARE(kinds(detector.next(running(), soon)), QStringList{"ahead"});

@@ -6,3 +6,10 @@ vimbrel_add_qtest(tst_runstates LIBS vimbrel_watchcore)
 vimbrel_add_qtest(tst_watchevents LIBS vimbrel_watchcore)
 vimbrel_add_qtest(tst_statusserver LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h)
 vimbrel_add_qtest(tst_notifier LIBS vimbrel_watch)
+# The main window's status service and notifications on our stand-in server and target.
+vimbrel_add_qtest(tst_statuslive LIBS vimbrel_mainframe Qt6::Network
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h ${CMAKE_SOURCE_DIR}/tests/e2e/runrig.h TIMEOUT 600)
+add_dependencies(tst_statuslive tarvo-server dorvak-sim)
+target_compile_definitions(tst_statuslive PRIVATE
+  E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
+  E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
