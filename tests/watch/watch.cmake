@@ -13,3 +13,10 @@ add_dependencies(tst_statuslive tarvo-server dorvak-sim)
 target_compile_definitions(tst_statuslive PRIVATE
   E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
   E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
+# The page in headless Chromium during a run on the stand-ins.
+vimbrel_add_qtest(tst_statusbrowser LIBS vimbrel_mainframe vimbrel_startup Qt6::Network
+  SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/runrig.h TIMEOUT 600)
+add_dependencies(tst_statusbrowser tarvo-server dorvak-sim)
+target_compile_definitions(tst_statusbrowser PRIVATE
+  E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
+  E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
