@@ -115,7 +115,7 @@ void StatusFeed::setUpNotifications()
         return;
     }
     m_notifier = notifier;
-    m_events = new WatchEventDetector(settings.aheadMin);
+    m_events = std::make_unique<WatchEventDetector>(settings.aheadMin);
     connect(notifier, &Notifier::log, this, [this](const QString &msg) { note(msg, ProblemColor); });
     connect(m_board, &StatusBoard::updated, this,
             [this](const StatusSnapshot &before, const StatusSnapshot &after, bool) {
@@ -141,10 +141,11 @@ void StatusFeed::connectSources()
     connect(engine, &Exec::executing, states, &SignalRunStates::noticeExecuting, Qt::QueuedConnection);
     connect(engine, &Exec::entryEnded, states, &SignalRunStates::noticeEntryEnded, Qt::QueuedConnection);
     connect(engine, &Exec::finished, states, &SignalRunStates::noticeFinished, Qt::QueuedConnection);
-    connect(m_states, &RunStateSource::changed, this, &StatusFeed::scheduleRefresh);
-
+    connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+    // Run planning refreshes on every edit of an entry and as the clock moves on.
     if (RunPlanner *planner = m_body->runPlanner())
-        connect(planner, &RunPlanner::updated, this, &StatusFeed::scheduleRefresh);
+        connect(planner, &RunPlanner::updated, this, &StatusFeed::entriesChanged);
+    connect(m_body, &Body::scheduleChanged, this, &StatusFeed::entriesChanged);
     connect(m_body->prompter(), &Prompter::changedMsgs, this, &StatusFeed::refresh);
     Tarvo *client = m_body->tarvo();
     connect(client, &Tarvo::tarvoIsReady, this, &StatusFeed::scheduleRefresh);
@@ -161,11 +162,11 @@ void StatusFeed::setRunStates(RunStateSource *source)
     if (!source || source == m_states)
         return;
     if (m_active)
-        disconnect(m_states, &RunStateSource::changed, this, &StatusFeed::scheduleRefresh);
+        disconnect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
     m_states = source;
     if (m_active)
-        connect(m_states, &RunStateSource::changed, this, &StatusFeed::scheduleRefresh);
-    scheduleRefresh();
+        connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+    entriesChanged();
 }
 
 void StatusFeed::note(const QString &msg, const QColor &c)
@@ -185,6 +186,12 @@ void StatusFeed::scheduleRefresh()
         m_soon.start();
 }
 
+void StatusFeed::entriesChanged()
+{
+    m_entriesDirty = true;
+    scheduleRefresh();
+}
+
 void StatusFeed::refresh()
 {
     if (!m_active)
@@ -196,14 +203,12 @@ void StatusFeed::refresh()
     m_board->update(build());
 }
 
-StatusSnapshot StatusFeed::build() const
+void StatusFeed::readEntries()
 {
-    StatusSnapshot s;
-    s.now = QDateTime::currentDateTime();
+    m_entriesDirty = false;
+    m_entries.clear();
+    m_currentEntry = -1;
     const RunStateSource *states = m_states;
-    s.run = states->runState();
-    s.held = states->hold();
-
     const RunPlanner *planner = m_body->runPlanner();
     const QList<ScheduleEdit *> &schedule = m_body->schedule();
     const int current = states->currentStep();
@@ -215,6 +220,7 @@ StatusSnapshot StatusFeed::build() const
     if (planner)
         for (const RunPlanner::EntryEstimate &est : planner->entryEstimates())
             estimates.insert(est.entry, est.sec);
+    m_entries.reserve(schedule.size());
     for (qsizetype i = 0; i < schedule.size(); ++i) {
         ScheduleEdit *entry = schedule.at(i);
         StatusEntry e;
@@ -232,12 +238,27 @@ StatusSnapshot StatusFeed::build() const
             e.end = states->entryEnd(step);
             e.message = states->entryMessage(step);
             if (step == current)
-                s.current = int(s.entries.size());
+                m_currentEntry = int(m_entries.size());
         } else if (!e.exec) {
             e.state = WatchEntryState::Skipped;
         }
-        s.entries.append(e);
+        m_entries.append(e);
     }
+}
+
+StatusSnapshot StatusFeed::build()
+{
+    StatusSnapshot s;
+    s.now = QDateTime::currentDateTime();
+    const RunStateSource *states = m_states;
+    s.run = states->runState();
+    s.held = states->hold();
+    if (m_entriesDirty)
+        readEntries();
+    s.entries = m_entries;
+    s.current = m_currentEntry;
+    const RunPlanner *planner = m_body->runPlanner();
+    const QList<ScheduleEdit *> &schedule = m_body->schedule();
     if (s.current >= 0 && m_stageName)
         s.stage = m_stageName->text();
 

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 #include "watch/statussnapshot.h"
 
 class Body;
@@ -43,10 +45,13 @@ public:
     // SignalRunStates reads them; a richer source takes their place here.
     void setRunStates(RunStateSource *source);
 
-    StatusSnapshot build() const;
+    // A snapshot of now; the entries are read anew only after something told of a change.
+    StatusSnapshot build();
 
 public slots:
     void refresh();
+    // Something about the entries changed: they are read again at the next refresh.
+    void entriesChanged();
 
 private:
     void setUpService();
@@ -55,17 +60,21 @@ private:
     void note(const QString &msg, const QColor &c);
     void appendLog(const QString &msg, const QColor &c);
     void scheduleRefresh();
+    void readEntries();
 
     Body *m_body;
     StatusBoard *m_board;
     StatusServer *m_server = nullptr;
     Notifier *m_notifier = nullptr;
-    WatchEventDetector *m_events = nullptr;
+    std::unique_ptr<WatchEventDetector> m_events;
     SignalRunStates *m_signalStates = nullptr;
     RunStateSource *m_states = nullptr;
     QLineEdit *m_stageName = nullptr;
     QList<QPointer<QObject>> m_runList;
-    mutable QHash<Prompt *, QDateTime> m_promptSeen;
+    QHash<Prompt *, QDateTime> m_promptSeen;
+    QVector<StatusEntry> m_entries;
+    int m_currentEntry = -1;
+    bool m_entriesDirty = true;
     QTimer m_poll;
     QTimer m_soon;
     bool m_active = false;

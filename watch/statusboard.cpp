@@ -14,12 +14,14 @@ void StatusBoard::update(const StatusSnapshot &s)
     const StatusSnapshot before = m_snapshot;
     m_snapshot = s;
     const QJsonObject status = statusJson(s);
-    const QJsonObject entries = entriesJson(s);
-    const bool changed = status != m_status || entries != m_entries;
+    // The entries' JSON is the larger part: made again only when they changed.
+    const bool entriesMoved = s.entries != before.entries || s.current != before.current || m_seq == 0;
+    const bool changed = status != m_status || entriesMoved;
+    if (entriesMoved)
+        m_entries = entriesJson(s);
     if (changed) {
         ++m_seq;
         m_status = status;
-        m_entries = entries;
     }
     emit updated(before, m_snapshot, changed);
 }

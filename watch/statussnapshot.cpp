@@ -44,6 +44,13 @@ QString watchTimeText(const QDateTime &at)
     return at.isValid() ? at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate) : QString();
 }
 
+bool StatusEntry::operator==(const StatusEntry &o) const
+{
+    return number == o.number && exec == o.exec && sample == o.sample && holder == o.holder
+           && elementEdge == o.elementEdge && dataFile == o.dataFile && estimateSec == o.estimateSec
+           && state == o.state && start == o.start && end == o.end && message == o.message;
+}
+
 StatusCounts countEntries(const QVector<StatusEntry> &entries)
 {
     StatusCounts c;

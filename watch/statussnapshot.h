@@ -31,6 +31,9 @@ struct StatusEntry {
     QDateTime start;
     QDateTime end;
     QString message; // why it ended with an error
+
+    bool operator==(const StatusEntry &o) const;
+    bool operator!=(const StatusEntry &o) const { return !(*this == o); }
 };
 
 struct StatusPrompt {
