@@ -21,6 +21,7 @@
 #include "httpclient.h"
 #include "mainframe/body.h"
 #include "mainframe/statusfeed.h"
+#include "schedule/scheduleedit.h"
 #include "watch/notifier.h"
 #include "watch/statusserver.h"
 #include "xray/xraydatabase.h"
@@ -168,10 +169,17 @@ void TestStatusLive::followsARunThatHoldsStopsAndEnds()
     const QString soon = QDateTime::currentDateTime().addSecs(120).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     openWindow(rig, threeEntries(), {QStringLiteral("BEAMTIME_END ") + soon, QStringLiteral("NOTIFY_AHEAD_MIN 600")});
 
+    QTRY_VERIFY_WITH_TIMEOUT(
+        status().value(QStringLiteral("connection")).toObject().value(QStringLiteral("target")).toBool(), StartMs);
     QJsonObject s = status();
     QCOMPARE(s.value(QStringLiteral("state")).toString(), QStringLiteral("idle"));
     QVERIFY(s.value(QStringLiteral("current")).isNull());
     QCOMPARE(entries().value(QStringLiteral("entries")).toArray().size(), 3);
+    // An edit shows in the entries the service hands out.
+    m_body->schedule().at(1)->SampleId->setText(QStringLiteral("CuO B2"));
+    QTRY_COMPARE_WITH_TIMEOUT(entries().value(QStringLiteral("entries")).toArray().at(1).toObject()
+                                  .value(QStringLiteral("sample")).toString(),
+                              QStringLiteral("CuO B2"), StartMs);
 
     m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_body->prompter()->prompts().size(), 3, StartMs);
