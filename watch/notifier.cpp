@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QTimer>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <memory>
@@ -16,6 +17,7 @@
 namespace {
 const QString CommandChannel = QStringLiteral("command");
 const QString UrlChannel = QStringLiteral("url");
+constexpr int EndGraceMs = 2000;
 
 // Only where a notification goes: the path of such an address often holds its secret.
 QString whereTo(const QUrl &url)
@@ -61,6 +63,22 @@ Notifier::Notifier(const NotifySettings &settings, QObject *parent)
 {
     if (m_settings.url.isValid())
         m_net = new QNetworkAccessManager(this);
+}
+
+Notifier::~Notifier()
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+        // Nothing of this object may be reached from their ends any more.
+        disconnect(process, nullptr, nullptr, nullptr);
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        if (!process->waitForFinished(int(std::max<qint64>(0, EndGraceMs - clock.elapsed())))) {
+            process->kill();
+            process->waitForFinished(EndGraceMs);
+        }
+    }
 }
 
 void Notifier::notify(const WatchEvent &event)

@@ -36,6 +36,9 @@ public:
     static constexpr int MaxQueued = 32;
 
     explicit Notifier(const NotifySettings &settings, QObject *parent = nullptr);
+    // Commands still running get a moment to finish (the last event of a run that ends the
+    // program); POSTs still on their way are dropped.
+    ~Notifier() override;
 
     bool isActive() const { return !m_settings.command.isEmpty() || m_settings.url.isValid(); }
     const NotifySettings &settings() const { return m_settings; }

@@ -133,6 +133,7 @@ private slots:
     void failuresAreLoggedOncePerKind_data();
     void failuresAreLoggedOncePerKind();
     void commandTimeLimit();
+    void endingWhileACommandRuns();
     void settingsFromConfiguration();
 };
 
@@ -266,6 +267,28 @@ void TestNotifier::commandTimeLimit()
     nobody.notify(eventOf(QStringLiteral("ended")));
     QTRY_COMPARE_WITH_TIMEOUT(logged.size(), 1, WaitMs);
     QVERIFY(logged.at(0).at(0).toString().contains(QStringLiteral("cannot be started")));
+}
+
+void TestNotifier::endingWhileACommandRuns()
+{
+    // The program ends right after the last event of an unattended run: the command still
+    // gets it, and its end reaches nothing of the notifier that is gone.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("events.jsonl"));
+    NotifySettings s;
+    s.command = {QStandardPaths::findExecutable(QStringLiteral("tee")), QStringLiteral("-a"), file};
+    auto notifier = std::make_unique<Notifier>(s);
+    notifier->notify(eventOf(QStringLiteral("ended")));
+    notifier.reset();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(kindsIn(f.readAll().split('\n').mid(0, 1)), QStringList{"ended"});
+
+    NotifySettings slow;
+    slow.command = {QStandardPaths::findExecutable(QStringLiteral("sleep")), QStringLiteral("60")};
+    auto sleeper = std::make_unique<Notifier>(slow);
+    sleeper->notify(eventOf(QStringLiteral("ended")));
+    sleeper.reset(); // ends it after the grace instead of waiting a minute
 }
 
 void TestNotifier::settingsFromConfiguration()
