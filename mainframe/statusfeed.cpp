@@ -82,12 +82,8 @@ void StatusFeed::setUpService()
     const StatusServiceSettings settings = StatusServiceSettings::fromConfig(ConfigStore::instance());
     if (!settings.enabled)
         return;
-    // Nothing of the key file and the token may leave the program through the log.
-    const QString keyFile = m_body->tarvo()->keyFileName();
-    QStringList hidden{QString::fromUtf8(settings.token)};
-    if (!keyFile.trimmed().isEmpty())
-        hidden << keyFile << QFileInfo(keyFile).absoluteFilePath() << QFileInfo(keyFile).fileName();
-    m_board->log().setHidden(hidden);
+    m_token = QString::fromUtf8(settings.token);
+    hideSecrets();
 
     auto *server = new StatusServer(m_board, [] { return StatusPage::html(); }, this);
     QString why;
@@ -175,8 +171,21 @@ void StatusFeed::note(const QString &msg, const QColor &c)
     appendLog(msg, c);
 }
 
+void StatusFeed::hideSecrets()
+{
+    // Nothing of the key file and the token may leave the program through the log; the
+    // operator may name another key file in the client panel at any time.
+    m_keyFile = m_body->tarvo()->keyFileName();
+    QStringList hidden{m_token};
+    if (!m_keyFile.trimmed().isEmpty())
+        hidden << m_keyFile << QFileInfo(m_keyFile).absoluteFilePath() << QFileInfo(m_keyFile).fileName();
+    m_board->log().setHidden(hidden);
+}
+
 void StatusFeed::appendLog(const QString &msg, const QColor &c)
 {
+    if (m_body->tarvo()->keyFileName() != m_keyFile)
+        hideSecrets();
     m_board->log().append(QDateTime::currentDateTime(), msg, (c.isValid() ? c : QColor(Qt::black)).name());
 }
 

@@ -61,6 +61,7 @@ private:
     void appendLog(const QString &msg, const QColor &c);
     void scheduleRefresh();
     void readEntries();
+    void hideSecrets();
 
     Body *m_body;
     StatusBoard *m_board;
@@ -75,6 +76,8 @@ private:
     QVector<StatusEntry> m_entries;
     int m_currentEntry = -1;
     bool m_entriesDirty = true;
+    QString m_token;
+    QString m_keyFile;
     QTimer m_poll;
     QTimer m_soon;
     bool m_active = false;

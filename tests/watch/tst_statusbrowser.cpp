@@ -19,6 +19,7 @@
 #include "exec/prompter.h"
 #include "mainframe/body.h"
 #include "mainframe/statusfeed.h"
+#include "watch/statusboard.h"
 #include "watch/statuspage.h"
 #include "watch/statusserver.h"
 #include "xray/xraydatabase.h"
@@ -140,7 +141,7 @@ void TestStatusBrowser::pageShowsTheRun()
     body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(body->prompter()->prompts().size(), 3, StartMs);
     const QString promptText = body->prompter()->prompts().at(0)->message();
-    QTest::qWait(2 * StatusFeed::PollMs);
+    QTRY_COMPARE_WITH_TIMEOUT(feed->board()->snapshot().prompts.size(), 3, StartMs);
 
     const QString url = QStringLiteral("http://127.0.0.1:%1/?token=%2").arg(feed->server()->port()).arg(Token);
     QString problem;
@@ -151,7 +152,10 @@ void TestStatusBrowser::pageShowsTheRun()
     const QJsonObject labels = StatusPage::labels();
     const QString waiting = labels.value(QStringLiteral("person")).toString();
     QVERIFY(dom.contains(waiting));
-    QVERIFY(!dom.contains(labels.value(QStringLiteral("offline")).toString()) || dom.contains("class=\"offline\""));
+    // Every request of the page was answered, the token it came with included: the line
+    // that says otherwise stays empty and hidden.
+    QVERIFY2(dom.contains(QStringLiteral("<div class=\"offline\" id=\"offline\"></div>")),
+             qPrintable(dom.mid(dom.indexOf(QStringLiteral("id=\"offline\"")) - 30, 300)));
     // The rendered table marks the entry being measured.
     QVERIFY(dom.contains(QStringLiteral("<tr class=\"measuring\"><td class=\"\">1</td><td class=\"\">CuO A</td>")));
     if (japanese) {
