@@ -1,5 +1,5 @@
 // What the status service costs the window's thread with a 500-row schedule: the refresh of
-// its snapshot every 500 ms (lamps, prompts, stage), and the reading of every entry's fields
+// its snapshot every second (lamps, prompts, stage), and the reading of every entry's fields
 // with their JSON, which follows each change and run planning's refresh every 5 s; together
 // as a share of a core (goal: at most 1 %); and the replies it serves.
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_statusfeed

@@ -29,7 +29,7 @@ class StatusFeed : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int PollMs = 500;
+    static constexpr int PollMs = 1000;
 
     // The feed of the main window, a child of it; idle unless STATUS_HTTP_PORT or a
     // notification is configured.
