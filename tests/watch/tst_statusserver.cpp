@@ -51,6 +51,7 @@ private slots:
     void refusals_data();
     void refusals();
     void tooManyClientsAreTurnedAway();
+    void slowClientsAreDropped();
     void tokensCompare();
 };
 
@@ -254,6 +255,27 @@ void TestStatusServer::tooManyClientsAreTurnedAway()
     idle.back()->disconnectFromHost();
     idle.pop_back();
     QTRY_COMPARE_WITH_TIMEOUT(server.guard()->openConnections(), most - 1, ReplyMs);
+    QCOMPARE(get(server.port(), "/api/status").status, 200);
+}
+
+void TestStatusServer::slowClientsAreDropped()
+{
+    StatusBoard board;
+    StatusServer server(&board, {});
+    StatusServiceSettings s = settings();
+    s.limits.requestTimeoutMs = 200;
+    s.limits.idleTimeoutMs = 300;
+    QString why;
+    QVERIFY2(server.start(s, &why), qPrintable(why));
+    // A request begun and never finished holds no place for long.
+    Reply r = exchange(server.port(), "GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    QCOMPARE(r.status, 408);
+    // Nor does a connection that never asks anything.
+    QTcpSocket idle;
+    idle.connectToHost(QHostAddress::LocalHost, server.port());
+    QTRY_COMPARE_WITH_TIMEOUT(server.guard()->openConnections(), 1, ReplyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QAbstractSocket::UnconnectedState, ReplyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server.guard()->openConnections(), 0, ReplyMs);
     QCOMPARE(get(server.port(), "/api/status").status, 200);
 }
 
