@@ -10,6 +10,7 @@
 #include "mainframe/autorun.h"
 #include "mainframe/closeguard.h"
 #include "mainframe/recoverykeeper.h"
+#include "mainframe/statusfeed.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
@@ -56,6 +57,7 @@ Body::Body(QWidget *parent)
     setUpAutoRun();
     setUpRecord();
     setUpCloseGuard();
+    StatusFeed::attach(this);
 }
 
 Body::~Body()

@@ -952,6 +952,53 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
 </context>
 <context>
+    <name>Notifier</name>
+    <message>
+        <source>NOTIFY_URL is not an http or https address; nothing is posted.</source>
+        <translation>NOTIFY_URL が http または https のアドレスではありません。送信しません。</translation>
+    </message>
+    <message>
+        <source>NOTIFY_TIMEOUT_SEC is not a positive whole number; 10 s are used.</source>
+        <translation>NOTIFY_TIMEOUT_SEC が正の整数ではありません。10 秒を使います。</translation>
+    </message>
+    <message>
+        <source>NOTIFY_AHEAD_MIN is not a whole number of minutes; no early notice.</source>
+        <translation>NOTIFY_AHEAD_MIN が分単位の整数ではありません。事前の通知はしません。</translation>
+    </message>
+    <message>
+        <source>too many notifications are waiting</source>
+        <translation>待機中の通知が多すぎます</translation>
+    </message>
+    <message>
+        <source>it cannot be started: %1</source>
+        <translation>起動できません: %1</translation>
+    </message>
+    <message>
+        <source>it took longer than %1 s</source>
+        <translation>%1 秒以内に終わりませんでした</translation>
+    </message>
+    <message>
+        <source>it crashed</source>
+        <translation>異常終了しました</translation>
+    </message>
+    <message>
+        <source>it ended with exit status %1</source>
+        <translation>終了ステータス %1 で終わりました</translation>
+    </message>
+    <message>
+        <source>the answer was HTTP %1</source>
+        <translation>応答は HTTP %1 でした</translation>
+    </message>
+    <message>
+        <source>The notification "%1" by NOTIFY_COMMAND [%2] failed: %3</source>
+        <translation>NOTIFY_COMMAND [%2] による通知「%1」に失敗しました: %3</translation>
+    </message>
+    <message>
+        <source>The notification "%1" to NOTIFY_URL [%2] failed: %3</source>
+        <translation>NOTIFY_URL [%2] への通知「%1」に失敗しました: %3</translation>
+    </message>
+</context>
+<context>
     <name>OneBlock</name>
     <message>
         <source>One Block</source>
@@ -1583,6 +1630,251 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
 </context>
 <context>
+    <name>StatusFeed</name>
+    <message>
+        <source>Status page: http://%1:%2/%3</source>
+        <translation>状態ページ: http://%1:%2/%3</translation>
+    </message>
+    <message>
+        <source> (with the token)</source>
+        <translation> (トークン付き)</translation>
+    </message>
+</context>
+<context>
+    <name>StatusPage</name>
+    <message>
+        <source>en</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>Vimbrel run status</source>
+        <translation>Vimbrel 実行状況</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>待機中</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>実行中</translation>
+    </message>
+    <message>
+        <source>HELD</source>
+        <translation>保留中</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Ended</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>The message server is away; the run goes on when it is back.</source>
+        <translation>メッセージサーバーに接続できません。戻れば実行を続けます。</translation>
+    </message>
+    <message>
+        <source>The measurement program is away; the run goes on when it is back.</source>
+        <translation>測定プログラムが接続されていません。戻れば実行を続けます。</translation>
+    </message>
+    <message>
+        <source>WAITING FOR A PERSON</source>
+        <translation>操作をお待ちしています</translation>
+    </message>
+    <message>
+        <source>since</source>
+        <translation>発生</translation>
+    </message>
+    <message>
+        <source>Current entry</source>
+        <translation>実行中のエントリ</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>進み具合</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>接続</translation>
+    </message>
+    <message>
+        <source>Lamps</source>
+        <translation>ランプ</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>ログ</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation>エントリ</translation>
+    </message>
+    <message>
+        <source>Sample</source>
+        <translation>試料</translation>
+    </message>
+    <message>
+        <source>Holder</source>
+        <translation>ホルダー</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>吸収端</translation>
+    </message>
+    <message>
+        <source>Data file</source>
+        <translation>データファイル</translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation>段階</translation>
+    </message>
+    <message>
+        <source>Waits for</source>
+        <translation>待っているもの</translation>
+    </message>
+    <message>
+        <source>Estimate</source>
+        <translation>見積もり</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>ended well</source>
+        <translation>正常終了</translation>
+    </message>
+    <message>
+        <source>errors</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>to go</source>
+        <translation>残り</translation>
+    </message>
+    <message>
+        <source>Remaining</source>
+        <translation>残り時間</translation>
+    </message>
+    <message>
+        <source>Expected end</source>
+        <translation>終了予定</translation>
+    </message>
+    <message>
+        <source>Beamtime ends</source>
+        <translation>ビームタイム終了</translation>
+    </message>
+    <message>
+        <source>First entry that will not finish</source>
+        <translation>終わらない最初のエントリ</translation>
+    </message>
+    <message>
+        <source>Next operator action</source>
+        <translation>次の操作</translation>
+    </message>
+    <message>
+        <source>Message server</source>
+        <translation>メッセージサーバー</translation>
+    </message>
+    <message>
+        <source>Measurement program</source>
+        <translation>測定プログラム</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>接続中</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>未接続</translation>
+    </message>
+    <message>
+        <source>not yet run</source>
+        <translation>未実行</translation>
+    </message>
+    <message>
+        <source>measuring</source>
+        <translation>測定中</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>not run (unchecked)</source>
+        <translation>実行しない (チェックなし)</translation>
+    </message>
+    <message>
+        <source>Updated</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Vimbrel does not answer; trying again.</source>
+        <translation>Vimbrel から応答がありません。再試行しています。</translation>
+    </message>
+    <message>
+        <source>IC gases</source>
+        <translation>電離箱ガス</translation>
+    </message>
+    <message>
+        <source>mirror mode</source>
+        <translation>ミラーモード</translation>
+    </message>
+    <message>
+        <source>monochromator mode</source>
+        <translation>分光器モード</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 分</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 時間 %2 分</translation>
+    </message>
+</context>
+<context>
+    <name>StatusServer</name>
+    <message>
+        <source>The status page is not served: STATUS_HTTP_PORT [%1] is not a port number.</source>
+        <translation>状態ページを提供しません: STATUS_HTTP_PORT [%1] がポート番号ではありません。</translation>
+    </message>
+    <message>
+        <source>The status page is not served: STATUS_HTTP_ADDRESS [%1] is not an IP address.</source>
+        <translation>状態ページを提供しません: STATUS_HTTP_ADDRESS [%1] が IP アドレスではありません。</translation>
+    </message>
+    <message>
+        <source>The status page is not served: STATUS_HTTP_TOKEN is shorter than %1 characters.</source>
+        <translation>状態ページを提供しません: STATUS_HTTP_TOKEN が %1 文字より短いです。</translation>
+    </message>
+    <message>
+        <source>The status page is not served: %1 is not a loopback address, and off loopback STATUS_HTTP_TOKEN must be set.</source>
+        <translation>状態ページを提供しません: %1 はループバックアドレスではありません。ループバック以外では STATUS_HTTP_TOKEN の設定が必要です。</translation>
+    </message>
+    <message>
+        <source>The status page is not served: cannot listen on %1 port %2: %3</source>
+        <translation>状態ページを提供しません: %1 のポート %2 で待ち受けできません: %3</translation>
+    </message>
+</context>
+<context>
     <name>Tarvo</name>
     <message>
         <source>Tarvo Settings</source>
@@ -1691,6 +1983,53 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>Tarvo at [%1:%2] did not complete the log-in within %3 s; closing the connection.</source>
         <translation>[%1:%2] の Tarvo は %3 秒以内にログインを完了しませんでした。接続を閉じます。</translation>
+    </message>
+</context>
+<context>
+    <name>WatchEventDetector</name>
+    <message>
+        <source>The run waits for the operator: %1</source>
+        <translation>実行が操作を待っています: %1</translation>
+    </message>
+    <message>
+        <source>Entry %1 ended with an error.</source>
+        <translation>エントリ %1 がエラーで終わりました。</translation>
+    </message>
+    <message>
+        <source>Entry %1 ended with an error: %2</source>
+        <translation>エントリ %1 がエラーで終わりました: %2</translation>
+    </message>
+    <message>
+        <source>The run holds: the connection to the message server is lost.</source>
+        <translation>実行を保留しています: メッセージサーバーとの接続が切れました。</translation>
+    </message>
+    <message>
+        <source>The run holds: the measurement program is not connected.</source>
+        <translation>実行を保留しています: 測定プログラムが接続されていません。</translation>
+    </message>
+    <message>
+        <source>The run goes on: the connection is back.</source>
+        <translation>接続が戻りました。実行を続けます。</translation>
+    </message>
+    <message>
+        <source>%1 ended well, %2 with an error, %3 stopped, %4 not run.</source>
+        <translation>正常終了 %1、エラー %2、停止 %3、未実行 %4。</translation>
+    </message>
+    <message>
+        <source>The run has ended.</source>
+        <translation>実行が終了しました。</translation>
+    </message>
+    <message>
+        <source>The run has stopped.</source>
+        <translation>実行が停止しました。</translation>
+    </message>
+    <message>
+        <source>The beamtime ends at %1, before entry %2 can finish.</source>
+        <translation>ビームタイムは %1 に終わり、エントリ %2 は終わりません。</translation>
+    </message>
+    <message>
+        <source>Operator action at %1, before entry %2: %3</source>
+        <translation>%1 にエントリ %2 の前の操作: %3</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,322 @@
+#include "mainframe/statusfeed.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "app/configstore.h"
+#include "exec/execctrl.h"
+#include "exec/prompt.h"
+#include "exec/prompter.h"
+#include "log/logarea.h"
+#include "mainframe/body.h"
+#include "mainframe/runplanner.h"
+#include "mainframe/runplantext.h"
+#include "mainframe/runrecorder.h"
+#include "msgclient/tarvo.h"
+#include "schedule/scheduleedit.h"
+#include "watch/notifier.h"
+#include "watch/runstates.h"
+#include "watch/statusboard.h"
+#include "watch/statuspage.h"
+#include "watch/statusserver.h"
+#include "watch/watchevents.h"
+
+namespace {
+const QColor NoteColor(0, 0, 0);
+const QColor ProblemColor(255, 0, 0);
+
+// The engine's flags in the order of the lamps, by the names the JSON carries.
+const char *const FlagKeys[ExecCtrl::LampCount] = {
+    "targetIsReady", "mainThIsMoving", "sHolderIsMoving", "icGasesChanging", "hocmModeChanging", "monoModeChanging",
+    "inDarkMeas", "inXafsMeas", "errStartingXafsMeas", "errRemote", "errSHolderMove", "busyAskingBlockNum"};
+
+// The flags that hold a run while they are raised: what the engine is waiting for.
+bool holdsTheRun(ExecCtrl::Lamp l)
+{
+    switch (l) {
+    case ExecCtrl::MainThMoving:
+    case ExecCtrl::SHolderMoving:
+    case ExecCtrl::ICGasesChanging:
+    case ExecCtrl::HOCMChanging:
+    case ExecCtrl::MonoChanging:
+    case ExecCtrl::DarkMeasuring:
+    case ExecCtrl::InXAFSMeas:
+    case ExecCtrl::BusyAskingBlockNum:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+StatusFeed *StatusFeed::attach(Body *body) { return new StatusFeed(body); }
+
+StatusFeed::StatusFeed(Body *body)
+    : QObject(body), m_body(body), m_board(new StatusBoard(this))
+{
+    setObjectName(QStringLiteral("StatusFeed"));
+    m_signalStates = new SignalRunStates(this);
+    m_states = m_signalStates;
+    m_stageName = body->findChild<QLineEdit *>(QStringLiteral("StageName"));
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(0);
+    connect(&m_soon, &QTimer::timeout, this, &StatusFeed::refresh);
+    m_poll.setInterval(PollMs);
+    connect(&m_poll, &QTimer::timeout, this, &StatusFeed::refresh);
+
+    setUpService();
+    setUpNotifications();
+    m_active = m_server || m_notifier;
+    if (!m_active)
+        return; // nothing configured: no work of any kind during a run
+    connectSources();
+    m_poll.start();
+    scheduleRefresh();
+}
+
+StatusFeed::~StatusFeed() = default;
+
+void StatusFeed::setUpService()
+{
+    const StatusServiceSettings settings = StatusServiceSettings::fromConfig(ConfigStore::instance());
+    if (!settings.enabled)
+        return;
+    m_token = QString::fromUtf8(settings.token);
+    hideSecrets();
+
+    auto *server = new StatusServer(m_board, [] { return StatusPage::html(); }, this);
+    QString why;
+    if (!server->start(settings, &why)) {
+        delete server;
+        note(why, ProblemColor);
+        return;
+    }
+    m_server = server;
+    note(tr("Status page: http://%1:%2/%3")
+             .arg(server->address().toString())
+             .arg(server->port())
+             .arg(settings.token.isEmpty() ? QString() : tr(" (with the token)")),
+         NoteColor);
+}
+
+void StatusFeed::setUpNotifications()
+{
+    const NotifySettings settings = NotifySettings::fromConfig(ConfigStore::instance());
+    for (const QString &problem : settings.problems)
+        note(problem, ProblemColor);
+    auto *notifier = new Notifier(settings, this);
+    if (!notifier->isActive()) {
+        delete notifier;
+        return;
+    }
+    m_notifier = notifier;
+    m_events = std::make_unique<WatchEventDetector>(settings.aheadMin);
+    connect(notifier, &Notifier::log, this, [this](const QString &msg) { note(msg, ProblemColor); });
+    connect(m_board, &StatusBoard::updated, this,
+            [this](const StatusSnapshot &before, const StatusSnapshot &after, bool) {
+                for (const WatchEvent &e : m_events->next(before, after))
+                    m_notifier->notify(e);
+            });
+}
+
+void StatusFeed::connectSources()
+{
+    Exec *engine = m_body->engine();
+    SignalRunStates *states = m_signalStates;
+    connect(engine, &Exec::runStarted, this, [this, states](const QList<QObject *> &entries) {
+        m_runList.clear();
+        QVector<bool> takesPart;
+        for (QObject *o : entries) {
+            m_runList.append(o);
+            auto *e = qobject_cast<ScheduleEdit *>(o);
+            takesPart.append(e && e->Exec->isChecked());
+        }
+        states->noticeRunStarted(takesPart);
+    }, Qt::QueuedConnection);
+    connect(engine, &Exec::executing, states, &SignalRunStates::noticeExecuting, Qt::QueuedConnection);
+    connect(engine, &Exec::entryEnded, states, &SignalRunStates::noticeEntryEnded, Qt::QueuedConnection);
+    connect(engine, &Exec::finished, states, &SignalRunStates::noticeFinished, Qt::QueuedConnection);
+    connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+    // Run planning refreshes on every edit of an entry and as the clock moves on.
+    if (RunPlanner *planner = m_body->runPlanner())
+        connect(planner, &RunPlanner::updated, this, &StatusFeed::entriesChanged);
+    connect(m_body, &Body::scheduleChanged, this, &StatusFeed::entriesChanged);
+    connect(m_body->prompter(), &Prompter::changedMsgs, this, &StatusFeed::refresh);
+    Tarvo *client = m_body->tarvo();
+    connect(client, &Tarvo::tarvoIsReady, this, &StatusFeed::scheduleRefresh);
+    connect(client, &Tarvo::tarvoIsNotReady, this, &StatusFeed::scheduleRefresh);
+
+    // The log window's lines, in the order they reach it.
+    connect(m_body, &Body::logged, this, &StatusFeed::appendLog);
+    connect(client, &Tarvo::log, this, &StatusFeed::appendLog);
+    connect(engine, &Exec::log, this, &StatusFeed::appendLog, Qt::QueuedConnection);
+}
+
+void StatusFeed::setRunStates(RunStateSource *source)
+{
+    if (!source || source == m_states)
+        return;
+    if (m_active)
+        disconnect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+    m_states = source;
+    if (m_active)
+        connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+    entriesChanged();
+}
+
+void StatusFeed::note(const QString &msg, const QColor &c)
+{
+    m_body->logArea()->log(msg, c);
+    appendLog(msg, c);
+}
+
+void StatusFeed::hideSecrets()
+{
+    // Nothing of the key file and the token may leave the program through the log; the
+    // operator may name another key file in the client panel at any time.
+    m_keyFile = m_body->tarvo()->keyFileName();
+    QStringList hidden{m_token};
+    if (!m_keyFile.trimmed().isEmpty())
+        hidden << m_keyFile << QFileInfo(m_keyFile).absoluteFilePath() << QFileInfo(m_keyFile).fileName();
+    m_board->log().setHidden(hidden);
+}
+
+void StatusFeed::appendLog(const QString &msg, const QColor &c)
+{
+    if (m_body->tarvo()->keyFileName() != m_keyFile)
+        hideSecrets();
+    m_board->log().append(QDateTime::currentDateTime(), msg, (c.isValid() ? c : QColor(Qt::black)).name());
+}
+
+void StatusFeed::scheduleRefresh()
+{
+    if (m_active && !m_soon.isActive())
+        m_soon.start();
+}
+
+void StatusFeed::entriesChanged()
+{
+    m_entriesDirty = true;
+    scheduleRefresh();
+}
+
+void StatusFeed::refresh()
+{
+    if (!m_active)
+        return;
+    m_soon.stop();
+    ExecCtrl *panel = m_body->execCtrl();
+    m_signalStates->noticeServerConnected(m_body->tarvo()->isConnected());
+    m_signalStates->noticeTargetReady(panel->isOn(ExecCtrl::TargetReady));
+    m_board->update(build());
+}
+
+void StatusFeed::readEntries()
+{
+    m_entriesDirty = false;
+    m_entries.clear();
+    m_currentEntry = -1;
+    const RunStateSource *states = m_states;
+    const RunPlanner *planner = m_body->runPlanner();
+    const QList<ScheduleEdit *> &schedule = m_body->schedule();
+    const int current = states->currentStep();
+    QHash<const QObject *, int> steps;
+    for (int i = 0; i < m_runList.size(); ++i)
+        if (const QObject *o = m_runList.at(i).data())
+            steps.insert(o, i);
+    QHash<const QObject *, double> estimates;
+    if (planner)
+        for (const RunPlanner::EntryEstimate &est : planner->entryEstimates())
+            estimates.insert(est.entry, est.sec);
+    m_entries.reserve(schedule.size());
+    for (qsizetype i = 0; i < schedule.size(); ++i) {
+        ScheduleEdit *entry = schedule.at(i);
+        StatusEntry e;
+        e.number = int(i) + 1;
+        e.exec = entry->Exec->isChecked();
+        e.sample = entry->SampleId->text();
+        e.holder = entry->HolderNo->text();
+        e.elementEdge = RunRecorder::elementEdge(entry);
+        e.dataFile = entry->DataFile->text();
+        e.estimateSec = estimates.value(entry, -1);
+        const int step = steps.value(entry, -1);
+        if (step >= 0 && step < states->runSize()) {
+            e.state = states->entryState(step);
+            e.start = states->entryStart(step);
+            e.end = states->entryEnd(step);
+            e.message = states->entryMessage(step);
+            if (step == current)
+                m_currentEntry = int(m_entries.size());
+        } else if (!e.exec) {
+            e.state = WatchEntryState::Skipped;
+        }
+        m_entries.append(e);
+    }
+}
+
+StatusSnapshot StatusFeed::build()
+{
+    StatusSnapshot s;
+    s.now = QDateTime::currentDateTime();
+    const RunStateSource *states = m_states;
+    s.run = states->runState();
+    s.held = states->hold();
+    if (m_entriesDirty)
+        readEntries();
+    s.entries = m_entries;
+    s.current = m_currentEntry;
+    const RunPlanner *planner = m_body->runPlanner();
+    const QList<ScheduleEdit *> &schedule = m_body->schedule();
+    if (s.current >= 0 && m_stageName)
+        s.stage = m_stageName->text();
+
+    const ExecCtrl *panel = m_body->execCtrl();
+    for (int l = 0; l < ExecCtrl::LampCount; ++l) {
+        const bool on = panel->isOn(ExecCtrl::Lamp(l));
+        const QString name = QString::fromLatin1(FlagKeys[l]);
+        s.lamps.append({name, Exec::flagName(Exec::Flag(l)), on});
+        if (on && holdsTheRun(ExecCtrl::Lamp(l)) && s.current >= 0)
+            s.waitingFor << name;
+    }
+    s.errorMessage = panel->errMsg();
+    s.remoteErrorMessage = panel->errRemoteMsg();
+    s.waitWarning = panel->waitMsg();
+    s.serverConnected = m_body->tarvo()->isConnected();
+    s.targetConnected = panel->isOn(ExecCtrl::TargetReady);
+
+    for (Prompt *p : m_body->prompter()->prompts()) {
+        auto seen = m_promptSeen.constFind(p);
+        if (seen == m_promptSeen.constEnd()) {
+            seen = m_promptSeen.insert(p, s.now);
+            connect(p, &QObject::destroyed, this, [this, p] { m_promptSeen.remove(p); });
+        }
+        s.prompts.append({RunRecorder::promptWhat(p->type()), p->message(), seen.value()});
+    }
+
+    if (planner) {
+        const RunPlan &plan = planner->plan();
+        const QDateTime planTime = planner->planTime();
+        s.remainingSec = plan.remainingSec;
+        if (planTime.isValid())
+            s.estimatedEnd = planTime.addMSecs(qint64(plan.remainingSec * 1000));
+        if (planner->beamtimeEnd().set)
+            s.beamtimeEnd = planner->beamtimeEnd().at;
+        const QVector<PlanEntry> &planned = planner->plannedEntries();
+        if (plan.firstLate >= 0 && plan.firstLate < plan.entries.size()) {
+            const int listIndex = plan.entries.at(plan.firstLate).listIndex;
+            if (listIndex >= 0 && listIndex < planned.size())
+                s.firstLateNumber = planned.at(listIndex).number;
+        }
+        if (!plan.actions.isEmpty()) {
+            const OperatorAction &a = plan.actions.first();
+            s.nextAction.set = true;
+            s.nextAction.number = a.number;
+            s.nextAction.what = RunPlanText::actionKinds(a);
+            s.nextAction.at = planTime.addMSecs(qint64(a.atSec * 1000));
+            if (a.number >= 1 && a.number <= schedule.size())
+                s.nextAction.sample = schedule.at(a.number - 1)->SampleId->text();
+        }
+    }
+    return s;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Keeps the status service's snapshot of the run up to date from what the main window already
+// has (the engine's signals, run planning, the prompt window, the status panel's lamps, the
+// client, the log), and starts the service and the notifications as the configuration asks.
+// GUI thread only; it reads widgets and never talks to the engine or the target.
+#include <QColor>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+#include "watch/statussnapshot.h"
+
+class Body;
+class Notifier;
+class Prompt;
+class QLineEdit;
+class RunStateSource;
+class SignalRunStates;
+class StatusBoard;
+class StatusServer;
+class WatchEventDetector;
+
+class StatusFeed : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int PollMs = 1000;
+
+    // The feed of the main window, a child of it; idle unless STATUS_HTTP_PORT or a
+    // notification is configured.
+    static StatusFeed *attach(Body *body);
+    explicit StatusFeed(Body *body);
+    ~StatusFeed() override;
+
+    StatusBoard *board() const { return m_board; }
+    StatusServer *server() const { return m_server; } // null when not serving
+    Notifier *notifier() const { return m_notifier; } // null when nothing is to be told
+    RunStateSource *runStates() const { return m_states; }
+    // Where the run's and the entries' states come from: by default the engine's signals as
+    // SignalRunStates reads them; a richer source takes their place here.
+    void setRunStates(RunStateSource *source);
+
+    // A snapshot of now; the entries are read anew only after something told of a change.
+    StatusSnapshot build();
+
+public slots:
+    void refresh();
+    // Something about the entries changed: they are read again at the next refresh.
+    void entriesChanged();
+
+private:
+    void setUpService();
+    void setUpNotifications();
+    void connectSources();
+    void note(const QString &msg, const QColor &c);
+    void appendLog(const QString &msg, const QColor &c);
+    void scheduleRefresh();
+    void readEntries();
+    void hideSecrets();
+
+    Body *m_body;
+    StatusBoard *m_board;
+    StatusServer *m_server = nullptr;
+    Notifier *m_notifier = nullptr;
+    std::unique_ptr<WatchEventDetector> m_events;
+    SignalRunStates *m_signalStates = nullptr;
+    RunStateSource *m_states = nullptr;
+    QLineEdit *m_stageName = nullptr;
+    QList<QPointer<QObject>> m_runList;
+    QHash<Prompt *, QDateTime> m_promptSeen;
+    QVector<StatusEntry> m_entries;
+    int m_currentEntry = -1;
+    bool m_entriesDirty = true;
+    QString m_token;
+    QString m_keyFile;
+    QTimer m_poll;
+    QTimer m_soon;
+    bool m_active = false;
+};

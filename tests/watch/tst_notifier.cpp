@@ -1,0 +1,327 @@
+// Notifications: every event kind by a command (its JSON on the command's standard input)
+// and by a POST to a receiver in this test; retries with pauses, time limits, and a failure
+// logged once per kind until that way works again. The settings from the configuration.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/configstore.h"
+#include "watch/notifier.h"
+
+namespace {
+constexpr int WaitMs = 15000;
+
+// A receiver of POSTs on 127.0.0.1: answers each with the next status of its list (the last
+// one again when the list is used up) and keeps the bodies it got.
+class Receiver : public QObject
+{
+public:
+    explicit Receiver(QList<int> statuses) : m_statuses(std::move(statuses))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { read(s); });
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/hook/secret-path").arg(m_server.serverPort())); }
+    QList<QByteArray> bodies;
+    QList<QByteArray> heads;
+
+private:
+    void read(QTcpSocket *s)
+    {
+        QByteArray &data = m_buffers[s];
+        data += s->readAll();
+        const qsizetype end = data.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = data.left(end);
+        qsizetype length = 0;
+        for (const QByteArray &line : head.split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (data.size() < end + 4 + length)
+            return;
+        heads << head;
+        bodies << data.mid(end + 4, length);
+        m_buffers.remove(s);
+        const int status = m_statuses.value(bodies.size() - 1, m_statuses.last());
+        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        s->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QList<int> m_statuses;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// One event of each kind, as the detector makes them from two snapshots.
+QVector<WatchEvent> oneOfEachKind()
+{
+    const QDateTime at = QDateTime::currentDateTime();
+    auto running = [at] {
+        StatusSnapshot s;
+        s.now = at;
+        s.run = WatchRunState::Running;
+        StatusEntry e;
+        e.number = 1;
+        e.sample = QStringLiteral("CuO A");
+        e.state = WatchEntryState::Measuring;
+        s.entries = {e, e};
+        s.entries[1].number = 2;
+        s.entries[1].state = WatchEntryState::NotYetRun;
+        s.current = 0;
+        return s;
+    };
+    QVector<WatchEvent> events;
+    WatchEventDetector detector(10);
+    StatusSnapshot a = running(), b = running();
+    b.prompts = {{QStringLiteral("IC gases"), QStringLiteral("Change the gases."), at}};
+    b.entries[0].state = WatchEntryState::Error;
+    b.run = WatchRunState::Held;
+    b.held = WatchHold::Target;
+    b.waitWarning = QStringLiteral("held long");
+    b.beamtimeEnd = at.addSecs(60);
+    b.firstLateNumber = 2;
+    b.nextAction = {true, 2, QStringLiteral("ZnO"), QStringLiteral("IC gases"), at.addSecs(60)};
+    events += detector.next(a, b);
+    StatusSnapshot c = b;
+    c.run = WatchRunState::Running;
+    c.held = WatchHold::None;
+    events += detector.next(b, c);
+    StatusSnapshot d = c;
+    d.run = WatchRunState::Stopped;
+    events += detector.next(c, d);
+    StatusSnapshot e = c;
+    e.run = WatchRunState::Ended;
+    events += detector.next(d, e);
+    return events;
+}
+
+const QStringList AllKinds{"prompt", "entry-error", "held", "wait-warning", "beamtime", "ahead", "back",
+                           "stopped", "ended"};
+
+QStringList kindsIn(const QList<QByteArray> &jsonLines)
+{
+    QStringList out;
+    for (const QByteArray &l : jsonLines)
+        out << QJsonDocument::fromJson(l).object().value(QStringLiteral("event")).toString();
+    return out;
+}
+
+WatchEvent eventOf(const QString &kind)
+{
+    return {kind, QJsonObject{{QStringLiteral("event"), kind}}};
+}
+} // namespace
+
+class TestNotifier : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyKindByCommand();
+    void everyKindByPost();
+    void postRetriesWithPauses();
+    void failuresAreLoggedOncePerKind_data();
+    void failuresAreLoggedOncePerKind();
+    void commandTimeLimit();
+    void endingWhileACommandRuns();
+    void settingsFromConfiguration();
+};
+
+void TestNotifier::everyKindByCommand()
+{
+    const QVector<WatchEvent> events = oneOfEachKind();
+    QStringList kinds;
+    for (const WatchEvent &e : events)
+        kinds << e.kind;
+    QCOMPARE(kinds, AllKinds);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("events with blank.jsonl"));
+    NotifySettings s;
+    s.command = {QStandardPaths::findExecutable(QStringLiteral("tee")), QStringLiteral("-a"), file};
+    QVERIFY(!s.command.first().isEmpty());
+    Notifier notifier(s);
+    QSignalSpy delivered(&notifier, &Notifier::delivered);
+    QSignalSpy failed(&notifier, &Notifier::failed);
+    // One at a time, so the lines are in order.
+    for (const WatchEvent &e : events) {
+        const qsizetype before = delivered.size();
+        notifier.notify(e);
+        QTRY_VERIFY_WITH_TIMEOUT(delivered.size() > before, WaitMs);
+    }
+    QCOMPARE(failed.size(), 0);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray()); // each event is one line
+    QCOMPARE(kindsIn(lines), AllKinds);
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(QJsonDocument::fromJson(lines.at(i)).object(), events.at(i).json);
+}
+
+void TestNotifier::everyKindByPost()
+{
+    Receiver receiver({200});
+    NotifySettings s;
+    s.url = receiver.url();
+    Notifier notifier(s);
+    QSignalSpy delivered(&notifier, &Notifier::delivered);
+    const QVector<WatchEvent> events = oneOfEachKind();
+    for (const WatchEvent &e : events) {
+        const qsizetype before = delivered.size();
+        notifier.notify(e);
+        QTRY_VERIFY_WITH_TIMEOUT(delivered.size() > before, WaitMs);
+    }
+    QCOMPARE(kindsIn(receiver.bodies), AllKinds);
+    QCOMPARE(QJsonDocument::fromJson(receiver.bodies.first()).object(), events.first().json);
+    QVERIFY(receiver.heads.first().startsWith("POST /hook/secret-path HTTP/1.1"));
+    QVERIFY(receiver.heads.first().toLower().contains("content-type: application/json"));
+}
+
+void TestNotifier::postRetriesWithPauses()
+{
+    Receiver receiver({503, 500, 200});
+    NotifySettings s;
+    s.url = receiver.url();
+    s.retries = 3;
+    s.backoffMs = 20;
+    Notifier notifier(s);
+    QSignalSpy delivered(&notifier, &Notifier::delivered);
+    QSignalSpy failed(&notifier, &Notifier::failed);
+    QSignalSpy logged(&notifier, &Notifier::log);
+    notifier.notify(eventOf(QStringLiteral("held")));
+    QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, WaitMs);
+    QCOMPARE(receiver.bodies.size(), 3); // two refused, the third taken
+    QCOMPARE(receiver.bodies.at(0), receiver.bodies.at(2));
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(logged.size(), 0);
+}
+
+void TestNotifier::failuresAreLoggedOncePerKind_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::newRow("command") << "command";
+    QTest::newRow("url") << "url";
+}
+
+void TestNotifier::failuresAreLoggedOncePerKind()
+{
+    QFETCH(QString, channel);
+    Receiver receiver({500});
+    QTemporaryDir dir;
+    NotifySettings s;
+    s.retries = 1;
+    s.backoffMs = 10;
+    if (channel == QLatin1String("command"))
+        s.command = {QStandardPaths::findExecutable(QStringLiteral("false"))};
+    else
+        s.url = receiver.url();
+    Notifier notifier(s);
+    QSignalSpy failed(&notifier, &Notifier::failed);
+    QSignalSpy logged(&notifier, &Notifier::log);
+    for (const QString &kind : {QStringLiteral("prompt"), QStringLiteral("prompt"), QStringLiteral("held")}) {
+        const qsizetype before = failed.size();
+        notifier.notify(eventOf(kind));
+        QTRY_VERIFY_WITH_TIMEOUT(failed.size() > before, WaitMs);
+    }
+    QCOMPARE(failed.size(), 3);
+    QCOMPARE(logged.size(), 2); // the second "prompt" is not logged again
+    QVERIFY(logged.at(0).at(0).toString().contains(QStringLiteral("\"prompt\"")));
+    QVERIFY(logged.at(1).at(0).toString().contains(QStringLiteral("\"held\"")));
+    if (channel == QLatin1String("command")) {
+        QVERIFY(logged.at(0).at(0).toString().contains(QStringLiteral("exit status 1")));
+    } else {
+        QCOMPARE(receiver.bodies.size(), 6); // each event twice: once and one retry
+        // Where it went, without the path that may hold the receiver's secret.
+        QVERIFY(!logged.at(0).at(0).toString().contains(QStringLiteral("secret-path")));
+        QVERIFY(logged.at(0).at(0).toString().contains(QStringLiteral("127.0.0.1")));
+    }
+}
+
+void TestNotifier::commandTimeLimit()
+{
+    NotifySettings s;
+    s.command = {QStandardPaths::findExecutable(QStringLiteral("sleep")), QStringLiteral("60")};
+    s.timeoutMs = 200;
+    Notifier notifier(s);
+    QSignalSpy failed(&notifier, &Notifier::failed);
+    notifier.notify(eventOf(QStringLiteral("prompt")));
+    QCOMPARE(failed.size(), 0); // the caller does not wait for the command
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, WaitMs);
+    QVERIFY(failed.at(0).at(2).toString().contains(QStringLiteral("longer than")));
+
+    NotifySettings missing;
+    missing.command = {QStringLiteral("/nonexistent/notify-me")};
+    Notifier nobody(missing);
+    QSignalSpy logged(&nobody, &Notifier::log);
+    nobody.notify(eventOf(QStringLiteral("ended")));
+    QTRY_COMPARE_WITH_TIMEOUT(logged.size(), 1, WaitMs);
+    QVERIFY(logged.at(0).at(0).toString().contains(QStringLiteral("cannot be started")));
+}
+
+void TestNotifier::endingWhileACommandRuns()
+{
+    // The program ends right after the last event of an unattended run: the command still
+    // gets it, and its end reaches nothing of the notifier that is gone.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("events.jsonl"));
+    NotifySettings s;
+    s.command = {QStandardPaths::findExecutable(QStringLiteral("tee")), QStringLiteral("-a"), file};
+    auto notifier = std::make_unique<Notifier>(s);
+    notifier->notify(eventOf(QStringLiteral("ended")));
+    notifier.reset();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(kindsIn(f.readAll().split('\n').mid(0, 1)), QStringList{"ended"});
+
+    NotifySettings slow;
+    slow.command = {QStandardPaths::findExecutable(QStringLiteral("sleep")), QStringLiteral("60")};
+    auto sleeper = std::make_unique<Notifier>(slow);
+    sleeper->notify(eventOf(QStringLiteral("ended")));
+    sleeper.reset(); // ends it after the grace instead of waiting a minute
+}
+
+void TestNotifier::settingsFromConfiguration()
+{
+    ConfigStore config;
+    NotifySettings none = NotifySettings::fromConfig(config);
+    QVERIFY(none.command.isEmpty());
+    QVERIFY(!none.url.isValid());
+    QCOMPARE(none.aheadMin, 0);
+    QVERIFY(none.problems.isEmpty());
+    QVERIFY(!Notifier(none).isActive());
+
+    const QString command = QStringLiteral(" /usr/bin/tee -a \"my events.jsonl\"");
+    config.set(QStringLiteral("NOTIFY_COMMAND"), QStringLiteral("/usr/bin/tee"), command);
+    config.set(QStringLiteral("NOTIFY_URL"), QStringLiteral("https://hooks.invalid/x?k=1"), QString());
+    config.set(QStringLiteral("NOTIFY_TIMEOUT_SEC"), QStringLiteral("3"), QString());
+    config.set(QStringLiteral("NOTIFY_AHEAD_MIN"), QStringLiteral("15"), QString());
+    NotifySettings s = NotifySettings::fromConfig(config);
+    QCOMPARE(s.command, (QStringList{"/usr/bin/tee", "-a", "my events.jsonl"}));
+    QCOMPARE(s.url, QUrl(QStringLiteral("https://hooks.invalid/x?k=1")));
+    QCOMPARE(s.timeoutMs, 3000);
+    QCOMPARE(s.aheadMin, 15);
+    QVERIFY(s.problems.isEmpty());
+
+    config.set(QStringLiteral("NOTIFY_URL"), QStringLiteral("ftp://files.invalid/x"), QString());
+    config.set(QStringLiteral("NOTIFY_TIMEOUT_SEC"), QStringLiteral("soon"), QString());
+    config.set(QStringLiteral("NOTIFY_AHEAD_MIN"), QStringLiteral("-5"), QString());
+    s = NotifySettings::fromConfig(config);
+    QVERIFY(!s.url.isValid());
+    QCOMPARE(s.timeoutMs, 10000);
+    QCOMPARE(s.aheadMin, 0);
+    QCOMPARE(s.problems.size(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestNotifier)
+#include "tst_notifier.moc"

@@ -1,0 +1,187 @@
+// The status page in a real browser: headless Chromium loads it during a run on our stand-in
+// server and target and, once its script has run, shows the current entry's sample and the
+// pending prompt in the page it built, in English and in Japanese. With VIMBREL_SCREENSHOTS
+// set to a folder it also takes the page at desktop and phone width there.
+#include <QJsonObject>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+#include "../e2e/runrig.h"
+#include "app/configstore.h"
+#include "app/tables.h"
+#include "exec/execctrl.h"
+#include "exec/prompt.h"
+#include "exec/prompter.h"
+#include "mainframe/body.h"
+#include "mainframe/statusfeed.h"
+#include "watch/statusboard.h"
+#include "watch/statuspage.h"
+#include "watch/statusserver.h"
+#include "xray/xraydatabase.h"
+
+using namespace e2e;
+
+namespace {
+const QString Token = QStringLiteral("browser-test-token-0123456789");
+constexpr int BrowserMs = 90000;
+
+void setConfig(const QString &key, const QString &value)
+{
+    ConfigStore::instance().set(key, value, QLatin1Char(' ') + value);
+}
+
+QString chromium()
+{
+    for (const char *name : {"chromium", "chromium-browser"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+// Runs the browser on `url` with `args`, the event loop going on meanwhile so this process
+// serves the page; what it printed on standard output, empty on failure.
+QByteArray runBrowser(const QString &url, const QStringList &args, QString *problem)
+{
+    QTemporaryDir profile;
+    auto browser = childProcess();
+    QStringList all{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                    QStringLiteral("--no-first-run"), QStringLiteral("--disable-extensions"),
+                    QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-sync"),
+                    QStringLiteral("--no-default-browser-check"), QStringLiteral("--lang=en-US"),
+                    QStringLiteral("--user-data-dir=") + profile.path(),
+                    // Long enough for the page's first requests and one refresh.
+                    QStringLiteral("--virtual-time-budget=5000")};
+    all << args << url;
+    browser->setStandardErrorFile(profile.filePath(QStringLiteral("stderr.txt")));
+    browser->start(chromium(), all);
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    while (browser->state() != QProcess::NotRunning && clock.elapsed() < BrowserMs) {
+        out += browser->readAllStandardOutput();
+        QTest::qWait(20);
+    }
+    out += browser->readAllStandardOutput();
+    if (browser->state() != QProcess::NotRunning) {
+        endProcess(*browser);
+        *problem = QStringLiteral("the browser did not end");
+        return QByteArray();
+    }
+    if (browser->exitCode() != 0)
+        *problem = QStringLiteral("the browser ended with %1: %2")
+                       .arg(browser->exitCode())
+                       .arg(QString::fromUtf8(fileText(profile.filePath(QStringLiteral("stderr.txt"))).right(2000)));
+    return out;
+}
+} // namespace
+
+class TestStatusBrowser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pageShowsTheRun_data();
+    void pageShowsTheRun();
+
+private:
+    std::unique_ptr<QTranslator> m_translator;
+};
+
+void TestStatusBrowser::initTestCase()
+{
+    QVERIFY2(!chromium().isEmpty(), "chromium is not installed: run scripts/setup");
+    ConfigStore &config = ConfigStore::instance();
+    QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
+    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
+    setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
+    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
+    setConfig(QStringLiteral("STATUS_HTTP_PORT"), QStringLiteral("0"));
+    setConfig(QStringLiteral("STATUS_HTTP_TOKEN"), Token);
+    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
+    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+}
+
+void TestStatusBrowser::pageShowsTheRun_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Japanese") << true;
+}
+
+void TestStatusBrowser::pageShowsTheRun()
+{
+    QFETCH(bool, japanese);
+    if (japanese) {
+        m_translator = std::make_unique<QTranslator>();
+        QVERIFY(m_translator->load(QStringLiteral(":Vimbrel_ja_JP")));
+        QCoreApplication::installTranslator(m_translator.get());
+    }
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(QDir::setCurrent(rig.path(QString())));
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    setConfig(QStringLiteral("TARVO_PORT"), QString::number(rig.port()));
+    setConfig(QStringLiteral("CSV_FILE_LOCATION"), rig.path(QString()));
+    auto body = std::make_unique<Body>();
+    StatusFeed *feed = body->findChild<StatusFeed *>();
+    QVERIFY(feed && feed->server());
+    QVERIFY(body->loadScheduleFile(rig.writeSchedule(threeEntries())));
+    QVERIFY(rig.waitForCommand(QStringLiteral("RemoteOn"), 1, StartMs));
+    QTRY_VERIFY_WITH_TIMEOUT(body->execCtrl()->isOn(ExecCtrl::TargetReady), StartMs);
+
+    // The first entry waits for the operator's three changes: the run stays there.
+    body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(body->prompter()->prompts().size(), 3, StartMs);
+    const QString promptText = body->prompter()->prompts().at(0)->message();
+    QTRY_COMPARE_WITH_TIMEOUT(feed->board()->snapshot().prompts.size(), 3, StartMs);
+
+    const QString url = QStringLiteral("http://127.0.0.1:%1/?token=%2").arg(feed->server()->port()).arg(Token);
+    QString problem;
+    const QString dom = QString::fromUtf8(runBrowser(url, {QStringLiteral("--dump-dom")}, &problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY2(dom.contains(QStringLiteral("CuO A")), qPrintable(dom.left(3000)));
+    QVERIFY2(dom.contains(promptText.toHtmlEscaped()), qPrintable(dom.left(3000)));
+    const QJsonObject labels = StatusPage::labels();
+    const QString waiting = labels.value(QStringLiteral("person")).toString();
+    QVERIFY(dom.contains(waiting));
+    // Every request of the page was answered, the token it came with included: the line
+    // that says otherwise stays empty and hidden.
+    QVERIFY2(dom.contains(QStringLiteral("<div class=\"offline\" id=\"offline\"></div>")),
+             qPrintable(dom.mid(dom.indexOf(QStringLiteral("id=\"offline\"")) - 30, 300)));
+    // The rendered table marks the entry being measured.
+    QVERIFY(dom.contains(QStringLiteral("<tr class=\"measuring\"><td class=\"\">1</td><td class=\"\">CuO A</td>")));
+    if (japanese) {
+        QVERIFY(dom.contains(QStringLiteral("<html lang=\"ja\"")));
+        QVERIFY(waiting != QLatin1String("WAITING FOR A PERSON"));
+    } else {
+        QVERIFY(dom.contains(QStringLiteral("<html lang=\"en\"")));
+    }
+    // The token the page came with is not part of what it shows.
+    QVERIFY(!dom.contains(Token));
+
+    const QString shots = qEnvironmentVariable("VIMBREL_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        const QString suffix = japanese ? QStringLiteral("-ja") : QString();
+        for (const auto &[name, size] : {std::pair{QStringLiteral("status-desktop"), QStringLiteral("1280,1100")},
+                                         std::pair{QStringLiteral("status-phone"), QStringLiteral("390,1400")}}) {
+            const QString file = QDir(shots).absoluteFilePath(name + suffix + QStringLiteral(".png"));
+            runBrowser(url, {QStringLiteral("--screenshot=") + file, QStringLiteral("--window-size=") + size,
+                             QStringLiteral("--hide-scrollbars")},
+                       &problem);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+    }
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator.get());
+}
+
+QTEST_MAIN(TestStatusBrowser)
+#include "tst_statusbrowser.moc"

@@ -1,0 +1,306 @@
+// The status service and the notifications of the main window during runs on our stand-in
+// server and target: what /api/status, /api/entries and /api/log say as the run goes
+// (prompts pending, held for the target, stopped, ended, an entry in error), and that each
+// event reaches both a notification command and a receiver of POSTs.
+#include <QJsonArray>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+#include "../e2e/runrig.h"
+#include "app/configstore.h"
+#include "app/tables.h"
+#include "exec/execctrl.h"
+#include "exec/prompt.h"
+#include "exec/prompter.h"
+#include "httpclient.h"
+#include "mainframe/body.h"
+#include "mainframe/statusfeed.h"
+#include "schedule/scheduleedit.h"
+#include "watch/notifier.h"
+#include "watch/statusserver.h"
+#include "xray/xraydatabase.h"
+
+using namespace e2e;
+using namespace watchtest;
+
+namespace {
+void setConfig(const QString &key, const QString &value, const QString &rest = QString())
+{
+    ConfigStore::instance().set(key, value, rest.isEmpty() ? QLatin1Char(' ') + value : rest);
+}
+
+// Answers every POST with 200 and keeps the events' names in arrival order.
+class Receiver : public QObject
+{
+public:
+    Receiver()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                    m_data[s] += s->readAll();
+                    Reply r;
+                    if (!complete(m_data[s], r))
+                        return;
+                    events << QJsonDocument::fromJson(r.body).object().value(QStringLiteral("event")).toString();
+                    m_data.remove(s);
+                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/notify").arg(m_server.serverPort()); }
+    QStringList events;
+
+private:
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_data;
+};
+
+QStringList eventsInFile(const QString &path)
+{
+    QStringList kinds;
+    for (const QByteArray &line : fileText(path).split('\n'))
+        if (!line.isEmpty())
+            kinds << QJsonDocument::fromJson(line).object().value(QStringLiteral("event")).toString();
+    return kinds;
+}
+
+QStringList entryStates(const QJsonObject &entries)
+{
+    QStringList out;
+    for (const QJsonValue &v : entries.value(QStringLiteral("entries")).toArray())
+        out << v.toObject().value(QStringLiteral("state")).toString();
+    return out;
+}
+} // namespace
+
+class TestStatusLive : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void followsARunThatHoldsStopsAndEnds();
+    void tellsOfAnEntryInError();
+    void cleanup();
+
+private:
+    void openWindow(Rig &rig, const QStringList &rows, const QStringList &extraConfig = {});
+    QJsonObject status() const { return get(port(), "/api/status").json(); }
+    QJsonObject entries() const { return get(port(), "/api/entries").json(); }
+    quint16 port() const { return m_feed && m_feed->server() ? m_feed->server()->port() : 0; }
+    QString state() const { return status().value(QStringLiteral("state")).toString(); }
+    int confirmPrompts();
+
+    std::unique_ptr<Body> m_body;
+    StatusFeed *m_feed = nullptr;
+    std::unique_ptr<Receiver> m_receiver;
+    QString m_eventsFile;
+};
+
+void TestStatusLive::initTestCase()
+{
+    ConfigStore &config = ConfigStore::instance();
+    QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
+    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
+    setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
+    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
+    setConfig(QStringLiteral("STATUS_HTTP_PORT"), QStringLiteral("0"));
+    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
+    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+}
+
+void TestStatusLive::cleanup()
+{
+    m_body.reset();
+    m_feed = nullptr;
+    m_receiver.reset();
+}
+
+void TestStatusLive::openWindow(Rig &rig, const QStringList &rows, const QStringList &extraConfig)
+{
+    QVERIFY(rig.valid());
+    QVERIFY(QDir::setCurrent(rig.path(QString()))); // the log and the run report stay in the rig
+    setConfig(QStringLiteral("TARVO_PORT"), QString::number(rig.port()));
+    setConfig(QStringLiteral("CSV_FILE_LOCATION"), rig.path(QString()));
+    m_eventsFile = rig.path(QStringLiteral("events.jsonl"));
+    const QString tee = QStandardPaths::findExecutable(QStringLiteral("tee"));
+    setConfig(QStringLiteral("NOTIFY_COMMAND"), tee, QStringLiteral(" %1 -a \"%2\"").arg(tee, m_eventsFile));
+    m_receiver = std::make_unique<Receiver>();
+    setConfig(QStringLiteral("NOTIFY_URL"), m_receiver->url());
+    for (const QString &line : extraConfig) {
+        const qsizetype blank = line.indexOf(u' ');
+        setConfig(line.left(blank), line.mid(blank + 1).trimmed(), line.mid(blank));
+    }
+    m_body = std::make_unique<Body>();
+    m_feed = m_body->findChild<StatusFeed *>();
+    QVERIFY(m_feed);
+    QVERIFY(m_feed->server());
+    QVERIFY(m_feed->notifier());
+    QVERIFY(m_body->loadScheduleFile(rig.writeSchedule(rows)));
+    QVERIFY(rig.waitForCommand(QStringLiteral("RemoteOn"), 1, StartMs));
+    QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->isOn(ExecCtrl::TargetReady), StartMs);
+}
+
+int TestStatusLive::confirmPrompts()
+{
+    const QList<Prompt *> pending = m_body->prompter()->prompts();
+    for (Prompt *p : pending)
+        p->confirm();
+    return int(pending.size());
+}
+
+void TestStatusLive::followsARunThatHoldsStopsAndEnds()
+{
+    Rig rig;
+    QVERIFY(rig.startServer());
+    // The target drops after the first entry's Start, while the engine waits for its end.
+    QVERIFY(rig.startTarget({QStringLiteral("--disconnect-after"), QStringLiteral("14")}));
+    // A beamtime that ends before the run can: the threat is told when the run starts.
+    const QString soon = QDateTime::currentDateTime().addSecs(120).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    openWindow(rig, threeEntries(), {QStringLiteral("BEAMTIME_END ") + soon, QStringLiteral("NOTIFY_AHEAD_MIN 600")});
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+        status().value(QStringLiteral("connection")).toObject().value(QStringLiteral("target")).toBool(), StartMs);
+    QJsonObject s = status();
+    QCOMPARE(s.value(QStringLiteral("state")).toString(), QStringLiteral("idle"));
+    QVERIFY(s.value(QStringLiteral("current")).isNull());
+    QCOMPARE(entries().value(QStringLiteral("entries")).toArray().size(), 3);
+    // An edit shows in the entries the service hands out.
+    m_body->schedule().at(1)->SampleId->setText(QStringLiteral("CuO B2"));
+    QTRY_COMPARE_WITH_TIMEOUT(entries().value(QStringLiteral("entries")).toArray().at(1).toObject()
+                                  .value(QStringLiteral("sample")).toString(),
+                              QStringLiteral("CuO B2"), StartMs);
+
+    m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_body->prompter()->prompts().size(), 3, StartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(status().value(QStringLiteral("prompts")).toArray().size(), 3, StartMs);
+    s = status();
+    QCOMPARE(s.value(QStringLiteral("state")).toString(), QStringLiteral("running"));
+    const QJsonObject cur = s.value(QStringLiteral("current")).toObject();
+    QCOMPARE(cur.value(QStringLiteral("number")).toInt(), 1);
+    QCOMPARE(cur.value(QStringLiteral("sample")).toString(), QStringLiteral("CuO A"));
+    QCOMPARE(cur.value(QStringLiteral("elementEdge")).toString(), QStringLiteral("Cu-K"));
+    QCOMPARE(cur.value(QStringLiteral("dataFile")).toString(), QStringLiteral("CuO_A"));
+    QVERIFY(cur.value(QStringLiteral("waitingFor")).toArray().contains(QStringLiteral("icGasesChanging")));
+    const QJsonObject prompt = s.value(QStringLiteral("prompts")).toArray().at(0).toObject();
+    QCOMPARE(prompt.value(QStringLiteral("text")).toString(), m_body->prompter()->prompts().at(0)->message());
+    QCOMPARE(prompt.value(QStringLiteral("what")).toString(), QStringLiteral("IC gases"));
+    QVERIFY(!prompt.value(QStringLiteral("since")).toString().isEmpty());
+    QVERIFY(s.value(QStringLiteral("connection")).toObject().value(QStringLiteral("target")).toBool());
+    QVERIFY(s.value(QStringLiteral("beamtime")).toObject().value(QStringLiteral("firstLate")).toInt() >= 1);
+    QVERIFY(s.value(QStringLiteral("remainingSec")).toInt() > 0);
+    QCOMPARE(s.value(QStringLiteral("nextAction")).toObject().value(QStringLiteral("number")).toInt(), 3);
+    QCOMPARE(entryStates(entries()), (QStringList{"measuring", "not-run", "not-run"}));
+    QCOMPARE(entries().value(QStringLiteral("current")).toInt(), 1);
+
+    // Held: the target is gone while the engine waits for the end of the measurement.
+    QCOMPARE(confirmPrompts(), 3);
+    QVERIFY(rig.waitForTargetEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("held"), StartMs);
+    s = status();
+    QCOMPARE(s.value(QStringLiteral("held")).toString(), QStringLiteral("target"));
+    QVERIFY(!s.value(QStringLiteral("connection")).toObject().value(QStringLiteral("target")).toBool(true));
+    QVERIFY(s.value(QStringLiteral("prompts")).toArray().isEmpty());
+
+    // Back with a new target; the lost measurement never ends, so the operator stops.
+    QVERIFY(rig.startTarget());
+    QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("running"), StartMs);
+    m_body->findChild<QPushButton *>(QStringLiteral("Stop"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("stopped"), StartMs);
+    QCOMPARE(entryStates(entries()), (QStringList{"stopped", "not-run", "not-run"}));
+
+    // Resumed from the entry's beginning, the run goes to its end.
+    m_body->findChild<QRadioButton *>(QStringLiteral("ResumeFromInit"))->setChecked(true);
+    m_body->findChild<QPushButton *>(QStringLiteral("Resume"))->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (state() != QLatin1String("ended")) {
+        QVERIFY2(clock.elapsed() < RunMs, qPrintable(status().value(QStringLiteral("state")).toString()));
+        confirmPrompts();
+        QTest::qWait(20);
+    }
+    s = status();
+    QVERIFY(s.value(QStringLiteral("current")).isNull());
+    QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("done")).toInt(), 3);
+    QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("toGo")).toInt(), 0);
+    const QJsonObject list = entries();
+    QCOMPARE(entryStates(list), (QStringList{"ended-well", "ended-well", "ended-well"}));
+    const QJsonArray all = list.value(QStringLiteral("entries")).toArray();
+    QCOMPARE(all.at(2).toObject().value(QStringLiteral("sample")).toString(), QStringLiteral("ZnO"));
+    QCOMPARE(all.at(2).toObject().value(QStringLiteral("holder")).toString(), QStringLiteral("2"));
+    QCOMPARE(all.at(2).toObject().value(QStringLiteral("elementEdge")).toString(), QStringLiteral("Zn-K"));
+    QCOMPARE(all.at(2).toObject().value(QStringLiteral("dataFile")).toString(), QStringLiteral("ZnO_K"));
+    for (const QJsonValue &v : all) {
+        QVERIFY(v.toObject().value(QStringLiteral("estimateSec")).toInt() > 0);
+        QVERIFY(v.toObject().value(QStringLiteral("start")).toString() <= v.toObject().value(QStringLiteral("end")).toString());
+    }
+
+    // The log, page by page, with the engine's hold in it and nothing of the key file.
+    QStringList lines;
+    qint64 after = 0;
+    for (int pages = 0; pages < 100; ++pages) {
+        const QJsonObject page = get(port(), "/api/log?after=" + QByteArray::number(after) + "&limit=7").json();
+        const QJsonArray got = page.value(QStringLiteral("lines")).toArray();
+        for (const QJsonValue &v : got) {
+            QCOMPARE(v.toObject().value(QStringLiteral("seq")).toInteger(), after + 1);
+            after = v.toObject().value(QStringLiteral("seq")).toInteger();
+            lines << v.toObject().value(QStringLiteral("text")).toString();
+        }
+        if (!page.value(QStringLiteral("more")).toBool())
+            break;
+    }
+    QVERIFY(!lines.filter(QStringLiteral("Dorvak is not connected: the run holds")).isEmpty());
+    QVERIFY(!lines.filter(QStringLiteral("opening key file [[...]]")).isEmpty());
+    QVERIFY(lines.filter(QStringLiteral("Pelmot.key")).isEmpty());
+    QVERIFY(lines.filter(QStringLiteral("/examples/keys")).isEmpty());
+
+    // Every moment a person was needed was told, by the command and by the POSTs alike. The
+    // resumed run is threatened by the beamtime end again and foresees its actions again;
+    // it asks for the first entry's three changes and for gases and mirror before zinc.
+    const QStringList expected{"beamtime", "ahead", "prompt", "prompt", "prompt", "held", "back", "stopped",
+                               "beamtime", "ahead", "prompt", "prompt", "prompt", "prompt", "prompt", "ended"};
+    auto sorted = [](QStringList l) { l.sort(); return l; };
+    QTRY_COMPARE_WITH_TIMEOUT(sorted(eventsInFile(m_eventsFile)), sorted(expected), StartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sorted(m_receiver->events), sorted(expected), StartMs);
+}
+
+void TestStatusLive::tellsOfAnEntryInError()
+{
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget({QStringLiteral("--fail-start"), QStringLiteral("2")}));
+    openWindow(rig, threeEntries());
+    m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (state() != QLatin1String("stopped")) {
+        QVERIFY2(clock.elapsed() < RunMs, qPrintable(state()));
+        confirmPrompts();
+        QTest::qWait(20);
+    }
+    const QJsonObject list = entries();
+    QCOMPARE(entryStates(list), (QStringList{"ended-well", "error", "not-run"}));
+    QVERIFY(list.value(QStringLiteral("entries")).toArray().at(1).toObject().value(QStringLiteral("message"))
+                .toString().contains(QStringLiteral("could not be started")));
+    const QJsonObject s = status();
+    QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("errors")).toInt(), 1);
+    QVERIFY(s.value(QStringLiteral("messages")).toObject().value(QStringLiteral("error")).toString()
+                .contains(QStringLiteral("could not be started")));
+    QTRY_VERIFY_WITH_TIMEOUT(eventsInFile(m_eventsFile).contains(QStringLiteral("entry-error")), StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_receiver->events.contains(QStringLiteral("entry-error")), StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_receiver->events.contains(QStringLiteral("stopped")), StartMs);
+    QVERIFY(!eventsInFile(m_eventsFile).contains(QStringLiteral("ended")));
+}
+
+QTEST_MAIN(TestStatusLive)
+#include "tst_statuslive.moc"

@@ -1,0 +1,22 @@
+# Watching a run from elsewhere: the snapshot's JSON, the log pages, the run's states, the
+# events worth a notification, the status service and the notifications.
+vimbrel_add_qtest(tst_statussnapshot LIBS vimbrel_watchcore)
+vimbrel_add_qtest(tst_statuslog LIBS vimbrel_watchcore)
+vimbrel_add_qtest(tst_runstates LIBS vimbrel_watchcore)
+vimbrel_add_qtest(tst_watchevents LIBS vimbrel_watchcore)
+vimbrel_add_qtest(tst_statusserver LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h)
+vimbrel_add_qtest(tst_notifier LIBS vimbrel_watch)
+# The main window's status service and notifications on our stand-in server and target.
+vimbrel_add_qtest(tst_statuslive LIBS vimbrel_mainframe Qt6::Network
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h ${CMAKE_SOURCE_DIR}/tests/e2e/runrig.h TIMEOUT 600)
+add_dependencies(tst_statuslive tarvo-server dorvak-sim)
+target_compile_definitions(tst_statuslive PRIVATE
+  E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
+  E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
+# The page in headless Chromium during a run on the stand-ins.
+vimbrel_add_qtest(tst_statusbrowser LIBS vimbrel_mainframe vimbrel_startup Qt6::Network
+  SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/runrig.h TIMEOUT 600)
+add_dependencies(tst_statusbrowser tarvo-server dorvak-sim)
+target_compile_definitions(tst_statusbrowser PRIVATE
+  E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
+  E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")

@@ -1,0 +1,68 @@
+#pragma once
+// Tells someone elsewhere that a person is needed: runs NOTIFY_COMMAND (a program and its
+// arguments, never through a shell) with the event as JSON on its standard input, and/or
+// POSTs the same JSON to NOTIFY_URL. Neither ever waits in the caller: a command has a time
+// limit, a POST a time-out and a few retries with growing pauses. A failure is logged once
+// per kind of event and way of telling until that way works again.
+#include <QHash>
+#include <QObject>
+#include <QQueue>
+#include <QStringList>
+#include <QUrl>
+
+#include "watch/watchevents.h"
+
+class ConfigStore;
+class QNetworkAccessManager;
+
+struct NotifySettings {
+    QStringList command; // the program, then its arguments
+    QUrl url;
+    int timeoutMs = 10000;
+    int retries = 3;       // POSTs after the first one
+    int backoffMs = 2000;  // before the first retry; doubled for each further one
+    int aheadMin = 0;
+    QStringList problems;  // settings that could not be used, for the log
+
+    // NOTIFY_COMMAND, NOTIFY_URL, NOTIFY_TIMEOUT_SEC, NOTIFY_AHEAD_MIN.
+    static NotifySettings fromConfig(const ConfigStore &config);
+};
+
+class Notifier : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxRunning = 4;
+    static constexpr int MaxQueued = 32;
+
+    explicit Notifier(const NotifySettings &settings, QObject *parent = nullptr);
+    // Commands still running get a moment to finish (the last event of a run that ends the
+    // program); POSTs still on their way are dropped.
+    ~Notifier() override;
+
+    bool isActive() const { return !m_settings.command.isEmpty() || m_settings.url.isValid(); }
+    const NotifySettings &settings() const { return m_settings; }
+
+public slots:
+    void notify(const WatchEvent &event);
+
+signals:
+    // A line for the log window.
+    void log(const QString &msg);
+    // `channel` is "command" or "url".
+    void delivered(const QString &kind, const QString &channel);
+    void failed(const QString &kind, const QString &channel, const QString &why);
+
+private:
+    void runCommand(const WatchEvent &event);
+    void startNextCommand();
+    void post(const QString &kind, const QByteArray &body, int attempt);
+    void succeed(const QString &kind, const QString &channel);
+    void fail(const QString &kind, const QString &channel, const QString &why);
+
+    NotifySettings m_settings;
+    QNetworkAccessManager *m_net = nullptr;
+    QQueue<WatchEvent> m_waiting;
+    int m_running = 0;
+    QHash<QString, bool> m_reported; // "channel|kind" whose failure is in the log
+};

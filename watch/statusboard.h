@@ -1,0 +1,39 @@
+#pragma once
+// The latest snapshot of the run with its sequence number, and the log: what every reply of
+// the status service is made from. The number goes up whenever the status itself changes.
+#include <QByteArray>
+#include <QObject>
+
+#include "watch/statuslog.h"
+#include "watch/statussnapshot.h"
+
+class StatusBoard : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StatusBoard(QObject *parent = nullptr);
+
+    const StatusSnapshot &snapshot() const { return m_snapshot; }
+    quint64 seq() const { return m_seq; }
+    StatusLog &log() { return m_log; }
+    const StatusLog &log() const { return m_log; }
+
+    // The replies, as compact JSON.
+    QByteArray statusReply() const;
+    QByteArray entriesReply() const;
+    QByteArray logReply(quint64 after, int limit = StatusLog::MaxPage) const;
+
+public slots:
+    void update(const StatusSnapshot &s);
+
+signals:
+    // Every update, with the snapshot before it; `changed` tells whether the status moved.
+    void updated(const StatusSnapshot &before, const StatusSnapshot &after, bool changed);
+
+private:
+    StatusSnapshot m_snapshot;
+    QJsonObject m_status;
+    QJsonObject m_entries;
+    quint64 m_seq = 0;
+    StatusLog m_log;
+};

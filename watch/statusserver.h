@@ -1,0 +1,60 @@
+#pragma once
+// The read-only status service: GET /api/status, /api/entries, /api/log?after=N and the page
+// at /, served in the window's event loop from the board's snapshot. Nothing it answers can
+// change the run. Off loopback it answers only requests that carry the token.
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "watch/requestguard.h"
+
+class ConfigStore;
+class StatusBoard;
+
+struct StatusServiceSettings {
+    static constexpr int MinTokenLength = 16;
+
+    bool enabled = false;  // STATUS_HTTP_PORT was given
+    QString addressText = QStringLiteral("127.0.0.1");
+    QString portText;
+    QByteArray token;
+    RequestLimits limits;
+
+    // STATUS_HTTP_PORT (off when missing), STATUS_HTTP_ADDRESS, STATUS_HTTP_TOKEN.
+    static StatusServiceSettings fromConfig(const ConfigStore &config);
+};
+
+class StatusServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    using PageSource = std::function<QByteArray()>;
+
+    StatusServer(StatusBoard *board, PageSource page, QObject *parent = nullptr);
+
+    // Listens as the settings say. False, with the reason for the operator in *why, when it
+    // refuses to (an address off loopback without a long enough token) or cannot.
+    bool start(const StatusServiceSettings &settings, QString *why);
+    bool isListening() const;
+    quint16 port() const;
+    QHostAddress address() const;
+    RequestGuard *guard() const { return m_guard; }
+
+    // Compares in a time that does not depend on where the texts differ.
+    static bool sameToken(const QByteArray &a, const QByteArray &b);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    bool authorized(const QHttpServerRequest &request) const;
+
+    QPointer<StatusBoard> m_board;
+    PageSource m_page;
+    RequestGuard *m_guard = nullptr;
+    QByteArray m_token;
+};

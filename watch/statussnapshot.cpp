@@ -1,0 +1,179 @@
+#include "watch/statussnapshot.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+
+QString watchRunStateName(WatchRunState state)
+{
+    switch (state) {
+    case WatchRunState::Idle: return QStringLiteral("idle");
+    case WatchRunState::Running: return QStringLiteral("running");
+    case WatchRunState::Held: return QStringLiteral("held");
+    case WatchRunState::Stopped: return QStringLiteral("stopped");
+    case WatchRunState::Ended: return QStringLiteral("ended");
+    }
+    return QStringLiteral("idle");
+}
+
+QString watchHoldName(WatchHold hold)
+{
+    switch (hold) {
+    case WatchHold::None: return QString();
+    case WatchHold::Server: return QStringLiteral("server");
+    case WatchHold::Target: return QStringLiteral("target");
+    }
+    return QString();
+}
+
+QString watchEntryStateName(WatchEntryState state)
+{
+    switch (state) {
+    case WatchEntryState::NotYetRun: return QStringLiteral("not-run");
+    case WatchEntryState::Measuring: return QStringLiteral("measuring");
+    case WatchEntryState::EndedWell: return QStringLiteral("ended-well");
+    case WatchEntryState::Error: return QStringLiteral("error");
+    case WatchEntryState::Stopped: return QStringLiteral("stopped");
+    case WatchEntryState::Skipped: return QStringLiteral("skipped");
+    }
+    return QStringLiteral("not-run");
+}
+
+QString watchTimeText(const QDateTime &at)
+{
+    return at.isValid() ? at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate) : QString();
+}
+
+bool StatusEntry::operator==(const StatusEntry &o) const
+{
+    return number == o.number && exec == o.exec && sample == o.sample && holder == o.holder
+           && elementEdge == o.elementEdge && dataFile == o.dataFile && estimateSec == o.estimateSec
+           && state == o.state && start == o.start && end == o.end && message == o.message;
+}
+
+StatusCounts countEntries(const QVector<StatusEntry> &entries)
+{
+    StatusCounts c;
+    for (const StatusEntry &e : entries) {
+        switch (e.state) {
+        case WatchEntryState::EndedWell: ++c.done; break;
+        case WatchEntryState::Error: ++c.errors; break;
+        case WatchEntryState::Stopped: ++c.stopped; break;
+        case WatchEntryState::Measuring: ++c.toGo; break;
+        case WatchEntryState::NotYetRun:
+            if (e.exec)
+                ++c.toGo;
+            break;
+        case WatchEntryState::Skipped: break;
+        }
+    }
+    return c;
+}
+
+namespace {
+QJsonValue seconds(double sec)
+{
+    if (!std::isfinite(sec) || sec < 0)
+        return QJsonValue(QJsonValue::Null);
+    return QJsonValue(qint64(std::llround(sec)));
+}
+
+QJsonValue timeOrNull(const QDateTime &at)
+{
+    return at.isValid() ? QJsonValue(watchTimeText(at)) : QJsonValue(QJsonValue::Null);
+}
+} // namespace
+
+QJsonObject entryJson(const StatusEntry &e)
+{
+    return QJsonObject{
+        {QStringLiteral("number"), e.number},
+        {QStringLiteral("exec"), e.exec},
+        {QStringLiteral("sample"), e.sample},
+        {QStringLiteral("holder"), e.holder},
+        {QStringLiteral("elementEdge"), e.elementEdge},
+        {QStringLiteral("dataFile"), e.dataFile},
+        {QStringLiteral("estimateSec"), seconds(e.estimateSec)},
+        {QStringLiteral("state"), watchEntryStateName(e.state)},
+        {QStringLiteral("start"), timeOrNull(e.start)},
+        {QStringLiteral("end"), timeOrNull(e.end)},
+        {QStringLiteral("message"), e.message},
+    };
+}
+
+QJsonObject statusJson(const StatusSnapshot &s)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("state"), watchRunStateName(s.run));
+    o.insert(QStringLiteral("held"), s.held == WatchHold::None ? QJsonValue(QJsonValue::Null)
+                                                                 : QJsonValue(watchHoldName(s.held)));
+
+    if (s.current >= 0 && s.current < s.entries.size()) {
+        const StatusEntry &e = s.entries.at(s.current);
+        QJsonObject cur{
+            {QStringLiteral("number"), e.number},
+            {QStringLiteral("sample"), e.sample},
+            {QStringLiteral("holder"), e.holder},
+            {QStringLiteral("elementEdge"), e.elementEdge},
+            {QStringLiteral("dataFile"), e.dataFile},
+            {QStringLiteral("start"), timeOrNull(e.start)},
+            {QStringLiteral("stage"), s.stage},
+            {QStringLiteral("waitingFor"), QJsonArray::fromStringList(s.waitingFor)},
+        };
+        o.insert(QStringLiteral("current"), cur);
+    } else {
+        o.insert(QStringLiteral("current"), QJsonValue(QJsonValue::Null));
+    }
+
+    const StatusCounts c = countEntries(s.entries);
+    o.insert(QStringLiteral("counts"), QJsonObject{{QStringLiteral("done"), c.done},
+                                                   {QStringLiteral("errors"), c.errors},
+                                                   {QStringLiteral("stopped"), c.stopped},
+                                                   {QStringLiteral("toGo"), c.toGo},
+                                                   {QStringLiteral("total"), int(s.entries.size())}});
+    o.insert(QStringLiteral("remainingSec"), seconds(s.remainingSec));
+    o.insert(QStringLiteral("estimatedEnd"), timeOrNull(s.estimatedEnd));
+    o.insert(QStringLiteral("beamtime"),
+             QJsonObject{{QStringLiteral("end"), timeOrNull(s.beamtimeEnd)},
+                         {QStringLiteral("firstLate"), s.firstLateNumber > 0 ? QJsonValue(s.firstLateNumber)
+                                                                             : QJsonValue(QJsonValue::Null)}});
+    if (s.nextAction.set) {
+        o.insert(QStringLiteral("nextAction"), QJsonObject{{QStringLiteral("number"), s.nextAction.number},
+                                                           {QStringLiteral("sample"), s.nextAction.sample},
+                                                           {QStringLiteral("what"), s.nextAction.what},
+                                                           {QStringLiteral("at"), timeOrNull(s.nextAction.at)}});
+    } else {
+        o.insert(QStringLiteral("nextAction"), QJsonValue(QJsonValue::Null));
+    }
+
+    QJsonArray prompts;
+    for (const StatusPrompt &p : s.prompts)
+        prompts.append(QJsonObject{{QStringLiteral("what"), p.what},
+                                   {QStringLiteral("text"), p.text},
+                                   {QStringLiteral("since"), timeOrNull(p.since)}});
+    o.insert(QStringLiteral("prompts"), prompts);
+
+    QJsonArray lamps;
+    for (const StatusLamp &l : s.lamps)
+        lamps.append(QJsonObject{{QStringLiteral("name"), l.name},
+                                 {QStringLiteral("label"), l.label},
+                                 {QStringLiteral("on"), l.on}});
+    o.insert(QStringLiteral("lamps"), lamps);
+    o.insert(QStringLiteral("messages"), QJsonObject{{QStringLiteral("error"), s.errorMessage},
+                                                     {QStringLiteral("remoteError"), s.remoteErrorMessage},
+                                                     {QStringLiteral("waitWarning"), s.waitWarning}});
+    o.insert(QStringLiteral("connection"), QJsonObject{{QStringLiteral("server"), s.serverConnected},
+                                                       {QStringLiteral("target"), s.targetConnected}});
+    return o;
+}
+
+QJsonObject entriesJson(const StatusSnapshot &s)
+{
+    QJsonArray list;
+    for (const StatusEntry &e : s.entries)
+        list.append(entryJson(e));
+    return QJsonObject{{QStringLiteral("entries"), list},
+                       {QStringLiteral("current"), s.current >= 0 && s.current < s.entries.size()
+                                                       ? QJsonValue(s.entries.at(s.current).number)
+                                                       : QJsonValue(QJsonValue::Null)}};
+}

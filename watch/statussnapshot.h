@@ -1,0 +1,94 @@
+#pragma once
+// What the status service shows of the run, as plain values: the main window's feed fills a
+// snapshot, the functions below turn it into the JSON of the replies. Qt Core only.
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+enum class WatchRunState { Idle, Running, Held, Stopped, Ended };
+enum class WatchHold { None, Server, Target };
+enum class WatchEntryState { NotYetRun, Measuring, EndedWell, Error, Stopped, Skipped };
+
+// The names the JSON carries: "idle", "running", "held", "stopped", "ended"; "", "server",
+// "target"; "not-run", "measuring", "ended-well", "error", "stopped", "skipped".
+QString watchRunStateName(WatchRunState state);
+QString watchHoldName(WatchHold hold);
+QString watchEntryStateName(WatchEntryState state);
+// ISO 8601 with the offset from UTC; empty for an invalid time.
+QString watchTimeText(const QDateTime &at);
+
+struct StatusEntry {
+    int number = 0;  // its row in the schedule, 1 for the top row
+    bool exec = true; // takes part in a run
+    QString sample;
+    QString holder;
+    QString elementEdge; // "Cu-K"
+    QString dataFile;
+    double estimateSec = -1; // below 0: none
+    WatchEntryState state = WatchEntryState::NotYetRun;
+    QDateTime start;
+    QDateTime end;
+    QString message; // why it ended with an error
+
+    bool operator==(const StatusEntry &o) const;
+    bool operator!=(const StatusEntry &o) const { return !(*this == o); }
+};
+
+struct StatusPrompt {
+    QString what; // "IC gases", "mirror mode", "monochromator mode"
+    QString text; // as the prompt window shows it
+    QDateTime since;
+};
+
+struct StatusLamp {
+    QString name;  // the engine's flag as code names it: "inXafsMeas"
+    QString label; // as the status panel shows it
+    bool on = false;
+};
+
+struct StatusNextAction {
+    bool set = false;
+    int number = 0; // the entry it comes before
+    QString sample;
+    QString what;   // "IC gases, mirror mode"
+    QDateTime at;
+};
+
+struct StatusSnapshot {
+    QDateTime now;
+    WatchRunState run = WatchRunState::Idle;
+    WatchHold held = WatchHold::None;
+    int current = -1;       // index into `entries` of the entry being executed; -1 none
+    QString stage;
+    QStringList waitingFor; // the holding flags that are on
+    double remainingSec = 0;
+    QDateTime estimatedEnd;
+    QDateTime beamtimeEnd;   // invalid: none set
+    int firstLateNumber = 0; // the first entry that will not finish before it; 0 none
+    StatusNextAction nextAction;
+    QVector<StatusPrompt> prompts;
+    QVector<StatusLamp> lamps;
+    QString errorMessage;
+    QString remoteErrorMessage;
+    QString waitWarning;
+    bool serverConnected = false;
+    bool targetConnected = false;
+    QVector<StatusEntry> entries;
+};
+
+struct StatusCounts {
+    int done = 0;    // ended well
+    int errors = 0;
+    int stopped = 0;
+    int toGo = 0;    // taking part and not run yet, the one being measured included
+};
+
+StatusCounts countEntries(const QVector<StatusEntry> &entries);
+
+QJsonObject entryJson(const StatusEntry &entry);
+// The reply of /api/status, without "seq" and "now" (the board adds them).
+QJsonObject statusJson(const StatusSnapshot &s);
+// The reply of /api/entries, without "seq".
+QJsonObject entriesJson(const StatusSnapshot &s);
