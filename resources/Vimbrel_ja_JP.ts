@@ -101,30 +101,6 @@
         <translation>Vimbrel</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>開始</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>停止</translation>
-    </message>
-    <message>
-        <source>Resume</source>
-        <translation>再開</translation>
-    </message>
-    <message>
-        <source>This(here)</source>
-        <translation>このエントリー(ここから)</translation>
-    </message>
-    <message>
-        <source>This(Begin)</source>
-        <translation>このエントリー(最初から)</translation>
-    </message>
-    <message>
-        <source>Next</source>
-        <translation>次のエントリー</translation>
-    </message>
-    <message>
         <source>Number of the running entry</source>
         <translation>実行中のエントリー番号</translation>
     </message>
@@ -245,10 +221,6 @@
         <translation>測定中のエントリを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
     </message>
     <message>
-        <source>Stop after this entry</source>
-        <translation>このエントリの後で停止</translation>
-    </message>
-    <message>
         <source>%1 connected to Tarvo</source>
         <translation>%1 が Tarvo に接続しました</translation>
     </message>
@@ -301,6 +273,46 @@
     <message>
         <source>**** Ignored the answer %1 from %2</source>
         <translation>**** %2 からの応答 %1 を無視しました</translation>
+    </message>
+    <message>
+        <source>Resume this entry from where it stopped</source>
+        <translation>このエントリーを止まったところから再開</translation>
+    </message>
+    <message>
+        <source>Resume this entry from its beginning</source>
+        <translation>このエントリーを最初から再開</translation>
+    </message>
+    <message>
+        <source>Resume with the next entry</source>
+        <translation>次のエントリーから再開</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Stop after this entry</source>
+        <translation>このエントリの後で停止</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>再開</translation>
+    </message>
+    <message>
+        <source>This(here)</source>
+        <translation>このエントリー(ここから)</translation>
+    </message>
+    <message>
+        <source>This(Begin)</source>
+        <translation>このエントリー(最初から)</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>次のエントリー</translation>
     </message>
 </context>
 <context>
@@ -742,6 +754,34 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
 </context>
 <context>
+    <name>KeyboardShortcuts</name>
+    <message>
+        <source>Load a schedule file</source>
+        <translation>スケジュールファイルを読み込む</translation>
+    </message>
+    <message>
+        <source>Save the schedule to a file</source>
+        <translation>スケジュールをファイルに保存</translation>
+    </message>
+    <message>
+        <source>Start the run</source>
+        <translation>実行を開始</translation>
+    </message>
+    <message>
+        <source>Stop the run</source>
+        <translation>実行を停止</translation>
+    </message>
+    <message>
+        <source>Add a new entry at the bottom</source>
+        <translation>末尾に新しいエントリーを追加</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <extracomment>A button's tool tip: what it does (%1) and its keyboard shortcut (%2)</extracomment>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>LayoutFrame</name>
     <message>
         <source>Frame</source>
@@ -778,6 +818,18 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <source>not a plain file</source>
         <translation>通常のファイルではありません</translation>
     </message>
+    <message>
+        <source>Log</source>
+        <translation>ログ</translation>
+    </message>
+    <message>
+        <source>Write the log to a file</source>
+        <translation>ログをファイルに書き出す</translation>
+    </message>
+    <message>
+        <source>Log file name</source>
+        <translation>ログファイル名</translation>
+    </message>
 </context>
 <context>
     <name>OneBlock</name>
@@ -808,6 +860,18 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;'Steps' is the number of the points in the node, while 'Delta' is diffrence between two sequential steps in the node.&lt;/p&gt;&lt;p&gt;The 'Steps' and 'Delta' can not be decided independently, since&lt;/p&gt;&lt;p&gt;when one of 'Steps' and 'Delta' is selected, another value can be automatically decided,&lt;/p&gt;&lt;p&gt;like as &amp;quot;Delta = ( End - Start ) / Steps&amp;quot; or &amp;quot;Steps = (End - Start) / Delta&amp;quot;.&lt;/p&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;'Steps' はノード内の測定点の数、'Delta' はノード内で隣り合う測定点の間隔です。&lt;/p&gt;&lt;p&gt;'Steps' と 'Delta' は独立には決められません。&lt;/p&gt;&lt;p&gt;一方を決めると、もう一方が自動的に決まります。&lt;/p&gt;&lt;p&gt;&amp;quot;Delta = ( End - Start ) / Steps&amp;quot; または &amp;quot;Steps = (End - Start) / Delta&amp;quot; のとおりです。&lt;/p&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Start position of node %1</source>
+        <translation>ノード %1 の開始位置</translation>
+    </message>
+    <message>
+        <source>Point count of node %1</source>
+        <translation>ノード %1 の点数</translation>
+    </message>
+    <message>
+        <source>Step of node %1</source>
+        <translation>ノード %1 の刻み</translation>
     </message>
 </context>
 <context>
@@ -1256,6 +1320,114 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <source>No. Warnings</source>
         <translation>警告はありません。</translation>
     </message>
+    <message>
+        <source>Insert an entry above</source>
+        <translation>上にエントリーを挿入</translation>
+    </message>
+    <message>
+        <source>Copy this entry</source>
+        <translation>このエントリーを複製</translation>
+    </message>
+    <message>
+        <source>Cut this entry</source>
+        <translation>このエントリーを切り取り</translation>
+    </message>
+    <message>
+        <source>Insert an entry below</source>
+        <translation>下にエントリーを挿入</translation>
+    </message>
+    <message>
+        <source>Measure this entry</source>
+        <translation>このエントリーを測定する</translation>
+    </message>
+    <message>
+        <source>Show the errors of this entry</source>
+        <translation>このエントリーのエラーを表示</translation>
+    </message>
+    <message>
+        <source>Show the warnings of this entry</source>
+        <translation>このエントリーの警告を表示</translation>
+    </message>
+    <message>
+        <source>Holder number</source>
+        <translation>ホルダ番号</translation>
+    </message>
+    <message>
+        <source>Target element</source>
+        <translation>対象元素</translation>
+    </message>
+    <message>
+        <source>Target edge</source>
+        <translation>対象吸収端</translation>
+    </message>
+    <message>
+        <source>Data file name</source>
+        <translation>データファイル名</translation>
+    </message>
+    <message>
+        <source>Sample description or comment</source>
+        <translation>試料の説明またはコメント</translation>
+    </message>
+    <message>
+        <source>Reference sample</source>
+        <translation>参照試料</translation>
+    </message>
+    <message>
+        <source>Dark measurement</source>
+        <translation>ダーク測定</translation>
+    </message>
+    <message>
+        <source>Monochromator crystal</source>
+        <translation>分光結晶</translation>
+    </message>
+    <message>
+        <source>Scan type</source>
+        <translation>スキャン種別</translation>
+    </message>
+    <message>
+        <source>Measurement mode</source>
+        <translation>測定モード</translation>
+    </message>
+    <message>
+        <source>Block definition type</source>
+        <translation>ブロック定義の種類</translation>
+    </message>
+    <message>
+        <source>Standard block type</source>
+        <translation>標準ブロックの種別</translation>
+    </message>
+    <message>
+        <source>Block definition file name</source>
+        <translation>ブロック定義ファイル名</translation>
+    </message>
+    <message>
+        <source>Select the block definition file</source>
+        <translation>ブロック定義ファイルを選択</translation>
+    </message>
+    <message>
+        <source>Save the block definition file</source>
+        <translation>ブロック定義ファイルを保存</translation>
+    </message>
+    <message>
+        <source>Measurement times of the blocks</source>
+        <translation>各ブロックの測定時間</translation>
+    </message>
+    <message>
+        <source>Number of blocks</source>
+        <translation>ブロック数</translation>
+    </message>
+    <message>
+        <source>Unit of the positions</source>
+        <translation>位置の単位</translation>
+    </message>
+    <message>
+        <source>Show positions relative to the edge</source>
+        <translation>位置を吸収端からの相対値で表示</translation>
+    </message>
+    <message>
+        <source>Show positions as absolute values</source>
+        <translation>位置を絶対値で表示</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>
@@ -1374,6 +1546,22 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>Tarvo at [%1:%2] did not complete the log-in within %3 s; closing the connection.</source>
         <translation>[%1:%2] の Tarvo は %3 秒以内にログインを完了しませんでした。接続を閉じます。</translation>
+    </message>
+    <message>
+        <source>Node name on Tarvo</source>
+        <translation>Tarvo 上のノード名</translation>
+    </message>
+    <message>
+        <source>Key file of the node</source>
+        <translation>ノードの鍵ファイル</translation>
+    </message>
+    <message>
+        <source>Host of Tarvo</source>
+        <translation>Tarvo のホスト</translation>
+    </message>
+    <message>
+        <source>Port of Tarvo</source>
+        <translation>Tarvo のポート</translation>
     </message>
 </context>
 </TS>

@@ -42,6 +42,13 @@ OneBlock::OneBlock(QWidget *parent)
   setHeadingsVisible(false);
 }
 
+void OneBlock::setNodeNumber(int number)
+{
+  StartPos->setAccessibleName(tr("Start position of node %1").arg(number));
+  Points->setAccessibleName(tr("Point count of node %1").arg(number));
+  Delta->setAccessibleName(tr("Step of node %1").arg(number));
+}
+
 int OneBlock::pointCount() const
 {
   bool ok = false;
