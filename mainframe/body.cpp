@@ -9,6 +9,7 @@
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/closeguard.h"
+#include "mainframe/keyboardshortcuts.h"
 #include "mainframe/recoverykeeper.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
@@ -54,6 +55,7 @@ Body::Body(QWidget *parent)
     setUpAutoRun();
     setUpRecord();
     setUpCloseGuard();
+    new KeyboardShortcuts(this, KeyboardShortcuts::mainWindowBindings());
 }
 
 Body::~Body()

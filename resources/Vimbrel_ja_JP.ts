@@ -287,32 +287,32 @@
         <translation>次のエントリーから再開</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>開始</translation>
+        <source>&amp;Start</source>
+        <translation>開始(&amp;S)</translation>
     </message>
     <message>
-        <source>Stop</source>
-        <translation>停止</translation>
+        <source>S&amp;top</source>
+        <translation>停止(&amp;T)</translation>
     </message>
     <message>
-        <source>Stop after this entry</source>
-        <translation>このエントリの後で停止</translation>
+        <source>Stop &amp;after this entry</source>
+        <translation>このエントリーの後で停止(&amp;A)</translation>
     </message>
     <message>
-        <source>Resume</source>
-        <translation>再開</translation>
+        <source>&amp;Resume</source>
+        <translation>再開(&amp;R)</translation>
     </message>
     <message>
-        <source>This(here)</source>
-        <translation>このエントリー(ここから)</translation>
+        <source>T&amp;his(here)</source>
+        <translation>このエントリー(ここから)(&amp;H)</translation>
     </message>
     <message>
-        <source>This(Begin)</source>
-        <translation>このエントリー(最初から)</translation>
+        <source>This(&amp;Begin)</source>
+        <translation>このエントリー(最初から)(&amp;B)</translation>
     </message>
     <message>
-        <source>Next</source>
-        <translation>次のエントリー</translation>
+        <source>&amp;Next</source>
+        <translation>次のエントリー(&amp;N)</translation>
     </message>
 </context>
 <context>
