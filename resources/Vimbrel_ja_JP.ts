@@ -218,7 +218,7 @@
     </message>
     <message>
         <source>The entry in measurement ends normally, then the run stops. Press again to undo.</source>
-        <translation>測定中のエントリを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
+        <translation>測定中のエントリーを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
     </message>
     <message>
         <source>%1 connected to Tarvo</source>
@@ -390,7 +390,7 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     </message>
     <message>
         <source>IC Gases Changing</source>
-        <translation>ICガス交換中</translation>
+        <translation>電離箱ガス交換中</translation>
     </message>
     <message>
         <source>Higer Order Cut is Changing</source>
@@ -509,10 +509,10 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
 The Target Edge is changing (from %1-%2 to %3-%4).
 Do any action for that.
 Then Click Ok.</source>
-        <translation>ICガス交換。
+        <translation>電離箱ガス交換。
 測定する吸収端が変わります (%1-%2 から %3-%4 へ)。
 必要な作業をしてください。
-その後 Ok を押してください。</translation>
+その後 OK を押してください。</translation>
     </message>
     <message>
         <source>Higher Order Cut Mirror Mode Should Change
@@ -522,7 +522,7 @@ Then Click Ok.</source>
         <translation>高次光カットミラーのモードを変更してください
 モード %1(%2[eV]-%3[eV]) からモード %4(%5[eV]-%6[eV]) へ。
 必要な作業をしてください。
-その後 Ok を押してください。</translation>
+その後 OK を押してください。</translation>
     </message>
     <message>
         <source>Monochromator Mode Should Change
@@ -532,19 +532,19 @@ Then Click Ok.</source>
         <translation>分光器のモードを変更してください
 モード %1(%2[eV]-%3[eV]) からモード %4(%5[eV]-%6[eV]) へ。
 必要な作業をしてください。
-その後 Ok を押してください。</translation>
+その後 OK を押してください。</translation>
     </message>
     <message>
         <source>The run will stop when this entry has ended.</source>
-        <translation>このエントリが終わったところで実行を止めます。</translation>
+        <translation>このエントリーが終わったところで実行を止めます。</translation>
     </message>
     <message>
         <source>The run will go on after this entry.</source>
-        <translation>このエントリの後も実行を続けます。</translation>
+        <translation>このエントリーの後も実行を続けます。</translation>
     </message>
     <message>
         <source>The entry is no longer in the schedule.</source>
-        <translation>このエントリはもうスケジュールにありません。</translation>
+        <translation>このエントリーはもうスケジュールにありません。</translation>
     </message>
     <message>
         <source>Not connected to Tarvo: the run holds until the connection is back.</source>
@@ -552,7 +552,7 @@ Then Click Ok.</source>
     </message>
     <message>
         <source>Stopped after entry %1, as asked.</source>
-        <translation>指定どおり、エントリ %1 の後で止めました。</translation>
+        <translation>指定どおり、エントリー %1 の後で止めました。</translation>
     </message>
     <message>
         <source>Dorvak is not connected: the run holds until it is back.</source>
@@ -679,7 +679,7 @@ Then Click Ok.</source>
     </message>
     <message>
         <source>IC Gases Changing</source>
-        <translation>ICガス交換中</translation>
+        <translation>電離箱ガス交換中</translation>
     </message>
     <message>
         <source>Sample Holder is Moving</source>
@@ -919,7 +919,7 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>entry %1 (%2)</source>
-        <translation>エントリ %1 (%2)</translation>
+        <translation>エントリー %1 (%2)</translation>
     </message>
     <message>
         <source>Remaining %1 · ends about %2</source>
@@ -1001,7 +1001,7 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>Entry %1 took %2 (estimated %3); %4 are now estimated at %5 times the base estimate.</source>
-        <translation>エントリ %1 の所要時間は %2 でした (見積もり %3)。以後の%4は基本見積もりの %5 倍で見積もります。</translation>
+        <translation>エントリー %1 の所要時間は %2 でした (見積もり %3)。以後の%4は基本見積もりの %5 倍で見積もります。</translation>
     </message>
     <message>
         <source>≈ %1</source>
@@ -1013,7 +1013,7 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>Corrected by the entries already measured: %1 times the base estimate.</source>
-        <translation>測定済みのエントリによる補正: 基本見積もりの %1 倍。</translation>
+        <translation>測定済みのエントリーによる補正: 基本見積もりの %1 倍。</translation>
     </message>
 </context>
 <context>
@@ -1032,7 +1032,7 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>Nothing to run</source>
-        <translation>実行するエントリがありません</translation>
+        <translation>実行するエントリーがありません</translation>
     </message>
     <message>
         <source>Run held: %1 · </source>
