@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -85,6 +86,7 @@ private slots:
     void everyFieldAndButtonIsNamed();
     void entryNamesTellTheVisibleFieldsApart();
     void blockNodesAreNamedByTheirPlace();
+    void comboBoxesAreLabelledWithTheirName();
 
 private:
     ScheduleEdit *entryWithNodes(int blocks);
@@ -183,6 +185,28 @@ void TestAccessibleNames::blockNodesAreNamedByTheirPlace()
         QCOMPARE(accessibleName(second->Points), QStringLiteral("Point count of node 2"));
         QCOMPARE(accessibleName(second->Delta), QStringLiteral("Step of node 2"));
         QCOMPARE(accessibleName(set->node(3)->StartPos), QStringLiteral("Start position of node 4"));
+    }
+}
+
+// Assistive technology on this platform reads a combo box as its current value and finds what it
+// is through the caption that labels it: the caption carries the box's name.
+void TestAccessibleNames::comboBoxesAreLabelledWithTheirName()
+{
+    ScheduleEdit *entry = entryWithNodes(2);
+    const QList<QComboBox *> boxes = entry->findChildren<QComboBox *>();
+    QCOMPARE(boxes.size(), 8);
+    const QList<QLabel *> labels = entry->findChildren<QLabel *>();
+    for (QComboBox *box : boxes) {
+        QLabel *caption = nullptr;
+        for (QLabel *l : labels)
+            if (l->buddy() == box)
+                caption = l;
+        QVERIFY2(caption, qPrintable(box->objectName()));
+        QCOMPARE(caption->accessibleName(), box->accessibleName());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+        const auto labelledBy = iface->relations(QAccessible::Label);
+        QVERIFY2(!labelledBy.isEmpty(), qPrintable(box->objectName()));
+        QCOMPARE(labelledBy.first().first->text(QAccessible::Name), box->accessibleName());
     }
 }
 
