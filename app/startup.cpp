@@ -2,6 +2,7 @@
 
 #include "app/configstore.h"
 #include "app/tables.h"
+#include "app/translations.h"
 #include "mainframe/autorun.h"
 #include "mainframe/body.h"
 #include "xray/xraydatabase.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -21,10 +21,9 @@ void readConfiguration(ConfigStore &config, int argc, char **argv)
     config.readFile(config.configFileName()); // a missing file leaves every default
 }
 
-void installTranslation(QApplication &app, QTranslator &translator, const ConfigStore &config)
+void installTranslation(QApplication &app, Translations &translations, const ConfigStore &config)
 {
-    if (!config.contains(QStringLiteral("-e")) && translator.load(QStringLiteral(":Vimbrel_ja_JP")))
-        app.installTranslator(&translator);
+    translations.install(app, config.contains(QStringLiteral("-e")));
     //: Name of the language the interface is shown in
     qDebug().noquote() << QStringLiteral("Interface language : ")
                               + QCoreApplication::translate("Startup", "English");
@@ -48,9 +47,8 @@ void closeWindowsLaterForTests(QApplication &app, const QWidget &mainWindow)
 int printHelp(int argc, char **argv, const ConfigStore &args)
 {
     QCoreApplication app(argc, argv);
-    QTranslator translator;
-    if (!args.contains(QStringLiteral("-e")) && translator.load(QStringLiteral(":Vimbrel_ja_JP")))
-        app.installTranslator(&translator);
+    Translations translations;
+    translations.install(app, args.contains(QStringLiteral("-e")));
     std::fputs(AutoRun::helpText().toUtf8().constData(), stdout);
     std::fflush(stdout);
     return 0;
@@ -64,11 +62,11 @@ int vimbrelMain(int argc, char **argv)
     if (AutoRun::optionsFrom(args).help)
         return printHelp(argc, argv, args);
     QApplication app(argc, argv); // takes its own options out of argc/argv
-    QTranslator translator;
+    Translations translations;
 
     ConfigStore &config = ConfigStore::instance();
     readConfiguration(config, argc, argv);
-    installTranslation(app, translator, config);
+    installTranslation(app, translations, config);
     loadXrayDataBaseOrExit();
     ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
 

@@ -9,6 +9,7 @@
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/closeguard.h"
+#include "mainframe/keyboardshortcuts.h"
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/statusfeed.h"
 #include "msgclient/tarvo.h"
@@ -58,6 +59,7 @@ Body::Body(QWidget *parent)
     setUpRecord();
     setUpCloseGuard();
     StatusFeed::attach(this);
+    new KeyboardShortcuts(this, KeyboardShortcuts::mainWindowBindings());
 }
 
 Body::~Body()

@@ -5,6 +5,7 @@ vimbrel_library(vimbrel_mainframe
     ${_d}/body.cpp ${_d}/body.h
     ${_d}/body_list.cpp ${_d}/body_run.cpp ${_d}/body_events.cpp
     ${_d}/autorun.cpp ${_d}/autorun.h
+    ${_d}/keyboardshortcuts.cpp ${_d}/keyboardshortcuts.h
     ${_d}/stdinlines.cpp ${_d}/stdinlines.h
     ${_d}/datafileclashes.cpp ${_d}/datafileclashes.h
     ${CMAKE_SOURCE_DIR}/forms/Body.ui

@@ -132,30 +132,6 @@
         <translation>Vimbrel</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>開始</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>停止</translation>
-    </message>
-    <message>
-        <source>Resume</source>
-        <translation>再開</translation>
-    </message>
-    <message>
-        <source>This(here)</source>
-        <translation>このエントリー(ここから)</translation>
-    </message>
-    <message>
-        <source>This(Begin)</source>
-        <translation>このエントリー(最初から)</translation>
-    </message>
-    <message>
-        <source>Next</source>
-        <translation>次のエントリー</translation>
-    </message>
-    <message>
         <source>Number of the running entry</source>
         <translation>実行中のエントリー番号</translation>
     </message>
@@ -269,11 +245,7 @@
     </message>
     <message>
         <source>The entry in measurement ends normally, then the run stops. Press again to undo.</source>
-        <translation>測定中のエントリを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
-    </message>
-    <message>
-        <source>Stop after this entry</source>
-        <translation>このエントリの後で停止</translation>
+        <translation>測定中のエントリーを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
     </message>
     <message>
         <source>%1 connected to Tarvo</source>
@@ -330,6 +302,46 @@
         <translation>**** %2 からの応答 %1 を無視しました</translation>
     </message>
     <message>
+        <source>Resume this entry from where it stopped</source>
+        <translation>このエントリーを止まったところから再開</translation>
+    </message>
+    <message>
+        <source>Resume this entry from its beginning</source>
+        <translation>このエントリーを最初から再開</translation>
+    </message>
+    <message>
+        <source>Resume with the next entry</source>
+        <translation>次のエントリーから再開</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>開始(&amp;S)</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>停止(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Stop &amp;after this entry</source>
+        <translation>このエントリーの後で停止(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Resume</source>
+        <translation>再開(&amp;R)</translation>
+    </message>
+    <message>
+        <source>T&amp;his(here)</source>
+        <translation>このエントリー(ここから)(&amp;H)</translation>
+    </message>
+    <message>
+        <source>This(&amp;Begin)</source>
+        <translation>このエントリー(最初から)(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>次のエントリー(&amp;N)</translation>
+    </message>
+    <message>
         <source>Shows the prompt window</source>
         <translation>確認ウィンドウを表示します</translation>
     </message>
@@ -361,7 +373,7 @@
     </message>
     <message>
         <source>Not every line of the schedule became an entry</source>
-        <translation>スケジュールの行の一部はエントリになりませんでした</translation>
+        <translation>スケジュールの行の一部はエントリーになりませんでした</translation>
     </message>
     <message numerus="yes">
         <source>%n operator action(s) waiting</source>
@@ -492,11 +504,11 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     <name>DataFileClashes</name>
     <message>
         <source>Entry %1 writes the same data file "%2".</source>
-        <translation>エントリ %1 も同じデータファイル "%2" に書き込みます。</translation>
+        <translation>エントリー %1 も同じデータファイル "%2" に書き込みます。</translation>
     </message>
     <message>
         <source>Entries %1 write the same data file "%2".</source>
-        <translation>エントリ %1 も同じデータファイル "%2" に書き込みます。</translation>
+        <translation>エントリー %1 も同じデータファイル "%2" に書き込みます。</translation>
     </message>
 </context>
 <context>
@@ -538,7 +550,7 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     </message>
     <message>
         <source>IC Gases Changing</source>
-        <translation>ICガス交換中</translation>
+        <translation>電離箱ガス交換中</translation>
     </message>
     <message>
         <source>Higer Order Cut is Changing</source>
@@ -657,10 +669,10 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
 The Target Edge is changing (from %1-%2 to %3-%4).
 Do any action for that.
 Then Click Ok.</source>
-        <translation>ICガス交換。
+        <translation>電離箱ガス交換。
 測定する吸収端が変わります (%1-%2 から %3-%4 へ)。
 必要な作業をしてください。
-その後 Ok を押してください。</translation>
+その後 OK を押してください。</translation>
     </message>
     <message>
         <source>Higher Order Cut Mirror Mode Should Change
@@ -670,7 +682,7 @@ Then Click Ok.</source>
         <translation>高次光カットミラーのモードを変更してください
 モード %1(%2[eV]-%3[eV]) からモード %4(%5[eV]-%6[eV]) へ。
 必要な作業をしてください。
-その後 Ok を押してください。</translation>
+その後 OK を押してください。</translation>
     </message>
     <message>
         <source>Monochromator Mode Should Change
@@ -680,19 +692,19 @@ Then Click Ok.</source>
         <translation>分光器のモードを変更してください
 モード %1(%2[eV]-%3[eV]) からモード %4(%5[eV]-%6[eV]) へ。
 必要な作業をしてください。
-その後 Ok を押してください。</translation>
+その後 OK を押してください。</translation>
     </message>
     <message>
         <source>The run will stop when this entry has ended.</source>
-        <translation>このエントリが終わったところで実行を止めます。</translation>
+        <translation>このエントリーが終わったところで実行を止めます。</translation>
     </message>
     <message>
         <source>The run will go on after this entry.</source>
-        <translation>このエントリの後も実行を続けます。</translation>
+        <translation>このエントリーの後も実行を続けます。</translation>
     </message>
     <message>
         <source>The entry is no longer in the schedule.</source>
-        <translation>このエントリはもうスケジュールにありません。</translation>
+        <translation>このエントリーはもうスケジュールにありません。</translation>
     </message>
     <message>
         <source>Not connected to Tarvo: the run holds until the connection is back.</source>
@@ -700,27 +712,15 @@ Then Click Ok.</source>
     </message>
     <message>
         <source>Stopped after entry %1, as asked.</source>
-        <translation>指定どおり、エントリ %1 の後で止めました。</translation>
+        <translation>指定どおり、エントリー %1 の後で止めました。</translation>
     </message>
     <message>
         <source>Dorvak is not connected: the run holds until it is back.</source>
         <translation>Dorvak が接続されていません。戻るまで実行を保留します。</translation>
     </message>
     <message>
-        <source>Entry %1 cannot be measured as set (%2); the run is not started.</source>
-        <translation>エントリ %1 は設定どおりに測定できません (%2)。実行を開始しません。</translation>
-    </message>
-    <message>
-        <source>Entry %1 cannot be measured as set: %2</source>
-        <translation>エントリ %1 は設定どおりに測定できません: %2</translation>
-    </message>
-    <message>
         <source>Start: flags left from before are lowered: %1.</source>
         <translation>開始: 以前から残っていたフラグを下ろしました: %1。</translation>
-    </message>
-    <message>
-        <source>Entry %1: the block file [%2] cannot be used: %3.</source>
-        <translation>エントリ %1: ブロックファイル [%2] は使えません: %3。</translation>
     </message>
     <message>
         <source>IC gases prompt</source>
@@ -759,20 +759,36 @@ Then Click Ok.</source>
         <translation>%1 · 待機中: %2</translation>
     </message>
     <message>
-        <source>Not connected to Tarvo</source>
-        <translation>Tarvo に接続されていません</translation>
-    </message>
-    <message>
-        <source>Dorvak is not connected</source>
-        <translation>Dorvak が接続されていません</translation>
-    </message>
-    <message>
         <source>connection to Tarvo</source>
         <translation>Tarvo への接続</translation>
     </message>
     <message>
         <source>%1 to connect</source>
         <translation>%1 の接続</translation>
+    </message>
+    <message>
+        <source>"%1" (held since %2)</source>
+        <translation>「%1」(%2 から保留)</translation>
+    </message>
+    <message>
+        <source>The end of the measurement was released by the operator.</source>
+        <translation>測定の終了はオペレーターが解除しました。</translation>
+    </message>
+    <message>
+        <source>Nothing was released: no hold of the target has passed its wait warning.</source>
+        <translation>解除するものはありません: 待機警告を過ぎたターゲットの保留はありません。</translation>
+    </message>
+    <message>
+        <source>Released by the operator: %1. The run goes on.</source>
+        <translation>オペレーターが解除しました: %1。実行を続けます。</translation>
+    </message>
+    <message>
+        <source>Not connected to Tarvo</source>
+        <translation>Tarvo に接続されていません</translation>
+    </message>
+    <message>
+        <source>Dorvak is not connected</source>
+        <translation>Dorvak が接続されていません</translation>
     </message>
     <message>
         <source>Dorvak is connected: the run goes on.</source>
@@ -791,32 +807,28 @@ Then Click Ok.</source>
         <translation>%1: "Stop" を送りました。エントリー %2 は終わっていたので、次のエントリーから実行を続けます。</translation>
     </message>
     <message>
-        <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 starts from its first stage.</source>
-        <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から始めます。</translation>
-    </message>
-    <message>
         <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 is measured again from its first stage.</source>
         <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から測定し直します。</translation>
+    </message>
+    <message>
+        <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 starts from its first stage.</source>
+        <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から始めます。</translation>
     </message>
     <message>
         <source>Nothing was released: the run waits for the server or the target, and measures the entry again once they are back.</source>
         <translation>解除するものはありません: 実行はサーバーかターゲットを待っており、戻ったらエントリーを測定し直します。</translation>
     </message>
     <message>
-        <source>"%1" (held since %2)</source>
-        <translation>「%1」(%2 から保留)</translation>
+        <source>Entry %1 cannot be measured as set (%2); the run is not started.</source>
+        <translation>エントリー %1 は設定どおりに測定できません (%2)。実行を開始しません。</translation>
     </message>
     <message>
-        <source>The end of the measurement was released by the operator.</source>
-        <translation>測定の終了はオペレーターが解除しました。</translation>
+        <source>Entry %1 cannot be measured as set: %2</source>
+        <translation>エントリー %1 は設定どおりに測定できません: %2</translation>
     </message>
     <message>
-        <source>Nothing was released: no hold of the target has passed its wait warning.</source>
-        <translation>解除するものはありません: 待機警告を過ぎたターゲットの保留はありません。</translation>
-    </message>
-    <message>
-        <source>Released by the operator: %1. The run goes on.</source>
-        <translation>オペレーターが解除しました: %1。実行を続けます。</translation>
+        <source>Entry %1: the block file [%2] cannot be used: %3.</source>
+        <translation>エントリー %1: ブロックファイル [%2] は使えません: %3。</translation>
     </message>
 </context>
 <context>
@@ -839,7 +851,7 @@ Then Click Ok.</source>
     </message>
     <message>
         <source>IC Gases Changing</source>
-        <translation>ICガス交換中</translation>
+        <translation>電離箱ガス交換中</translation>
     </message>
     <message>
         <source>Sample Holder is Moving</source>
@@ -914,6 +926,34 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
 </context>
 <context>
+    <name>KeyboardShortcuts</name>
+    <message>
+        <source>Load a schedule file</source>
+        <translation>スケジュールファイルを読み込む</translation>
+    </message>
+    <message>
+        <source>Save the schedule to a file</source>
+        <translation>スケジュールをファイルに保存</translation>
+    </message>
+    <message>
+        <source>Start the run</source>
+        <translation>実行を開始</translation>
+    </message>
+    <message>
+        <source>Stop the run</source>
+        <translation>実行を停止</translation>
+    </message>
+    <message>
+        <source>Add a new entry at the bottom</source>
+        <translation>末尾に新しいエントリーを追加</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <extracomment>A button's tool tip: what it does (%1) and its keyboard shortcut (%2)</extracomment>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>LayoutFrame</name>
     <message>
         <source>Frame</source>
@@ -949,6 +989,18 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>not a plain file</source>
         <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>ログ</translation>
+    </message>
+    <message>
+        <source>Write the log to a file</source>
+        <translation>ログをファイルに書き出す</translation>
+    </message>
+    <message>
+        <source>Log file name</source>
+        <translation>ログファイル名</translation>
     </message>
 </context>
 <context>
@@ -1028,6 +1080,18 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;'Steps' is the number of the points in the node, while 'Delta' is diffrence between two sequential steps in the node.&lt;/p&gt;&lt;p&gt;The 'Steps' and 'Delta' can not be decided independently, since&lt;/p&gt;&lt;p&gt;when one of 'Steps' and 'Delta' is selected, another value can be automatically decided,&lt;/p&gt;&lt;p&gt;like as &amp;quot;Delta = ( End - Start ) / Steps&amp;quot; or &amp;quot;Steps = (End - Start) / Delta&amp;quot;.&lt;/p&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;'Steps' はノード内の測定点の数、'Delta' はノード内で隣り合う測定点の間隔です。&lt;/p&gt;&lt;p&gt;'Steps' と 'Delta' は独立には決められません。&lt;/p&gt;&lt;p&gt;一方を決めると、もう一方が自動的に決まります。&lt;/p&gt;&lt;p&gt;&amp;quot;Delta = ( End - Start ) / Steps&amp;quot; または &amp;quot;Steps = (End - Start) / Delta&amp;quot; のとおりです。&lt;/p&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
+    <message>
+        <source>Start position of node %1</source>
+        <translation>ノード %1 の開始位置</translation>
+    </message>
+    <message>
+        <source>Point count of node %1</source>
+        <translation>ノード %1 の点数</translation>
+    </message>
+    <message>
+        <source>Step of node %1</source>
+        <translation>ノード %1 の刻み</translation>
+    </message>
 </context>
 <context>
     <name>Prompt</name>
@@ -1074,7 +1138,7 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>entry %1 (%2)</source>
-        <translation>エントリ %1 (%2)</translation>
+        <translation>エントリー %1 (%2)</translation>
     </message>
     <message>
         <source>Remaining %1 · ends about %2</source>
@@ -1156,7 +1220,7 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>Entry %1 took %2 (estimated %3); %4 are now estimated at %5 times the base estimate.</source>
-        <translation>エントリ %1 の所要時間は %2 でした (見積もり %3)。以後の%4は基本見積もりの %5 倍で見積もります。</translation>
+        <translation>エントリー %1 の所要時間は %2 でした (見積もり %3)。以後の%4は基本見積もりの %5 倍で見積もります。</translation>
     </message>
     <message>
         <source>≈ %1</source>
@@ -1168,7 +1232,7 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>Corrected by the entries already measured: %1 times the base estimate.</source>
-        <translation>測定済みのエントリによる補正: 基本見積もりの %1 倍。</translation>
+        <translation>測定済みのエントリーによる補正: 基本見積もりの %1 倍。</translation>
     </message>
 </context>
 <context>
@@ -1187,7 +1251,7 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>Nothing to run</source>
-        <translation>実行するエントリがありません</translation>
+        <translation>実行するエントリーがありません</translation>
     </message>
     <message>
         <source>Run held: %1 · </source>
@@ -1476,28 +1540,144 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <translation>警告はありません。</translation>
     </message>
     <message>
-        <source>Block node %1 at %2 eV is outside the reach of crystal %3 (%4 to %5 eV).</source>
-        <translation>ブロックのノード %1 (%2 eV) は結晶 %3 の到達範囲 (%4 ～ %5 eV) の外にあります。</translation>
+        <source>Insert an entry above</source>
+        <translation>上にエントリーを挿入</translation>
     </message>
     <message>
-        <source>%1 has no %2 edge.</source>
-        <translation>%1 には %2 吸収端がありません。</translation>
+        <source>Copy this entry</source>
+        <translation>このエントリーを複製</translation>
     </message>
     <message>
-        <source>%1 %2 to %3 eV</source>
-        <translation>%1 %2 ～ %3 eV</translation>
+        <source>Cut this entry</source>
+        <translation>このエントリーを切り取り</translation>
     </message>
     <message>
-        <source>Crystal %1 does not reach the edge energy %2 eV (its range: %3).</source>
-        <translation>結晶 %1 は吸収端のエネルギー %2 eV に届きません (範囲: %3)。</translation>
+        <source>Insert an entry below</source>
+        <translation>下にエントリーを挿入</translation>
     </message>
     <message>
-        <source>No configured crystal reaches the edge energy %1 eV (the crystals: %2).</source>
-        <translation>設定された結晶のどれも吸収端のエネルギー %1 eV に届きません (結晶: %2)。</translation>
+        <source>Measure this entry</source>
+        <translation>このエントリーを測定する</translation>
+    </message>
+    <message>
+        <source>Show the errors of this entry</source>
+        <translation>このエントリーのエラーを表示</translation>
+    </message>
+    <message>
+        <source>Show the warnings of this entry</source>
+        <translation>このエントリーの警告を表示</translation>
+    </message>
+    <message>
+        <source>Holder number</source>
+        <translation>ホルダ番号</translation>
+    </message>
+    <message>
+        <source>Target element</source>
+        <translation>対象元素</translation>
+    </message>
+    <message>
+        <source>Target edge</source>
+        <translation>対象吸収端</translation>
+    </message>
+    <message>
+        <source>Data file name</source>
+        <translation>データファイル名</translation>
+    </message>
+    <message>
+        <source>Sample description or comment</source>
+        <translation>試料の説明またはコメント</translation>
+    </message>
+    <message>
+        <source>Reference sample</source>
+        <translation>参照試料</translation>
+    </message>
+    <message>
+        <source>Dark measurement</source>
+        <translation>ダーク測定</translation>
+    </message>
+    <message>
+        <source>Monochromator crystal</source>
+        <translation>分光結晶</translation>
+    </message>
+    <message>
+        <source>Scan type</source>
+        <translation>スキャン種別</translation>
+    </message>
+    <message>
+        <source>Measurement mode</source>
+        <translation>測定モード</translation>
+    </message>
+    <message>
+        <source>Block definition type</source>
+        <translation>ブロック定義の種類</translation>
+    </message>
+    <message>
+        <source>Standard block type</source>
+        <translation>標準ブロックの種別</translation>
+    </message>
+    <message>
+        <source>Block definition file name</source>
+        <translation>ブロック定義ファイル名</translation>
+    </message>
+    <message>
+        <source>Select the block definition file</source>
+        <translation>ブロック定義ファイルを選択</translation>
+    </message>
+    <message>
+        <source>Save the block definition file</source>
+        <translation>ブロック定義ファイルを保存</translation>
+    </message>
+    <message>
+        <source>Measurement times of the blocks</source>
+        <translation>各ブロックの測定時間</translation>
+    </message>
+    <message>
+        <source>Number of blocks</source>
+        <translation>ブロック数</translation>
+    </message>
+    <message>
+        <source>Unit of the positions</source>
+        <translation>位置の単位</translation>
+    </message>
+    <message>
+        <source>Show positions relative to the edge</source>
+        <translation>位置を吸収端からの相対値で表示</translation>
+    </message>
+    <message>
+        <source>Show positions as absolute values</source>
+        <translation>位置を絶対値で表示</translation>
+    </message>
+    <message>
+        <source>Cannot write the block file [%1]: %2</source>
+        <translation>ブロックファイル [%1] を書き込めません: %2</translation>
     </message>
     <message>
         <source>Block file %1 was loaded with values that cannot be measured.</source>
         <translation>ブロックファイル %1 は測定できない値を含んだまま読み込まれました。</translation>
+    </message>
+    <message>
+        <source>The holder "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>ホルダー "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
+    <message>
+        <source>The data file name "%1" has characters outside Latin-1: the target would write "%2".</source>
+        <translation>データファイル名 "%1" に Latin-1 以外の文字があります。測定プログラムは "%2" に書き込みます。</translation>
+    </message>
+    <message>
+        <source>The sample ID "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>試料 ID "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
+    <message>
+        <source>The comment "%1" has characters outside Latin-1: the target would receive "%2".</source>
+        <translation>コメント "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+    </message>
+    <message>
+        <source>The block file [%1] cannot be used: %2.</source>
+        <translation>ブロックファイル [%1] は使えません: %2。</translation>
+    </message>
+    <message>
+        <source>Block node %1 at %2 eV is outside the reach of crystal %3 (%4 to %5 eV).</source>
+        <translation>ブロックのノード %1 (%2 eV) は結晶 %3 の到達範囲 (%4 ～ %5 eV) の外にあります。</translation>
     </message>
     <message>
         <source>Block node %1, "%2", names no energy that crystal %3 reaches (%4 to %5 eV).</source>
@@ -1524,28 +1704,20 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <translation>ブロックファイル %1: %2</translation>
     </message>
     <message>
-        <source>Cannot write the block file [%1]: %2</source>
-        <translation>ブロックファイル [%1] を書き込めません: %2</translation>
+        <source>%1 has no %2 edge.</source>
+        <translation>%1 には %2 吸収端がありません。</translation>
     </message>
     <message>
-        <source>The holder "%1" has characters outside Latin-1: the target would receive "%2".</source>
-        <translation>ホルダー "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
+        <source>%1 %2 to %3 eV</source>
+        <translation>%1 %2 ～ %3 eV</translation>
     </message>
     <message>
-        <source>The data file name "%1" has characters outside Latin-1: the target would write "%2".</source>
-        <translation>データファイル名 "%1" に Latin-1 以外の文字があります。測定プログラムは "%2" に書き込みます。</translation>
+        <source>Crystal %1 does not reach the edge energy %2 eV (its range: %3).</source>
+        <translation>結晶 %1 は吸収端のエネルギー %2 eV に届きません (範囲: %3)。</translation>
     </message>
     <message>
-        <source>The sample ID "%1" has characters outside Latin-1: the target would receive "%2".</source>
-        <translation>試料 ID "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
-    </message>
-    <message>
-        <source>The comment "%1" has characters outside Latin-1: the target would receive "%2".</source>
-        <translation>コメント "%1" に Latin-1 以外の文字があります。測定プログラムには "%2" が届きます。</translation>
-    </message>
-    <message>
-        <source>The block file [%1] cannot be used: %2.</source>
-        <translation>ブロックファイル [%1] は使えません: %2。</translation>
+        <source>No configured crystal reaches the edge energy %1 eV (the crystals: %2).</source>
+        <translation>設定された結晶のどれも吸収端のエネルギー %1 eV に届きません (結晶: %2)。</translation>
     </message>
     <message>
         <source>Start Pos.</source>
@@ -1687,8 +1859,20 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <translation>発生</translation>
     </message>
     <message>
+        <source>IC gases</source>
+        <translation>電離箱ガス</translation>
+    </message>
+    <message>
+        <source>mirror mode</source>
+        <translation>ミラーモード</translation>
+    </message>
+    <message>
+        <source>monochromator mode</source>
+        <translation>分光器モード</translation>
+    </message>
+    <message>
         <source>Current entry</source>
-        <translation>実行中のエントリ</translation>
+        <translation>実行中のエントリー</translation>
     </message>
     <message>
         <source>Progress</source>
@@ -1708,7 +1892,7 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>Entry</source>
-        <translation>エントリ</translation>
+        <translation>エントリー</translation>
     </message>
     <message>
         <source>Sample</source>
@@ -1775,6 +1959,14 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <translation>残り時間</translation>
     </message>
     <message>
+        <source>%1 min</source>
+        <translation>%1 分</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 時間 %2 分</translation>
+    </message>
+    <message>
         <source>Expected end</source>
         <translation>終了予定</translation>
     </message>
@@ -1784,7 +1976,7 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>First entry that will not finish</source>
-        <translation>終わらない最初のエントリ</translation>
+        <translation>終わらない最初のエントリー</translation>
     </message>
     <message>
         <source>Next operator action</source>
@@ -1829,26 +2021,6 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>Vimbrel does not answer; trying again.</source>
         <translation>Vimbrel から応答がありません。再試行しています。</translation>
-    </message>
-    <message>
-        <source>IC gases</source>
-        <translation>電離箱ガス</translation>
-    </message>
-    <message>
-        <source>mirror mode</source>
-        <translation>ミラーモード</translation>
-    </message>
-    <message>
-        <source>monochromator mode</source>
-        <translation>分光器モード</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 分</translation>
-    </message>
-    <message>
-        <source>%1 h %2 min</source>
-        <translation>%1 時間 %2 分</translation>
     </message>
 </context>
 <context>
@@ -1984,6 +2156,22 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <source>Tarvo at [%1:%2] did not complete the log-in within %3 s; closing the connection.</source>
         <translation>[%1:%2] の Tarvo は %3 秒以内にログインを完了しませんでした。接続を閉じます。</translation>
     </message>
+    <message>
+        <source>Node name on Tarvo</source>
+        <translation>Tarvo 上のノード名</translation>
+    </message>
+    <message>
+        <source>Key file of the node</source>
+        <translation>ノードの鍵ファイル</translation>
+    </message>
+    <message>
+        <source>Host of Tarvo</source>
+        <translation>Tarvo のホスト</translation>
+    </message>
+    <message>
+        <source>Port of Tarvo</source>
+        <translation>Tarvo のポート</translation>
+    </message>
 </context>
 <context>
     <name>WatchEventDetector</name>
@@ -1993,11 +2181,11 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>Entry %1 ended with an error.</source>
-        <translation>エントリ %1 がエラーで終わりました。</translation>
+        <translation>エントリー %1 がエラーで終わりました。</translation>
     </message>
     <message>
         <source>Entry %1 ended with an error: %2</source>
-        <translation>エントリ %1 がエラーで終わりました: %2</translation>
+        <translation>エントリー %1 がエラーで終わりました: %2</translation>
     </message>
     <message>
         <source>The run holds: the connection to the message server is lost.</source>
@@ -2025,11 +2213,11 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
     <message>
         <source>The beamtime ends at %1, before entry %2 can finish.</source>
-        <translation>ビームタイムは %1 に終わり、エントリ %2 は終わりません。</translation>
+        <translation>ビームタイムは %1 に終わり、エントリー %2 は終わりません。</translation>
     </message>
     <message>
         <source>Operator action at %1, before entry %2: %3</source>
-        <translation>%1 にエントリ %2 の前の操作: %3</translation>
+        <translation>%1 にエントリー %2 の前の操作: %3</translation>
     </message>
 </context>
 </TS>

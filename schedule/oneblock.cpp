@@ -61,6 +61,13 @@ bool OneBlock::takeEdit(QLineEdit *field)
   return true;
 }
 
+void OneBlock::setNodeNumber(int number)
+{
+  StartPos->setAccessibleName(tr("Start position of node %1").arg(number));
+  Points->setAccessibleName(tr("Point count of node %1").arg(number));
+  Delta->setAccessibleName(tr("Step of node %1").arg(number));
+}
+
 int OneBlock::pointCount() const
 {
   bool ok = false;

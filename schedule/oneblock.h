@@ -56,6 +56,8 @@ public:
   void setFieldMinimumWidth(int width);
   // Point and step fields; disabled on the end node.
   void setCountFieldsEnabled(bool enabled);
+  // Names the three fields for assistive technology after the node's place (1 for node 0).
+  void setNodeNumber(int number);
 
 signals:
   void newStartPos();

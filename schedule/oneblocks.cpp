@@ -64,6 +64,7 @@ OneBlock *OneBlocks::makeNode(int k) const
   auto *self = const_cast<OneBlocks *>(this);
   auto *node = new OneBlock(self);
   keepOnOneLine({node->StartPos, node->Points, node->Delta});
+  node->setNodeNumber(k + 1);
   // Every node starts at position 0 with edge 0; each later setEdge moves an
   // untouched node onto the edge.
   if (m_edgeGiven) {
