@@ -10,6 +10,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <climits>
+
 namespace {
 // Qt reads at most this much from the system before we take it; our line limit then bounds
 // the rest.
@@ -78,8 +80,12 @@ void Tarvo::setStatus(int state)
 
 void Tarvo::connectToTarvo()
 {
+    if (m_disconnectPending)
+        takeSomeLines(INT_MAX); // the lines of the old connection come before a new one
     if (connectionState() == ConnectStat::Connected) {
+        m_operatorClosing = true;
         m_socket->close();
+        m_operatorClosing = false;
         return;
     }
     switch (m_socket->state()) {
@@ -115,6 +121,21 @@ void Tarvo::connectedToTarvo()
 void Tarvo::disconnectedFromTarvo()
 {
     m_logInTimer->stop();
+    if (isConnected() && !m_operatorClosing && !m_refusing) {
+        // The socket still holds what the server sent before it closed; an end event may be
+        // among it, so every line is handled before the disconnection is.
+        m_lines.append(m_socket->readAll());
+        m_disconnectPending = true;
+        if (!m_inTakeLines && !m_moreLinesQueued)
+            takeSomeLines(LinesPerTurn);
+        return;
+    }
+    finishDisconnection();
+}
+
+void Tarvo::finishDisconnection()
+{
+    m_disconnectPending = false;
     m_lines.clear();
     m_refusing = false;
     const bool wasConnected = isConnected();
@@ -141,15 +162,24 @@ void Tarvo::receive()
 
 void Tarvo::takeLines()
 {
+    takeSomeLines(LinesPerTurn);
+}
+
+void Tarvo::takeSomeLines(int budget)
+{
     m_moreLinesQueued = false;
-    int budget = LinesPerTurn;
+    const bool outer = !m_inTakeLines;
+    m_inTakeLines = true;
     QByteArray raw;
     do {
         const QByteArray data = m_socket->readAll();
-        if (m_refusing)
+        if (m_refusing) {
+            m_inTakeLines = !outer;
             return;
+        }
         m_lines.append(data);
-        while (budget > 0 && !m_refusing && m_socket->state() == QAbstractSocket::ConnectedState
+        while (budget > 0 && !m_refusing
+               && (m_disconnectPending || m_socket->state() == QAbstractSocket::ConnectedState)
                && m_lines.takeLine(raw)) {
             --budget;
             const QString line = AMsg::decodeLine(raw);
@@ -167,11 +197,17 @@ void Tarvo::takeLines()
             }
         }
         if (m_lines.overflowed()) {
+            m_inTakeLines = !outer;
             dropOverlongLine();
             return;
         }
     } while (budget > 0 && m_socket->bytesAvailable() > 0);
-    if (budget == 0) {
+    m_inTakeLines = !outer;
+    if (!outer)
+        return; // the outer turn goes on with what is left
+    if (budget > 0 && m_disconnectPending) {
+        finishDisconnection();
+    } else if (budget == 0) {
         // A burst is taken in slices so that the window keeps repainting; what the server
         // sends meanwhile waits in the socket's bounded buffer.
         m_moreLinesQueued = true;
@@ -229,7 +265,10 @@ void Tarvo::dropOverlongLine()
     emit log(tr("Tarvo sent a line longer than %1 bytes; closing the connection.")
                  .arg(m_lines.maxLineLength()));
     m_lines.clear();
-    m_socket->abort();
+    if (m_disconnectPending)
+        finishDisconnection();
+    else
+        m_socket->abort();
 }
 
 void Tarvo::logInTimedOut()

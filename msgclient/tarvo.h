@@ -71,6 +71,7 @@ private slots:
     void closeConnection();
     void receive();
     void takeLines();
+    void finishDisconnection();
     void newHost();
     void newPort();
 
@@ -94,6 +95,7 @@ private:
     void checkAcceptance(const QString &line);
     QString send(const QString &node, const QString &channel, const QString &to,
                  const QString &body);
+    void takeSomeLines(int budget);
     void dropOverlongLine();
     void logInTimedOut();
 
@@ -105,6 +107,11 @@ private:
     LineAssembler m_lines;
     bool m_refusing = false; // the server's reply was not an acceptance: read nothing more
     bool m_moreLinesQueued = false;
+    bool m_inTakeLines = false;
+    // The server closed the connection while lines it sent were still waiting: they are
+    // handled first, then the disconnection.
+    bool m_disconnectPending = false;
+    bool m_operatorClosing = false; // Disconnect was pressed: what is still waiting is dropped
     // Lines handled in one turn of the event loop; the rest of a burst follows in the next.
     static constexpr int LinesPerTurn = 500;
     QStringList keys;

@@ -79,6 +79,8 @@ private slots:
 
     void lineSplitAtEveryByte();
     void burstOfLines();
+    void linesBeforeTheServerClosesAreHandled_data();
+    void linesBeforeTheServerClosesAreHandled();
     void endlessLineDropsConnection();
 
     void historyFromFields();
@@ -735,6 +737,49 @@ void tst_Tarvo::burstOfLines()
         QCOMPARE(m.id, 5);
     }
     QTRY_COMPARE(peer->received, QList<QByteArray>{"Pelmot key-two"});
+}
+
+void tst_Tarvo::linesBeforeTheServerClosesAreHandled_data()
+{
+    QTest::addColumn<int>("events");
+    QTest::newRow("a few") << 3;
+    QTest::newRow("more than one turn takes") << 2000;
+    QTest::newRow("many turns") << 6000;
+}
+
+void tst_Tarvo::linesBeforeTheServerClosesAreHandled()
+{
+    QFETCH(int, events);
+    ScriptedServer server;
+    auto t = makeClient(server.port());
+    // One record of what reached the main window, in order: the events, then the loss.
+    QStringList seen;
+    connect(t.get(), &Tarvo::anyEvent, t.get(), [&](const AMsg &m) { seen << m.msgName + u' ' + m.firstParam; });
+    connect(t.get(), &Tarvo::tarvoIsNotReady, t.get(), [&] { seen << QStringLiteral("not ready"); });
+    t->connectToTarvo();
+    LinePeer *peer = server.waitPeer();
+    QVERIFY(peer);
+    peer->writeLine("0\nSystem>Pelmot Ok:");
+    QTRY_VERIFY(t->isConnected());
+    seen.clear();
+    QByteArray burst;
+    for (int i = 0; i < events; ++i)
+        burst += "Dorvak>Pelmot _EvChangerMoving " + QByteArray::number(i) + '\n';
+    burst += "Dorvak>Pelmot _EvEndMeas last\n";
+    peer->write(burst);
+    peer->socket()->disconnectFromHost(); // closes once the burst is written
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(QStringLiteral("not ready")), 20000);
+    QCOMPARE(seen.size(), events + 2);
+    for (int i = 0; i < events; ++i)
+        QCOMPARE(seen.at(i), QStringLiteral("EvChangerMoving %1").arg(i));
+    QCOMPARE(seen.at(events), QStringLiteral("EvEndMeas last"));
+    QCOMPARE(t->connectionState(), 0);
+    // Answers to what came last have nowhere to go; they are not written to a closed socket.
+    QSignalSpy answers(t.get(), &Tarvo::sendingAnsToTarvo);
+    AMsg m;
+    QVERIFY(m.parse("Dorvak>Pelmot Hello"));
+    t->sendOk(m);
+    QVERIFY(answers.at(0).at(0).toString().startsWith("Tarvo is not ready"));
 }
 
 void tst_Tarvo::endlessLineDropsConnection()
