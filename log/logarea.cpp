@@ -48,6 +48,17 @@ QString LogArea::stampedLine(const QString &msg, const QDateTime &at)
     return at.toString(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ")) + msg;
 }
 
+QString LogArea::boundedMessage(const QString &msg)
+{
+    if (msg.size() <= MaxMessageLength)
+        return msg;
+    qsizetype cut = MaxMessageLength;
+    if (msg.at(cut - 1).isHighSurrogate())
+        --cut; // a character is not split in two
+    const qsizetype restBytes = msg.mid(cut).toUtf8().size();
+    return msg.left(cut) + tr("... [%1 more bytes]").arg(restBytes);
+}
+
 void LogArea::setLogFileName(const QString &fileName)
 {
     ui->LogFileName->setText(fileName);
@@ -67,7 +78,7 @@ void LogArea::log(const QString &msg, const QColor &c)
         QMetaObject::invokeMethod(this, [this, msg, c] { log(msg, c); }, Qt::QueuedConnection);
         return;
     }
-    const QString line = stampedLine(msg, QDateTime::currentDateTime());
+    const QString line = stampedLine(boundedMessage(msg), QDateTime::currentDateTime());
     if (isWriteTo())
         writeToFile(line);
     scheduleFlush();

@@ -28,6 +28,10 @@ public:
     static QString stampedLine(const QString &msg, const QDateTime &at);
 
     static constexpr int flushIntervalMs = 40;
+    // A log line longer than this many characters is cut there, the rest summarised by its
+    // size: laying out one line of hundreds of kB would hold the window for seconds.
+    static constexpr qsizetype MaxMessageLength = 2000;
+    static QString boundedMessage(const QString &msg);
 
     unsigned int lineLimit() const { return m_lineLimit; }
     // The file lines go to while "Write To" is checked.

@@ -117,7 +117,7 @@ void AutoRun::print(const QString &msg)
 void AutoRun::printLog(const QString &msg, const QColor &)
 {
     if (isActive())
-        print(LogArea::stampedLine(msg, QDateTime::currentDateTime()));
+        print(LogArea::stampedLine(LogArea::boundedMessage(msg), QDateTime::currentDateTime()));
 }
 
 void AutoRun::noticeTargetReady()

@@ -289,9 +289,22 @@ QString Tarvo::send(const QString &node, const QString &channel, const QString &
     // A line end inside a value would start a second message of the peer's choosing.
     line.replace(u'\n', u' ');
     line.replace(u'\r', u' ');
-    if (!isConnected())
+    if (!isConnected() || m_socket->state() != QAbstractSocket::ConnectedState)
         return tr("Tarvo is not ready (%1)").arg(line);
-    m_socket->write(AMsg::encodeLine(line));
+    // One header only: a ">" or a blank in a name would begin a second one.
+    if (!isPlainName(node) || !isPlainName(channel) || !isPlainName(to)) {
+        emit log(tr("**** Not sent, the sender or the addressee is not a plain name: %1").arg(line), Qt::red);
+        return tr("Not sent (%1)").arg(line);
+    }
+    const QByteArray bytes = AMsg::encodeLine(line);
+    if (bytes.size() > MaxSentLineLength) {
+        emit log(tr("**** Not sent, a line of %1 bytes is longer than the server takes: %2")
+                     .arg(bytes.size())
+                     .arg(line),
+                 Qt::red);
+        return tr("Not sent (%1)").arg(line);
+    }
+    m_socket->write(bytes);
     if (m_logSendingMsg)
         emit log(tr("---- Snd %1").arg(line), SentLineColor);
     return line;

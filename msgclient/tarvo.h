@@ -87,6 +87,12 @@ public slots:
     void sendCmdV(const QString &fromCh, const QString &to, const QString &cmd, const QString &val);
     bool isConnected() const { return connectionState() == 2; }
 
+public:
+    // True when a node or channel name holds no ">", double quote or white space.
+    static bool isPlainName(const QString &name);
+    // The longest line sent, line end included: the server drops a client whose line is longer.
+    static constexpr qsizetype MaxSentLineLength = LineAssembler::DefaultMaxLineLength;
+
 private:
     void setStatus(int state);
     void handleLine(const QString &line); // a line in the Connected state

@@ -641,6 +641,10 @@ Then Click Ok.</source>
         <source>not a plain file</source>
         <translation>通常のファイルではありません</translation>
     </message>
+    <message>
+        <source>... [%1 more bytes]</source>
+        <translation>…［残り %1 バイト］</translation>
+    </message>
 </context>
 <context>
     <name>OneBlock</name>
@@ -1233,6 +1237,22 @@ Then Click Ok.</source>
     <message>
         <source>Tarvo at [%1:%2] did not complete the log-in within %3 s; closing the connection.</source>
         <translation>[%1:%2] の Tarvo は %3 秒以内にログインを完了しませんでした。接続を閉じます。</translation>
+    </message>
+    <message>
+        <source>**** Not sent, the sender or the addressee is not a plain name: %1</source>
+        <translation>**** 送信しません。送信元または宛先の名前が不正です: %1</translation>
+    </message>
+    <message>
+        <source>Not sent (%1)</source>
+        <translation>未送信 (%1)</translation>
+    </message>
+    <message>
+        <source>**** Not sent, a line of %1 bytes is longer than the server takes: %2</source>
+        <translation>**** 送信しません。%1 バイトの行はサーバーの受け付ける長さを超えています: %2</translation>
+    </message>
+    <message>
+        <source>**** Dropped a message with a malformed header [%1]</source>
+        <translation>**** ヘッダーが不正なメッセージを破棄しました [%1]</translation>
     </message>
 </context>
 </TS>

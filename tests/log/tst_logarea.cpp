@@ -34,6 +34,8 @@ private slots:
     void keepAtEndMovesCursorBack_data();
     void keepAtEndMovesCursorBack();
     void lineFromAnotherThreadArrives();
+    void longMessageIsCut_data();
+    void longMessageIsCut();
 
 private:
     static QStringList fileLines(const QString &path);
@@ -375,3 +377,31 @@ void TestLogArea::lineFromAnotherThreadArrives()
 
 QTEST_MAIN(TestLogArea)
 #include "tst_logarea.moc"
+
+void TestLogArea::longMessageIsCut_data()
+{
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QString>("shown");
+    const QString bound(LogArea::MaxMessageLength, u'a');
+    QTest::newRow("at the bound") << bound << bound;
+    QTest::newRow("900 kB") << QStringLiteral("**** Er: ") + QString(900 * 1024, u'x')
+                            << QStringLiteral("**** Er: ") + QString(LogArea::MaxMessageLength - 9, u'x')
+                                   + QStringLiteral("... [%1 more bytes]").arg(900 * 1024 - LogArea::MaxMessageLength + 9);
+    // The rest is counted in bytes of the file's encoding; a character is never split.
+    QTest::newRow("wide characters") << QString(LogArea::MaxMessageLength - 1, u'a') + QString::fromUtf8("\xf0\x9f\x98\x80\xc3\xa9")
+                                     << QString(LogArea::MaxMessageLength - 1, u'a') + QStringLiteral("... [6 more bytes]");
+}
+
+void TestLogArea::longMessageIsCut()
+{
+    QFETCH(QString, msg);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    LogArea a(nullptr, 2000);
+    a.setLogFileName(dir.filePath("cut.dat"));
+    a.setWriteTo(true);
+    a.log(msg);
+    a.log("next");
+    QCOMPARE(messagesOf(fileLines(dir.filePath("cut.dat"))), (QStringList{shown, "next"}));
+    QCOMPARE(messagesOf(a.displayedText().split('\n', Qt::SkipEmptyParts)), (QStringList{shown, "next"}));
+}

@@ -71,6 +71,9 @@ private slots:
     void messagesPassedOnByKind();
     void subscribedEventsArrive();
     void invalidLinesIgnored();
+    void forgedHeaderNotAnswered_data();
+    void forgedHeaderNotAnswered();
+    void answerNeverPastTheLineBound();
 
     void sendFormats_data();
     void sendFormats();
@@ -622,6 +625,62 @@ void tst_Tarvo::invalidLinesIgnored()
     QCOMPARE(vlog.size(), 5);
     QCOMPARE(ev.size() + ask.size(), 0);
     QCOMPARE(peer->received.size(), 0); // "noheader Hello" is not answered
+}
+
+void tst_Tarvo::forgedHeaderNotAnswered_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("second header in the channel") << QByteArray("Evil>Pelmot.x>Dorvak.remote Hello");
+    QTest::newRow("second header, unknown command") << QByteArray("Evil>Pelmot.x>Dorvak.remote Stop");
+    QTest::newRow("blank in a quoted channel") << QByteArray("\"Evil>Pelmot.x Dorvak.remote\" Hello");
+    QTest::newRow("blank in the sender's channel") << QByteArray("\"Evil.a Dorvak.remote>Pelmot\" Hello");
+}
+
+void tst_Tarvo::forgedHeaderNotAnswered()
+{
+    QFETCH(QByteArray, line);
+    writeFile(m_keysDir + "/Evil.key", "evil-key\n");
+    std::unique_ptr<Tarvo> t;
+    LinePeer dorvak;
+    QVERIFY(connectPair(t, dorvak));
+    LinePeer evil;
+    QVERIFY(evil.login(m_server->port(), "Evil", "evil-key"));
+    // What a main window does with a command it does not know.
+    connect(t.get(), &Tarvo::anyAsk, t.get(), [&](const AMsg &m) { t->sendAns(m, "Er: Unknown Command"); });
+    QSignalSpy log(t.get(), &Tarvo::log);
+    QSignalSpy answered(t.get(), &Tarvo::sendingAnsToTarvo);
+    evil.writeLine(line);
+    QTRY_VERIFY(anyContains(texts(log), "malformed header"));
+    QCOMPARE(answered.size(), 0);
+    // The same node with a plain header is answered, and that answer is the only line anyone got.
+    evil.writeLine("Evil>Pelmot Hello");
+    QCOMPARE(evil.waitLine(), QByteArray("Pelmot>Evil @Hello Hello! I am Pelmot. Nice to meet you!"));
+    QCOMPARE(dorvak.received.size(), 0);
+    QCOMPARE(evil.received.size(), 0);
+}
+
+void tst_Tarvo::answerNeverPastTheLineBound()
+{
+    std::unique_ptr<Tarvo> t;
+    LinePeer dorvak;
+    QVERIFY(connectPair(t, dorvak));
+    connect(t.get(), &Tarvo::anyAsk, t.get(), [&](const AMsg &m) { t->sendAns(m, "Er: Unknown Command"); });
+    QSignalSpy log(t.get(), &Tarvo::log);
+    QSignalSpy notReady(t.get(), &Tarvo::tarvoIsNotReady);
+    // A command as long as the server lets through: its answer, name echoed, would be longer.
+    const QByteArray head = "Dorvak>Pelmot ";
+    const QByteArray name(LineAssembler::DefaultMaxLineLength - head.size(), 'y');
+    dorvak.writeLine(head + name);
+    QTRY_VERIFY_WITH_TIMEOUT(anyContains(texts(log), "longer than the server takes"), 20000);
+    // Still logged in: the next command is answered, and nothing came before that answer.
+    dorvak.writeLine("Dorvak>Pelmot IsBusy");
+    QCOMPARE(dorvak.waitLine(), QByteArray("Pelmot>Dorvak @IsBusy 0"));
+    QCOMPARE(notReady.size(), 0);
+    QVERIFY(t->isConnected());
+    // A long name below the bound is still answered whole.
+    const QByteArray shorter(300 * 1024, 'z');
+    dorvak.writeLine(head + shorter);
+    QCOMPARE(dorvak.waitLine(), "Pelmot>Dorvak @" + shorter + " Er: Unknown Command");
 }
 
 void tst_Tarvo::sendFormats_data()
