@@ -95,6 +95,11 @@ void Body::setUpClient()
     m_initCmdsOnTarvo = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO"));
     m_initCmdsOnTarget = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET"));
 
+    const double reconnectSec = config.value(QStringLiteral("TARVO_RECONNECT_SEC"), QStringLiteral("3")).toDouble();
+    const double reconnectMaxSec = config.value(QStringLiteral("TARVO_RECONNECT_MAX_SEC"), QStringLiteral("60")).toDouble();
+    client->setReconnectDelays(int(qBound(0.0, reconnectSec, 86400.0) * 1000),
+                               int(qBound(0.0, reconnectMaxSec, 86400.0) * 1000));
+
     bool isNumber = false;
     const int connectNow = config.value(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1")).toInt(&isNumber);
     const AutoRun::Options batch = AutoRun::optionsFrom(config);

@@ -35,6 +35,9 @@ Tarvo::Tarvo(QWidget *parent)
     m_logInTimer->setSingleShot(true);
     m_logInTimer->setInterval(DefaultLogInTimeoutMs);
     connect(m_logInTimer, &QTimer::timeout, this, &Tarvo::logInTimedOut);
+    m_reconnectTimer = new QTimer(this);
+    m_reconnectTimer->setSingleShot(true);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &Tarvo::startConnecting);
 
     m_status->attach(m_ui->statusL, m_ui->connectB);
     connect(m_status.get(), &ConnectStat::askConnect, this, &Tarvo::connectToTarvo);
@@ -42,6 +45,7 @@ Tarvo::Tarvo(QWidget *parent)
     connect(m_socket, &QTcpSocket::connected, this, &Tarvo::connectedToTarvo);
     connect(m_socket, &QTcpSocket::disconnected, this, &Tarvo::disconnectedFromTarvo);
     connect(m_socket, &QTcpSocket::readyRead, this, &Tarvo::receive);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &Tarvo::socketFailed);
     connect(m_ui->hostLE, &QLineEdit::editingFinished, this, &Tarvo::newHost);
     connect(m_ui->portLE, &QLineEdit::editingFinished, this, &Tarvo::newPort);
 
@@ -72,6 +76,18 @@ void Tarvo::setLogInTimeout(int ms)
     m_logInTimer->setInterval(ms);
 }
 
+void Tarvo::setReconnectDelays(int firstMs, int maxMs)
+{
+    m_backoff.setDelays(firstMs, maxMs);
+    if (!m_backoff.enabled())
+        m_reconnectTimer->stop();
+}
+
+bool Tarvo::reconnectPending() const
+{
+    return m_reconnectTimer->isActive();
+}
+
 void Tarvo::setStatus(int state)
 {
     m_state.store(state, std::memory_order_release);
@@ -83,11 +99,21 @@ void Tarvo::connectToTarvo()
     if (m_disconnectPending)
         takeSomeLines(INT_MAX); // the lines of the old connection come before a new one
     if (connectionState() == ConnectStat::Connected) {
+        m_wanted = false; // the operator ends the connection: it stays ended
+        m_reconnectTimer->stop();
         m_operatorClosing = true;
         m_socket->close();
         m_operatorClosing = false;
         return;
     }
+    m_wanted = true;
+    m_backoff.reset();
+    startConnecting();
+}
+
+void Tarvo::startConnecting()
+{
+    m_reconnectTimer->stop();
     switch (m_socket->state()) {
     case QAbstractSocket::ConnectedState:
     case QAbstractSocket::ClosingState:
@@ -110,6 +136,22 @@ void Tarvo::connectToTarvo()
     m_socket->connectToHost(host(), quint16(port), QIODevice::ReadWrite,
                             QAbstractSocket::AnyIPProtocol);
     m_logInTimer->start();
+}
+
+void Tarvo::socketFailed()
+{
+    // A connection that could not be made (refused, no such host) reports no disconnection.
+    if (m_socket->state() == QAbstractSocket::UnconnectedState && !isConnected() && !m_disconnectPending)
+        scheduleReconnect();
+}
+
+void Tarvo::scheduleReconnect()
+{
+    if (!m_wanted || !m_backoff.enabled() || m_reconnectTimer->isActive() || isConnected())
+        return;
+    const int delay = m_backoff.nextDelayMs();
+    emit log(tr("Connecting to Tarvo at [%1:%2] again in %3 s.").arg(host(), portText()).arg(delay / 1000.0));
+    m_reconnectTimer->start(delay);
 }
 
 void Tarvo::connectedToTarvo()
@@ -144,6 +186,7 @@ void Tarvo::finishDisconnection()
     // An overnight run must leave a trace of the moment the server went away.
     if (wasConnected)
         emit log(tr("Disconnected from Tarvo"));
+    scheduleReconnect();
 }
 
 void Tarvo::closeConnection()
@@ -250,6 +293,7 @@ void Tarvo::checkAcceptance(const QString &line)
 {
     if (line.startsWith(QStringLiteral("System>%1 Ok:").arg(nodeName()))) {
         m_logInTimer->stop();
+        m_backoff.reset();
         setStatus(ConnectStat::Connected);
         emit tarvoIsReady();
         emit log(tr("Connected To Tarvo"));
@@ -280,6 +324,7 @@ void Tarvo::logInTimedOut()
                  .arg(m_logInTimer->interval() / 1000.0));
     m_lines.clear();
     m_socket->abort(); // reports the disconnection when the TCP connection was made
+    scheduleReconnect();
 }
 
 QString Tarvo::send(const QString &node, const QString &channel, const QString &to,

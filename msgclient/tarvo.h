@@ -5,6 +5,7 @@
 // Lives in the user-interface thread; other threads call the sending slots through queued
 // connections and may read connectionState()/isConnected() directly (an atomic value).
 #include "msgclient/amsg.h"
+#include "msgclient/backoff.h"
 #include "msgclient/commandtable.h"
 #include "msgclient/lineassembler.h"
 
@@ -50,6 +51,13 @@ public:
     // acceptance, a TCP connect that hangs) is given up after this time, so Connect works again.
     static constexpr int DefaultLogInTimeoutMs = 30000;
     void setLogInTimeout(int ms);
+
+    // When the connection drops or the log-in fails (not when the operator disconnected), the
+    // client connects again by itself after firstMs, doubling the wait up to maxMs; 0: never.
+    static constexpr int DefaultReconnectFirstMs = 3000;
+    static constexpr int DefaultReconnectMaxMs = 60000;
+    void setReconnectDelays(int firstMs, int maxMs);
+    bool reconnectPending() const;
 
 signals:
     void tarvoIsReady();
@@ -104,12 +112,18 @@ private:
     void takeSomeLines(int budget);
     void dropOverlongLine();
     void logInTimedOut();
+    void startConnecting();
+    void socketFailed();
+    void scheduleReconnect();
 
     std::unique_ptr<Ui::Tarvo> m_ui;
     QTcpSocket *m_socket;
     std::unique_ptr<ConnectStat> m_status;
     std::atomic<int> m_state{0};
     QTimer *m_logInTimer;
+    QTimer *m_reconnectTimer;
+    Backoff m_backoff; // off until set: the main window sets it from the configuration
+    bool m_wanted = false; // a connection was asked for and the operator has not disconnected
     LineAssembler m_lines;
     bool m_refusing = false; // the server's reply was not an acceptance: read nothing more
     bool m_moreLinesQueued = false;

@@ -12,36 +12,6 @@
         <translation>-autorun-timeout には 0 より大きい秒数が必要です (「%1」は使えません)。%2 秒を使います。</translation>
     </message>
     <message>
-        <source>Usage: vimbrel [options]
-  -c FILE, -config FILE   read this configuration file instead of "config.cfg"
-  -e                      show the interface in English (no translation)
-  -root DIR               root directory of the file dialogs
-  -load FILE              load this schedule at start, as Load does
-  -autorun                press Start as soon as the target is ready, copy the log
-                          to standard output and end when the run ends:
-                          exit status 0 ended well, 1 ended with an error or was
-                          refused, 2 server or target not reached in time;
-                          a line "ok" on standard input confirms the oldest prompt
-  -autorun-timeout SEC    time allowed to reach the server and the target (default 60)
-  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)
-  -help                   show this text and end
-</source>
-        <translation>使い方: vimbrel [オプション]
-  -c FILE, -config FILE   "config.cfg" の代わりにこの設定ファイルを読む
-  -e                      画面を英語で表示する (翻訳しない)
-  -root DIR               ファイル選択ダイアログのルートディレクトリ
-  -load FILE              起動時にこのスケジュールを「読み込み」と同じく読み込む
-  -autorun                ターゲットの準備ができたらすぐに「開始」を押し、ログを
-                          標準出力にも書き、実行が終わったら終了する:
-                          終了ステータス 0 正常終了、1 エラーで終了または開始を
-                          拒否、2 時間内にサーバーまたはターゲットに届かない;
-                          標準入力の行 "ok" は一番古い確認に OK と答える
-  -autorun-timeout SEC    サーバーとターゲットに届くまでの待ち時間 (秒、既定 60)
-  -confirm-prompts        -autorun と共に: 確認にはすべて自動で OK と答える (試運転用)
-  -help                   この説明を表示して終了する
-</translation>
-    </message>
-    <message>
         <source>The server or the target was not reached within %1 s.</source>
         <translation>%1 秒以内にサーバーまたはターゲットに届きませんでした。</translation>
     </message>
@@ -92,6 +62,52 @@
     <message>
         <source>Autorun: exit status %1.</source>
         <translation>自動実行: 終了ステータス %1。</translation>
+    </message>
+    <message>
+        <source>Usage: vimbrel [options]
+  -c FILE, -config FILE   read this configuration file instead of "config.cfg"
+  -e                      show the interface in English (no translation)
+  -root DIR               root directory of the file dialogs
+  -load FILE              load this schedule at start, as Load does
+  -autorun                press Start as soon as the target is ready, copy the log
+                          to standard output and end when the run ends:
+                          exit status 0 ended well, 1 ended with an error or was
+                          refused, 2 server or target not reached in time or away
+                          longer than the time-out (the run is held meanwhile);
+                          a line "ok" on standard input confirms the oldest prompt
+  -autorun-timeout SEC    time allowed to reach the server and the target, and for
+                          them to come back when they go away (default 60)
+  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)
+  -help                   show this text and end
+</source>
+        <translation>使い方: vimbrel [オプション]
+  -c FILE, -config FILE   "config.cfg" の代わりにこの設定ファイルを読む
+  -e                      画面を英語で表示する (翻訳しない)
+  -root DIR               ファイル選択ダイアログのルートディレクトリ
+  -load FILE              起動時にこのスケジュールを「読み込み」と同じく読み込む
+  -autorun                ターゲットの準備ができたらすぐに「開始」を押し、ログを
+                          標準出力にも書き、実行が終わったら終了する:
+                          終了ステータス 0 正常終了、1 エラーで終了または開始を
+                          拒否、2 時間内にサーバーまたはターゲットに届かない、または
+                          時間を超えて戻らない (その間は実行を保留する);
+                          標準入力の行 "ok" は一番古い確認に OK と答える
+  -autorun-timeout SEC    サーバーとターゲットに届くまで、また離れた後に戻るまでの
+                          待ち時間 (秒、既定 60)
+  -confirm-prompts        -autorun と共に: 確認にはすべて自動で OK と答える (試運転用)
+  -help                   この説明を表示して終了する
+</translation>
+    </message>
+    <message>
+        <source>The server or the target stayed away longer than %1 s.</source>
+        <translation>サーバーまたはターゲットが %1 秒を超えて戻りませんでした。</translation>
+    </message>
+    <message>
+        <source>Autorun: the server and the target are back; the run goes on.</source>
+        <translation>自動実行: サーバーとターゲットが戻りました。実行を続けます。</translation>
+    </message>
+    <message>
+        <source>Autorun: the run is held until the server and the target are back (at most %1 s).</source>
+        <translation>自動実行: サーバーとターゲットが戻るまで実行を保留します (最大 %1 秒)。</translation>
     </message>
 </context>
 <context>
@@ -1253,6 +1269,10 @@ Then Click Ok.</source>
     <message>
         <source>**** Dropped a message with a malformed header [%1]</source>
         <translation>**** ヘッダーが不正なメッセージを破棄しました [%1]</translation>
+    </message>
+    <message>
+        <source>Connecting to Tarvo at [%1:%2] again in %3 s.</source>
+        <translation>%3 秒後に Tarvo [%1:%2] へ再接続します。</translation>
     </message>
 </context>
 </TS>

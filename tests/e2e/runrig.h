@@ -160,6 +160,29 @@ public:
         return m_port != 0;
     }
 
+    // Kills the server at once (its connections drop without a word).
+    void killServer()
+    {
+        if (!m_server)
+            return;
+        m_server->kill();
+        m_server->waitForFinished(3000);
+    }
+    // A new server on the port of the first one; true once it listens.
+    bool restartServer()
+    {
+        killServer();
+        const quint16 port = m_port;
+        QFile::remove(path(QStringLiteral("server.out")));
+        m_server = childProcess();
+        m_server->setStandardOutputFile(path(QStringLiteral("server.out")));
+        m_server->setStandardErrorFile(path(QStringLiteral("server.err")));
+        m_server->start(QStringLiteral(E2E_TARVO_SERVER),
+                        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                         QString::number(port), QStringLiteral("--keys"), keysDir()});
+        return waitForFileText(*m_server, path(QStringLiteral("server.out")), "listening on", StartMs);
+    }
+
     // A new dorvak-sim as node "Dorvak" with its own transcript; true once it has logged in.
     bool startTarget(const QStringList &extra = {}, double timeScale = 0.01)
     {

@@ -118,6 +118,8 @@ private slots:
     void targetFaultEndsTheRunWithStatus1();
     void refusedRunEndsWithStatus1_data();
     void refusedRunEndsWithStatus1();
+    void awayDuringTheRunHolds_data();
+    void awayDuringTheRunHolds();
     void unreachableEndsWithStatus2_data();
     void unreachableEndsWithStatus2();
     void initialCommandListsReachTheirNodes();
@@ -268,9 +270,6 @@ void TestRunSchedule::targetFaultEndsTheRunWithStatus1_data()
     // The second entry moves nothing, so the second move is the third entry's.
     QTest::newRow("second holder move fails")
         << QStringList{"--fail-holder", "2"} << 3 << 2 << true << error;
-    // RemoteOn, SetAutoModeEnable 0, SelectAtom, SelectEdge, then the target is gone.
-    QTest::newRow("target drops") << QStringList{"--disconnect-after", "4"} << 1 << 0 << false
-                                  << QByteArray("The target disconnected before the run ended.");
 }
 
 void TestRunSchedule::targetFaultEndsTheRunWithStatus1()
@@ -342,6 +341,62 @@ void TestRunSchedule::refusedRunEndsWithStatus1()
     QCOMPARE(countOf(commands, QStringLiteral("SetAutoModeEnable")), 0);
     QCOMPARE(perEntry(commands).size(), 0);
     QCOMPARE(countOf(commands, QStringLiteral("Start")), 0);
+}
+
+void TestRunSchedule::awayDuringTheRunHolds_data()
+{
+    QTest::addColumn<QString>("lost");
+    QTest::addColumn<bool>("comesBack");
+    QTest::newRow("target stays away") << "target" << false;
+    QTest::newRow("server stays away") << "server" << false;
+    QTest::newRow("target comes back") << "target" << true;
+    QTest::newRow("server comes back") << "server" << true;
+}
+
+// The run is held while the server or the target is away, the client connects again by
+// itself, and only an absence longer than -autorun-timeout ends it, with status 2.
+void TestRunSchedule::awayDuringTheRunHolds()
+{
+    QFETCH(QString, lost);
+    QFETCH(bool, comesBack);
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    // RemoteOn, SetAutoModeEnable 0, SelectAtom, SelectEdge, then the target is gone.
+    // The target logs in again by itself when the server comes back; a target that drops out ends.
+    const QStringList targetArgs = lost == "target"
+                                       ? QStringList{QStringLiteral("--disconnect-after"), QStringLiteral("4")}
+                                       : QStringList{QStringLiteral("--reconnect")};
+    QVERIFY(rig.startTarget(targetArgs));
+    VimbrelRun run(rig);
+    const int timeoutSec = comesBack ? 30 : 3;
+    QStringList args = batch(rig.writeConfig({QStringLiteral("TARVO_RECONNECT_SEC 0.2"),
+                                              QStringLiteral("TARVO_RECONNECT_MAX_SEC 1")}),
+                             rig.writeSchedule(threeEntries()), {QStringLiteral("-confirm-prompts")});
+    args[args.indexOf(QStringLiteral("-autorun-timeout")) + 1] = QString::number(timeoutSec);
+    QVERIFY2(run.start(args), E2E_VIMBREL);
+    if (lost == "target") {
+        QVERIFY2(rig.waitForTargetEnd(), qPrintable(run.explain()));
+    } else {
+        QVERIFY2(rig.waitForCommand(QStringLiteral("SelectEdge"), 1, RunMs), qPrintable(run.explain()));
+        rig.killServer();
+    }
+    QVERIFY2(run.waitForOutput("the run is held until the server and the target are back"), qPrintable(run.explain()));
+    if (!comesBack) {
+        QVERIFY2(run.finish(), qPrintable(run.explain()));
+        QCOMPARE(run.exitCode(), 2);
+        QVERIFY2(run.output.contains("stayed away longer than 3 s"), qPrintable(run.explain()));
+        return;
+    }
+    if (lost == "target")
+        QVERIFY(rig.startTarget());
+    else
+        QVERIFY(rig.restartServer());
+    QVERIFY2(run.waitForOutput("the server and the target are back; the run goes on"), qPrintable(run.explain()));
+    // Greeted again once back.
+    QVERIFY2(rig.waitForCommand(QStringLiteral("RemoteOn"), 2, RunMs), qPrintable(rig.commands().join('\n')));
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 0);
 }
 
 void TestRunSchedule::unreachableEndsWithStatus2_data()

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -63,6 +64,10 @@ private slots:
     void serverDisappearing();
     void portOutsideRangeIsNotUsed_data();
     void portOutsideRangeIsNotUsed();
+    void reconnectsWhenTheServerComesBack_data();
+    void reconnectsWhenTheServerComesBack();
+    void operatorDisconnectIsNotUndone();
+    void logInMissedWhileBusyIsTriedAgain();
 
     void builtInCommandsAnswered_data();
     void builtInCommandsAnswered();
@@ -436,6 +441,84 @@ void tst_Tarvo::serverDisappearing()
     QSignalSpy asked(t.get(), &Tarvo::sendingAskToTarvo);
     t->sendCmd("", "Dorvak.remote", "Stop");
     QCOMPARE(asked.at(0).at(0).toString(), QStringLiteral("Tarvo is not ready (Pelmot>Dorvak.remote Stop)"));
+}
+
+void tst_Tarvo::reconnectsWhenTheServerComesBack_data()
+{
+    QTest::addColumn<bool>("connectedFirst");
+    QTest::newRow("connection dropped") << true;
+    QTest::newRow("server not there at start") << false;
+}
+
+void tst_Tarvo::reconnectsWhenTheServerComesBack()
+{
+    QFETCH(bool, connectedFirst);
+    quint16 port = 0;
+    if (connectedFirst) {
+        QVERIFY(startServer());
+        port = m_server->port();
+    } else {
+        QTcpServer probe; // a port nobody listens on once it is closed again
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+        probe.close();
+    }
+    auto t = makeClient(port);
+    t->setReconnectDelays(100, 400);
+    QSignalSpy ready(t.get(), &Tarvo::tarvoIsReady);
+    QSignalSpy log(t.get(), &Tarvo::log);
+    t->connectToTarvo();
+    if (connectedFirst) {
+        QTRY_COMPARE(ready.size(), 1);
+        m_server->kill();
+        QTRY_COMPARE(t->connectionState(), 0);
+    }
+    // Attempts go on, with growing waits, while nobody listens.
+    QTRY_VERIFY_WITH_TIMEOUT(texts(log).filter("again in").size() >= 3, 10000);
+    QVERIFY(anyContains(texts(log), "again in 0.4 s"));
+    QVERIFY(!anyContains(texts(log), "again in 0.8 s"));
+    ServerProcess again;
+    QVERIFY(again.start(m_keysDir, {"--port", QString::number(port)}));
+    QTRY_VERIFY_WITH_TIMEOUT(t->isConnected(), 10000);
+    QCOMPARE(ready.size(), connectedFirst ? 2 : 1);
+    QVERIFY(!t->reconnectPending());
+}
+
+void tst_Tarvo::operatorDisconnectIsNotUndone()
+{
+    QVERIFY(startServer());
+    auto t = makeClient(m_server->port());
+    t->setReconnectDelays(50, 50);
+    QSignalSpy ready(t.get(), &Tarvo::tarvoIsReady);
+    QVERIFY(connectClient(*t));
+    QSignalSpy log(t.get(), &Tarvo::log);
+    t->connectToTarvo(); // the button "Disconnect"
+    QTRY_COMPARE(t->connectionState(), 0);
+    QVERIFY(!t->reconnectPending());
+    QTest::qWait(300);
+    QCOMPARE(t->connectionState(), 0);
+    QCOMPARE(ready.size(), 1);
+    QVERIFY(!anyContains(texts(log), "again in"));
+    // Reconnecting off: a dropped connection stays dropped.
+    QVERIFY(connectClient(*t));
+    t->setReconnectDelays(0, 0);
+    m_server->kill();
+    QTRY_COMPARE(t->connectionState(), 0);
+    QVERIFY(!t->reconnectPending());
+}
+
+void tst_Tarvo::logInMissedWhileBusyIsTriedAgain()
+{
+    // The server gives up on a log-in after 300 ms; the window is busy longer than that.
+    QVERIFY(startServer({"--auth-timeout", "300"}));
+    auto t = makeClient(m_server->port());
+    t->setReconnectDelays(100, 400);
+    QSignalSpy log(t.get(), &Tarvo::log);
+    t->connectToTarvo();
+    QThread::msleep(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(t->isConnected(), 10000);
+    QVERIFY(texts(log).filter("sending key").size() >= 2);
+    QVERIFY(anyContains(texts(log), "again in"));
 }
 
 void tst_Tarvo::portOutsideRangeIsNotUsed_data()
