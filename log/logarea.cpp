@@ -1,6 +1,8 @@
 #include "log/logarea.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QScrollBar>
 #include <climits>
 #include <QMetaObject>
 #include <QTextBlock>
@@ -33,6 +35,7 @@ LogArea::LogArea(QWidget *parent, unsigned int lineLimit)
     connect(ui->IsWriteTo, &QCheckBox::toggled, this, &LogArea::noticedWriteToToggled);
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &LogArea::flushDisplay);
+    connect(ui->LogDisp, &QTextEdit::selectionChanged, this, &LogArea::noticedSelectionChanged);
 }
 
 LogArea::~LogArea() = default;
@@ -57,6 +60,14 @@ QString LogArea::boundedMessage(const QString &msg)
         --cut; // a character is not split in two
     const qsizetype restBytes = msg.mid(cut).toUtf8().size();
     return msg.left(cut) + tr("... [%1 more bytes]").arg(restBytes);
+}
+
+void LogArea::useLogFolder(const QString &folder, bool writeTo)
+{
+    const QString dir = folder.trimmed().isEmpty() ? QDir::currentPath() : QDir(folder.trimmed()).absolutePath();
+    QDir().mkpath(dir); // a folder that cannot be made shows as a log file that cannot be written
+    setLogFileName(QDir(dir).absoluteFilePath(QFileInfo(defaultLogFileName(QDateTime::currentDateTime())).fileName()));
+    setWriteTo(writeTo);
 }
 
 void LogArea::setLogFileName(const QString &fileName)
@@ -117,10 +128,46 @@ void LogArea::flushDisplay()
     if (m_pending.isEmpty())
         return;
     m_sinceFlush.start();
-    const QVector<Pending> lines = std::exchange(m_pending, {});
+    insertLines(std::exchange(m_pending, {}));
+}
+
+void LogArea::insertLines(const QVector<Pending> &lines)
+{
     QTextEdit *disp = ui->LogDisp;
+    const QTextCursor current = disp->textCursor();
+    if (current.hasSelection()) {
+        // The operator's selection stays as it is: the lines go to the end, the view stays put,
+        // and the oldest lines stay while it is held (within a bound).
+        QTextDocument *doc = disp->document();
+        if (m_lineLimit > 0 && !m_limitHeld) {
+            const qint64 held = qint64(m_lineLimit) * SelectionHoldFactor + 1;
+            doc->setMaximumBlockCount(int(qMin<qint64>(held, INT_MAX - 1)));
+            m_limitHeld = true;
+        }
+        const int anchor = current.anchor();
+        const int position = current.position();
+        const int blocksBefore = doc->blockCount();
+        QTextCursor end(doc);
+        end.movePosition(QTextCursor::End);
+        QTextCharFormat format;
+        end.beginEditBlock();
+        for (const Pending &p : lines) {
+            format.setForeground(p.color);
+            end.insertText(p.text + QLatin1Char('\n'), format);
+        }
+        end.endEditBlock();
+        if (doc->blockCount() < blocksBefore + lines.size())
+            return; // the held bound was reached: the oldest lines went, and the selection with them
+        QTextCursor again(doc);
+        again.setPosition(anchor);
+        again.setPosition(position, QTextCursor::KeepAnchor);
+        const int scroll = disp->verticalScrollBar()->value();
+        disp->setTextCursor(again);
+        disp->verticalScrollBar()->setValue(scroll);
+        return;
+    }
     const bool keepAtEnd = isKeepAtEnd();
-    QTextCursor cursor = disp->textCursor();
+    QTextCursor cursor = current;
     QTextCharFormat format;
     QColor shown;
     auto insert = [&](const Pending &p) {
@@ -145,6 +192,14 @@ void LogArea::flushDisplay()
     disp->setTextCursor(cursor);
     if (keepAtEnd)
         disp->ensureCursorVisible();
+}
+
+void LogArea::noticedSelectionChanged()
+{
+    if (!m_limitHeld || ui->LogDisp->textCursor().hasSelection())
+        return;
+    m_limitHeld = false;
+    ui->LogDisp->document()->setMaximumBlockCount(int(qMin<unsigned int>(m_lineLimit, INT_MAX - 1)) + 1);
 }
 
 QString LogArea::displayedText()

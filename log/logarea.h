@@ -24,6 +24,9 @@ public:
 
     // "log-yyMMdd-hhmmss.dat" in the working directory, absolute.
     static QString defaultLogFileName(const QDateTime &at);
+    // The same name in `folder` (the working directory when empty), created when missing;
+    // with `writeTo`, every line from now on goes to that file.
+    void useLogFolder(const QString &folder, bool writeTo);
     // "yy/MM/dd hh:mm:ss.zzz: " followed by msg.
     static QString stampedLine(const QString &msg, const QDateTime &at);
 
@@ -71,6 +74,8 @@ private:
     };
 
     void scheduleFlush();
+    void insertLines(const QVector<Pending> &lines);
+    void noticedSelectionChanged();
     void writeToFile(const QString &line);
     void reportFileFailure(const QString &reason);
 
@@ -82,4 +87,8 @@ private:
     QVector<Pending> m_pending;
     QTimer m_flushTimer;
     QElapsedTimer m_sinceFlush;
+    // While the operator holds a selection the oldest lines are not cut, up to this many times
+    // the line limit: cutting them would take the selected text away.
+    static constexpr int SelectionHoldFactor = 10;
+    bool m_limitHeld = false;
 };

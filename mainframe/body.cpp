@@ -36,6 +36,9 @@ Body::Body(QWidget *parent)
     ui->InfoLayout->addWidget(m_execCtrl, 0, 0);
 
     m_logArea = std::make_unique<LogArea>(nullptr, LogLineLimit);
+    // The log file is written from the start: an unattended night must leave one.
+    m_logArea->useLogFolder(ConfigStore::instance().value(QStringLiteral("LOG_FILE_DIR"), QString()),
+                            ConfigStore::instance().value(QStringLiteral("LOG_TO_FILE"), QStringLiteral("1")).trimmed() != QLatin1String("0"));
     setUpClient();
     applyVisibilities();
 

@@ -230,6 +230,7 @@ public:
                 .arg(QDir(keysDir()).filePath(QStringLiteral("Pelmot.key"))),
             QStringLiteral("ROOT_DIR \"%1\"").arg(m_dir.path()),
             QStringLiteral("CSV_FILE_LOCATION \"%1\"").arg(m_dir.path()),
+            QStringLiteral("LOG_FILE_DIR \"%1\"").arg(m_dir.path()),
         };
         return writeFile(QStringLiteral("run.cfg"),
                          (lines + extra).join(QLatin1Char('\n')) + QLatin1Char('\n'));
