@@ -36,6 +36,8 @@ LogArea::LogArea(QWidget *parent, unsigned int lineLimit)
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &LogArea::flushDisplay);
     connect(ui->LogDisp, &QTextEdit::selectionChanged, this, &LogArea::noticedSelectionChanged);
+    m_retryTimer.setInterval(FileRetryMs);
+    connect(&m_retryTimer, &QTimer::timeout, this, &LogArea::retryFile);
 }
 
 LogArea::~LogArea() = default;
@@ -214,14 +216,20 @@ void LogArea::noticedFileNameEdited()
     if (name == m_fileName)
         return;
     m_fileName = name;
+    // Lines held for the old file stay out of the new one, which begins with the next line.
     m_file.close();
+    m_file.dropHeld();
+    m_retryTimer.stop();
     m_failureReported = false;
 }
 
 void LogArea::noticedWriteToToggled(bool on)
 {
-    if (!on)
+    if (!on) {
         m_file.close();
+        m_file.dropHeld();
+        m_retryTimer.stop();
+    }
     m_failureReported = false;
 }
 
@@ -229,13 +237,34 @@ void LogArea::writeToFile(const QString &line)
 {
     QString reason;
     if (m_file.append(m_fileName, line, &reason))
-        m_failureReported = false;
+        noticeFileWorks();
     else
         reportFileFailure(reason);
 }
 
+void LogArea::retryFile()
+{
+    QString reason;
+    if (m_file.retry(&reason))
+        noticeFileWorks();
+}
+
+void LogArea::noticeFileWorks()
+{
+    m_retryTimer.stop();
+    if (!m_failureReported)
+        return;
+    m_failureReported = false;
+    scheduleFlush();
+    m_pending.append({stampedLine(tr("The log file is written again [%1]").arg(m_fileName), QDateTime::currentDateTime()),
+                      QColor(Qt::black)});
+    emit logFileRestored(m_fileName);
+}
+
 void LogArea::reportFileFailure(const QString &reason)
 {
+    if (!m_retryTimer.isActive())
+        m_retryTimer.start();
     if (m_failureReported)
         return;
     m_failureReported = true;

@@ -62,6 +62,8 @@ public slots:
 signals:
     // The log file could not be opened or written; reported once until writing works again.
     void logFileFailed(const QString &fileName, const QString &reason);
+    // Writing works again after a failure; the lines held meanwhile are in the file.
+    void logFileRestored(const QString &fileName);
 
 private slots:
     void noticedFileNameEdited();
@@ -78,12 +80,17 @@ private:
     void noticedSelectionChanged();
     void writeToFile(const QString &line);
     void reportFileFailure(const QString &reason);
+    void noticeFileWorks();
+    void retryFile();
 
     std::unique_ptr<Ui::LogArea> ui;
     unsigned int m_lineLimit;
     QString m_fileName;
     LogFile m_file;
     bool m_failureReported = false;
+    // While lines are held back, writing them is tried again at this interval too.
+    static constexpr int FileRetryMs = 2000;
+    QTimer m_retryTimer;
     QVector<Pending> m_pending;
     QTimer m_flushTimer;
     QElapsedTimer m_sinceFlush;

@@ -245,6 +245,7 @@ void AutoRun::finish(int status, const QString &why)
         m_awayTimer->stop();
     m_refusalTimer->stop();
     print(why);
+    emit ending(status, why);
     print(tr("Autorun: exit status %1.").arg(status));
     emit done(status);
 }

@@ -76,6 +76,8 @@ public slots:
 signals:
     // Start should be pressed now.
     void startRequested();
+    // The autorun is about to end, with this status and why (before done).
+    void ending(int status, const QString &why);
     // The autorun is over; the process should end with this status.
     void done(int status);
 

@@ -9,6 +9,7 @@
 #include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
+#include "mainframe/recordalarm.h"
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runrecorder.h"
@@ -61,6 +62,22 @@ void Body::setUpRecord()
     connect(engine, &Exec::newPrompt, m_runRecorder, &RunRecorder::noticePrompt, Qt::QueuedConnection);
     connect(engine, &Exec::finished, m_runRecorder, &RunRecorder::noticeFinished, Qt::QueuedConnection);
     connect(m_prompter.get(), &Prompter::ok, m_runRecorder, &RunRecorder::noticePromptOk);
+    if (m_autoRun) {
+        // An unattended run that gives up still reports the entry it was measuring.
+        RunRecorder *recorder = m_runRecorder;
+        connect(m_autoRun, &AutoRun::ending, recorder, [recorder](int status, const QString &why) {
+            if (status == AutoRun::NotReached)
+                recorder->noticeRunAbandoned(why);
+        });
+    }
+
+    // The window says once that the record cannot be written; the log says it too.
+    auto *alarm = new RecordAlarm(this);
+    alarm->setShown(!(m_autoRun && m_autoRun->isActive()));
+    connect(logArea, &LogArea::logFileFailed, alarm, &RecordAlarm::noticeFailed);
+    connect(logArea, &LogArea::logFileRestored, alarm, &RecordAlarm::noticeRestored);
+    connect(m_runRecorder, &RunRecorder::recordFailed, alarm, &RecordAlarm::noticeFailed);
+    connect(m_runRecorder, &RunRecorder::recordRestored, alarm, &RecordAlarm::noticeRestored);
 
     // Schedule recovery.
     m_recovery = new RecoveryKeeper(RecoveryKeeper::defaultFolder(), [this] { return ss; }, this);

@@ -661,6 +661,14 @@ Then Click Ok.</source>
         <source>... [%1 more bytes]</source>
         <translation>…［残り %1 バイト］</translation>
     </message>
+    <message>
+        <source>The log file is written again [%1]</source>
+        <translation>ログファイルへの書き込みを再開しました [%1]</translation>
+    </message>
+    <message>
+        <source>[%1 lines could not be kept while the log file could not be written]</source>
+        <translation>[ログファイルに書き込めない間に %1 行を保持できませんでした]</translation>
+    </message>
 </context>
 <context>
     <name>OneBlock</name>
@@ -713,6 +721,19 @@ Then Click Ok.</source>
     <message>
         <source>Prompter</source>
         <translation>確認待ち</translation>
+    </message>
+</context>
+<context>
+    <name>RecordAlarm</name>
+    <message>
+        <source>Vimbrel / Record</source>
+        <translation>Vimbrel / 記録</translation>
+    </message>
+    <message>
+        <source>The record of the run cannot be written: [%1]: %2
+The run goes on; writing is tried again, and the lines held meanwhile are written when it works.</source>
+        <translation>実行の記録を書き込めません: [%1]: %2
+実行は続きます。書き込みは再試行され、その間保持した行は書き込めるようになった時点で書き込まれます。</translation>
     </message>
 </context>
 <context>
@@ -863,6 +884,10 @@ Then Click Ok.</source>
     <message>
         <source>Cannot write the run report [%1]: %2</source>
         <translation>実行記録 [%1] に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>The run report is written again [%1]</source>
+        <translation>実行記録への書き込みを再開しました [%1]</translation>
     </message>
 </context>
 <context>

@@ -386,6 +386,12 @@ void TestRunSchedule::awayDuringTheRunHolds()
         QVERIFY2(run.finish(), qPrintable(run.explain()));
         QCOMPARE(run.exitCode(), 2);
         QVERIFY2(run.output.contains("stayed away longer than 3 s"), qPrintable(run.explain()));
+        // The run report still has a line for the entry that was being measured.
+        const QStringList reports = QDir(rig.path(QString())).entryList({QStringLiteral("run-*.csv")}, QDir::Files);
+        QCOMPARE(reports.size(), 1);
+        const QByteArray report = fileText(rig.path(reports.first()));
+        QVERIFY2(report.contains("\nentry,1,CuO A,1,Cu-K,CuO_A,") && report.contains(",error,The server or the target stayed away"),
+                 report.constData());
         return;
     }
     if (lost == "target")

@@ -1,2 +1,3 @@
 vimbrel_add_qtest(tst_body LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)
-vimbrel_add_qtest(tst_bodylogfile LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)
+vimbrel_add_qtest(tst_bodylogfile LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h
+  ${CMAKE_SOURCE_DIR}/tests/smalldisk.h)

@@ -10,6 +10,10 @@
 #include "bodyfixture.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
+#include "tests/smalldisk.h"
+
+#include <QMessageBox>
+#include <QRegularExpression>
 
 class TestBodyLogFile : public QObject
 {
@@ -18,6 +22,7 @@ private slots:
     void initTestCase();
     void logFileFromStart_data();
     void logFileFromStart();
+    void fullDiskSaidOnceInTheWindow();
 };
 
 void TestBodyLogFile::initTestCase()
@@ -59,6 +64,33 @@ void TestBodyLogFile::logFileFromStart()
     QFile f(logDir.filePath(files.first()));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("first line of the night"));
+}
+
+// On a small tmpfs (skipped where it cannot be mounted): the window says once that the log
+// cannot be written, and the note goes when space returns.
+void TestBodyLogFile::fullDiskSaidOnceInTheWindow()
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here: %1").arg(disk.whyNot())));
+    setConfigLine(QStringLiteral("LOG_FILE_DIR"), QLatin1Char(' ') + disk.filePath(QString()));
+    setConfigLine(QStringLiteral("LOG_TO_FILE"), QStringLiteral(" 1"));
+    auto body = std::make_unique<Body>();
+    body->show();
+    QVERIFY(disk.fill());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("log file"));
+    for (int i = 0; i < 300; ++i)
+        body->logArea()->log(QStringLiteral("line %1 ").arg(i) + QString(80, u'.'));
+    const QList<QMessageBox *> boxes = body->findChildren<QMessageBox *>(QStringLiteral("RecordAlarm"));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first()->isVisible());
+    QVERIFY(boxes.first()->text().contains(body->logArea()->logFileName()));
+    QVERIFY(boxes.first()->text().contains(QStringLiteral("The run goes on")));
+    disk.empty();
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.first()->isVisible(), 10000);
+    QFile f(body->logArea()->logFileName());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("line 299 "));
 }
 
 QTEST_MAIN(TestBodyLogFile)
