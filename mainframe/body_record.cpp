@@ -13,6 +13,7 @@
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runrecorder.h"
+#include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 
 #include <QDir>
@@ -33,10 +34,23 @@ void Body::setUpRecord()
     Exec *engine = m_exec.get();
     const ConfigStore &config = ConfigStore::instance();
 
-    // Stop after this entry: the button asks, the engine's answer sets the button.
-    connect(ui->StopAfter, &QPushButton::clicked, this, &Body::setStopAfterEntry);
+    // Stop after this entry: the button's state asks, however it was changed (mouse, keyboard,
+    // accessibility); the engine's answer sets the button. Only a run going can be stopped after.
+    connect(ui->StopAfter, &QPushButton::toggled, this, &Body::setStopAfterEntry);
     connect(this, &Body::setStopAfterEntry, engine, &Exec::setStopAfterEntry, Qt::QueuedConnection);
     connect(engine, &Exec::stopAfterEntryChanged, ui->StopAfter, &QPushButton::setChecked, Qt::QueuedConnection);
+    ui->StopAfter->setEnabled(false);
+    QPushButton *stopAfter = ui->StopAfter;
+    Tarvo *client = tarvo();
+    // Other nodes ask IsBusy and hear ChangedIsBusy: busy from the first entry to the run's end.
+    connect(engine, &Exec::executing, this, [stopAfter, client] {
+        stopAfter->setEnabled(true);
+        client->setBusy(true);
+    }, Qt::QueuedConnection);
+    connect(engine, &Exec::finished, this, [stopAfter, client] {
+        stopAfter->setEnabled(false);
+        client->setBusy(false);
+    }, Qt::QueuedConnection);
 
     // The run report, in the folder of the log file as it is named at Start.
     m_runRecorder = new RunRecorder(this);

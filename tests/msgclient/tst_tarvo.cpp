@@ -91,6 +91,9 @@ private slots:
     void linesBeforeTheServerClosesAreHandled();
     void endlessLineDropsConnection();
 
+    void fuzzSeedsGetPastTheLogIn_data();
+    void fuzzSeedsGetPastTheLogIn();
+
     void historyFromFields();
     void keyNeverLeaks();
 
@@ -922,6 +925,42 @@ void tst_Tarvo::linesBeforeTheServerClosesAreHandled()
     QVERIFY(m.parse("Dorvak>Pelmot Hello"));
     t->sendOk(m);
     QVERIFY(answers.at(0).at(0).toString().startsWith("Tarvo is not ready"));
+}
+
+void tst_Tarvo::fuzzSeedsGetPastTheLogIn_data()
+{
+    QTest::addColumn<QString>("seed");
+    const QDir corpus(QStringLiteral(VIMBREL_SOURCE_DIR "/tests/fuzz/corpus/tarvoclient"));
+    const QStringList seeds = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY(seeds.size() >= 3);
+    for (const QString &name : seeds)
+        if (name != QLatin1String("refused")) // that one is about the refusal
+            QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+}
+
+// The fuzz harness's client is node "Vimbrel"; a seed that is refused at the log-in leaves
+// everything after it unexplored.
+void tst_Tarvo::fuzzSeedsGetPastTheLogIn()
+{
+    QFETCH(QString, seed);
+    QFile f(seed);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ScriptedServer server;
+    auto t = makeClient(server.port());
+    t->setNodeName("Vimbrel");
+    QSignalSpy ready(t.get(), &Tarvo::tarvoIsReady);
+    QSignalSpy ev(t.get(), &Tarvo::anyEvent);
+    QSignalSpy ans(t.get(), &Tarvo::anyAns);
+    QSignalSpy ask(t.get(), &Tarvo::anyAsk);
+    QSignalSpy answered(t.get(), &Tarvo::sendingAnsToTarvo);
+    t->connectToTarvo();
+    LinePeer *peer = server.waitPeer();
+    QVERIFY(peer);
+    peer->write(bytes);
+    QTRY_COMPARE(ready.size(), 1);
+    // Past the log-in, the seed's messages reach the dispatch.
+    QTRY_VERIFY(ev.size() + ans.size() + ask.size() + answered.size() >= 2);
 }
 
 void tst_Tarvo::endlessLineDropsConnection()
