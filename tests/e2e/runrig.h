@@ -136,16 +136,16 @@ public:
     quint16 port() const { return m_port; }
 
     // tarvo-server with the example keys on a port the system picks; true once it listens.
-    bool startServer()
+    bool startServer(const QStringList &extra = {})
     {
         m_server = childProcess();
         // Output into files: a pipe nobody reads during a long wait could hold a child up.
         m_server->setStandardOutputFile(path(QStringLiteral("server.out")));
         m_server->setStandardErrorFile(path(QStringLiteral("server.err")));
         m_server->start(QStringLiteral(E2E_TARVO_SERVER),
-                        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--keys"),
-                         keysDir()});
+                        QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--keys"),
+                                    keysDir()} + extra);
         static const QRegularExpression listening(QStringLiteral("listening on (\\d+)\n"));
         QElapsedTimer clock;
         clock.start();

@@ -120,6 +120,7 @@ private slots:
     void refusedRunEndsWithStatus1();
     void awayDuringTheRunHolds_data();
     void awayDuringTheRunHolds();
+    void logInMissedWhileLoadingIsTriedAgain();
     void unreachableEndsWithStatus2_data();
     void unreachableEndsWithStatus2();
     void initialCommandListsReachTheirNodes();
@@ -403,6 +404,28 @@ void TestRunSchedule::awayDuringTheRunHolds()
     QVERIFY2(rig.waitForCommand(QStringLiteral("RemoteOn"), 2, RunMs), qPrintable(rig.commands().join('\n')));
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 0);
+}
+
+// A long schedule loaded at start keeps the window busy past the server's log-in limit: the
+// key goes out too late, the server closes, and the client logs in again by itself.
+void TestRunSchedule::logInMissedWhileLoadingIsTriedAgain()
+{
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer({QStringLiteral("--auth-timeout"), QStringLiteral("300")}));
+    QVERIFY(rig.startTarget());
+    QStringList rows;
+    for (int i = 0; i < 100; ++i)
+        rows << threeEntries();
+    VimbrelRun run(rig);
+    QStringList args = batch(rig.writeConfig({QStringLiteral("TARVO_RECONNECT_SEC 0.2")}), rig.writeSchedule(rows),
+                             {QStringLiteral("-confirm-prompts")});
+    QVERIFY2(run.start(args), E2E_VIMBREL);
+    QVERIFY2(run.waitForOutput("Autorun: the target is ready; Start."), qPrintable(run.explain()));
+    QVERIFY2(run.output.contains("again in"), qPrintable(run.explain()));
+    QVERIFY2(run.output.count("sending key") >= 2, qPrintable(run.explain()));
+    // The run goes: the first entry's start reaches the target.
+    QVERIFY2(rig.waitForCommand(QStringLiteral("Start"), 1, RunMs), qPrintable(rig.commands().join('\n')));
 }
 
 void TestRunSchedule::unreachableEndsWithStatus2_data()
