@@ -363,23 +363,22 @@ void TestRunSchedule::awayDuringTheRunHolds()
     Rig rig;
     QVERIFY(rig.valid());
     QVERIFY(rig.startServer());
-    // RemoteOn, SetAutoModeEnable 0, SelectAtom, SelectEdge, then the target is gone.
-    // The target logs in again by itself when the server comes back; a target that drops out ends.
-    const QStringList targetArgs = lost == "target"
-                                       ? QStringList{QStringLiteral("--disconnect-after"), QStringLiteral("4")}
-                                       : QStringList{QStringLiteral("--reconnect")};
-    QVERIFY(rig.startTarget(targetArgs));
+    // The target logs in again by itself when the server comes back.
+    QVERIFY(rig.startTarget({QStringLiteral("--reconnect")}));
     VimbrelRun run(rig);
     const int timeoutSec = comesBack ? 30 : 3;
+    // The server or the target goes while the first entry's prompts wait, so no measurement is
+    // under way; the prompts are confirmed once they are back.
     QStringList args = batch(rig.writeConfig({QStringLiteral("TARVO_RECONNECT_SEC 0.2"),
                                               QStringLiteral("TARVO_RECONNECT_MAX_SEC 1")}),
-                             rig.writeSchedule(threeEntries()), {QStringLiteral("-confirm-prompts")});
+                             rig.writeSchedule(threeEntries()));
     args[args.indexOf(QStringLiteral("-autorun-timeout")) + 1] = QString::number(timeoutSec);
     QVERIFY2(run.start(args), E2E_VIMBREL);
+    QVERIFY2(run.waitForOutput("PROMPT: "), qPrintable(run.explain()));
     if (lost == "target") {
-        QVERIFY2(rig.waitForTargetEnd(), qPrintable(run.explain()));
+        rig.target().kill();
+        QVERIFY(rig.waitForTargetEnd());
     } else {
-        QVERIFY2(rig.waitForCommand(QStringLiteral("SelectEdge"), 1, RunMs), qPrintable(run.explain()));
         rig.killServer();
     }
     QVERIFY2(run.waitForOutput("the run is held until the server and the target are back"), qPrintable(run.explain()));
@@ -402,6 +401,7 @@ void TestRunSchedule::awayDuringTheRunHolds()
     QVERIFY2(run.waitForOutput("the server and the target are back; the run goes on"), qPrintable(run.explain()));
     // Greeted again once back.
     QVERIFY2(rig.waitForCommand(QStringLiteral("RemoteOn"), 2, RunMs), qPrintable(rig.commands().join('\n')));
+    run.okOnStdin = true;
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 0);
 }
