@@ -7,3 +7,5 @@ vimbrel_add_qtest(tst_connectstat LIBS vimbrel_msgclient)
 
 vimbrel_add_qtest(tst_tarvo LIBS vimbrel_msgclient Qt6::Network TIMEOUT 240)
 add_dependencies(tst_tarvo tarvo-server)
+vimbrel_add_qtest(tst_tarvorecovery LIBS vimbrel_msgclient Qt6::Network TIMEOUT 240)
+add_dependencies(tst_tarvorecovery tarvo-server)
