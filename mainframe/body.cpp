@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -98,10 +99,14 @@ void Body::setUpClient()
     m_initCmdsOnTarvo = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO"));
     m_initCmdsOnTarget = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET"));
 
-    const double reconnectSec = config.value(QStringLiteral("TARVO_RECONNECT_SEC"), QStringLiteral("3")).toDouble();
-    const double reconnectMaxSec = config.value(QStringLiteral("TARVO_RECONNECT_MAX_SEC"), QStringLiteral("60")).toDouble();
-    client->setReconnectDelays(int(qBound(0.0, reconnectSec, 86400.0) * 1000),
-                               int(qBound(0.0, reconnectMaxSec, 86400.0) * 1000));
+    // Seconds, 0 for no reconnection; a value that is not a number keeps the default.
+    auto seconds = [&config](const char *key, double fallback) {
+        bool ok = false;
+        const double v = config.value(QLatin1String(key), QString()).toDouble(&ok);
+        return int(qBound(0.0, ok && std::isfinite(v) ? v : fallback, 86400.0) * 1000);
+    };
+    client->setReconnectDelays(seconds("TARVO_RECONNECT_SEC", Tarvo::DefaultReconnectFirstMs / 1000.0),
+                               seconds("TARVO_RECONNECT_MAX_SEC", Tarvo::DefaultReconnectMaxMs / 1000.0));
 
     bool isNumber = false;
     const int connectNow = config.value(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1")).toInt(&isNumber);

@@ -58,6 +58,8 @@ public:
     static constexpr int DefaultReconnectMaxMs = 60000;
     void setReconnectDelays(int firstMs, int maxMs);
     bool reconnectPending() const;
+    int reconnectFirstMs() const { return m_backoff.firstMs(); }
+    int reconnectMaxMs() const { return m_backoff.maxMs(); }
 
 signals:
     void tarvoIsReady();

@@ -33,6 +33,8 @@ private slots:
     void cleanup();
     void serverRestartedIsReachedAgain();
     void operatorDisconnectStays();
+    void delaysFromTheConfiguration_data();
+    void delaysFromTheConfiguration();
 
 private:
     void openWindow(Rig &rig);
@@ -101,6 +103,37 @@ void TestReconnect::operatorDisconnectStays()
     QVERIFY(!client()->isConnected());
     QVERIFY(!m_body->logArea()->displayedText().contains(QStringLiteral("again in")));
     QCOMPARE(countOf(rig.commands(), QStringLiteral("RemoteOn")), 1);
+}
+
+void TestReconnect::delaysFromTheConfiguration_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("longest");
+    QTest::addColumn<int>("firstMs");
+    QTest::addColumn<int>("maxMs");
+    QTest::newRow("seconds") << "5" << "30" << 5000 << 30000;
+    QTest::newRow("fractions") << "0.5" << "2.5" << 500 << 2500;
+    QTest::newRow("off") << "0" << "60" << 0 << 60000;
+    QTest::newRow("not numbers keep the defaults") << "soon" << "nan" << 3000 << 60000;
+    QTest::newRow("negative is off") << "-4" << "60" << 0 << 60000;
+    QTest::newRow("longest below the first") << "10" << "2" << 10000 << 10000;
+}
+
+void TestReconnect::delaysFromTheConfiguration()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, longest);
+    QFETCH(int, firstMs);
+    QFETCH(int, maxMs);
+    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("0"));
+    setConfig(QStringLiteral("TARVO_RECONNECT_SEC"), first);
+    setConfig(QStringLiteral("TARVO_RECONNECT_MAX_SEC"), longest);
+    m_body = std::make_unique<Body>();
+    QCOMPARE(client()->reconnectFirstMs(), firstMs);
+    QCOMPARE(client()->reconnectMaxMs(), maxMs);
+    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
+    setConfig(QStringLiteral("TARVO_RECONNECT_SEC"), QStringLiteral("0.2"));
+    setConfig(QStringLiteral("TARVO_RECONNECT_MAX_SEC"), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestReconnect)
