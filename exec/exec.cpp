@@ -480,6 +480,8 @@ void Exec::stop(bool ok)
 
 void Exec::setStopAfterEntry(bool f)
 {
+    if (!m_running)
+        f = false; // no run to stop after: the button goes back
     if (m_stopAfterEntry != f) {
         m_stopAfterEntry = f;
         emit log(f ? tr("The run will stop when this entry has ended.")

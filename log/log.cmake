@@ -5,4 +5,4 @@ vimbrel_library(vimbrel_log
     ${_d}/logarea.cpp ${_d}/logarea.h
     ${_d}/logfile.cpp ${_d}/logfile.h
     ${CMAKE_SOURCE_DIR}/forms/LogArea.ui
-  LIBS Qt6::Widgets)
+  LIBS vimbrel_text Qt6::Widgets)

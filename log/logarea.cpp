@@ -1,6 +1,8 @@
 #include "log/logarea.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QScrollBar>
 #include <climits>
 #include <QMetaObject>
 #include <QTextBlock>
@@ -33,6 +35,9 @@ LogArea::LogArea(QWidget *parent, unsigned int lineLimit)
     connect(ui->IsWriteTo, &QCheckBox::toggled, this, &LogArea::noticedWriteToToggled);
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &LogArea::flushDisplay);
+    connect(ui->LogDisp, &QTextEdit::selectionChanged, this, &LogArea::noticedSelectionChanged);
+    m_retryTimer.setInterval(FileRetryMs);
+    connect(&m_retryTimer, &QTimer::timeout, this, &LogArea::retryFile);
 }
 
 LogArea::~LogArea() = default;
@@ -46,6 +51,25 @@ QString LogArea::defaultLogFileName(const QDateTime &at)
 QString LogArea::stampedLine(const QString &msg, const QDateTime &at)
 {
     return at.toString(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ")) + msg;
+}
+
+QString LogArea::boundedMessage(const QString &msg)
+{
+    if (msg.size() <= MaxMessageLength)
+        return msg;
+    qsizetype cut = MaxMessageLength;
+    if (msg.at(cut - 1).isHighSurrogate())
+        --cut; // a character is not split in two
+    const qsizetype restBytes = msg.mid(cut).toUtf8().size();
+    return msg.left(cut) + tr("... [%1 more bytes]").arg(restBytes);
+}
+
+void LogArea::useLogFolder(const QString &folder, bool writeTo)
+{
+    const QString dir = folder.trimmed().isEmpty() ? QDir::currentPath() : QDir(folder.trimmed()).absolutePath();
+    QDir().mkpath(dir); // a folder that cannot be made shows as a log file that cannot be written
+    setLogFileName(QDir(dir).absoluteFilePath(QFileInfo(defaultLogFileName(QDateTime::currentDateTime())).fileName()));
+    setWriteTo(writeTo);
 }
 
 void LogArea::setLogFileName(const QString &fileName)
@@ -67,7 +91,7 @@ void LogArea::log(const QString &msg, const QColor &c)
         QMetaObject::invokeMethod(this, [this, msg, c] { log(msg, c); }, Qt::QueuedConnection);
         return;
     }
-    const QString line = stampedLine(msg, QDateTime::currentDateTime());
+    const QString line = stampedLine(boundedMessage(msg), QDateTime::currentDateTime());
     if (isWriteTo())
         writeToFile(line);
     scheduleFlush();
@@ -106,10 +130,46 @@ void LogArea::flushDisplay()
     if (m_pending.isEmpty())
         return;
     m_sinceFlush.start();
-    const QVector<Pending> lines = std::exchange(m_pending, {});
+    insertLines(std::exchange(m_pending, {}));
+}
+
+void LogArea::insertLines(const QVector<Pending> &lines)
+{
     QTextEdit *disp = ui->LogDisp;
+    const QTextCursor current = disp->textCursor();
+    if (current.hasSelection()) {
+        // The operator's selection stays as it is: the lines go to the end, the view stays put,
+        // and the oldest lines stay while it is held (within a bound).
+        QTextDocument *doc = disp->document();
+        if (m_lineLimit > 0 && !m_limitHeld) {
+            const qint64 held = qint64(m_lineLimit) * SelectionHoldFactor + 1;
+            doc->setMaximumBlockCount(int(qMin<qint64>(held, INT_MAX - 1)));
+            m_limitHeld = true;
+        }
+        const int anchor = current.anchor();
+        const int position = current.position();
+        const int blocksBefore = doc->blockCount();
+        QTextCursor end(doc);
+        end.movePosition(QTextCursor::End);
+        QTextCharFormat format;
+        end.beginEditBlock();
+        for (const Pending &p : lines) {
+            format.setForeground(p.color);
+            end.insertText(p.text + QLatin1Char('\n'), format);
+        }
+        end.endEditBlock();
+        if (doc->blockCount() < blocksBefore + lines.size())
+            return; // the held bound was reached: the oldest lines went, and the selection with them
+        QTextCursor again(doc);
+        again.setPosition(anchor);
+        again.setPosition(position, QTextCursor::KeepAnchor);
+        const int scroll = disp->verticalScrollBar()->value();
+        disp->setTextCursor(again);
+        disp->verticalScrollBar()->setValue(scroll);
+        return;
+    }
     const bool keepAtEnd = isKeepAtEnd();
-    QTextCursor cursor = disp->textCursor();
+    QTextCursor cursor = current;
     QTextCharFormat format;
     QColor shown;
     auto insert = [&](const Pending &p) {
@@ -136,6 +196,14 @@ void LogArea::flushDisplay()
         disp->ensureCursorVisible();
 }
 
+void LogArea::noticedSelectionChanged()
+{
+    if (!m_limitHeld || ui->LogDisp->textCursor().hasSelection())
+        return;
+    m_limitHeld = false;
+    ui->LogDisp->document()->setMaximumBlockCount(int(qMin<unsigned int>(m_lineLimit, INT_MAX - 1)) + 1);
+}
+
 QString LogArea::displayedText()
 {
     flushDisplay();
@@ -148,14 +216,20 @@ void LogArea::noticedFileNameEdited()
     if (name == m_fileName)
         return;
     m_fileName = name;
+    // Lines held for the old file stay out of the new one, which begins with the next line.
     m_file.close();
+    m_file.dropHeld();
+    m_retryTimer.stop();
     m_failureReported = false;
 }
 
 void LogArea::noticedWriteToToggled(bool on)
 {
-    if (!on)
+    if (!on) {
         m_file.close();
+        m_file.dropHeld();
+        m_retryTimer.stop();
+    }
     m_failureReported = false;
 }
 
@@ -163,13 +237,34 @@ void LogArea::writeToFile(const QString &line)
 {
     QString reason;
     if (m_file.append(m_fileName, line, &reason))
-        m_failureReported = false;
+        noticeFileWorks();
     else
         reportFileFailure(reason);
 }
 
+void LogArea::retryFile()
+{
+    QString reason;
+    if (m_file.retry(&reason))
+        noticeFileWorks();
+}
+
+void LogArea::noticeFileWorks()
+{
+    m_retryTimer.stop();
+    if (!m_failureReported)
+        return;
+    m_failureReported = false;
+    scheduleFlush();
+    m_pending.append({stampedLine(tr("The log file is written again [%1]").arg(m_fileName), QDateTime::currentDateTime()),
+                      QColor(Qt::black)});
+    emit logFileRestored(m_fileName);
+}
+
 void LogArea::reportFileFailure(const QString &reason)
 {
+    if (!m_retryTimer.isActive())
+        m_retryTimer.start();
     if (m_failureReported)
         return;
     m_failureReported = true;

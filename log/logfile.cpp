@@ -3,18 +3,40 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace {
+QByteArray lostNote(qsizetype lost)
+{
+    return QCoreApplication::translate("LogArea", "[%1 lines could not be kept while the log file could not be written]")
+               .arg(lost)
+               .toUtf8()
+           + '\n';
+}
+} // namespace
+
 bool LogFile::append(const QString &fileName, const QString &line, QString *error)
 {
+    m_held.hold(line.toUtf8() + '\n');
+    return writeHeld(fileName, error);
+}
+
+bool LogFile::retry(QString *error)
+{
+    if (m_held.heldCount() == 0 && m_held.lostCount() == 0)
+        return true;
+    return writeHeld(m_lastName, error);
+}
+
+bool LogFile::writeHeld(const QString &fileName, QString *error)
+{
+    m_lastName = fileName;
     // Reopening when the file was removed or renamed puts the line where the operator looks for it.
     if (!m_file.isOpen() || fileName != m_name || !QFileInfo::exists(fileName)) {
         if (!open(fileName, error))
             return false;
     }
-    const QByteArray bytes = line.toUtf8() + '\n';
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        if (error)
-            *error = m_file.errorString();
-        close();
+    if (!m_held.writeHeld(m_file, error, &lostNote)) {
+        m_file.close(); // opened afresh at the next attempt
+        m_name.clear();
         return false;
     }
     return true;
@@ -29,7 +51,9 @@ void LogFile::close()
 
 bool LogFile::open(const QString &fileName, QString *error)
 {
-    close();
+    if (m_file.isOpen())
+        m_file.close();
+    m_name.clear();
     if (fileName.isEmpty()) {
         if (error)
             *error = QCoreApplication::translate("LogArea", "no file name");
@@ -44,7 +68,8 @@ bool LogFile::open(const QString &fileName, QString *error)
         return false;
     }
     m_file.setFileName(fileName);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    // Unbuffered: a line that does not fit is known at once, and nothing of it waits in a buffer.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
         if (error)
             *error = m_file.errorString();
         return false;

@@ -55,9 +55,11 @@ QString AutoRun::helpText()
               "  -autorun                press Start as soon as the target is ready, copy the log\n"
               "                          to standard output and end when the run ends:\n"
               "                          exit status 0 ended well, 1 ended with an error or was\n"
-              "                          refused, 2 server or target not reached in time;\n"
+              "                          refused, 2 server or target not reached in time or away\n"
+              "                          longer than the time-out (the run is held meanwhile);\n"
               "                          a line \"ok\" on standard input confirms the oldest prompt\n"
-              "  -autorun-timeout SEC    time allowed to reach the server and the target (default 60)\n"
+              "  -autorun-timeout SEC    time allowed to reach the server and the target, and for\n"
+              "                          them to come back when they go away (default 60)\n"
               "  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)\n"
               "  -help                   show this text and end\n");
 }
@@ -88,6 +90,12 @@ AutoRun::AutoRun(const Options &options, QObject *parent, QIODevice *out)
         finish(NotReached, tr("The server or the target was not reached within %1 s.").arg(m_options.timeoutSec));
     });
     m_reachTimer->start();
+    m_awayTimer = new QTimer(this);
+    m_awayTimer->setSingleShot(true);
+    m_awayTimer->setInterval(m_options.timeoutSec * 1000);
+    connect(m_awayTimer, &QTimer::timeout, this, [this] {
+        finish(NotReached, tr("The server or the target stayed away longer than %1 s.").arg(m_options.timeoutSec));
+    });
 }
 
 AutoRun::~AutoRun()
@@ -117,13 +125,20 @@ void AutoRun::print(const QString &msg)
 void AutoRun::printLog(const QString &msg, const QColor &)
 {
     if (isActive())
-        print(LogArea::stampedLine(msg, QDateTime::currentDateTime()));
+        print(LogArea::stampedLine(LogArea::boundedMessage(msg), QDateTime::currentDateTime()));
 }
 
 void AutoRun::noticeTargetReady()
 {
-    if (!isActive() || m_startPressed || m_finished)
+    if (!isActive() || m_finished)
         return;
+    if (m_startPressed) {
+        if (m_awayTimer->isActive()) {
+            m_awayTimer->stop();
+            print(tr("Autorun: the server and the target are back; the run goes on."));
+        }
+        return;
+    }
     m_startPressed = true;
     if (m_reachTimer)
         m_reachTimer->stop();
@@ -166,14 +181,24 @@ void AutoRun::noticeRunFinished(bool ok)
 
 void AutoRun::noticeTargetLost()
 {
-    if (isActive() && m_startPressed)
-        finish(EndedWithError, tr("The target disconnected before the run ended."));
+    holdWhileAway(tr("The target disconnected before the run ended."));
 }
 
 void AutoRun::noticeServerLost()
 {
-    if (isActive() && m_startPressed)
-        finish(EndedWithError, tr("The connection to the server was lost before the run ended."));
+    holdWhileAway(tr("The connection to the server was lost before the run ended."));
+}
+
+void AutoRun::holdWhileAway(const QString &what)
+{
+    if (!isActive() || !m_startPressed || m_finished)
+        return;
+    print(what);
+    if (m_awayTimer->isActive())
+        return; // the time away counts from the first loss
+    print(tr("Autorun: the run is held until the server and the target are back (at most %1 s).")
+              .arg(m_options.timeoutSec));
+    m_awayTimer->start();
 }
 
 void AutoRun::noticePrompt(const QString &msg, PromptType)
@@ -216,8 +241,11 @@ void AutoRun::finish(int status, const QString &why)
     m_finished = true;
     if (m_reachTimer)
         m_reachTimer->stop();
+    if (m_awayTimer)
+        m_awayTimer->stop();
     m_refusalTimer->stop();
     print(why);
+    emit ending(status, why);
     print(tr("Autorun: exit status %1.").arg(status));
     emit done(status);
 }

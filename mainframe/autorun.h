@@ -25,7 +25,7 @@ public:
     enum ExitStatus {
         EndedWell = 0,
         EndedWithError = 1, // the run ended with an error, or it was refused
-        NotReached = 2      // the server or the target was not reached in time
+        NotReached = 2      // the server or the target was not reached in time, or stayed away longer
     };
 
     struct Options
@@ -76,12 +76,15 @@ public slots:
 signals:
     // Start should be pressed now.
     void startRequested();
+    // The autorun is about to end, with this status and why (before done).
+    void ending(int status, const QString &why);
     // The autorun is over; the process should end with this status.
     void done(int status);
 
 private:
     void confirmOldestPrompt();
     void checkRefusal();
+    void holdWhileAway(const QString &what);
 
     Options m_options;
     QIODevice *m_out = nullptr;
@@ -90,6 +93,9 @@ private:
     std::function<QString()> m_refusalProbe;
     QTimer *m_reachTimer = nullptr;
     QTimer *m_refusalTimer = nullptr;
+    // Runs while the server or the target is away during the run: the run is held, and ends
+    // with NotReached when they stay away longer than the time-out.
+    QTimer *m_awayTimer = nullptr;
     bool m_startPressed = false;
     bool m_running = false;
     bool m_finished = false;

@@ -23,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -39,6 +40,9 @@ Body::Body(QWidget *parent)
     ui->InfoLayout->addWidget(m_execCtrl, 0, 0);
 
     m_logArea = std::make_unique<LogArea>(nullptr, LogLineLimit);
+    // The log file is written from the start: an unattended night must leave one.
+    m_logArea->useLogFolder(ConfigStore::instance().value(QStringLiteral("LOG_FILE_DIR"), QString()),
+                            ConfigStore::instance().value(QStringLiteral("LOG_TO_FILE"), QStringLiteral("1")).trimmed() != QLatin1String("0"));
     setUpClient();
     applyVisibilities();
 
@@ -102,6 +106,15 @@ void Body::setUpClient()
     m_targetCh = QStringLiteral("%1.remote").arg(m_targetName);
     m_initCmdsOnTarvo = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO"));
     m_initCmdsOnTarget = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET"));
+
+    // Seconds, 0 for no reconnection; a value that is not a number keeps the default.
+    auto seconds = [&config](const char *key, double fallback) {
+        bool ok = false;
+        const double v = config.value(QLatin1String(key), QString()).toDouble(&ok);
+        return int(qBound(0.0, ok && std::isfinite(v) ? v : fallback, 86400.0) * 1000);
+    };
+    client->setReconnectDelays(seconds("TARVO_RECONNECT_SEC", Tarvo::DefaultReconnectFirstMs / 1000.0),
+                               seconds("TARVO_RECONNECT_MAX_SEC", Tarvo::DefaultReconnectMaxMs / 1000.0));
 
     bool isNumber = false;
     const int connectNow = config.value(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1")).toInt(&isNumber);

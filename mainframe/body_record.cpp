@@ -9,9 +9,11 @@
 #include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
+#include "mainframe/recordalarm.h"
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runrecorder.h"
+#include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 
 #include <QDir>
@@ -32,10 +34,23 @@ void Body::setUpRecord()
     Exec *engine = m_exec.get();
     const ConfigStore &config = ConfigStore::instance();
 
-    // Stop after this entry: the button asks, the engine's answer sets the button.
-    connect(ui->StopAfter, &QPushButton::clicked, this, &Body::setStopAfterEntry);
+    // Stop after this entry: the button's state asks, however it was changed (mouse, keyboard,
+    // accessibility); the engine's answer sets the button. Only a run going can be stopped after.
+    connect(ui->StopAfter, &QPushButton::toggled, this, &Body::setStopAfterEntry);
     connect(this, &Body::setStopAfterEntry, engine, &Exec::setStopAfterEntry, Qt::QueuedConnection);
     connect(engine, &Exec::stopAfterEntryChanged, ui->StopAfter, &QPushButton::setChecked, Qt::QueuedConnection);
+    ui->StopAfter->setEnabled(false);
+    QPushButton *stopAfter = ui->StopAfter;
+    Tarvo *client = tarvo();
+    // Other nodes ask IsBusy and hear ChangedIsBusy: busy from the first entry to the run's end.
+    connect(engine, &Exec::executing, this, [stopAfter, client] {
+        stopAfter->setEnabled(true);
+        client->setBusy(true);
+    }, Qt::QueuedConnection);
+    connect(engine, &Exec::finished, this, [stopAfter, client] {
+        stopAfter->setEnabled(false);
+        client->setBusy(false);
+    }, Qt::QueuedConnection);
 
     // The run report, in the folder of the log file as it is named at Start.
     m_runRecorder = new RunRecorder(this);
@@ -61,6 +76,22 @@ void Body::setUpRecord()
     connect(engine, &Exec::newPrompt, m_runRecorder, &RunRecorder::noticePrompt, Qt::QueuedConnection);
     connect(engine, &Exec::finished, m_runRecorder, &RunRecorder::noticeFinished, Qt::QueuedConnection);
     connect(m_prompter.get(), &Prompter::ok, m_runRecorder, &RunRecorder::noticePromptOk);
+    if (m_autoRun) {
+        // An unattended run that gives up still reports the entry it was measuring.
+        RunRecorder *recorder = m_runRecorder;
+        connect(m_autoRun, &AutoRun::ending, recorder, [recorder](int status, const QString &why) {
+            if (status == AutoRun::NotReached)
+                recorder->noticeRunAbandoned(why);
+        });
+    }
+
+    // The window says once that the record cannot be written; the log says it too.
+    auto *alarm = new RecordAlarm(this);
+    alarm->setShown(!(m_autoRun && m_autoRun->isActive()));
+    connect(logArea, &LogArea::logFileFailed, alarm, &RecordAlarm::noticeFailed);
+    connect(logArea, &LogArea::logFileRestored, alarm, &RecordAlarm::noticeRestored);
+    connect(m_runRecorder, &RunRecorder::recordFailed, alarm, &RecordAlarm::noticeFailed);
+    connect(m_runRecorder, &RunRecorder::recordRestored, alarm, &RecordAlarm::noticeRestored);
 
     // Schedule recovery.
     m_recovery = new RecoveryKeeper(RecoveryKeeper::defaultFolder(), [this] { return ss; }, this);

@@ -1,6 +1,7 @@
 #include "mainframe/runrecorder.h"
 
 #include <QDir>
+#include <QTimer>
 
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
@@ -14,6 +15,9 @@ RunRecorder::RunRecorder(QObject *parent)
     : QObject(parent)
 {
     m_folder = [] { return QDir::currentPath(); };
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setInterval(RetryMs);
+    connect(m_retryTimer, &QTimer::timeout, this, &RunRecorder::retryHeld);
 }
 
 QString RunRecorder::elementEdge(const ScheduleEdit *entry)
@@ -44,11 +48,13 @@ void RunRecorder::noticeRunStarted(QList<QObject *> entries)
     m_prompts.clear();
     m_written.clear();
     m_failureReported = false;
+    m_retryTimer->stop();
     const QDateTime now = QDateTime::currentDateTime();
     QString why;
     if (!m_report.open(m_folder ? m_folder() : QString(), now, &why)) {
         reportFailure(why);
-        return;
+        if (!m_report.isOpen())
+            return;
     }
     emit log(tr("Run report: [%1]").arg(QDir::toNativeSeparators(m_report.filePath())), NoteColor);
 }
@@ -154,20 +160,51 @@ void RunRecorder::noticeFinished(bool ok)
     m_written += waiting;
 }
 
+void RunRecorder::noticeRunAbandoned(const QString &why)
+{
+    if (m_current.active) {
+        const int step = m_current.entry.number - 1;
+        noticeEntryEnded(step, 1, why);
+    }
+    noticeFinished(false);
+}
+
 template <typename Line> void RunRecorder::write(const Line &line)
 {
     if (!m_report.isOpen())
         return;
     QString why;
-    if (!m_report.append(line, &why))
+    if (m_report.append(line, &why))
+        noticeWriteWorks();
+    else
         reportFailure(why);
+}
+
+void RunRecorder::retryHeld()
+{
+    QString why;
+    if (m_report.retry(&why))
+        noticeWriteWorks();
+}
+
+void RunRecorder::noticeWriteWorks()
+{
+    m_retryTimer->stop();
+    if (!m_failureReported)
+        return;
+    m_failureReported = false;
+    emit log(tr("The run report is written again [%1]").arg(QDir::toNativeSeparators(m_report.filePath())), NoteColor);
+    emit recordRestored(m_report.filePath());
 }
 
 void RunRecorder::reportFailure(const QString &reason)
 {
+    if (m_report.isOpen() && !m_retryTimer->isActive())
+        m_retryTimer->start();
     if (m_failureReported)
         return;
     m_failureReported = true;
     const QString path = m_report.isOpen() ? m_report.filePath() : m_folder ? m_folder() : QString();
     emit log(tr("Cannot write the run report [%1]: %2").arg(QDir::toNativeSeparators(path), reason), ProblemColor);
+    emit recordFailed(path, reason);
 }

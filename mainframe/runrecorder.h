@@ -14,6 +14,7 @@
 #include "exec/prompttype.h"
 #include "plan/runreport.h"
 
+class QTimer;
 class ScheduleEdit;
 
 class RunRecorder : public QObject
@@ -42,10 +43,16 @@ public slots:
     void noticePrompt(QString msg, PromptType type);
     void noticePromptOk(PromptType type);
     void noticeFinished(bool ok);
+    // The run ends without the engine's word (an unattended run gave up): the entry being
+    // measured is reported as ended with an error, with `why`.
+    void noticeRunAbandoned(const QString &why);
 
 signals:
     // A line for the log window: where the report goes, or why it cannot be written.
     void log(const QString &msg, const QColor &c);
+    // The report could not be written; said once until writing works again.
+    void recordFailed(const QString &path, const QString &reason);
+    void recordRestored(const QString &path);
 
 private:
     struct Open {
@@ -60,6 +67,8 @@ private:
     // A RunReportEntry or a RunReportPrompt; used in runrecorder.cpp only.
     template <typename Line> void write(const Line &line);
     void reportFailure(const QString &reason);
+    void retryHeld();
+    void noticeWriteWorks();
     void fillEntryColumns(int step, RunReportEntry &e) const;
 
     std::function<QString()> m_folder;
@@ -70,4 +79,7 @@ private:
     QList<OpenPrompt> m_prompts;
     QList<OpenPrompt> m_written; // written unconfirmed at the end of a run, still waiting for their Ok
     bool m_failureReported = false;
+    // While lines are held back, writing them is tried again at this interval too.
+    static constexpr int RetryMs = 2000;
+    QTimer *m_retryTimer = nullptr;
 };

@@ -1,6 +1,6 @@
 vimbrel_library(vimbrel_msg CORE
   SOURCES amsg.cpp amsg.h lineassembler.cpp lineassembler.h commandtable.cpp commandtable.h
-          serverhistory.cpp serverhistory.h
+          serverhistory.cpp serverhistory.h backoff.cpp backoff.h
   LIBS vimbrel_text Qt6::Core)
 
 vimbrel_library(vimbrel_msgclient

@@ -10,6 +10,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <climits>
+
 namespace {
 // Qt reads at most this much from the system before we take it; our line limit then bounds
 // the rest.
@@ -33,6 +35,9 @@ Tarvo::Tarvo(QWidget *parent)
     m_logInTimer->setSingleShot(true);
     m_logInTimer->setInterval(DefaultLogInTimeoutMs);
     connect(m_logInTimer, &QTimer::timeout, this, &Tarvo::logInTimedOut);
+    m_reconnectTimer = new QTimer(this);
+    m_reconnectTimer->setSingleShot(true);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &Tarvo::startConnecting);
 
     m_status->attach(m_ui->statusL, m_ui->connectB);
     connect(m_status.get(), &ConnectStat::askConnect, this, &Tarvo::connectToTarvo);
@@ -40,6 +45,7 @@ Tarvo::Tarvo(QWidget *parent)
     connect(m_socket, &QTcpSocket::connected, this, &Tarvo::connectedToTarvo);
     connect(m_socket, &QTcpSocket::disconnected, this, &Tarvo::disconnectedFromTarvo);
     connect(m_socket, &QTcpSocket::readyRead, this, &Tarvo::receive);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &Tarvo::socketFailed);
     connect(m_ui->hostLE, &QLineEdit::editingFinished, this, &Tarvo::newHost);
     connect(m_ui->portLE, &QLineEdit::editingFinished, this, &Tarvo::newPort);
 
@@ -70,6 +76,18 @@ void Tarvo::setLogInTimeout(int ms)
     m_logInTimer->setInterval(ms);
 }
 
+void Tarvo::setReconnectDelays(int firstMs, int maxMs)
+{
+    m_backoff.setDelays(firstMs, maxMs);
+    if (!m_backoff.enabled())
+        m_reconnectTimer->stop();
+}
+
+bool Tarvo::reconnectPending() const
+{
+    return m_reconnectTimer->isActive();
+}
+
 void Tarvo::setStatus(int state)
 {
     m_state.store(state, std::memory_order_release);
@@ -78,10 +96,24 @@ void Tarvo::setStatus(int state)
 
 void Tarvo::connectToTarvo()
 {
+    if (m_disconnectPending)
+        takeSomeLines(INT_MAX); // the lines of the old connection come before a new one
     if (connectionState() == ConnectStat::Connected) {
+        m_wanted = false; // the operator ends the connection: it stays ended
+        m_reconnectTimer->stop();
+        m_operatorClosing = true;
         m_socket->close();
+        m_operatorClosing = false;
         return;
     }
+    m_wanted = true;
+    m_backoff.reset();
+    startConnecting();
+}
+
+void Tarvo::startConnecting()
+{
+    m_reconnectTimer->stop();
     switch (m_socket->state()) {
     case QAbstractSocket::ConnectedState:
     case QAbstractSocket::ClosingState:
@@ -106,6 +138,22 @@ void Tarvo::connectToTarvo()
     m_logInTimer->start();
 }
 
+void Tarvo::socketFailed()
+{
+    // A connection that could not be made (refused, no such host) reports no disconnection.
+    if (m_socket->state() == QAbstractSocket::UnconnectedState && !isConnected() && !m_disconnectPending)
+        scheduleReconnect();
+}
+
+void Tarvo::scheduleReconnect()
+{
+    if (!m_wanted || !m_backoff.enabled() || m_reconnectTimer->isActive() || isConnected())
+        return;
+    const int delay = m_backoff.nextDelayMs();
+    emit log(tr("Connecting to Tarvo at [%1:%2] again in %3 s.").arg(host(), portText()).arg(delay / 1000.0));
+    m_reconnectTimer->start(delay);
+}
+
 void Tarvo::connectedToTarvo()
 {
     // One line is one write; do not let the system hold it back waiting for more.
@@ -115,6 +163,21 @@ void Tarvo::connectedToTarvo()
 void Tarvo::disconnectedFromTarvo()
 {
     m_logInTimer->stop();
+    if (isConnected() && !m_operatorClosing && !m_refusing) {
+        // The socket still holds what the server sent before it closed; an end event may be
+        // among it, so every line is handled before the disconnection is.
+        m_lines.append(m_socket->readAll());
+        m_disconnectPending = true;
+        if (!m_inTakeLines && !m_moreLinesQueued)
+            takeSomeLines(LinesPerTurn);
+        return;
+    }
+    finishDisconnection();
+}
+
+void Tarvo::finishDisconnection()
+{
+    m_disconnectPending = false;
     m_lines.clear();
     m_refusing = false;
     const bool wasConnected = isConnected();
@@ -123,6 +186,7 @@ void Tarvo::disconnectedFromTarvo()
     // An overnight run must leave a trace of the moment the server went away.
     if (wasConnected)
         emit log(tr("Disconnected from Tarvo"));
+    scheduleReconnect();
 }
 
 void Tarvo::closeConnection()
@@ -141,15 +205,24 @@ void Tarvo::receive()
 
 void Tarvo::takeLines()
 {
+    takeSomeLines(LinesPerTurn);
+}
+
+void Tarvo::takeSomeLines(int budget)
+{
     m_moreLinesQueued = false;
-    int budget = LinesPerTurn;
+    const bool outer = !m_inTakeLines;
+    m_inTakeLines = true;
     QByteArray raw;
     do {
         const QByteArray data = m_socket->readAll();
-        if (m_refusing)
+        if (m_refusing) {
+            m_inTakeLines = !outer;
             return;
+        }
         m_lines.append(data);
-        while (budget > 0 && !m_refusing && m_socket->state() == QAbstractSocket::ConnectedState
+        while (budget > 0 && !m_refusing
+               && (m_disconnectPending || m_socket->state() == QAbstractSocket::ConnectedState)
                && m_lines.takeLine(raw)) {
             --budget;
             const QString line = AMsg::decodeLine(raw);
@@ -167,11 +240,17 @@ void Tarvo::takeLines()
             }
         }
         if (m_lines.overflowed()) {
+            m_inTakeLines = !outer;
             dropOverlongLine();
             return;
         }
     } while (budget > 0 && m_socket->bytesAvailable() > 0);
-    if (budget == 0) {
+    m_inTakeLines = !outer;
+    if (!outer)
+        return; // the outer turn goes on with what is left
+    if (budget > 0 && m_disconnectPending) {
+        finishDisconnection();
+    } else if (budget == 0) {
         // A burst is taken in slices so that the window keeps repainting; what the server
         // sends meanwhile waits in the socket's bounded buffer.
         m_moreLinesQueued = true;
@@ -214,6 +293,7 @@ void Tarvo::checkAcceptance(const QString &line)
 {
     if (line.startsWith(QStringLiteral("System>%1 Ok:").arg(nodeName()))) {
         m_logInTimer->stop();
+        m_backoff.reset();
         setStatus(ConnectStat::Connected);
         emit tarvoIsReady();
         emit log(tr("Connected To Tarvo"));
@@ -229,7 +309,10 @@ void Tarvo::dropOverlongLine()
     emit log(tr("Tarvo sent a line longer than %1 bytes; closing the connection.")
                  .arg(m_lines.maxLineLength()));
     m_lines.clear();
-    m_socket->abort();
+    if (m_disconnectPending)
+        finishDisconnection();
+    else
+        m_socket->abort();
 }
 
 void Tarvo::logInTimedOut()
@@ -241,6 +324,7 @@ void Tarvo::logInTimedOut()
                  .arg(m_logInTimer->interval() / 1000.0));
     m_lines.clear();
     m_socket->abort(); // reports the disconnection when the TCP connection was made
+    scheduleReconnect();
 }
 
 QString Tarvo::send(const QString &node, const QString &channel, const QString &to,
@@ -250,9 +334,21 @@ QString Tarvo::send(const QString &node, const QString &channel, const QString &
     // A line end inside a value would start a second message of the peer's choosing.
     line.replace(u'\n', u' ');
     line.replace(u'\r', u' ');
-    if (!isConnected())
+    if (!isConnected() || m_socket->state() != QAbstractSocket::ConnectedState)
         return tr("Tarvo is not ready (%1)").arg(line);
+    // One header only: a ">" or a blank in a name would begin a second one.
+    if (!isPlainName(node) || !isPlainName(channel) || !isPlainName(to)) {
+        emit log(tr("**** Not sent, the sender or the addressee is not a plain name: %1").arg(line), Qt::red);
+        return tr("Not sent (%1)").arg(line);
+    }
     const QByteArray bytes = AMsg::encodeLine(line);
+    if (bytes.size() > MaxSentLineLength) {
+        emit log(tr("**** Not sent, a line of %1 bytes is longer than the server takes: %2")
+                     .arg(bytes.size())
+                     .arg(line),
+                 Qt::red);
+        return tr("Not sent (%1)").arg(line);
+    }
     m_socket->write(bytes);
     // As the wire carries it: a character outside Latin-1 went as "?".
     const QString sent = QString::fromLatin1(bytes.chopped(1));

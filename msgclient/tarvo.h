@@ -5,6 +5,7 @@
 // Lives in the user-interface thread; other threads call the sending slots through queued
 // connections and may read connectionState()/isConnected() directly (an atomic value).
 #include "msgclient/amsg.h"
+#include "msgclient/backoff.h"
 #include "msgclient/commandtable.h"
 #include "msgclient/lineassembler.h"
 
@@ -51,6 +52,15 @@ public:
     static constexpr int DefaultLogInTimeoutMs = 30000;
     void setLogInTimeout(int ms);
 
+    // When the connection drops or the log-in fails (not when the operator disconnected), the
+    // client connects again by itself after firstMs, doubling the wait up to maxMs; 0: never.
+    static constexpr int DefaultReconnectFirstMs = 3000;
+    static constexpr int DefaultReconnectMaxMs = 60000;
+    void setReconnectDelays(int firstMs, int maxMs);
+    bool reconnectPending() const;
+    int reconnectFirstMs() const { return m_backoff.firstMs(); }
+    int reconnectMaxMs() const { return m_backoff.maxMs(); }
+
 signals:
     void tarvoIsReady();
     void tarvoIsNotReady();
@@ -71,6 +81,7 @@ private slots:
     void closeConnection();
     void receive();
     void takeLines();
+    void finishDisconnection();
     void newHost();
     void newPort();
 
@@ -86,6 +97,12 @@ public slots:
     void sendCmdV(const QString &fromCh, const QString &to, const QString &cmd, const QString &val);
     bool isConnected() const { return connectionState() == 2; }
 
+public:
+    // True when a node or channel name holds no ">", double quote or white space.
+    static bool isPlainName(const QString &name);
+    // The longest line sent, line end included: the server drops a client whose line is longer.
+    static constexpr qsizetype MaxSentLineLength = LineAssembler::DefaultMaxLineLength;
+
 private:
     void setStatus(int state);
     void handleLine(const QString &line); // a line in the Connected state
@@ -95,17 +112,29 @@ private:
     // Returns the line as written, characters outside Latin-1 as "?".
     QString send(const QString &node, const QString &channel, const QString &to,
                  const QString &body);
+    void takeSomeLines(int budget);
     void dropOverlongLine();
     void logInTimedOut();
+    void startConnecting();
+    void socketFailed();
+    void scheduleReconnect();
 
     std::unique_ptr<Ui::Tarvo> m_ui;
     QTcpSocket *m_socket;
     std::unique_ptr<ConnectStat> m_status;
     std::atomic<int> m_state{0};
     QTimer *m_logInTimer;
+    QTimer *m_reconnectTimer;
+    Backoff m_backoff; // off until set: the main window sets it from the configuration
+    bool m_wanted = false; // a connection was asked for and the operator has not disconnected
     LineAssembler m_lines;
     bool m_refusing = false; // the server's reply was not an acceptance: read nothing more
     bool m_moreLinesQueued = false;
+    bool m_inTakeLines = false;
+    // The server closed the connection while lines it sent were still waiting: they are
+    // handled first, then the disconnection.
+    bool m_disconnectPending = false;
+    bool m_operatorClosing = false; // Disconnect was pressed: what is still waiting is dropped
     // Lines handled in one turn of the event loop; the rest of a burst follows in the next.
     static constexpr int LinesPerTurn = 500;
     QStringList keys;

@@ -2,6 +2,14 @@
 // here, everything else goes on to the main window by kind.
 #include "msgclient/tarvo.h"
 
+bool Tarvo::isPlainName(const QString &name)
+{
+    for (const QChar c : name)
+        if (c == u'>' || c == u'"' || c.isSpace())
+            return false;
+    return true;
+}
+
 void Tarvo::handleLine(const QString &line)
 {
     AMsg msg;
@@ -9,6 +17,15 @@ void Tarvo::handleLine(const QString &line)
     msg.id = m_commands.idOf(msg.msgName);
     if (!msg.valid)
         return;
+    // A ">" or a blank inside the sender or the addressee would make our answer carry a
+    // header of the sender's choosing (to the target, say): such a line is not answered.
+    if (!isPlainName(msg.fromNode) || !isPlainName(msg.fromCh) || !isPlainName(msg.toNode)
+        || !isPlainName(msg.toCh)) {
+        emit log(tr("**** Dropped a message with a malformed header [%1]")
+                     .arg(msg.header),
+                 Qt::red);
+        return;
+    }
     // Only commands are answered: answering an answer or an event named Hello, Help or
     // IsBusy could make two clients answer each other without end.
     if (msg.type == MsgType::Command) {

@@ -84,11 +84,7 @@ bool RunReport::open(const QString &dir, const QDateTime &runStart, QString *err
         return false;
     }
     m_path = QDir(dir).absoluteFilePath(fileNameFor(runStart));
-    if (!reopen(error)) {
-        m_path.clear();
-        return false;
-    }
-    return true;
+    return writeHeld(error);
 }
 
 bool RunReport::reopen(QString *error)
@@ -96,13 +92,12 @@ bool RunReport::reopen(QString *error)
     if (m_file.isOpen())
         m_file.close();
     m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Unbuffered: a line that does not fit is known at once, and nothing of it waits in a buffer.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error)
             *error = m_file.errorString();
         return false;
     }
-    if (m_file.size() == 0)
-        return writeLine(header(), error);
     return true;
 }
 
@@ -113,6 +108,11 @@ bool RunReport::append(const RunReportPrompt &prompt, QString *error)
     return writeLine(promptItems(prompt), error);
 }
 
+bool RunReport::retry(QString *error)
+{
+    return m_path.isEmpty() || writeHeld(error);
+}
+
 bool RunReport::writeLine(const QStringList &items, QString *error)
 {
     if (m_path.isEmpty()) {
@@ -120,16 +120,30 @@ bool RunReport::writeLine(const QStringList &items, QString *error)
             *error = QStringLiteral("no report file");
         return false;
     }
+    m_held.hold(csvLine(items).toUtf8() + '\n');
+    return writeHeld(error);
+}
+
+bool RunReport::writeHeld(QString *error)
+{
     // A report removed during the run is made again, so the following lines are not lost.
     if (!m_file.isOpen() || !QFileInfo::exists(m_path)) {
         if (!reopen(error))
             return false;
     }
-    const QByteArray bytes = csvLine(items).toUtf8() + '\n';
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        if (error)
-            *error = m_file.errorString();
+    // A new or emptied file begins with the header; one that could not be written before is
+    // written now.
+    if (m_file.size() == 0 && !WholeLines::appendWhole(m_file, csvLine(header()).toUtf8() + '\n', error)) {
         m_file.close();
+        return false;
+    }
+    if (!m_held.writeHeld(m_file, error, [](qsizetype lost) {
+            QStringList items(header().size());
+            items[0] = QStringLiteral("note");
+            items.last() = QStringLiteral("%1 lines could not be kept while the report could not be written").arg(lost);
+            return csvLine(items).toUtf8() + '\n';
+        })) {
+        m_file.close(); // opened afresh at the next attempt
         return false;
     }
     return true;
@@ -140,4 +154,5 @@ void RunReport::close()
     if (m_file.isOpen())
         m_file.close();
     m_path.clear();
+    m_held.clear();
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The run report: one CSV file per run beside the log file, with a line for every entry as it
 // ends and for every operator prompt. Each line is written and flushed at once, so a crash of
-// the process loses nothing that was already written.
+// the process loses nothing that was already written; it is on disk whole or not at all, and
+// lines that could not be written (a full disk) are held and written, in order, at the next
+// line or retry().
 #include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include "files/wholelines.h"
 
 struct RunReportEntry {
     enum Result { EndedWell, Error, Stopped };
@@ -47,18 +51,25 @@ public:
     static QString csvLine(const QStringList &items);
 
     // Opens (appending) the report of the run started at `runStart` in `dir`; a new file gets
-    // the header line first. False with the reason in *error when it cannot be written.
+    // the header line first. False with the reason in *error when there is no folder; when
+    // only the file cannot be written yet, the report is open with its header held.
     bool open(const QString &dir, const QDateTime &runStart, QString *error = nullptr);
+    // False with the reason in *error when the line is held back.
     bool append(const RunReportEntry &entry, QString *error = nullptr);
     bool append(const RunReportPrompt &prompt, QString *error = nullptr);
+    // Writes the held lines; true when none is left.
+    bool retry(QString *error = nullptr);
+    qsizetype heldCount() const { return m_held.heldCount(); }
     void close();
     bool isOpen() const { return !m_path.isEmpty(); }
     QString filePath() const { return m_path; }
 
 private:
     bool writeLine(const QStringList &items, QString *error);
+    bool writeHeld(QString *error);
     bool reopen(QString *error);
 
     QFile m_file;
     QString m_path;
+    WholeLines m_held;
 };

@@ -12,36 +12,6 @@
         <translation>-autorun-timeout には 0 より大きい秒数が必要です (「%1」は使えません)。%2 秒を使います。</translation>
     </message>
     <message>
-        <source>Usage: vimbrel [options]
-  -c FILE, -config FILE   read this configuration file instead of "config.cfg"
-  -e                      show the interface in English (no translation)
-  -root DIR               root directory of the file dialogs
-  -load FILE              load this schedule at start, as Load does
-  -autorun                press Start as soon as the target is ready, copy the log
-                          to standard output and end when the run ends:
-                          exit status 0 ended well, 1 ended with an error or was
-                          refused, 2 server or target not reached in time;
-                          a line "ok" on standard input confirms the oldest prompt
-  -autorun-timeout SEC    time allowed to reach the server and the target (default 60)
-  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)
-  -help                   show this text and end
-</source>
-        <translation>使い方: vimbrel [オプション]
-  -c FILE, -config FILE   "config.cfg" の代わりにこの設定ファイルを読む
-  -e                      画面を英語で表示する (翻訳しない)
-  -root DIR               ファイル選択ダイアログのルートディレクトリ
-  -load FILE              起動時にこのスケジュールを「読み込み」と同じく読み込む
-  -autorun                ターゲットの準備ができたらすぐに「開始」を押し、ログを
-                          標準出力にも書き、実行が終わったら終了する:
-                          終了ステータス 0 正常終了、1 エラーで終了または開始を
-                          拒否、2 時間内にサーバーまたはターゲットに届かない;
-                          標準入力の行 "ok" は一番古い確認に OK と答える
-  -autorun-timeout SEC    サーバーとターゲットに届くまでの待ち時間 (秒、既定 60)
-  -confirm-prompts        -autorun と共に: 確認にはすべて自動で OK と答える (試運転用)
-  -help                   この説明を表示して終了する
-</translation>
-    </message>
-    <message>
         <source>The server or the target was not reached within %1 s.</source>
         <translation>%1 秒以内にサーバーまたはターゲットに届きませんでした。</translation>
     </message>
@@ -92,6 +62,52 @@
     <message>
         <source>Autorun: exit status %1.</source>
         <translation>自動実行: 終了ステータス %1。</translation>
+    </message>
+    <message>
+        <source>Usage: vimbrel [options]
+  -c FILE, -config FILE   read this configuration file instead of "config.cfg"
+  -e                      show the interface in English (no translation)
+  -root DIR               root directory of the file dialogs
+  -load FILE              load this schedule at start, as Load does
+  -autorun                press Start as soon as the target is ready, copy the log
+                          to standard output and end when the run ends:
+                          exit status 0 ended well, 1 ended with an error or was
+                          refused, 2 server or target not reached in time or away
+                          longer than the time-out (the run is held meanwhile);
+                          a line "ok" on standard input confirms the oldest prompt
+  -autorun-timeout SEC    time allowed to reach the server and the target, and for
+                          them to come back when they go away (default 60)
+  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)
+  -help                   show this text and end
+</source>
+        <translation>使い方: vimbrel [オプション]
+  -c FILE, -config FILE   "config.cfg" の代わりにこの設定ファイルを読む
+  -e                      画面を英語で表示する (翻訳しない)
+  -root DIR               ファイル選択ダイアログのルートディレクトリ
+  -load FILE              起動時にこのスケジュールを「読み込み」と同じく読み込む
+  -autorun                ターゲットの準備ができたらすぐに「開始」を押し、ログを
+                          標準出力にも書き、実行が終わったら終了する:
+                          終了ステータス 0 正常終了、1 エラーで終了または開始を
+                          拒否、2 時間内にサーバーまたはターゲットに届かない、または
+                          時間を超えて戻らない (その間は実行を保留する);
+                          標準入力の行 "ok" は一番古い確認に OK と答える
+  -autorun-timeout SEC    サーバーとターゲットに届くまで、また離れた後に戻るまでの
+                          待ち時間 (秒、既定 60)
+  -confirm-prompts        -autorun と共に: 確認にはすべて自動で OK と答える (試運転用)
+  -help                   この説明を表示して終了する
+</translation>
+    </message>
+    <message>
+        <source>The server or the target stayed away longer than %1 s.</source>
+        <translation>サーバーまたはターゲットが %1 秒を超えて戻りませんでした。</translation>
+    </message>
+    <message>
+        <source>Autorun: the server and the target are back; the run goes on.</source>
+        <translation>自動実行: サーバーとターゲットが戻りました。実行を続けます。</translation>
+    </message>
+    <message>
+        <source>Autorun: the run is held until the server and the target are back (at most %1 s).</source>
+        <translation>自動実行: サーバーとターゲットが戻るまで実行を保留します (最大 %1 秒)。</translation>
     </message>
 </context>
 <context>
@@ -302,18 +318,6 @@
         <translation>**** %2 からの応答 %1 を無視しました</translation>
     </message>
     <message>
-        <source>Resume this entry from where it stopped</source>
-        <translation>このエントリーを止まったところから再開</translation>
-    </message>
-    <message>
-        <source>Resume this entry from its beginning</source>
-        <translation>このエントリーを最初から再開</translation>
-    </message>
-    <message>
-        <source>Resume with the next entry</source>
-        <translation>次のエントリーから再開</translation>
-    </message>
-    <message>
         <source>&amp;Start</source>
         <translation>開始(&amp;S)</translation>
     </message>
@@ -330,12 +334,24 @@
         <translation>再開(&amp;R)</translation>
     </message>
     <message>
+        <source>Resume this entry from where it stopped</source>
+        <translation>このエントリーを止まったところから再開</translation>
+    </message>
+    <message>
         <source>T&amp;his(here)</source>
         <translation>このエントリー(ここから)(&amp;H)</translation>
     </message>
     <message>
+        <source>Resume this entry from its beginning</source>
+        <translation>このエントリーを最初から再開</translation>
+    </message>
+    <message>
         <source>This(&amp;Begin)</source>
         <translation>このエントリー(最初から)(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Resume with the next entry</source>
+        <translation>次のエントリーから再開</translation>
     </message>
     <message>
         <source>&amp;Next</source>
@@ -719,8 +735,20 @@ Then Click Ok.</source>
         <translation>Dorvak が接続されていません。戻るまで実行を保留します。</translation>
     </message>
     <message>
+        <source>Entry %1 cannot be measured as set (%2); the run is not started.</source>
+        <translation>エントリー %1 は設定どおりに測定できません (%2)。実行を開始しません。</translation>
+    </message>
+    <message>
         <source>Start: flags left from before are lowered: %1.</source>
         <translation>開始: 以前から残っていたフラグを下ろしました: %1。</translation>
+    </message>
+    <message>
+        <source>Entry %1 cannot be measured as set: %2</source>
+        <translation>エントリー %1 は設定どおりに測定できません: %2</translation>
+    </message>
+    <message>
+        <source>Entry %1: the block file [%2] cannot be used: %3.</source>
+        <translation>エントリー %1: ブロックファイル [%2] は使えません: %3。</translation>
     </message>
     <message>
         <source>IC gases prompt</source>
@@ -759,36 +787,20 @@ Then Click Ok.</source>
         <translation>%1 · 待機中: %2</translation>
     </message>
     <message>
-        <source>connection to Tarvo</source>
-        <translation>Tarvo への接続</translation>
-    </message>
-    <message>
-        <source>%1 to connect</source>
-        <translation>%1 の接続</translation>
-    </message>
-    <message>
-        <source>"%1" (held since %2)</source>
-        <translation>「%1」(%2 から保留)</translation>
-    </message>
-    <message>
-        <source>The end of the measurement was released by the operator.</source>
-        <translation>測定の終了はオペレーターが解除しました。</translation>
-    </message>
-    <message>
-        <source>Nothing was released: no hold of the target has passed its wait warning.</source>
-        <translation>解除するものはありません: 待機警告を過ぎたターゲットの保留はありません。</translation>
-    </message>
-    <message>
-        <source>Released by the operator: %1. The run goes on.</source>
-        <translation>オペレーターが解除しました: %1。実行を続けます。</translation>
-    </message>
-    <message>
         <source>Not connected to Tarvo</source>
         <translation>Tarvo に接続されていません</translation>
     </message>
     <message>
         <source>Dorvak is not connected</source>
         <translation>Dorvak が接続されていません</translation>
+    </message>
+    <message>
+        <source>connection to Tarvo</source>
+        <translation>Tarvo への接続</translation>
+    </message>
+    <message>
+        <source>%1 to connect</source>
+        <translation>%1 の接続</translation>
     </message>
     <message>
         <source>Dorvak is connected: the run goes on.</source>
@@ -807,28 +819,32 @@ Then Click Ok.</source>
         <translation>%1: "Stop" を送りました。エントリー %2 は終わっていたので、次のエントリーから実行を続けます。</translation>
     </message>
     <message>
-        <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 is measured again from its first stage.</source>
-        <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から測定し直します。</translation>
-    </message>
-    <message>
         <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 starts from its first stage.</source>
         <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から始めます。</translation>
+    </message>
+    <message>
+        <source>%1: flags from before the interruption are not trusted; "Stop" is sent and entry %2 is measured again from its first stage.</source>
+        <translation>%1: 中断前のフラグは信用しません。"Stop" を送り、エントリー %2 を最初の段階から測定し直します。</translation>
     </message>
     <message>
         <source>Nothing was released: the run waits for the server or the target, and measures the entry again once they are back.</source>
         <translation>解除するものはありません: 実行はサーバーかターゲットを待っており、戻ったらエントリーを測定し直します。</translation>
     </message>
     <message>
-        <source>Entry %1 cannot be measured as set (%2); the run is not started.</source>
-        <translation>エントリー %1 は設定どおりに測定できません (%2)。実行を開始しません。</translation>
+        <source>"%1" (held since %2)</source>
+        <translation>「%1」(%2 から保留)</translation>
     </message>
     <message>
-        <source>Entry %1 cannot be measured as set: %2</source>
-        <translation>エントリー %1 は設定どおりに測定できません: %2</translation>
+        <source>The end of the measurement was released by the operator.</source>
+        <translation>測定の終了はオペレーターが解除しました。</translation>
     </message>
     <message>
-        <source>Entry %1: the block file [%2] cannot be used: %3.</source>
-        <translation>エントリー %1: ブロックファイル [%2] は使えません: %3。</translation>
+        <source>Nothing was released: no hold of the target has passed its wait warning.</source>
+        <translation>解除するものはありません: 待機警告を過ぎたターゲットの保留はありません。</translation>
+    </message>
+    <message>
+        <source>Released by the operator: %1. The run goes on.</source>
+        <translation>オペレーターが解除しました: %1。実行を続けます。</translation>
     </message>
 </context>
 <context>
@@ -991,6 +1007,18 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <translation>通常のファイルではありません</translation>
     </message>
     <message>
+        <source>... [%1 more bytes]</source>
+        <translation>…［残り %1 バイト］</translation>
+    </message>
+    <message>
+        <source>The log file is written again [%1]</source>
+        <translation>ログファイルへの書き込みを再開しました [%1]</translation>
+    </message>
+    <message>
+        <source>[%1 lines could not be kept while the log file could not be written]</source>
+        <translation>[ログファイルに書き込めない間に %1 行を保持できませんでした]</translation>
+    </message>
+    <message>
         <source>Log</source>
         <translation>ログ</translation>
     </message>
@@ -1113,6 +1141,19 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>Prompter</source>
         <translation>確認待ち</translation>
+    </message>
+</context>
+<context>
+    <name>RecordAlarm</name>
+    <message>
+        <source>Vimbrel / Record</source>
+        <translation>Vimbrel / 記録</translation>
+    </message>
+    <message>
+        <source>The record of the run cannot be written: [%1]: %2
+The run goes on; writing is tried again, and the lines held meanwhile are written when it works.</source>
+        <translation>実行の記録を書き込めません: [%1]: %2
+実行は続きます。書き込みは再試行され、その間保持した行は書き込めるようになった時点で書き込まれます。</translation>
     </message>
 </context>
 <context>
@@ -1267,6 +1308,10 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>Cannot write the run report [%1]: %2</source>
         <translation>実行記録 [%1] に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>The run report is written again [%1]</source>
+        <translation>実行記録への書き込みを再開しました [%1]</translation>
     </message>
 </context>
 <context>
@@ -2155,6 +2200,26 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     <message>
         <source>Tarvo at [%1:%2] did not complete the log-in within %3 s; closing the connection.</source>
         <translation>[%1:%2] の Tarvo は %3 秒以内にログインを完了しませんでした。接続を閉じます。</translation>
+    </message>
+    <message>
+        <source>**** Not sent, the sender or the addressee is not a plain name: %1</source>
+        <translation>**** 送信しません。送信元または宛先の名前が不正です: %1</translation>
+    </message>
+    <message>
+        <source>Not sent (%1)</source>
+        <translation>未送信 (%1)</translation>
+    </message>
+    <message>
+        <source>**** Not sent, a line of %1 bytes is longer than the server takes: %2</source>
+        <translation>**** 送信しません。%1 バイトの行はサーバーの受け付ける長さを超えています: %2</translation>
+    </message>
+    <message>
+        <source>**** Dropped a message with a malformed header [%1]</source>
+        <translation>**** ヘッダーが不正なメッセージを破棄しました [%1]</translation>
+    </message>
+    <message>
+        <source>Connecting to Tarvo at [%1:%2] again in %3 s.</source>
+        <translation>%3 秒後に Tarvo [%1:%2] へ再接続します。</translation>
     </message>
     <message>
         <source>Node name on Tarvo</source>

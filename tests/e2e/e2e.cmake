@@ -12,3 +12,13 @@ target_compile_definitions(tst_runschedule PRIVATE ${_e2e_tools})
 vimbrel_add_qtest(tst_runcontrol LIBS vimbrel_mainframe Qt6::Network SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h TIMEOUT 600)
 add_dependencies(tst_runcontrol tarvo-server dorvak-sim)
 target_compile_definitions(tst_runcontrol PRIVATE ${_e2e_tools})
+
+vimbrel_add_qtest(tst_othernodes LIBS vimbrel_mainframe Qt6::Network
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h ${CMAKE_CURRENT_LIST_DIR}/othernode.h TIMEOUT 300)
+add_dependencies(tst_othernodes tarvo-server)
+target_compile_definitions(tst_othernodes PRIVATE ${_e2e_tools})
+
+vimbrel_add_qtest(tst_reconnect LIBS vimbrel_mainframe Qt6::Network
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h TIMEOUT 300)
+add_dependencies(tst_reconnect tarvo-server dorvak-sim)
+target_compile_definitions(tst_reconnect PRIVATE ${_e2e_tools})

@@ -136,16 +136,16 @@ public:
     quint16 port() const { return m_port; }
 
     // tarvo-server with the example keys on a port the system picks; true once it listens.
-    bool startServer()
+    bool startServer(const QStringList &extra = {})
     {
         m_server = childProcess();
         // Output into files: a pipe nobody reads during a long wait could hold a child up.
         m_server->setStandardOutputFile(path(QStringLiteral("server.out")));
         m_server->setStandardErrorFile(path(QStringLiteral("server.err")));
         m_server->start(QStringLiteral(E2E_TARVO_SERVER),
-                        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--keys"),
-                         keysDir()});
+                        QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--keys"),
+                                    keysDir()} + extra);
         static const QRegularExpression listening(QStringLiteral("listening on (\\d+)\n"));
         QElapsedTimer clock;
         clock.start();
@@ -158,6 +158,29 @@ public:
                         .captured(1)
                         .toUInt());
         return m_port != 0;
+    }
+
+    // Kills the server at once (its connections drop without a word).
+    void killServer()
+    {
+        if (!m_server)
+            return;
+        m_server->kill();
+        m_server->waitForFinished(3000);
+    }
+    // A new server on the port of the first one; true once it listens.
+    bool restartServer()
+    {
+        killServer();
+        const quint16 port = m_port;
+        QFile::remove(path(QStringLiteral("server.out")));
+        m_server = childProcess();
+        m_server->setStandardOutputFile(path(QStringLiteral("server.out")));
+        m_server->setStandardErrorFile(path(QStringLiteral("server.err")));
+        m_server->start(QStringLiteral(E2E_TARVO_SERVER),
+                        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                         QString::number(port), QStringLiteral("--keys"), keysDir()});
+        return waitForFileText(*m_server, path(QStringLiteral("server.out")), "listening on", StartMs);
     }
 
     // A new dorvak-sim as node "Dorvak" with its own transcript; true once it has logged in.
@@ -207,6 +230,7 @@ public:
                 .arg(QDir(keysDir()).filePath(QStringLiteral("Pelmot.key"))),
             QStringLiteral("ROOT_DIR \"%1\"").arg(m_dir.path()),
             QStringLiteral("CSV_FILE_LOCATION \"%1\"").arg(m_dir.path()),
+            QStringLiteral("LOG_FILE_DIR \"%1\"").arg(m_dir.path()),
         };
         return writeFile(QStringLiteral("run.cfg"),
                          (lines + extra).join(QLatin1Char('\n')) + QLatin1Char('\n'));

@@ -122,6 +122,9 @@ private slots:
     void mixedCrystalAnglesReachTheTargetAsShown();
     void unmeasurableEntriesAreRefused_data();
     void unmeasurableEntriesAreRefused();
+    void awayDuringTheRunHolds_data();
+    void awayDuringTheRunHolds();
+    void logInMissedWhileLoadingIsTriedAgain();
     void unreachableEndsWithStatus2_data();
     void unreachableEndsWithStatus2();
     void initialCommandListsReachTheirNodes();
@@ -272,9 +275,6 @@ void TestRunSchedule::targetFaultEndsTheRunWithStatus1_data()
     // The second entry moves nothing, so the second move is the third entry's.
     QTest::newRow("second holder move fails")
         << QStringList{"--fail-holder", "2"} << 3 << 2 << true << error;
-    // RemoteOn, SetAutoModeEnable 0, SelectAtom, SelectEdge, then the target is gone.
-    QTest::newRow("target drops") << QStringList{"--disconnect-after", "4"} << 1 << 0 << false
-                                  << QByteArray("The target disconnected before the run ended.");
 }
 
 void TestRunSchedule::targetFaultEndsTheRunWithStatus1()
@@ -423,6 +423,90 @@ void TestRunSchedule::unmeasurableEntriesAreRefused()
     QCOMPARE(countOf(commands, QStringLiteral("SetAutoModeEnable")), 0);
     QCOMPARE(countOf(commands, QStringLiteral("SetBlock")), 0);
     QCOMPARE(countOf(commands, QStringLiteral("Start")), 0);
+}
+
+void TestRunSchedule::awayDuringTheRunHolds_data()
+{
+    QTest::addColumn<QString>("lost");
+    QTest::addColumn<bool>("comesBack");
+    QTest::newRow("target stays away") << "target" << false;
+    QTest::newRow("server stays away") << "server" << false;
+    QTest::newRow("target comes back") << "target" << true;
+    QTest::newRow("server comes back") << "server" << true;
+}
+
+// The run is held while the server or the target is away, the client connects again by
+// itself, and only an absence longer than -autorun-timeout ends it, with status 2.
+void TestRunSchedule::awayDuringTheRunHolds()
+{
+    QFETCH(QString, lost);
+    QFETCH(bool, comesBack);
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    // The target logs in again by itself when the server comes back.
+    QVERIFY(rig.startTarget({QStringLiteral("--reconnect")}));
+    VimbrelRun run(rig);
+    const int timeoutSec = comesBack ? 30 : 3;
+    // The server or the target goes while the first entry's prompts wait, so no measurement is
+    // under way; the prompts are confirmed once they are back.
+    QStringList args = batch(rig.writeConfig({QStringLiteral("TARVO_RECONNECT_SEC 0.2"),
+                                              QStringLiteral("TARVO_RECONNECT_MAX_SEC 1")}),
+                             rig.writeSchedule(threeEntries()));
+    args[args.indexOf(QStringLiteral("-autorun-timeout")) + 1] = QString::number(timeoutSec);
+    QVERIFY2(run.start(args), E2E_VIMBREL);
+    QVERIFY2(run.waitForOutput("PROMPT: "), qPrintable(run.explain()));
+    if (lost == "target") {
+        rig.target().kill();
+        QVERIFY(rig.waitForTargetEnd());
+    } else {
+        rig.killServer();
+    }
+    QVERIFY2(run.waitForOutput("the run is held until the server and the target are back"), qPrintable(run.explain()));
+    if (!comesBack) {
+        QVERIFY2(run.finish(), qPrintable(run.explain()));
+        QCOMPARE(run.exitCode(), 2);
+        QVERIFY2(run.output.contains("stayed away longer than 3 s"), qPrintable(run.explain()));
+        // The run report still has a line for the entry that was being measured.
+        const QStringList reports = QDir(rig.path(QString())).entryList({QStringLiteral("run-*.csv")}, QDir::Files);
+        QCOMPARE(reports.size(), 1);
+        const QByteArray report = fileText(rig.path(reports.first()));
+        QVERIFY2(report.contains("\nentry,1,CuO A,1,Cu-K,CuO_A,") && report.contains(",error,The server or the target stayed away"),
+                 report.constData());
+        return;
+    }
+    if (lost == "target")
+        QVERIFY(rig.startTarget());
+    else
+        QVERIFY(rig.restartServer());
+    QVERIFY2(run.waitForOutput("the server and the target are back; the run goes on"), qPrintable(run.explain()));
+    // Greeted again once back.
+    QVERIFY2(rig.waitForCommand(QStringLiteral("RemoteOn"), 2, RunMs), qPrintable(rig.commands().join('\n')));
+    run.okOnStdin = true;
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 0);
+}
+
+// A long schedule loaded at start keeps the window busy past the server's log-in limit: the
+// key goes out too late, the server closes, and the client logs in again by itself.
+void TestRunSchedule::logInMissedWhileLoadingIsTriedAgain()
+{
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer({QStringLiteral("--auth-timeout"), QStringLiteral("300")}));
+    QVERIFY(rig.startTarget());
+    QStringList rows;
+    for (int i = 0; i < 100; ++i)
+        rows << threeEntries();
+    VimbrelRun run(rig);
+    QStringList args = batch(rig.writeConfig({QStringLiteral("TARVO_RECONNECT_SEC 0.2")}), rig.writeSchedule(rows),
+                             {QStringLiteral("-confirm-prompts")});
+    QVERIFY2(run.start(args), E2E_VIMBREL);
+    QVERIFY2(run.waitForOutput("Autorun: the target is ready; Start."), qPrintable(run.explain()));
+    QVERIFY2(run.output.contains("again in"), qPrintable(run.explain()));
+    QVERIFY2(run.output.count("sending key") >= 2, qPrintable(run.explain()));
+    // The run goes: the first entry's start reaches the target.
+    QVERIFY2(rig.waitForCommand(QStringLiteral("Start"), 1, RunMs), qPrintable(rig.commands().join('\n')));
 }
 
 void TestRunSchedule::unreachableEndsWithStatus2_data()

@@ -34,6 +34,10 @@ private slots:
     void keepAtEndMovesCursorBack_data();
     void keepAtEndMovesCursorBack();
     void lineFromAnotherThreadArrives();
+    void selectionKeptWhileLinesArrive_data();
+    void selectionKeptWhileLinesArrive();
+    void longMessageIsCut_data();
+    void longMessageIsCut();
 
 private:
     static QStringList fileLines(const QString &path);
@@ -375,3 +379,74 @@ void TestLogArea::lineFromAnotherThreadArrives()
 
 QTEST_MAIN(TestLogArea)
 #include "tst_logarea.moc"
+
+void TestLogArea::longMessageIsCut_data()
+{
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QString>("shown");
+    const QString bound(LogArea::MaxMessageLength, u'a');
+    QTest::newRow("at the bound") << bound << bound;
+    QTest::newRow("900 kB") << QStringLiteral("**** Er: ") + QString(900 * 1024, u'x')
+                            << QStringLiteral("**** Er: ") + QString(LogArea::MaxMessageLength - 9, u'x')
+                                   + QStringLiteral("... [%1 more bytes]").arg(900 * 1024 - LogArea::MaxMessageLength + 9);
+    // The rest is counted in bytes of the file's encoding; a character is never split.
+    QTest::newRow("wide characters") << QString(LogArea::MaxMessageLength - 1, u'a') + QString::fromUtf8("\xf0\x9f\x98\x80\xc3\xa9")
+                                     << QString(LogArea::MaxMessageLength - 1, u'a') + QStringLiteral("... [6 more bytes]");
+}
+
+void TestLogArea::longMessageIsCut()
+{
+    QFETCH(QString, msg);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    LogArea a(nullptr, 2000);
+    a.setLogFileName(dir.filePath("cut.dat"));
+    a.setWriteTo(true);
+    a.log(msg);
+    a.log("next");
+    QCOMPARE(messagesOf(fileLines(dir.filePath("cut.dat"))), (QStringList{shown, "next"}));
+    QCOMPARE(messagesOf(a.displayedText().split('\n', Qt::SkipEmptyParts)), (QStringList{shown, "next"}));
+}
+
+void TestLogArea::selectionKeptWhileLinesArrive_data()
+{
+    QTest::addColumn<bool>("keepAtEnd");
+    QTest::addColumn<int>("firstLine");
+    QTest::addColumn<int>("lastLine");
+    QTest::newRow("oldest line, kept at end") << true << 0 << 0;
+    QTest::newRow("oldest line, left where placed") << false << 0 << 0;
+    QTest::newRow("middle lines") << true << 1 << 3;
+    QTest::newRow("up to the newest line") << true << 2 << 4;
+}
+
+// The operator selected text to copy it while the run goes on: new lines (more than the line
+// limit) leave the selected text and the selection as they were, and still all arrive.
+void TestLogArea::selectionKeptWhileLinesArrive()
+{
+    QFETCH(bool, keepAtEnd);
+    QFETCH(int, firstLine);
+    QFETCH(int, lastLine);
+    LogArea a(nullptr, 5);
+    a.setKeepAtEnd(keepAtEnd);
+    for (int i = 0; i < 5; ++i)
+        a.log(QStringLiteral("old %1").arg(i));
+    a.flushDisplay();
+    QTextEdit *disp = display(a);
+    QTextCursor c(disp->document()->findBlockByNumber(firstLine));
+    c.movePosition(QTextCursor::StartOfBlock);
+    const QTextBlock last = disp->document()->findBlockByNumber(lastLine);
+    c.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    disp->setTextCursor(c);
+    const QString selected = disp->textCursor().selectedText();
+    QVERIFY(selected.contains(QStringLiteral("old %1").arg(lastLine)));
+    for (int i = 0; i < 8; ++i)
+        a.log(QStringLiteral("new %1").arg(i));
+    const QStringList shown = messagesOf(a.displayedText().split('\n', Qt::SkipEmptyParts));
+    QCOMPARE(disp->textCursor().selectedText(), selected);
+    QVERIFY(shown.contains(QStringLiteral("old %1").arg(firstLine)));
+    QCOMPARE(shown.mid(shown.size() - 8), (QStringList{"new 0", "new 1", "new 2", "new 3", "new 4", "new 5", "new 6", "new 7"}));
+    // Once the selection is let go, the line limit holds again.
+    disp->setTextCursor(QTextCursor(disp->document()));
+    QCOMPARE(messagesOf(a.displayedText().split('\n', Qt::SkipEmptyParts)),
+             (QStringList{"new 3", "new 4", "new 5", "new 6", "new 7"}));
+}

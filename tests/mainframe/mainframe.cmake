@@ -2,3 +2,5 @@ vimbrel_add_qtest(tst_body LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_D
 vimbrel_add_qtest(tst_closeguard LIBS vimbrel_mainframe)
 vimbrel_add_qtest(tst_accessiblenames LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)
 vimbrel_add_qtest(tst_keyboardshortcuts LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)
+vimbrel_add_qtest(tst_bodylogfile LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h
+  ${CMAKE_SOURCE_DIR}/tests/smalldisk.h)

@@ -176,6 +176,7 @@ void TestKeyboardShortcuts::mnemonicsPressTheControlRow()
     QFETCH(int, key);
     QFETCH(QString, button);
     QAbstractButton *b = this->button(button);
+    b->setEnabled(true); // "Stop after this entry" is enabled only while a run goes on
     QSignalSpy clicked(b, &QAbstractButton::clicked);
     m_entry->HolderNo->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);

@@ -22,6 +22,7 @@
 #include "log/logarea.h"
 #include "mainframe/body.h"
 #include "mainframe/runrecorder.h"
+#include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
 
@@ -66,6 +67,10 @@ private slots:
     void cleanup();
 
     void stopAfterThisEntryThenResumeNext();
+    void stopAfterFollowsTheButtonState_data();
+    void stopAfterFollowsTheButtonState();
+    void stopAfterCannotBeArmedWhileIdle();
+    void busyDuringTheRun();
     void reportOfARunWithOneError();
     void noReportWhenSwitchedOff();
     void blockFileGoneAfterStartIsReportedAsError();
@@ -318,6 +323,67 @@ void TestRunRecord::blockFileGoneAfterStartIsReportedAsError()
     QVERIFY2(entries[1].startsWith(QStringLiteral("entry,2,ZnO,")), qPrintable(entries[1]));
     QVERIFY2(entries[1].contains(QStringLiteral(",error,")), qPrintable(entries[1]));
     QVERIFY2(entries[1].contains(QStringLiteral("cannot be used: it does not exist.")), qPrintable(entries[1]));
+}
+
+void TestRunRecord::stopAfterFollowsTheButtonState_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("space key") << "key";
+    QTest::newRow("toggled as accessibility does") << "toggle";
+    QTest::newRow("checked from code") << "setChecked";
+}
+
+void TestRunRecord::stopAfterFollowsTheButtonState()
+{
+    QFETCH(QString, how);
+    startRig(0);
+    QPushButton *stopAfter = button("StopAfter");
+    button("Go")->click();
+    QVERIFY(waitFor([this] { return lineEdit("CurrentNo")->text() == QLatin1String("1"); }));
+    QVERIFY(waitFor([stopAfter] { return stopAfter->isEnabled(); }));
+    if (how == "key") {
+        stopAfter->setFocus();
+        QTest::keyClick(stopAfter, Qt::Key_Space);
+    } else if (how == "toggle") {
+        stopAfter->toggle();
+    } else {
+        stopAfter->setChecked(true);
+    }
+    QVERIFY(stopAfter->isChecked());
+    QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not stop");
+    const QStringList commands = targetCommands();
+    QCOMPARE(commands.count(QStringLiteral("Start")), 1);
+    QVERIFY(!commands.contains(QStringLiteral("SelectAtom 30")));
+    QVERIFY(waitFor([stopAfter] { return !stopAfter->isChecked() && !stopAfter->isEnabled(); }));
+}
+
+void TestRunRecord::stopAfterCannotBeArmedWhileIdle()
+{
+    startRig(0);
+    QPushButton *stopAfter = button("StopAfter");
+    QVERIFY(!stopAfter->isEnabled());
+    // Even when it is checked anyway (from code, an accessibility tool), the engine refuses.
+    stopAfter->setChecked(true);
+    QVERIFY(waitFor([stopAfter] { return !stopAfter->isChecked(); }));
+    button("Go")->click();
+    QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
+    QCOMPARE(targetCommands().count(QStringLiteral("Start")), 3); // every entry was measured
+}
+
+void TestRunRecord::busyDuringTheRun()
+{
+    startRig(0);
+    QSignalSpy events(m_body->tarvo(), &Tarvo::sendingEventToTarvo);
+    QVERIFY(!m_body->tarvo()->busy());
+    button("Go")->click();
+    QVERIFY(waitFor([this] { return lineEdit("CurrentNo")->text() == QLatin1String("1"); }));
+    QVERIFY(waitFor([this] { return m_body->tarvo()->busy(); })); // IsBusy answers 1
+    QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
+    QVERIFY(waitFor([this] { return !m_body->tarvo()->busy(); }));
+    QStringList sent;
+    for (const QList<QVariant> &args : events)
+        sent << args.at(0).toString();
+    QCOMPARE(sent, (QStringList{"Pelmot>System _ChangedIsBusy 1", "Pelmot>System _ChangedIsBusy 0"}));
 }
 
 QTEST_MAIN(TestRunRecord)

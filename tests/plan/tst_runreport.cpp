@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "plan/runreport.h"
+#include "tests/smalldisk.h"
 
 namespace {
 const QDateTime RunStart(QDate(2025, 3, 2), QTime(14, 3, 7));
@@ -45,6 +46,8 @@ private slots:
     void everyLineIsOnDiskAtOnce();
     void aSecondRunInTheSameSecondAppends();
     void unwritableFolderIsRefused();
+    void fullDiskKeepsLinesWhole_data();
+    void fullDiskKeepsLinesWhole();
 };
 
 void TestRunReport::fileIsNamedByTheRunStart()
@@ -183,6 +186,63 @@ void TestRunReport::unwritableFolderIsRefused()
     QVERIFY(!report.isOpen());
     QVERIFY(!report.append(copperEntry(), &why)); // nothing to write to: no crash, a reason
     QVERIFY(!report.open(QString(), RunStart, &why));
+}
+
+void TestRunReport::fullDiskKeepsLinesWhole_data()
+{
+    QTest::addColumn<bool>("fullAtStart");
+    QTest::newRow("fills during the run") << false;
+    QTest::newRow("full at the start") << true;
+}
+
+// On a small tmpfs (skipped where it cannot be mounted): every line whole or not at all, and
+// what could not be written is there, in order, once space returns.
+void TestRunReport::fullDiskKeepsLinesWhole()
+{
+    QFETCH(bool, fullAtStart);
+    SmallDisk disk;
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here: %1").arg(disk.whyNot())));
+    if (fullAtStart)
+        QVERIFY(disk.fill());
+    RunReport report;
+    QString why;
+    QCOMPARE(report.open(disk.filePath(QString()), RunStart, &why), !fullAtStart);
+    QVERIFY(report.isOpen()); // the lines wait for space
+    if (!fullAtStart)
+        QVERIFY(disk.fill());
+    auto entry = [](int i) {
+        RunReportEntry e = copperEntry();
+        e.number = i;
+        e.sampleId = QStringLiteral("sample %1 ").arg(i) + QString(60, u'x');
+        return e;
+    };
+    int n = 1;
+    while (n < 2000 && report.append(entry(n), &why))
+        ++n;
+    QVERIFY2(n < 2000, "the disk never filled");
+    const int written = n - 1;
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!report.append(entry(++n), &why));
+    QVERIFY(!why.isEmpty());
+    // Only whole lines on disk: the header and the entries that fitted, or nothing at all.
+    const QByteArray before = contentsOf(report.filePath());
+    QVERIFY(before.isEmpty() || before.endsWith('\n'));
+    QCOMPARE(before.count('\n'), fullAtStart ? 0 : 1 + written);
+
+    disk.empty();
+    QVERIFY(report.retry(&why));
+    QCOMPARE(report.heldCount(), qsizetype(0));
+    QVERIFY(report.append(entry(++n)));
+    const QByteArray after = contentsOf(report.filePath());
+    QVERIFY(after.startsWith(Header));
+    QList<QByteArray> lines = after.split('\n');
+    lines.removeFirst(); // the header
+    lines.removeLast();  // after the last line end
+    QCOMPARE(lines.size(), qsizetype(n));
+    for (int i = 0; i < n; ++i)
+        QVERIFY2(lines.at(i).startsWith("entry," + QByteArray::number(i + 1) + ",sample " + QByteArray::number(i + 1)),
+                 lines.at(i).constData());
 }
 
 QTEST_MAIN(TestRunReport)
