@@ -67,6 +67,9 @@ public:
     // Registers ResumeMode, PromptType and the schedule list type for queued connections.
     static void registerMetaTypes();
     static QString flagName(Flag flag);
+    // The reasons runHeld gives for a hold.
+    static QString serverAwayText();
+    static QString targetAwayText();
 
     // What `setup` does besides wiring the client: for a client given as a connection test.
     // Engine thread.
@@ -103,7 +106,8 @@ signals:
     void entryEnded(int step, int result, QString message);
     // The stop-after-this-entry request was set, undone, or used up by a stop.
     void stopAfterEntryChanged(bool on);
-    // The run holds because the server or the target is away (`why`), or no longer (empty).
+    // The run holds because the server or the target is away (`why`: serverAwayText() or
+    // targetAwayText()), or no longer (empty).
     void runHeld(QString why);
 
 public slots:

@@ -84,10 +84,10 @@ bool Exec::holdsForConnection()
     if (hold != m_heldFor) {
         QString why;
         if (hold == HeldForServer) {
-            why = tr("Not connected to Tarvo");
+            why = serverAwayText();
             emit log(tr("Not connected to Tarvo: the run holds until the connection is back."), NoteColor);
         } else if (hold == HeldForTarget) {
-            why = tr("Dorvak is not connected");
+            why = targetAwayText();
             emit log(tr("Dorvak is not connected: the run holds until it is back."), NoteColor);
         }
         m_heldFor = hold;
@@ -108,6 +108,10 @@ bool Exec::holdsForConnection()
     }
     return false;
 }
+
+QString Exec::serverAwayText() { return tr("Not connected to Tarvo"); }
+
+QString Exec::targetAwayText() { return tr("Dorvak is not connected"); }
 
 void Exec::comeBack(bool serverWasLost)
 {

@@ -28,6 +28,23 @@ QString RunProgress::message(const QObject *entry) const
     return i < 0 ? QString() : m_items[i].message;
 }
 
+QDateTime RunProgress::startedAt(const QObject *entry) const
+{
+    const qsizetype i = indexOf(entry);
+    return i < 0 ? QDateTime() : m_items[i].start;
+}
+
+QDateTime RunProgress::endedAt(const QObject *entry) const
+{
+    const qsizetype i = indexOf(entry);
+    return i < 0 ? QDateTime() : m_items[i].end;
+}
+
+QObject *RunProgress::entryAt(qsizetype step) const
+{
+    return step >= 0 && step < m_items.size() ? m_items[step].entry.data() : nullptr;
+}
+
 QList<QObject *> RunProgress::runEntries() const
 {
     QList<QObject *> entries;
@@ -60,8 +77,10 @@ void RunProgress::noticeRunStarted(QList<QObject *> entries)
 {
     clear();
     m_items.clear();
+    m_runEnd = RunEnd::None;
     for (QObject *o : entries)
-        m_items.append(Item{QPointer<QObject>(o), EntryState::NotRun, QString()});
+        m_items.append(Item{QPointer<QObject>(o), EntryState::NotRun, QString(), {}, {}});
+    emit runStarted();
 }
 
 void RunProgress::noticeExecuting(int step)
@@ -74,6 +93,9 @@ void RunProgress::noticeExecuting(int step)
         if (i >= 0 && i != step && m_items[i].state == EntryState::Measuring)
             setState(i, EntryState::Stopped);
     }
+    m_runEnd = RunEnd::None; // a resume goes on with the run
+    m_items[step].start = QDateTime::currentDateTime();
+    m_items[step].end = QDateTime();
     setState(step, EntryState::Measuring);
     setCurrent(m_items[step].entry.data());
     setRunning(true);
@@ -101,6 +123,7 @@ void RunProgress::noticeFinished(bool ok)
         if (i >= 0 && m_items[i].state == EntryState::Measuring)
             setState(i, ok ? EntryState::Stopped : EntryState::EndedWithError);
     }
+    m_runEnd = ok ? RunEnd::Ok : RunEnd::Error;
     setCurrent(nullptr);
     setRunning(false);
 }
@@ -110,6 +133,11 @@ void RunProgress::setState(qsizetype step, EntryState state, const QString &mess
     Item &item = m_items[step];
     if (item.state == state && item.message == message)
         return;
+    // An end is when the entry left "measuring"; going back to "not yet run" forgets both times.
+    if (state == EntryState::NotRun)
+        item.start = item.end = QDateTime();
+    else if (state != EntryState::Measuring && (item.state == EntryState::Measuring || !item.end.isValid()))
+        item.end = QDateTime::currentDateTime();
     item.state = state;
     item.message = message;
     if (item.entry)

@@ -4,6 +4,7 @@
 // the GUI thread) and kept until the next Start; entries are known by object, so edits of the
 // list during the run change nothing here. Read by the main window's colours and run
 // controls, and by anything else that reports on the run.
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -29,6 +30,18 @@ public:
     // The run's entries as the engine counts them (the schedule at Start); deleted ones are null.
     QList<QObject *> runEntries() const;
     bool holds(const QObject *entry) const { return indexOf(entry) >= 0; }
+    // The entry's place in the run's list, as the engine's steps count; -1 when it has none.
+    qsizetype stepOf(const QObject *entry) const { return indexOf(entry); }
+    // The entry at `step` of the run's list; null for a deleted one or a step beyond it.
+    QObject *entryAt(qsizetype step) const;
+    qsizetype runSize() const { return m_items.size(); }
+    // When the entry's measurement began (its last "executing") and when it ended; invalid
+    // when it has not.
+    QDateTime startedAt(const QObject *entry) const;
+    QDateTime endedAt(const QObject *entry) const;
+    // How the engine's last "finished" of this run went; None while the run goes on or before it.
+    enum class RunEnd { None, Ok, Error };
+    RunEnd runEnd() const { return m_runEnd; }
     // The state as a fixed English word ("ended well"), for logs and other programs.
     static QString stateName(EntryState state);
 
@@ -43,6 +56,8 @@ public slots:
     void clear();
 
 signals:
+    // The engine accepted a run: runEntries() is its list, every entry not yet run.
+    void runStarted();
     void entryStateChanged(QObject *entry, RunProgress::EntryState state);
     // The entry being measured changed (null: none).
     void currentChanged(QObject *entry);
@@ -53,6 +68,7 @@ private:
         QPointer<QObject> entry;
         EntryState state = EntryState::NotRun;
         QString message;
+        QDateTime start, end;
     };
     qsizetype indexOf(const QObject *entry) const;
     void setState(qsizetype step, EntryState state, const QString &message = QString());
@@ -62,4 +78,5 @@ private:
     QList<Item> m_items;
     QPointer<QObject> m_current;
     bool m_running = false;
+    RunEnd m_runEnd = RunEnd::None;
 };

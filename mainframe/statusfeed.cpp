@@ -10,6 +10,7 @@
 #include "exec/prompter.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
+#include "mainframe/progressrunstates.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runplantext.h"
 #include "mainframe/runrecorder.h"
@@ -56,8 +57,14 @@ StatusFeed::StatusFeed(Body *body)
     : QObject(body), m_body(body), m_board(new StatusBoard(this))
 {
     setObjectName(QStringLiteral("StatusFeed"));
-    m_signalStates = new SignalRunStates(this);
-    m_states = m_signalStates;
+    auto *states = new ProgressRunStates(body->runProgress(), this);
+    states->setTakesPart([](const QObject *o) {
+        auto *e = qobject_cast<const ScheduleEdit *>(o);
+        return !e || e->Exec->isChecked();
+    });
+    // Queued as the engine's other signals reach the window, so that they keep their order.
+    connect(body->engine(), &Exec::runHeld, states, &ProgressRunStates::noticeRunHeld, Qt::QueuedConnection);
+    m_states = states;
     m_stageName = body->findChild<QLineEdit *>(QStringLiteral("StageName"));
     m_soon.setSingleShot(true);
     m_soon.setInterval(0);
@@ -123,20 +130,6 @@ void StatusFeed::setUpNotifications()
 void StatusFeed::connectSources()
 {
     Exec *engine = m_body->engine();
-    SignalRunStates *states = m_signalStates;
-    connect(engine, &Exec::runStarted, this, [this, states](const QList<QObject *> &entries) {
-        m_runList.clear();
-        QVector<bool> takesPart;
-        for (QObject *o : entries) {
-            m_runList.append(o);
-            auto *e = qobject_cast<ScheduleEdit *>(o);
-            takesPart.append(e && e->Exec->isChecked());
-        }
-        states->noticeRunStarted(takesPart);
-    }, Qt::QueuedConnection);
-    connect(engine, &Exec::executing, states, &SignalRunStates::noticeExecuting, Qt::QueuedConnection);
-    connect(engine, &Exec::entryEnded, states, &SignalRunStates::noticeEntryEnded, Qt::QueuedConnection);
-    connect(engine, &Exec::finished, states, &SignalRunStates::noticeFinished, Qt::QueuedConnection);
     connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
     // Run planning refreshes on every edit of an entry and as the clock moves on.
     if (RunPlanner *planner = m_body->runPlanner())
@@ -206,9 +199,6 @@ void StatusFeed::refresh()
     if (!m_active)
         return;
     m_soon.stop();
-    ExecCtrl *panel = m_body->execCtrl();
-    m_signalStates->noticeServerConnected(m_body->tarvo()->isConnected());
-    m_signalStates->noticeTargetReady(panel->isOn(ExecCtrl::TargetReady));
     m_board->update(build());
 }
 
@@ -221,10 +211,6 @@ void StatusFeed::readEntries()
     const RunPlanner *planner = m_body->runPlanner();
     const QList<ScheduleEdit *> &schedule = m_body->schedule();
     const int current = states->currentStep();
-    QHash<const QObject *, int> steps;
-    for (int i = 0; i < m_runList.size(); ++i)
-        if (const QObject *o = m_runList.at(i).data())
-            steps.insert(o, i);
     QHash<const QObject *, double> estimates;
     if (planner)
         for (const RunPlanner::EntryEstimate &est : planner->entryEstimates())
@@ -240,7 +226,7 @@ void StatusFeed::readEntries()
         e.elementEdge = RunRecorder::elementEdge(entry);
         e.dataFile = entry->DataFile->text();
         e.estimateSec = estimates.value(entry, -1);
-        const int step = steps.value(entry, -1);
+        const int step = states->stepOf(entry);
         if (step >= 0 && step < states->runSize()) {
             e.state = states->entryState(step);
             e.start = states->entryStart(step);
@@ -262,6 +248,7 @@ StatusSnapshot StatusFeed::build()
     const RunStateSource *states = m_states;
     s.run = states->runState();
     s.held = states->hold();
+    s.heldWhy = states->heldWhy();
     if (m_entriesDirty)
         readEntries();
     s.entries = m_entries;

@@ -20,7 +20,6 @@ class Notifier;
 class Prompt;
 class QLineEdit;
 class RunStateSource;
-class SignalRunStates;
 class StatusBoard;
 class StatusServer;
 class WatchEventDetector;
@@ -41,8 +40,8 @@ public:
     StatusServer *server() const { return m_server; } // null when not serving
     Notifier *notifier() const { return m_notifier; } // null when nothing is to be told
     RunStateSource *runStates() const { return m_states; }
-    // Where the run's and the entries' states come from: by default the engine's signals as
-    // SignalRunStates reads them; a richer source takes their place here.
+    // Where the run's and the entries' states come from: by default the main window's own
+    // (its run progress and the engine's holds); another source may take their place here.
     void setRunStates(RunStateSource *source);
 
     // A snapshot of now; the entries are read anew only after something told of a change.
@@ -68,10 +67,8 @@ private:
     StatusServer *m_server = nullptr;
     Notifier *m_notifier = nullptr;
     std::unique_ptr<WatchEventDetector> m_events;
-    SignalRunStates *m_signalStates = nullptr;
     RunStateSource *m_states = nullptr;
     QLineEdit *m_stageName = nullptr;
-    QList<QPointer<QObject>> m_runList;
     QHash<Prompt *, QDateTime> m_promptSeen;
     QVector<StatusEntry> m_entries;
     int m_currentEntry = -1;

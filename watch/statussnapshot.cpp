@@ -107,6 +107,7 @@ QJsonObject statusJson(const StatusSnapshot &s)
     o.insert(QStringLiteral("state"), watchRunStateName(s.run));
     o.insert(QStringLiteral("held"), s.held == WatchHold::None ? QJsonValue(QJsonValue::Null)
                                                                  : QJsonValue(watchHoldName(s.held)));
+    o.insert(QStringLiteral("heldWhy"), s.held == WatchHold::None ? QJsonValue(QJsonValue::Null) : QJsonValue(s.heldWhy));
 
     if (s.current >= 0 && s.current < s.entries.size()) {
         const StatusEntry &e = s.entries.at(s.current);

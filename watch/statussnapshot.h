@@ -60,6 +60,7 @@ struct StatusSnapshot {
     QDateTime now;
     WatchRunState run = WatchRunState::Idle;
     WatchHold held = WatchHold::None;
+    QString heldWhy; // as the engine says it, in the program's language
     int current = -1;       // index into `entries` of the entry being executed; -1 none
     QString stage;
     QStringList waitingFor; // the holding flags that are on

@@ -8,7 +8,7 @@ vimbrel_library(vimbrel_watchcore CORE
     ${_d}/statussnapshot.cpp ${_d}/statussnapshot.h
     ${_d}/statuslog.cpp ${_d}/statuslog.h
     ${_d}/statusboard.cpp ${_d}/statusboard.h
-    ${_d}/runstates.cpp ${_d}/runstates.h
+    ${_d}/runstates.h
     ${_d}/watchevents.cpp ${_d}/watchevents.h
   LIBS Qt6::Core)
 vimbrel_library(vimbrel_watch CORE

@@ -1,6 +1,7 @@
 // The status service and the notifications of the main window during runs on our stand-in
 // server and target: what /api/status, /api/entries and /api/log say as the run goes
-// (prompts pending, held for the target, stopped, ended, an entry in error), and that each
+// (prompts pending, held for the target, back with the entry measured again, stopped, ended,
+// an entry in error), that they always say of each entry what the window shows, and that each
 // event reaches both a notification command and a receiver of POSTs.
 #include <QJsonArray>
 #include <QPushButton>
@@ -15,11 +16,13 @@
 #include "../e2e/runrig.h"
 #include "app/configstore.h"
 #include "app/tables.h"
+#include "exec/exec.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"
 #include "httpclient.h"
 #include "mainframe/body.h"
+#include "mainframe/runprogress.h"
 #include "mainframe/statusfeed.h"
 #include "schedule/scheduleedit.h"
 #include "watch/notifier.h"
@@ -82,6 +85,22 @@ QStringList entryStates(const QJsonObject &entries)
         out << v.toObject().value(QStringLiteral("state")).toString();
     return out;
 }
+
+// The states the window shows for its schedule, by the names the service gives them.
+QStringList windowStates(const Body &body)
+{
+    QStringList out;
+    for (ScheduleEdit *entry : body.schedule()) {
+        switch (body.runProgress()->state(entry)) {
+        case RunProgress::EntryState::NotRun: out << (entry->Exec->isChecked() ? "not-run" : "skipped"); break;
+        case RunProgress::EntryState::Measuring: out << "measuring"; break;
+        case RunProgress::EntryState::EndedWell: out << "ended-well"; break;
+        case RunProgress::EntryState::EndedWithError: out << "error"; break;
+        case RunProgress::EntryState::Stopped: out << "stopped"; break;
+        }
+    }
+    return out;
+}
 } // namespace
 
 class TestStatusLive : public QObject
@@ -89,7 +108,7 @@ class TestStatusLive : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void followsARunThatHoldsStopsAndEnds();
+    void followsARunThatHoldsComesBackStopsAndEnds();
     void tellsOfAnEntryInError();
     void cleanup();
 
@@ -100,6 +119,8 @@ private:
     quint16 port() const { return m_feed && m_feed->server() ? m_feed->server()->port() : 0; }
     QString state() const { return status().value(QStringLiteral("state")).toString(); }
     int confirmPrompts();
+    // The service says of each entry what the window shows (once its snapshot has caught up).
+    bool agreesWithTheWindow(QString *why) const;
 
     std::unique_ptr<Body> m_body;
     StatusFeed *m_feed = nullptr;
@@ -159,14 +180,32 @@ int TestStatusLive::confirmPrompts()
     return int(pending.size());
 }
 
-void TestStatusLive::followsARunThatHoldsStopsAndEnds()
+bool TestStatusLive::agreesWithTheWindow(QString *why) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const QStringList service = entryStates(entries());
+        const QStringList window = windowStates(*m_body);
+        if (service == window)
+            return true;
+        if (clock.elapsed() > StartMs) {
+            *why = QStringLiteral("the service says %1, the window %2").arg(service.join(u','), window.join(u','));
+            return false;
+        }
+        QTest::qWait(20);
+    }
+}
+
+void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
 {
     Rig rig;
     QVERIFY(rig.startServer());
     // The target drops after the first entry's Start, while the engine waits for its end.
     QVERIFY(rig.startTarget({QStringLiteral("--disconnect-after"), QStringLiteral("14")}));
-    // A beamtime that ends before the run can: the threat is told when the run starts.
-    const QString soon = QDateTime::currentDateTime().addSecs(120).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    // A beamtime that ends with this minute, before any entry can finish: the threat is told
+    // when the run starts, and again when the stopped run is resumed.
+    const QString soon = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     openWindow(rig, threeEntries(), {QStringLiteral("BEAMTIME_END ") + soon, QStringLiteral("NOTIFY_AHEAD_MIN 600")});
 
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -202,6 +241,8 @@ void TestStatusLive::followsARunThatHoldsStopsAndEnds()
     QCOMPARE(s.value(QStringLiteral("nextAction")).toObject().value(QStringLiteral("number")).toInt(), 3);
     QCOMPARE(entryStates(entries()), (QStringList{"measuring", "not-run", "not-run"}));
     QCOMPARE(entries().value(QStringLiteral("current")).toInt(), 1);
+    QString why;
+    QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
 
     // Held: the target is gone while the engine waits for the end of the measurement.
     QCOMPARE(confirmPrompts(), 3);
@@ -209,26 +250,58 @@ void TestStatusLive::followsARunThatHoldsStopsAndEnds()
     QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("held"), StartMs);
     s = status();
     QCOMPARE(s.value(QStringLiteral("held")).toString(), QStringLiteral("target"));
+    QCOMPARE(s.value(QStringLiteral("heldWhy")).toString(), Exec::targetAwayText());
     QVERIFY(!s.value(QStringLiteral("connection")).toObject().value(QStringLiteral("target")).toBool(true));
     QVERIFY(s.value(QStringLiteral("prompts")).toArray().isEmpty());
+    QCOMPARE(s.value(QStringLiteral("current")).toObject().value(QStringLiteral("number")).toInt(), 1);
+    QCOMPARE(entryStates(entries()), (QStringList{"measuring", "not-run", "not-run"}));
+    QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
 
-    // Back with a new target; the lost measurement never ends, so the operator stops.
+    // Back with a new target: the engine ends what it may still run and measures the first
+    // entry again from its first stage; the entry stays the one being measured.
     QVERIFY(rig.startTarget());
     QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("running"), StartMs);
+    s = status();
+    QVERIFY(s.value(QStringLiteral("held")).isNull());
+    QVERIFY(s.value(QStringLiteral("heldWhy")).isNull());
+    QCOMPARE(s.value(QStringLiteral("current")).toObject().value(QStringLiteral("number")).toInt(), 1);
+    QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs, 1));
+    QVERIFY(rig.waitForCommand(QStringLiteral("SetXafsFileName CuO_A"), 1, RunMs, 1));
+    QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
+
+    // The operator stops during the third entry, while its prompts wait for a person.
+    QElapsedTimer clock;
+    clock.start();
+    while (entries().value(QStringLiteral("current")).toInt() != 3 || m_body->prompter()->prompts().isEmpty()) {
+        QVERIFY2(clock.elapsed() < RunMs, qPrintable(entryStates(entries()).join(u',')));
+        if (entries().value(QStringLiteral("current")).toInt() != 3)
+            confirmPrompts();
+        QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
+        QTest::qWait(20);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!status().value(QStringLiteral("prompts")).toArray().isEmpty(), StartMs);
+    QCOMPARE(entryStates(entries()), (QStringList{"ended-well", "ended-well", "measuring"}));
+    QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
     m_body->findChild<QPushButton *>(QStringLiteral("Stop"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("stopped"), StartMs);
-    QCOMPARE(entryStates(entries()), (QStringList{"stopped", "not-run", "not-run"}));
+    QCOMPARE(entryStates(entries()), (QStringList{"ended-well", "ended-well", "stopped"}));
+    QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
+    s = status();
+    QVERIFY(s.value(QStringLiteral("current")).isNull());
+    QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("done")).toInt(), 2);
+    QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("stopped")).toInt(), 1);
 
     // Resumed from the entry's beginning, the run goes to its end.
     m_body->findChild<QRadioButton *>(QStringLiteral("ResumeFromInit"))->setChecked(true);
     m_body->findChild<QPushButton *>(QStringLiteral("Resume"))->click();
-    QElapsedTimer clock;
-    clock.start();
+    clock.restart();
     while (state() != QLatin1String("ended")) {
         QVERIFY2(clock.elapsed() < RunMs, qPrintable(status().value(QStringLiteral("state")).toString()));
         confirmPrompts();
+        QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
         QTest::qWait(20);
     }
+    QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
     s = status();
     QVERIFY(s.value(QStringLiteral("current")).isNull());
     QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("done")).toInt(), 3);
@@ -260,15 +333,17 @@ void TestStatusLive::followsARunThatHoldsStopsAndEnds()
             break;
     }
     QVERIFY(!lines.filter(QStringLiteral("Dorvak is not connected: the run holds")).isEmpty());
+    QVERIFY(!lines.filter(QStringLiteral("entry 1 is measured again from its first stage")).isEmpty());
     QVERIFY(!lines.filter(QStringLiteral("opening key file [[...]]")).isEmpty());
     QVERIFY(lines.filter(QStringLiteral("Pelmot.key")).isEmpty());
     QVERIFY(lines.filter(QStringLiteral("/examples/keys")).isEmpty());
 
-    // Every moment a person was needed was told, by the command and by the POSTs alike. The
-    // resumed run is threatened by the beamtime end again and foresees its actions again;
-    // it asks for the first entry's three changes and for gases and mirror before zinc.
-    const QStringList expected{"beamtime", "ahead", "prompt", "prompt", "prompt", "held", "back", "stopped",
-                               "beamtime", "ahead", "prompt", "prompt", "prompt", "prompt", "prompt", "ended"};
+    // Every moment a person was needed was told, by the command and by the POSTs alike: the
+    // first entry's three changes, the hold and the return, gases and mirror before zinc, the
+    // stop; the resumed run is threatened by the beamtime end again, asks for zinc's changes
+    // again (its action is due at once, so none is told ahead) and ends.
+    const QStringList expected{"beamtime", "ahead", "prompt", "prompt", "prompt", "held", "back", "prompt",
+                               "prompt", "stopped", "beamtime", "prompt", "prompt", "ended"};
     auto sorted = [](QStringList l) { l.sort(); return l; };
     QTRY_COMPARE_WITH_TIMEOUT(sorted(eventsInFile(m_eventsFile)), sorted(expected), StartMs);
     QTRY_COMPARE_WITH_TIMEOUT(sorted(m_receiver->events), sorted(expected), StartMs);

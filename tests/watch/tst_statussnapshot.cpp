@@ -91,12 +91,17 @@ void TestStatusSnapshot::runStateAndHold()
     StatusSnapshot s;
     s.run = WatchRunState(run);
     s.held = WatchHold(hold);
+    s.heldWhy = QStringLiteral("away");
     const QJsonObject o = statusJson(s);
     QCOMPARE(o.value(QStringLiteral("state")).toString(), state);
-    if (held.isEmpty())
+    // The engine's reason goes with a hold only; a reason left from before one is not shown.
+    if (held.isEmpty()) {
         QVERIFY(o.value(QStringLiteral("held")).isNull());
-    else
+        QVERIFY(o.value(QStringLiteral("heldWhy")).isNull());
+    } else {
         QCOMPARE(o.value(QStringLiteral("held")).toString(), held);
+        QCOMPARE(o.value(QStringLiteral("heldWhy")).toString(), QStringLiteral("away"));
+    }
 }
 
 void TestStatusSnapshot::currentEntryCarriesStageAndWaits()
