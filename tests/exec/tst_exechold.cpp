@@ -37,6 +37,26 @@ void confirmPrompts(EngineHarness &h)
     for (int t = 0; t < 3; ++t)
         h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
 }
+
+// After the Start: the three prompts come up, are confirmed, and the moves are sent.
+bool confirmPromptsUpToTheMoves(EngineHarness &h)
+{
+    if (!QTest::qWaitFor([&h] { return h.flag(Exec::ICGasesChanging); }))
+        return false;
+    confirmPrompts(h);
+    return h.waitForCommand(QStringLiteral("MoveSHolderTo 1"));
+}
+
+// The moves end, the block count is answered and the measurement is started, looking at
+// the commands from `from` on.
+bool endMovesUpToTheStart(EngineHarness &h, int from = 0)
+{
+    lowerMovesOf(h);
+    if (!h.waitForCommand(QStringLiteral("GetBlockNum"), from))
+        return false;
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    return h.waitForCommand(QStringLiteral("Start"), from);
+}
 } // namespace
 
 class TestExecHold : public QObject
@@ -148,13 +168,8 @@ void TestExecHold::startAfterAStopDuringMeasurementMeasures()
     h.addEntry(zincK());
     h.setTargetReady();
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    QVERIFY(endMovesUpToTheStart(h));
     h.post([&h] { h.exec->stop(true); });
     QVERIFY(h.waitForCommand(QStringLiteral("Stop")));
     QVERIFY(h.flag(Exec::InXafsMeas)); // the stop itself trusts the target to report the end
@@ -196,9 +211,7 @@ void TestExecHold::releaseFromThePanelAfterTheWarning()
     h.setTargetReady();
     QSignalSpy ended(h.exec, &Exec::entryEnded);
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
     h.post([&h] { h.exec->setMainThIsMoving(false); });
     if (heldAt != QLatin1String("holder")) {
         h.post([&h] { h.exec->setSHolderIsMoving(false); });
@@ -244,9 +257,7 @@ void TestExecHold::releaseBeforeTheWarningChangesNothing()
     h.addEntry(copperK());
     h.setTargetReady();
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
     QVERIFY(h.settle());
     const int before = int(h.recorder.commands.size());
     h.post([&h] { h.exec->releaseHold(); });
@@ -283,9 +294,7 @@ void TestExecHold::cancelledQuestionReleasesNothing()
     h.addEntry(copperK());
     h.setTargetReady();
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
     ExecCtrl *panel = h.exec->execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(!panel->releaseButton()->isHidden(), 10000);
     panel->releaseButton()->click();
@@ -323,15 +332,9 @@ void TestExecHold::comeBackMeasuresTheEntryAgain()
     QSignalSpy held(h.exec, &Exec::runHeld);
     QSignalSpy executing(h.exec, &Exec::executing);
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-    if (measuring) {
-        lowerMovesOf(h);
-        QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-        h.post([&h] { h.exec->setReceivedBlockNum(1); });
-        QVERIFY(h.waitForCommand(QStringLiteral("Start")));
-    }
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    if (measuring)
+        QVERIFY(endMovesUpToTheStart(h));
     QVERIFY(h.settle());
     const int before = int(h.recorder.commands.size());
     if (loss == QLatin1String("blink")) {
@@ -365,16 +368,12 @@ void TestExecHold::comeBackMeasuresTheEntryAgain()
     QCOMPARE(executing.size(), 1);
 
     // The entry goes on to its end and the run to the next entry.
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum"), before));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start"), before));
+    QVERIFY(endMovesUpToTheStart(h, before));
     h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 1);
 }
 
-// The end event came before the loss: the entry is not measured twice.
 // The end event came before the loss: the entry is not measured twice, and the next one moves.
 void TestExecHold::comeBackAfterTheEndGoesOnWithTheNextEntry()
 {
@@ -385,13 +384,8 @@ void TestExecHold::comeBackAfterTheEndGoesOnWithTheNextEntry()
     h.setTargetReady();
     QSignalSpy executing(h.exec, &Exec::executing);
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    QVERIFY(endMovesUpToTheStart(h));
     QVERIFY(h.settle());
     const int before = int(h.recorder.commands.size());
     // The end event and the loss are handled in one go, before the tick that would end the entry.
@@ -419,13 +413,8 @@ void TestExecHold::resumeAfterALossTellsTheTargetFirst()
     h.addEntry(copperK());
     h.setTargetReady();
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    QVERIFY(endMovesUpToTheStart(h));
     h.post([&h] { h.exec->setTargetIsReady(false); });
     QTRY_VERIFY(seen.lastStage().endsWith(QStringLiteral("waiting: Dorvak to connect")));
     h.post([&h] { h.exec->stop(true); });
@@ -450,13 +439,8 @@ void TestExecHold::nothingIsReleasedWhileTheTargetIsAway()
     h.addEntry(copperK());
     h.setTargetReady();
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    QVERIFY(endMovesUpToTheStart(h));
     h.post([&h] { h.exec->setTargetIsReady(false); });
     ExecCtrl *panel = h.exec->execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(panel->waitMsg().contains(QStringLiteral("\"In XAFS Meas\" has held the run since")), 10000);
