@@ -38,6 +38,19 @@ void confirmPrompts(EngineHarness &h)
         h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
 }
 
+// One copper entry started, the wait warning due after `warningSec` seconds.
+void startOneEntry(EngineHarness &h, int warningSec)
+{
+    h.inEngine([&h, warningSec] { h.exec->setWaitWarningSec(warningSec); });
+    h.addEntry(copperK());
+    h.setTargetReady();
+    h.start();
+}
+
+// What an entry begun again from its first stage sends: "Stop" first, then the edge and both moves.
+const QStringList BegunAgain{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679",
+                             "MoveSHolderTo 1"};
+
 // After the Start: the three prompts come up, are confirmed, and the moves are sent.
 bool confirmPromptsUpToTheMoves(EngineHarness &h)
 {
@@ -94,9 +107,7 @@ void TestExecHold::stageFieldSaysWhatTheRunWaitsFor()
 {
     EngineHarness h;
     Seen seen(h.exec);
-    h.addEntry(copperK());
-    h.setTargetReady();
-    h.start();
+    startOneEntry(h, 0);
     QTRY_COMPARE(seen.lastStage(), QStringLiteral("Initialize · waiting: IC gases prompt, mirror mode prompt, "
                                                   "monochromator mode prompt"));
     h.post([&h] { h.exec->noticedPromptOk(PromptICGases); });
@@ -253,10 +264,7 @@ void TestExecHold::releaseBeforeTheWarningChangesNothing()
 {
     EngineHarness h;
     Seen seen(h.exec);
-    h.inEngine([&h] { h.exec->setWaitWarningSec(600); });
-    h.addEntry(copperK());
-    h.setTargetReady();
-    h.start();
+    startOneEntry(h, 600);
     QVERIFY(confirmPromptsUpToTheMoves(h));
     QVERIFY(h.settle());
     const int before = int(h.recorder.commands.size());
@@ -274,10 +282,7 @@ void TestExecHold::releaseBeforeTheWarningChangesNothing()
 void TestExecHold::promptsAreNotReleasedFromThePanel()
 {
     EngineHarness h;
-    h.inEngine([&h] { h.exec->setWaitWarningSec(1); });
-    h.addEntry(copperK());
-    h.setTargetReady();
-    h.start();
+    startOneEntry(h, 1);
     ExecCtrl *panel = h.exec->execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(panel->waitMsg().contains(QStringLiteral("IC Gases Changing")), 10000);
     QVERIFY(panel->releaseButton()->isHidden());
@@ -290,10 +295,7 @@ void TestExecHold::promptsAreNotReleasedFromThePanel()
 void TestExecHold::cancelledQuestionReleasesNothing()
 {
     EngineHarness h;
-    h.inEngine([&h] { h.exec->setWaitWarningSec(1); });
-    h.addEntry(copperK());
-    h.setTargetReady();
-    h.start();
+    startOneEntry(h, 1);
     QVERIFY(confirmPromptsUpToTheMoves(h));
     ExecCtrl *panel = h.exec->execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(!panel->releaseButton()->isHidden(), 10000);
@@ -358,10 +360,8 @@ void TestExecHold::comeBackMeasuresTheEntryAgain()
         QTRY_COMPARE(held.size(), 2);
         QVERIFY(held.at(1).at(0).toString().isEmpty());
     }
-    QVERIFY(h.waitForCommands(before + 6));
-    QCOMPARE(h.commandsFrom(before).mid(0, 6),
-             (QStringList{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679",
-                          "MoveSHolderTo 1"}));
+    QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
+    QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
     QTRY_VERIFY(seen.logged(QStringLiteral("\"Stop\" is sent and entry 1 is measured again from its first stage.")));
     QVERIFY(!h.flag(Exec::InXafsMeas));
     QCOMPARE(prompts.size(), 3); // the beamline was set for this entry already
@@ -396,9 +396,8 @@ void TestExecHold::comeBackAfterTheEndGoesOnWithTheNextEntry()
     QTRY_VERIFY(seen.lastStage().endsWith(QStringLiteral("waiting: connection to Tarvo")));
     h.connected->store(true);
     h.setTargetReady();
-    QVERIFY(h.waitForCommands(before + 6));
-    QCOMPARE(h.commandsFrom(before).mid(0, 6), (QStringList{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
-                                                            "SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
+    QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
+    QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
     QTRY_VERIFY(seen.logged(QStringLiteral("entry 1 had ended, the run goes on with the next entry.")));
     QTRY_COMPARE(executing.size(), 2);
 }
@@ -423,9 +422,8 @@ void TestExecHold::resumeAfterALossTellsTheTargetFirst()
     QCoreApplication::processEvents();
     const int before = int(h.recorder.commands.size());
     h.post([&h] { h.exec->resume(Exec::ResumeFromNext); });
-    QVERIFY(h.waitForCommands(before + 6));
-    QCOMPARE(h.commandsFrom(before).mid(0, 6), (QStringList{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
-                                                            "SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
+    QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
+    QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
     QTRY_VERIFY(seen.logged(QStringLiteral("\"Stop\" is sent and entry 2 starts from its first stage.")));
 }
 
@@ -435,10 +433,7 @@ void TestExecHold::nothingIsReleasedWhileTheTargetIsAway()
 {
     EngineHarness h;
     Seen seen(h.exec);
-    h.inEngine([&h] { h.exec->setWaitWarningSec(1); });
-    h.addEntry(copperK());
-    h.setTargetReady();
-    h.start();
+    startOneEntry(h, 1);
     QVERIFY(confirmPromptsUpToTheMoves(h));
     QVERIFY(endMovesUpToTheStart(h));
     h.post([&h] { h.exec->setTargetIsReady(false); });
