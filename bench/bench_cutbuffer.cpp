@@ -13,7 +13,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include "app/configstore.h"
 #include "bench/schedulemaker.h"
 #include "mainframe/body.h"
 #include "mainframe/cutbuffer.h"
@@ -51,12 +50,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        setUpScheduleTables(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"));
-        ConfigStore &config = ConfigStore::instance();
-        config.set(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("0"), QStringLiteral(" 0"));
-        config.set(QStringLiteral("CSV_FILE_LOCATION"), m_dir.path(), QLatin1Char(' ') + m_dir.path());
-        m_schedule = m_dir.filePath(QStringLiteral("bench100.csv"));
-        QVERIFY(writeBenchSchedule(m_schedule, Rows));
+        m_schedule = setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"), m_dir.path(),
+                                      QStringLiteral("bench100.csv"), Rows);
+        QVERIFY(!m_schedule.isEmpty());
     }
 
     void repeatedLoadsWithClearOnLoad()

@@ -9,21 +9,14 @@
 
 #include <memory>
 
-#include "app/configstore.h"
-#include "app/tables.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
 #include "msgclient/tarvo.h"
 #include "tests/e2e/othernode.h"
 #include "tests/e2e/runrig.h"
-#include "xray/xraydatabase.h"
+#include "tests/e2e/windowconfig.h"
 
 namespace {
-void setConfig(const QString &key, const QString &value)
-{
-    ConfigStore::instance().set(key, value, QLatin1Char(' ') + value);
-}
-
 // The longest gap between two turns of the event loop while `until` is false.
 double longestStallMs(const std::function<bool()> &until, int limitMs)
 {
@@ -50,16 +43,10 @@ class BenchOtherNodes : public QObject
 private slots:
     void initTestCase()
     {
-        ConfigStore &config = ConfigStore::instance();
-        QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
-        setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
-        setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
-        setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
-        ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
-        QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+        QVERIFY(e2e::setUpWindowConfig());
         QVERIFY(m_rig.startServer());
-        setConfig(QStringLiteral("TARVO_PORT"), QString::number(m_rig.port()));
-        setConfig(QStringLiteral("CSV_FILE_LOCATION"), m_rig.path(QString()));
+        e2e::setConfig(QStringLiteral("TARVO_PORT"), QString::number(m_rig.port()));
+        e2e::setConfig(QStringLiteral("CSV_FILE_LOCATION"), m_rig.path(QString()));
         QVERIFY(e2e::logInAs(m_node, m_rig.port(), QStringLiteral("Dorvak"),
                              QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Dorvak.key")));
         m_body = std::make_unique<Body>();

@@ -1,5 +1,6 @@
 #include "bench/schedulemaker.h"
 
+#include <QDir>
 #include <QList>
 #include <cstdio>
 #include <memory>
@@ -56,4 +57,14 @@ bool writeBenchSchedule(const QString &path, int count)
         return false;
     }
     return true;
+}
+
+QString setUpWindowBench(const QString &configFile, const QString &folder, const QString &name, int count)
+{
+    setUpScheduleTables(configFile);
+    ConfigStore &config = ConfigStore::instance();
+    config.set(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("0"), QStringLiteral(" 0"));
+    config.set(QStringLiteral("CSV_FILE_LOCATION"), folder, QLatin1Char(' ') + folder);
+    const QString path = QDir(folder).filePath(name);
+    return writeBenchSchedule(path, count) ? path : QString();
 }

@@ -3,7 +3,7 @@ set(_faults_defs
   VIMBREL_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
   VIMBREL_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>"
   VIMBREL_FAULTS_CHILD="$<TARGET_FILE:faults-child>")
-set(_faults_headers ${CMAKE_CURRENT_LIST_DIR}/faultsbody.h ${CMAKE_CURRENT_LIST_DIR}/fakeserver.h
+set(_faults_headers ${CMAKE_CURRENT_LIST_DIR}/faultsbody.h ${CMAKE_CURRENT_LIST_DIR}/faultsrig.h ${CMAKE_CURRENT_LIST_DIR}/fakeserver.h
   ${CMAKE_CURRENT_LIST_DIR}/simprocesses.h)
 
 add_executable(faults-child ${CMAKE_CURRENT_LIST_DIR}/faults_child.cpp)

@@ -8,25 +8,12 @@
 #include <QThread>
 #include <QtTest>
 
-#include "faultsbody.h"
+#include "faultsrig.h"
 #include "mainframe/closeguard.h"
-#include "simprocesses.h"
 
 using namespace faults;
 
-namespace {
-QStringList commandsIn(const QString &transcript)
-{
-    static const QString prefix = QStringLiteral("Pelmot>Dorvak.remote ");
-    QStringList commands;
-    for (const QString &line : readAllText(transcript).split(QLatin1Char('\n')))
-        if (line.startsWith(prefix))
-            commands << line.mid(prefix.size());
-    return commands;
-}
-} // namespace
-
-class TestCloseDuringRun : public QObject
+class TestCloseDuringRun : public QObject, private FaultsRig
 {
     Q_OBJECT
 
@@ -40,58 +27,26 @@ private slots:
     void closeWhileIdleIsNotAsked();
 
 private:
-    void startRunUntilFirstMeasurement();
     // Closes the window as the operator does and waits for the question.
     QMessageBox *closeAndGetQuestion();
-    QString transcript() const { return m_dir.filePath(QStringLiteral("dorvak.txt")); }
-
-    QTemporaryDir m_dir;
-    QString m_keys;
-    std::unique_ptr<SimProcess> m_server;
-    std::unique_ptr<SimProcess> m_target;
-    std::unique_ptr<Program> m_program;
 };
 
 void TestCloseDuringRun::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(setUpProgram());
-    m_keys = m_dir.filePath(QStringLiteral("keys"));
-    writeKeys(m_keys, QStringLiteral("pelmot-key"), QStringLiteral("dorvak-key"));
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-    QFile schedule(m_dir.filePath(QStringLiteral("two.csv")));
-    QVERIFY(schedule.open(QIODevice::WriteOnly));
-    schedule.write(twoEntrySchedule());
+    // A quick scan of 40 s takes 8 s at this scale: time to close the window during it.
+    m_timeScale = 0.2;
+    m_targetLogsInAgain = false;
+    setUpRig();
 }
 
 void TestCloseDuringRun::init()
 {
-    m_server = std::make_unique<SimProcess>();
-    m_target = std::make_unique<SimProcess>();
-    QFile::remove(transcript());
+    newProcesses();
 }
 
 void TestCloseDuringRun::cleanup()
 {
-    m_program.reset();
-    m_target.reset();
-    m_server.reset();
-}
-
-void TestCloseDuringRun::startRunUntilFirstMeasurement()
-{
-    const quint16 port = startServer(*m_server, m_keys);
-    QVERIFY(port != 0);
-    // A quick scan of 40 s takes 8 s at this scale: time to close the window during it.
-    QVERIFY(startTarget(*m_target, port, m_keys + QStringLiteral("/Dorvak.key"), 0.2, transcript()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000);
-    pointClientAt(port, m_keys + QStringLiteral("/Pelmot.key"));
-    m_program = std::make_unique<Program>();
-    m_program->body->show();
-    QVERIFY(m_program->body->loadScheduleFile(m_dir.filePath(QStringLiteral("two.csv"))));
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
-    m_program->press("Go");
-    QTRY_VERIFY_WITH_TIMEOUT(commandsIn(transcript()).contains(QStringLiteral("Start")), 20000);
+    stopAll();
 }
 
 QMessageBox *TestCloseDuringRun::closeAndGetQuestion()
@@ -107,7 +62,7 @@ QMessageBox *TestCloseDuringRun::closeAndGetQuestion()
 
 void TestCloseDuringRun::confirmedCloseSendsStopAndEndsTheWorker()
 {
-    startRunUntilFirstMeasurement();
+    startRunUntilFirstMeasurement(true);
     if (QTest::currentTestFailed())
         return;
     QSignalSpy closed(m_program->body.get(), &Body::closed);
@@ -135,7 +90,7 @@ void TestCloseDuringRun::confirmedCloseSendsStopAndEndsTheWorker()
 
 void TestCloseDuringRun::cancelledCloseLetsTheRunEnd()
 {
-    startRunUntilFirstMeasurement();
+    startRunUntilFirstMeasurement(true);
     if (QTest::currentTestFailed())
         return;
     QMessageBox *question = closeAndGetQuestion();

@@ -6,12 +6,11 @@
 #include <QtTest>
 
 #include "fakeserver.h"
-#include "faultsbody.h"
-#include "simprocesses.h"
+#include "faultsrig.h"
 
 using namespace faults;
 
-class TestFaultsNetwork : public QObject
+class TestFaultsNetwork : public QObject, private FaultsRig
 {
     Q_OBJECT
 
@@ -25,70 +24,25 @@ private slots:
     void targetKilledMidMeasurement();
 
 private:
-    // Server, target and main window up, the schedule loaded and started; returns when the
-    // target has taken the Start of the first entry.
-    void startRunUntilFirstMeasurement();
-    void startServerAndTarget();
     // Stop, then Resume from the beginning of the entry, and wait for the schedule's end.
     void resumeToTheEnd();
-    QString transcript(int n) const { return m_dir.filePath(QStringLiteral("dorvak-%1.txt").arg(n)); }
-
-    QTemporaryDir m_dir;
-    QString m_keys;
-    quint16 m_port = 0;
-    std::unique_ptr<SimProcess> m_server;
-    std::unique_ptr<SimProcess> m_target;
-    std::unique_ptr<Program> m_program;
 };
 
 void TestFaultsNetwork::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(setUpProgram());
-    m_keys = m_dir.filePath(QStringLiteral("keys"));
-    writeKeys(m_keys, QStringLiteral("pelmot-key"), QStringLiteral("dorvak-key"));
-    QVERIFY(QDir::setCurrent(m_dir.path())); // log and history files of the program land here
-    QFile schedule(m_dir.filePath(QStringLiteral("two.csv")));
-    QVERIFY(schedule.open(QIODevice::WriteOnly));
-    schedule.write(twoEntrySchedule());
+    setUpRig();
 }
 
 void TestFaultsNetwork::init()
 {
-    m_server = std::make_unique<SimProcess>();
-    m_target = std::make_unique<SimProcess>();
+    newProcesses();
 }
 
 void TestFaultsNetwork::cleanup()
 {
-    m_program.reset();
-    m_target.reset();
-    m_server.reset();
+    stopAll();
 }
 
-void TestFaultsNetwork::startServerAndTarget()
-{
-    m_port = startServer(*m_server, m_keys);
-    QVERIFY(m_port != 0);
-    // A quick scan of 40 s takes 2 s at this scale; the target logs in again after a loss.
-    QVERIFY(startTarget(*m_target, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(1), true));
-    QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000);
-    pointClientAt(m_port, m_keys + QStringLiteral("/Pelmot.key"));
-}
-
-void TestFaultsNetwork::startRunUntilFirstMeasurement()
-{
-    startServerAndTarget();
-    if (QTest::currentTestFailed())
-        return;
-    m_program = std::make_unique<Program>();
-    QVERIFY(m_program->body->loadScheduleFile(m_dir.filePath(QStringLiteral("two.csv"))));
-    QCOMPARE(m_program->body->schedule().size(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
-    m_program->press("Go");
-    QTRY_VERIFY_WITH_TIMEOUT(readAllText(transcript(1)).contains(QStringLiteral("Dorvak.remote Start")), 20000);
-    QCOMPARE(m_program->currentNo(), QStringLiteral("1"));
-}
 
 void TestFaultsNetwork::resumeToTheEnd()
 {

@@ -8,25 +8,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "faultsbody.h"
+#include "faultsrig.h"
 #include "mainframe/runplanview.h"
-#include "simprocesses.h"
 
 using namespace faults;
 
 namespace {
 const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
-
-// The commands a target received, in order, as the text after "Pelmot>Dorvak.remote ".
-QStringList commandsIn(const QString &transcript)
-{
-    static const QString prefix = QStringLiteral("Pelmot>Dorvak.remote ");
-    QStringList commands;
-    for (const QString &line : readAllText(transcript).split(QLatin1Char('\n')))
-        if (line.startsWith(prefix))
-            commands << line.mid(prefix.size());
-    return commands;
-}
 
 int countOf(const QStringList &commands, const QString &command)
 {
@@ -47,7 +35,7 @@ QStringList milestones(const QStringList &commands)
 }
 } // namespace
 
-class TestFaultsRestart : public QObject
+class TestFaultsRestart : public QObject, private FaultsRig
 {
     Q_OBJECT
 
@@ -67,70 +55,23 @@ private:
     // The commands after the target came back: "Stop" first, then the first entry from its
     // first stage, then the second, and "Stop" at the end.
     void checkMeasuredAgain(const QString &transcriptPath, int from = 0);
-    void startServerAndTarget();
-    // Server, target and main window up, the schedule loaded and started; returns when the
-    // target has taken the Start of the first entry.
-    void startRunUntilFirstMeasurement();
-    QString transcript(int n) const { return m_dir.filePath(QStringLiteral("dorvak-%1.txt").arg(n)); }
-
-    QTemporaryDir m_dir;
-    QString m_keys;
-    quint16 m_port = 0;
-    std::unique_ptr<SimProcess> m_server;
-    std::unique_ptr<SimProcess> m_target;
-    std::unique_ptr<Program> m_program;
 };
 
 void TestFaultsRestart::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(setUpProgram());
-    m_keys = m_dir.filePath(QStringLiteral("keys"));
-    writeKeys(m_keys, QStringLiteral("pelmot-key"), QStringLiteral("dorvak-key"));
-    QVERIFY(QDir::setCurrent(m_dir.path())); // log and history files of the program land here
-    QFile schedule(m_dir.filePath(QStringLiteral("two.csv")));
-    QVERIFY(schedule.open(QIODevice::WriteOnly));
-    schedule.write(twoEntrySchedule());
+    setUpRig();
 }
 
 void TestFaultsRestart::init()
 {
-    m_server = std::make_unique<SimProcess>();
-    m_target = std::make_unique<SimProcess>();
-    for (int n = 1; n <= 3; ++n)
-        QFile::remove(transcript(n));
+    newProcesses();
 }
 
 void TestFaultsRestart::cleanup()
 {
-    m_program.reset();
-    m_target.reset();
-    m_server.reset();
+    stopAll();
 }
 
-void TestFaultsRestart::startServerAndTarget()
-{
-    m_port = startServer(*m_server, m_keys);
-    QVERIFY(m_port != 0);
-    // A quick scan of 40 s takes 2 s at this scale; the target logs in again after a loss.
-    QVERIFY(startTarget(*m_target, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(1), true));
-    QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000);
-    pointClientAt(m_port, m_keys + QStringLiteral("/Pelmot.key"));
-}
-
-void TestFaultsRestart::startRunUntilFirstMeasurement()
-{
-    startServerAndTarget();
-    if (QTest::currentTestFailed())
-        return;
-    m_program = std::make_unique<Program>();
-    QVERIFY(m_program->body->loadScheduleFile(m_dir.filePath(QStringLiteral("two.csv"))));
-    QCOMPARE(m_program->body->schedule().size(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
-    m_program->press("Go");
-    QTRY_VERIFY_WITH_TIMEOUT(commandsIn(transcript(1)).contains(QStringLiteral("Start")), 20000);
-    QCOMPARE(m_program->currentNo(), QStringLiteral("1"));
-}
 
 // The target is lost during a measurement, so its end event never comes. The operator stops
 // the run, the target is started again, and Start runs the schedule from its first stage.

@@ -5,24 +5,17 @@
 
 #include <memory>
 
-#include "app/configstore.h"
-#include "app/tables.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
 #include "msgclient/tarvo.h"
 #include "othernode.h"
 #include "runrig.h"
-#include "xray/xraydatabase.h"
+#include "windowconfig.h"
 
 using namespace e2e;
 
 namespace
 {
-void setConfig(const QString &key, const QString &value)
-{
-    ConfigStore::instance().set(key, value, QLatin1Char(' ') + value);
-}
-
 qsizetype longestLine(const QString &text)
 {
     qsizetype longest = 0;
@@ -52,13 +45,7 @@ private:
 
 void TestOtherNodes::initTestCase()
 {
-    ConfigStore &config = ConfigStore::instance();
-    QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
-    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
-    setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
-    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
-    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
-    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+    QVERIFY(setUpWindowConfig());
 }
 
 void TestOtherNodes::cleanup()

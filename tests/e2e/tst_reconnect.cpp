@@ -6,24 +6,14 @@
 
 #include <memory>
 
-#include "app/configstore.h"
-#include "app/tables.h"
 #include "exec/execctrl.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
 #include "msgclient/tarvo.h"
 #include "runrig.h"
-#include "xray/xraydatabase.h"
+#include "windowconfig.h"
 
 using namespace e2e;
-
-namespace
-{
-void setConfig(const QString &key, const QString &value)
-{
-    ConfigStore::instance().set(key, value, QLatin1Char(' ') + value);
-}
-} // namespace
 
 class TestReconnect : public QObject
 {
@@ -46,15 +36,9 @@ private:
 
 void TestReconnect::initTestCase()
 {
-    ConfigStore &config = ConfigStore::instance();
-    QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
-    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
-    setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
-    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
+    QVERIFY(setUpWindowConfig());
     setConfig(QStringLiteral("TARVO_RECONNECT_SEC"), QStringLiteral("0.2"));
     setConfig(QStringLiteral("TARVO_RECONNECT_MAX_SEC"), QStringLiteral("1"));
-    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
-    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
 }
 
 void TestReconnect::cleanup()

@@ -9,15 +9,13 @@
 
 #include <memory>
 
-#include "app/configstore.h"
-#include "app/tables.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"
 #include "mainframe/body.h"
 #include "runrig.h"
 #include "schedule/scheduleedit.h"
-#include "xray/xraydatabase.h"
+#include "windowconfig.h"
 
 using namespace e2e;
 
@@ -26,11 +24,6 @@ namespace
 const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
 const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
 const QString StoppedStyle = QStringLiteral("background-color: rgb(255, 214, 150);");
-
-void setConfig(const QString &key, const QString &value)
-{
-    ConfigStore::instance().set(key, value, QLatin1Char(' ') + value);
-}
 
 // The commands that show where a run went: entries begun, moves, starts and stops.
 QStringList milestones(const QStringList &commands)
@@ -83,14 +76,7 @@ private:
 
 void TestRunControl::initTestCase()
 {
-    ConfigStore &config = ConfigStore::instance();
-    QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
-    setConfig(QStringLiteral("KEY_ON_TARVO"),
-              QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
-    setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
-    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
-    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
-    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+    QVERIFY(setUpWindowConfig());
 }
 
 void TestRunControl::cleanup()

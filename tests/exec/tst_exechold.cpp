@@ -37,6 +37,39 @@ void confirmPrompts(EngineHarness &h)
     for (int t = 0; t < 3; ++t)
         h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
 }
+
+// One copper entry started, the wait warning due after `warningSec` seconds.
+void startOneEntry(EngineHarness &h, int warningSec)
+{
+    h.inEngine([&h, warningSec] { h.exec->setWaitWarningSec(warningSec); });
+    h.addEntry(copperK());
+    h.setTargetReady();
+    h.start();
+}
+
+// What an entry begun again from its first stage sends: "Stop" first, then the edge and both moves.
+const QStringList BegunAgain{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679",
+                             "MoveSHolderTo 1"};
+
+// After the Start: the three prompts come up, are confirmed, and the moves are sent.
+bool confirmPromptsUpToTheMoves(EngineHarness &h)
+{
+    if (!QTest::qWaitFor([&h] { return h.flag(Exec::ICGasesChanging); }))
+        return false;
+    confirmPrompts(h);
+    return h.waitForCommand(QStringLiteral("MoveSHolderTo 1"));
+}
+
+// The moves end, the block count is answered and the measurement is started, looking at
+// the commands from `from` on.
+bool endMovesUpToTheStart(EngineHarness &h, int from = 0)
+{
+    lowerMovesOf(h);
+    if (!h.waitForCommand(QStringLiteral("GetBlockNum"), from))
+        return false;
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    return h.waitForCommand(QStringLiteral("Start"), from);
+}
 } // namespace
 
 class TestExecHold : public QObject
@@ -74,9 +107,7 @@ void TestExecHold::stageFieldSaysWhatTheRunWaitsFor()
 {
     EngineHarness h;
     Seen seen(h.exec);
-    h.addEntry(copperK());
-    h.setTargetReady();
-    h.start();
+    startOneEntry(h, 0);
     QTRY_COMPARE(seen.lastStage(), QStringLiteral("Initialize · waiting: IC gases prompt, mirror mode prompt, "
                                                   "monochromator mode prompt"));
     h.post([&h] { h.exec->noticedPromptOk(PromptICGases); });
@@ -148,13 +179,8 @@ void TestExecHold::startAfterAStopDuringMeasurementMeasures()
     h.addEntry(zincK());
     h.setTargetReady();
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    QVERIFY(endMovesUpToTheStart(h));
     h.post([&h] { h.exec->stop(true); });
     QVERIFY(h.waitForCommand(QStringLiteral("Stop")));
     QVERIFY(h.flag(Exec::InXafsMeas)); // the stop itself trusts the target to report the end
@@ -196,9 +222,7 @@ void TestExecHold::releaseFromThePanelAfterTheWarning()
     h.setTargetReady();
     QSignalSpy ended(h.exec, &Exec::entryEnded);
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
     h.post([&h] { h.exec->setMainThIsMoving(false); });
     if (heldAt != QLatin1String("holder")) {
         h.post([&h] { h.exec->setSHolderIsMoving(false); });
@@ -240,13 +264,8 @@ void TestExecHold::releaseBeforeTheWarningChangesNothing()
 {
     EngineHarness h;
     Seen seen(h.exec);
-    h.inEngine([&h] { h.exec->setWaitWarningSec(600); });
-    h.addEntry(copperK());
-    h.setTargetReady();
-    h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    startOneEntry(h, 600);
+    QVERIFY(confirmPromptsUpToTheMoves(h));
     QVERIFY(h.settle());
     const int before = int(h.recorder.commands.size());
     h.post([&h] { h.exec->releaseHold(); });
@@ -263,10 +282,7 @@ void TestExecHold::releaseBeforeTheWarningChangesNothing()
 void TestExecHold::promptsAreNotReleasedFromThePanel()
 {
     EngineHarness h;
-    h.inEngine([&h] { h.exec->setWaitWarningSec(1); });
-    h.addEntry(copperK());
-    h.setTargetReady();
-    h.start();
+    startOneEntry(h, 1);
     ExecCtrl *panel = h.exec->execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(panel->waitMsg().contains(QStringLiteral("IC Gases Changing")), 10000);
     QVERIFY(panel->releaseButton()->isHidden());
@@ -279,13 +295,8 @@ void TestExecHold::promptsAreNotReleasedFromThePanel()
 void TestExecHold::cancelledQuestionReleasesNothing()
 {
     EngineHarness h;
-    h.inEngine([&h] { h.exec->setWaitWarningSec(1); });
-    h.addEntry(copperK());
-    h.setTargetReady();
-    h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
+    startOneEntry(h, 1);
+    QVERIFY(confirmPromptsUpToTheMoves(h));
     ExecCtrl *panel = h.exec->execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(!panel->releaseButton()->isHidden(), 10000);
     panel->releaseButton()->click();
@@ -323,15 +334,9 @@ void TestExecHold::comeBackMeasuresTheEntryAgain()
     QSignalSpy held(h.exec, &Exec::runHeld);
     QSignalSpy executing(h.exec, &Exec::executing);
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-    if (measuring) {
-        lowerMovesOf(h);
-        QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-        h.post([&h] { h.exec->setReceivedBlockNum(1); });
-        QVERIFY(h.waitForCommand(QStringLiteral("Start")));
-    }
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    if (measuring)
+        QVERIFY(endMovesUpToTheStart(h));
     QVERIFY(h.settle());
     const int before = int(h.recorder.commands.size());
     if (loss == QLatin1String("blink")) {
@@ -355,26 +360,20 @@ void TestExecHold::comeBackMeasuresTheEntryAgain()
         QTRY_COMPARE(held.size(), 2);
         QVERIFY(held.at(1).at(0).toString().isEmpty());
     }
-    QVERIFY(h.waitForCommands(before + 6));
-    QCOMPARE(h.commandsFrom(before).mid(0, 6),
-             (QStringList{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679",
-                          "MoveSHolderTo 1"}));
+    QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
+    QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
     QTRY_VERIFY(seen.logged(QStringLiteral("\"Stop\" is sent and entry 1 is measured again from its first stage.")));
     QVERIFY(!h.flag(Exec::InXafsMeas));
     QCOMPARE(prompts.size(), 3); // the beamline was set for this entry already
     QCOMPARE(executing.size(), 1);
 
     // The entry goes on to its end and the run to the next entry.
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum"), before));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start"), before));
+    QVERIFY(endMovesUpToTheStart(h, before));
     h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 1);
 }
 
-// The end event came before the loss: the entry is not measured twice.
 // The end event came before the loss: the entry is not measured twice, and the next one moves.
 void TestExecHold::comeBackAfterTheEndGoesOnWithTheNextEntry()
 {
@@ -385,13 +384,8 @@ void TestExecHold::comeBackAfterTheEndGoesOnWithTheNextEntry()
     h.setTargetReady();
     QSignalSpy executing(h.exec, &Exec::executing);
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    QVERIFY(endMovesUpToTheStart(h));
     QVERIFY(h.settle());
     const int before = int(h.recorder.commands.size());
     // The end event and the loss are handled in one go, before the tick that would end the entry.
@@ -402,9 +396,8 @@ void TestExecHold::comeBackAfterTheEndGoesOnWithTheNextEntry()
     QTRY_VERIFY(seen.lastStage().endsWith(QStringLiteral("waiting: connection to Tarvo")));
     h.connected->store(true);
     h.setTargetReady();
-    QVERIFY(h.waitForCommands(before + 6));
-    QCOMPARE(h.commandsFrom(before).mid(0, 6), (QStringList{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
-                                                            "SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
+    QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
+    QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
     QTRY_VERIFY(seen.logged(QStringLiteral("entry 1 had ended, the run goes on with the next entry.")));
     QTRY_COMPARE(executing.size(), 2);
 }
@@ -419,13 +412,8 @@ void TestExecHold::resumeAfterALossTellsTheTargetFirst()
     h.addEntry(copperK());
     h.setTargetReady();
     h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    QVERIFY(endMovesUpToTheStart(h));
     h.post([&h] { h.exec->setTargetIsReady(false); });
     QTRY_VERIFY(seen.lastStage().endsWith(QStringLiteral("waiting: Dorvak to connect")));
     h.post([&h] { h.exec->stop(true); });
@@ -434,9 +422,8 @@ void TestExecHold::resumeAfterALossTellsTheTargetFirst()
     QCoreApplication::processEvents();
     const int before = int(h.recorder.commands.size());
     h.post([&h] { h.exec->resume(Exec::ResumeFromNext); });
-    QVERIFY(h.waitForCommands(before + 6));
-    QCOMPARE(h.commandsFrom(before).mid(0, 6), (QStringList{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
-                                                            "SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
+    QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
+    QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
     QTRY_VERIFY(seen.logged(QStringLiteral("\"Stop\" is sent and entry 2 starts from its first stage.")));
 }
 
@@ -446,17 +433,9 @@ void TestExecHold::nothingIsReleasedWhileTheTargetIsAway()
 {
     EngineHarness h;
     Seen seen(h.exec);
-    h.inEngine([&h] { h.exec->setWaitWarningSec(1); });
-    h.addEntry(copperK());
-    h.setTargetReady();
-    h.start();
-    QTRY_VERIFY(h.flag(Exec::ICGasesChanging));
-    confirmPrompts(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
-    lowerMovesOf(h);
-    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
-    h.post([&h] { h.exec->setReceivedBlockNum(1); });
-    QVERIFY(h.waitForCommand(QStringLiteral("Start")));
+    startOneEntry(h, 1);
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    QVERIFY(endMovesUpToTheStart(h));
     h.post([&h] { h.exec->setTargetIsReady(false); });
     ExecCtrl *panel = h.exec->execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(panel->waitMsg().contains(QStringLiteral("\"In XAFS Meas\" has held the run since")), 10000);

@@ -13,6 +13,7 @@
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
+#include "tests/filedir.h"
 #include "xray/units.h"
 
 class TestExecSchedule : public QObject
@@ -56,6 +57,15 @@ static ScheduleEdit *copperEntry(const QString &holder = QStringLiteral("1"))
     auto *e = new ScheduleEdit;
     e->HolderNo->setText(holder);
     e->validate();
+    return e;
+}
+
+// A copper entry whose blocks come from the file at `path`.
+static ScheduleEdit *blockFileEntry(const QString &path)
+{
+    ScheduleEdit *e = copperEntry();
+    e->BlockDefType->setCurrentIndex(1);
+    e->BlockDefFile->setText(path);
     return e;
 }
 
@@ -151,16 +161,12 @@ void TestExecSchedule::userBlocksOfARealEntry()
 void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
 {
     // The file's count, unit and times are what goes out, not the entry's fields before the load.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("two.prm"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("N 2\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\nQB 2 9.1 0 0\nSN 1\nSB 0 8 10 1\nSB 1 9 0 0\n");
-    file.close();
+    FileDir dir;
+    const QString path = dir.write(QStringLiteral("two.prm"), "N 2\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\n"
+                                                              "QB 2 9.1 0 0\nSN 1\nSB 0 8 10 1\nSB 1 9 0 0\n");
+    QVERIFY(!path.isEmpty());
     EngineHarness h;
-    std::unique_ptr<ScheduleEdit> e(copperEntry());
-    e->BlockDefType->setCurrentIndex(1);
-    e->BlockDefFile->setText(path);
+    std::unique_ptr<ScheduleEdit> e(blockFileEntry(path));
     QCOMPARE(e->Blocks->value(), 1);
     runToMoves(h, {e.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
@@ -176,16 +182,11 @@ void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
 
 void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("gone.prm"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("QN 2\nQB 0 8700 20 4\nQB 1 8900 50 6\nQB 2 9100 0 0\n");
-    file.close();
+    FileDir dir;
+    const QString path = dir.write(QStringLiteral("gone.prm"), "QN 2\nQB 0 8700 20 4\nQB 1 8900 50 6\nQB 2 9100 0 0\n");
+    QVERIFY(!path.isEmpty());
     EngineHarness h;
-    std::unique_ptr<ScheduleEdit> e(copperEntry());
-    e->BlockDefType->setCurrentIndex(1);
-    e->BlockDefFile->setText(path);
+    std::unique_ptr<ScheduleEdit> e(blockFileEntry(path));
     e->validate();
     QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join(u'\n'))); // Start takes it
     QSignalSpy ended(h.exec, &Exec::entryEnded);

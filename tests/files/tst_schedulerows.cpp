@@ -8,6 +8,7 @@
 #include "app/tables.h"
 #include "files/csv.h"
 #include "schedule/scheduleedit.h"
+#include "tests/filedir.h"
 #include "xray/xraydatabase.h"
 
 namespace
@@ -33,8 +34,7 @@ private slots:
     void rowsPastTheLimitAreCounted();
 
 private:
-    QString writeFile(const QString &name, const QByteArray &content);
-    QTemporaryDir m_dir;
+    FileDir m_dir;
 };
 
 void TestScheduleRows::initTestCase()
@@ -46,24 +46,14 @@ void TestScheduleRows::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-QString TestScheduleRows::writeFile(const QString &name, const QByteArray &content)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    file.write(content);
-    return path;
-}
-
 void TestScheduleRows::cutLineIsAnErrorNamingItsLine()
 {
     // A ZnO entry cut part-way must not run with the defaults of a new entry (copper).
-    const QString path = writeFile(QStringLiteral("cut.csv"),
-                                   "# two entries\n"
-                                   "1,Cu,c,,cu.dat,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,60,4,eV\n"
-                                   "\n"
-                                   "2,ZnO,second,Zn foil,zn.dat\n");
+    const QString path = m_dir.write(QStringLiteral("cut.csv"),
+                                     "# two entries\n"
+                                     "1,Cu,c,,cu.dat,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,60,4,eV\n"
+                                     "\n"
+                                     "2,ZnO,second,Zn foil,zn.dat\n");
     Csv csv;
     Entries e;
     QVERIFY(csv.readCsv(path, e.list));
@@ -133,10 +123,10 @@ void TestScheduleRows::uncheckedMarkBelongsToTheNextRowOnly()
 {
     const QByteArray row = "1,Cu,c,,cu.dat,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,60,4,eV\n";
     const QString path =
-        writeFile(QStringLiteral("marks.csv"),
-                  "#Exec unchecked\n" + row +               // unchecked
-                      "#Exec unchecked\n# a note\n" + row + // the note came between
-                      row + "#Exec unchecked\n");           // a mark at the end
+        m_dir.write(QStringLiteral("marks.csv"),
+                    "#Exec unchecked\n" + row +               // unchecked
+                        "#Exec unchecked\n# a note\n" + row + // the note came between
+                        row + "#Exec unchecked\n");           // a mark at the end
     Csv csv;
     Entries loaded;
     QVERIFY(csv.readCsv(path, loaded.list));
@@ -174,10 +164,10 @@ void TestScheduleRows::loadReportNamesWhatWasNotTaken()
         "kind,entry,sample id,holder,element-edge,data file,start,end,duration s,"
         "estimate s,result,message\n"
         "entry,1,CuFoil,1,Cu-K,rec_cu1,2026-01-01 10:00:00,2026-01-01 10:05:00,300,,ended well,\n";
-    const QString path = writeFile(QStringLiteral("mixed.csv"),
-                                   "# my schedule\n" + row + "\"#2\",ZnO\n" +
-                                       QByteArray(Csv::MaxLineLength + 10, 'x') +
-                                       "\n#Exec unchecked\n" + row + report + ",S3,cut\n");
+    const QString path = m_dir.write(QStringLiteral("mixed.csv"),
+                                     "# my schedule\n" + row + "\"#2\",ZnO\n" +
+                                         QByteArray(Csv::MaxLineLength + 10, 'x') +
+                                         "\n#Exec unchecked\n" + row + report + ",S3,cut\n");
     Csv csv;
     Entries loaded;
     QVERIFY(csv.readCsv(path, loaded.list));
@@ -194,7 +184,7 @@ void TestScheduleRows::loadReportNamesWhatWasNotTaken()
                  QStringLiteral("Lines that are no schedule rows, not loaded: 2 (lines 7-8)"),
                  QStringLiteral("Lines longer than 1 MiB, not loaded: 1 (lines 4)")}));
     // A new read starts a new report.
-    QVERIFY(csv.readCsv(writeFile(QStringLiteral("plain.csv"), row), loaded.list));
+    QVERIFY(csv.readCsv(m_dir.write(QStringLiteral("plain.csv"), row), loaded.list));
     QVERIFY(csv.loadReport().isEmpty());
 }
 
@@ -208,7 +198,7 @@ void TestScheduleRows::rowsPastTheLimitAreCounted()
     QCOMPARE(csv.entryLimit(), Csv::MaxEntries);
     csv.setEntryLimit(20);
     Entries loaded;
-    QVERIFY(csv.readCsv(writeFile(QStringLiteral("many.csv"), rows), loaded.list));
+    QVERIFY(csv.readCsv(m_dir.write(QStringLiteral("many.csv"), rows), loaded.list));
     QCOMPARE(loaded.list.size(), 20);
     QCOMPARE(loaded.list.last()->HolderNo->text(), QStringLiteral("20"));
     const CsvLoadReport &r = csv.loadReport();

@@ -13,8 +13,7 @@
 #include <memory>
 
 #include "../e2e/runrig.h"
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "../e2e/windowconfig.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"
@@ -23,7 +22,6 @@
 #include "mainframe/runprogress.h"
 #include "mainframe/runrecorder.h"
 #include "schedule/scheduleedit.h"
-#include "xray/xraydatabase.h"
 
 namespace runview
 {
@@ -33,23 +31,9 @@ inline const QString ErrorStyle = QStringLiteral("background-color: rgb(255, 192
 inline const QString StoppedStyle = QStringLiteral("background-color: rgb(255, 214, 150);");
 using State = RunProgress::EntryState;
 
-inline void setConfig(const QString &key, const QString &value)
-{
-    ConfigStore::instance().set(key, value, QLatin1Char(' ') + value);
-}
-
+using e2e::setConfig;
 // The example configuration and tables, the client pointed at 127.0.0.1.
-inline bool setUpConfig()
-{
-    ConfigStore &config = ConfigStore::instance();
-    if (!config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")))
-        return false;
-    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
-    setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
-    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
-    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
-    return XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt"));
-}
+inline bool setUpConfig() { return e2e::setUpWindowConfig(); }
 
 // A main window on the rig's server with `rows` loaded, the target seen ready.
 inline std::unique_ptr<Body> openWindow(e2e::Rig &rig, const QStringList &rows)

@@ -37,12 +37,36 @@ private:
             && m_body->execCtrl()->isOn(ExecCtrl::InXAFSMeas);
     }
 
+    // Server and target up, the window open on `rows` and Start pressed; true once the first
+    // entry is being measured.
+    bool startMeasuringTheFirst(Rig &rig, const QStringList &rows);
+    // threeEntries() with the first a step scan of several seconds.
+    static QStringList stepScanFirst()
+    {
+        QStringList rows = threeEntries();
+        rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
+                      QStringLiteral("Step"));
+        return rows;
+    }
+
     std::unique_ptr<Body> m_body;
 };
 
 void TestRunView::initTestCase() { QVERIFY(setUpConfig()); }
 
 void TestRunView::cleanup() { m_body.reset(); }
+
+bool TestRunView::startMeasuringTheFirst(Rig &rig, const QStringList &rows)
+{
+    if (!rig.startServer() || !rig.startTarget())
+        return false;
+    m_body = openWindow(rig, rows);
+    if (!m_body)
+        return false;
+    widget<QPushButton>(m_body.get(), "Go")->click();
+    ScheduleEdit *first = m_body->schedule().first();
+    return waitFor(m_body.get(), [&] { return startsSent(rig) == 1 && measuring(first); });
+}
 
 void TestRunView::eachEntryKeepsHowItEnded()
 {
@@ -113,21 +137,13 @@ void TestRunView::eachEntryKeepsHowItEnded()
 void TestRunView::progressFollowsTheEntry()
 {
     Rig rig;
-    QVERIFY(rig.startServer());
-    QVERIFY(rig.startTarget());
-    QStringList rows = threeEntries();
-    rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
-                  QStringLiteral("Step"));
+    QStringList rows = stepScanFirst();
     rows[1] = row(QStringLiteral("1"), QStringLiteral("CuO B"), QStringLiteral("Cu"), QStringLiteral("CuO_B"),
                   QStringLiteral("Step"));
-    m_body = openWindow(rig, rows);
-    QVERIFY(m_body);
+    QVERIFY(startMeasuringTheFirst(rig, rows));
     Body *b = m_body.get();
     const QList<ScheduleEdit *> es = b->schedule();
     ScheduleEdit *a = es[0], *bEntry = es[1], *c = es[2];
-
-    widget<QPushButton>(b, "Go")->click();
-    QVERIFY(waitFor(b, [&] { return startsSent(rig) == 1 && measuring(a); }));
 
     // A new entry above the one being measured: the colour and the number stay with it.
     widget<QPushButton>(b, "NewAtTop")->click();
@@ -182,17 +198,9 @@ void TestRunView::startDuringARunIsIgnored()
 {
     QFETCH(bool, invalidEntry);
     Rig rig;
-    QVERIFY(rig.startServer());
-    QVERIFY(rig.startTarget());
-    QStringList rows = threeEntries();
-    rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
-                  QStringLiteral("Step"));
-    m_body = openWindow(rig, rows);
-    QVERIFY(m_body);
+    QVERIFY(startMeasuringTheFirst(rig, stepScanFirst()));
     Body *b = m_body.get();
     const QList<ScheduleEdit *> es = b->schedule();
-    widget<QPushButton>(b, "Go")->click();
-    QVERIFY(waitFor(b, [&] { return startsSent(rig) == 1 && measuring(es[0]); }));
     if (invalidEntry)
         es[2]->HolderNo->clear();
     QSignalSpy logged(b, &Body::logged);
@@ -233,17 +241,9 @@ void TestRunView::resumeAfterTheListWasReplaced()
     QFETCH(QString, how);
     QFETCH(bool, refused);
     Rig rig;
-    QVERIFY(rig.startServer());
-    QVERIFY(rig.startTarget());
-    QStringList rows = threeEntries();
-    rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
-                  QStringLiteral("Step"));
-    m_body = openWindow(rig, rows);
-    QVERIFY(m_body);
+    QVERIFY(startMeasuringTheFirst(rig, stepScanFirst()));
     Body *b = m_body.get();
     const QList<ScheduleEdit *> old = b->schedule();
-    widget<QPushButton>(b, "Go")->click();
-    QVERIFY(waitFor(b, [&] { return startsSent(rig) == 1 && measuring(old[0]); }));
     widget<QPushButton>(b, "Stop")->click();
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));

@@ -1,7 +1,7 @@
 #include "msgclient/connectstat.h"
 #include "msgclient/serverhistory.h"
 #include "msgclient/tarvo.h"
-#include "tests/msgclient/tarvotestkit.h"
+#include "tests/msgclient/tarvofixture.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -15,28 +15,7 @@
 
 using namespace tarvotest;
 
-namespace {
-const QByteArray DorvakKey = "dorvak-key";
-const QString PelmotKeys = QStringLiteral("key-zero\nkey-one\nkey-two\n");
-
-QStringList texts(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const QList<QVariant> &args : spy)
-        out << args.at(0).toString();
-    return out;
-}
-
-bool anyContains(const QStringList &lines, const QString &part)
-{
-    for (const QString &l : lines)
-        if (l.contains(part))
-            return true;
-    return false;
-}
-} // namespace
-
-class tst_Tarvo : public QObject
+class tst_Tarvo : public QObject, private TarvoFixture
 {
     Q_OBJECT
 private slots:
@@ -83,71 +62,16 @@ private slots:
 
     void historyFromFields();
     void keyNeverLeaks();
-
-private:
-    std::unique_ptr<Tarvo> makeClient(quint16 port, const QString &keyFile = QString());
-    bool startServer(const QStringList &extra = {});
-    bool connectClient(Tarvo &t);
-    // A client logged in as Pelmot and a peer logged in as Dorvak.
-    bool connectPair(std::unique_ptr<Tarvo> &client, LinePeer &dorvak);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldCwd;
-    QString m_keysDir;
-    QString m_clientKeyFile;
-    std::unique_ptr<ServerProcess> m_server;
 };
 
 void tst_Tarvo::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_oldCwd = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    QDir(m_dir->path()).mkdir("keys");
-    m_keysDir = m_dir->filePath("keys");
-    writeFile(m_keysDir + "/Pelmot.key", PelmotKeys.toUtf8());
-    writeFile(m_keysDir + "/Dorvak.key", DorvakKey + '\n');
-    QDir(m_dir->path()).mkdir("client");
-    m_clientKeyFile = m_dir->filePath("client/Pelmot.key");
-    writeFile(m_clientKeyFile, PelmotKeys.toUtf8());
-    m_server = std::make_unique<ServerProcess>();
+    setUpFolder();
 }
 
 void tst_Tarvo::cleanup()
 {
-    m_server.reset();
-    QDir::setCurrent(m_oldCwd);
-    m_dir.reset();
-}
-
-std::unique_ptr<Tarvo> tst_Tarvo::makeClient(quint16 port, const QString &keyFile)
-{
-    auto t = std::make_unique<Tarvo>();
-    t->setNodeName("Pelmot");
-    t->setKeyFileName(keyFile.isEmpty() ? m_clientKeyFile : keyFile);
-    t->setHost("127.0.0.1");
-    t->setPortText(QString::number(port));
-    return t;
-}
-
-bool tst_Tarvo::startServer(const QStringList &extra)
-{
-    return m_server->start(m_keysDir, extra);
-}
-
-bool tst_Tarvo::connectClient(Tarvo &t)
-{
-    t.connectToTarvo();
-    return QTest::qWaitFor([&] { return t.isConnected(); }, 5000);
-}
-
-bool tst_Tarvo::connectPair(std::unique_ptr<Tarvo> &client, LinePeer &dorvak)
-{
-    if (!startServer())
-        return false;
-    client = makeClient(m_server->port());
-    return connectClient(*client) && dorvak.login(m_server->port(), "Dorvak", DorvakKey);
+    tearDownFolder();
 }
 
 void tst_Tarvo::acceptedKeyConnects()

@@ -9,8 +9,7 @@
 #include <memory>
 
 #include "../e2e/runrig.h"
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "../e2e/windowconfig.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"
@@ -18,16 +17,10 @@
 #include "mainframe/runplanner.h"
 #include "mainframe/runplanview.h"
 #include "schedule/scheduleedit.h"
-#include "xray/xraydatabase.h"
 
 using namespace e2e;
 
 namespace {
-void setConfig(const QString &key, const QString &value)
-{
-    ConfigStore::instance().set(key, value, QLatin1Char(' ') + value);
-}
-
 QString promptName(int type)
 {
     switch (type) {
@@ -53,13 +46,7 @@ private slots:
 
 void TestRunPlanLive::initTestCase()
 {
-    ConfigStore &config = ConfigStore::instance();
-    QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
-    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
-    setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
-    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
-    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
-    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+    QVERIFY(setUpWindowConfig());
 }
 
 void TestRunPlanLive::foreseenPromptsAreTheEnginesAndEntriesTeach()

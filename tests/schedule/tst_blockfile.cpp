@@ -11,6 +11,7 @@
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
+#include "tests/filedir.h"
 #include "widgets/fileselectdialog.h"
 #include "xray/units.h"
 
@@ -50,24 +51,13 @@ private slots:
     void selectedFileInSaveModeIsWritten();
 
 private:
-    QString writeFile(const QString &name, const QByteArray &content);
-    QTemporaryDir m_dir;
+    FileDir m_dir;
 };
 
 void TestBlockFile::initTestCase()
 {
     setUpEntryTables();
     QVERIFY(m_dir.isValid());
-}
-
-QString TestBlockFile::writeFile(const QString &name, const QByteArray &content)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    file.write(content);
-    return path;
 }
 
 static QStringList readLines(const QString &path)
@@ -175,9 +165,9 @@ void TestBlockFile::relativePositionsInOtherUnits()
     QFETCH(int, unit);
     QFETCH(QString, start);
     QFETCH(QString, end);
-    const QString path = writeFile(QStringLiteral("rel.prm"),
-                                   QStringLiteral("U %1\nQN 1\nQB 0 %2 50 300\nQB 1 %3 0 0\n")
-                                       .arg(unit).arg(start, end).toUtf8());
+    const QString path = m_dir.write(QStringLiteral("rel.prm"),
+                                     QStringLiteral("U %1\nQN 1\nQB 0 %2 50 300\nQB 1 %3 0 0\n")
+                                         .arg(unit).arg(start, end).toUtf8());
     ScheduleEdit typed;
     typed.BlockDefType->setCurrentIndex(2);
     typed.BlockUnit->setCurrentIndex(unit);
@@ -201,8 +191,8 @@ void TestBlockFile::relativePositionsInOtherUnits()
 
 void TestBlockFile::readsTheQuickExample()
 {
-    const QString path = writeFile(QStringLiteral("q2.prm"),
-                                   "QN 2\nQB 0 8700 20 1\nQB 1 8900 50 2\nQB 2 9100 0 0\n");
+    const QString path = m_dir.write(QStringLiteral("q2.prm"),
+                                     "QN 2\nQB 0 8700 20 1\nQB 1 8900 50 2\nQB 2 9100 0 0\n");
     ScheduleEdit entry;
     entry.readBlockFromNormal(path);
     const OneBlocks *quick = entry.quickBlocks();
@@ -220,7 +210,7 @@ void TestBlockFile::readsTheQuickExample()
 
 void TestBlockFile::withoutQnKeepsQuickCount()
 {
-    const QString path = writeFile(QStringLiteral("noqn.prm"), "QB 0 8000 10 3\nQB 1 8100 0 0\n");
+    const QString path = m_dir.write(QStringLiteral("noqn.prm"), "QB 0 8000 10 3\nQB 1 8100 0 0\n");
     ScheduleEdit entry;
     entry.readBlockFromNormal(path);
     QCOMPARE(entry.quickCount(), 1);
@@ -290,9 +280,9 @@ void TestBlockFile::roundTripInOtherUnits()
 
 void TestBlockFile::loadingBringsFieldsInLine()
 {
-    const QString path = writeFile(QStringLiteral("fields.prm"),
-                                   "N 9\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\nQB 2 9.1 0 0\n"
-                                   "SN 3\nSB 0 8.0 10 1\nSB 1 8.2 10 2\nSB 2 8.4 10 3\nSB 3 8.6 0 0\n");
+    const QString path = m_dir.write(QStringLiteral("fields.prm"),
+                                     "N 9\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\nQB 2 9.1 0 0\n"
+                                     "SN 3\nSB 0 8.0 10 1\nSB 1 8.2 10 2\nSB 2 8.4 10 3\nSB 3 8.6 0 0\n");
     ScheduleEdit entry;
     entry.loadBlockFile(path);
     // Quick scan selected: the fields follow the quick part of the file.
@@ -433,8 +423,8 @@ void TestBlockFile::writtenFileGivesBackWhatWasSet()
 
 void TestBlockFile::file9809IsLeftUnread()
 {
-    const QString path = writeFile(QStringLiteral("meas.dat"),
-                                   "  9809     LAB-A    STATION-2\nQN 2\nQB 0 1 1 1\nQB 1 2 0 0\n");
+    const QString path = m_dir.write(QStringLiteral("meas.dat"),
+                                     "  9809     LAB-A    STATION-2\nQN 2\nQB 0 1 1 1\nQB 1 2 0 0\n");
     ScheduleEdit entry;
     QVERIFY(ScheduleEdit::isFormat9809(path));
     const QStringList before = entry.toRow();
@@ -480,7 +470,7 @@ void TestBlockFile::onlyPlainFilesOfBlockFileSizeAreRead()
         const QByteArray filler(1023, 'x');
         while (content.size() <= 1024 * 1024)
             content += filler + '\n';
-        QVERIFY(!writeFile(QStringLiteral("huge.prm"), content).isEmpty());
+        QVERIFY(!m_dir.write(QStringLiteral("huge.prm"), content).isEmpty());
     }
     if (!QFileInfo::exists(name))
         QSKIP("not on this machine");
@@ -520,7 +510,7 @@ void TestBlockFile::junkFilesNeverCorruptTheEntry_data()
 void TestBlockFile::junkFilesNeverCorruptTheEntry()
 {
     QFETCH(QByteArray, content);
-    const QString path = writeFile(QStringLiteral("junk.prm"), content);
+    const QString path = m_dir.write(QStringLiteral("junk.prm"), content);
     ScheduleEdit entry;
     entry.loadBlockFile(path);
     QVERIFY(entry.quickCount() >= 1 && entry.quickCount() <= 10);
@@ -572,7 +562,7 @@ void TestBlockFile::selectedFileInSaveModeIsWritten()
     entry.blockFileDialog()->hide();
 
     // Chosen in open mode, the file is read.
-    const QString path = writeFile(QStringLiteral("open.prm"), "QN 3\n");
+    const QString path = m_dir.write(QStringLiteral("open.prm"), "QN 3\n");
     entry.selectBlockDefFile();
     emit entry.blockFileDialog()->fileSelected(path);
     QCOMPARE(entry.quickCount(), 3);

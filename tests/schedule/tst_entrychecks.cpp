@@ -13,6 +13,7 @@
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
+#include "tests/filedir.h"
 
 class TestEntryChecks : public QObject
 {
@@ -38,24 +39,13 @@ private slots:
     void textsOutsideLatin1();
 
 private:
-    QString writeFile(const QString &name, const QByteArray &content);
-    QTemporaryDir m_dir;
+    FileDir m_dir;
 };
 
 void TestEntryChecks::initTestCase()
 {
     setUpEntryTables();
     QVERIFY(m_dir.isValid());
-}
-
-QString TestEntryChecks::writeFile(const QString &name, const QByteArray &content)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    file.write(content);
-    return path;
 }
 
 static ScheduleEdit *fileEntry(ScheduleEdit &entry, const QString &file, bool step)
@@ -107,7 +97,7 @@ void TestEntryChecks::blockFileCases()
     QFETCH(bool, step);
     QFETCH(QString, reason);
     const QString path =
-        name.isEmpty() ? m_dir.filePath(QStringLiteral("absent.prm")) : writeFile(name, content);
+        name.isEmpty() ? m_dir.filePath(QStringLiteral("absent.prm")) : m_dir.write(name, content);
     QVERIFY(!path.isEmpty());
 
     QCOMPARE(blockFileProblem(path, step), reason);
@@ -142,7 +132,7 @@ void TestEntryChecks::blockFileIsCheckedOnlyForFileEntries()
     QCOMPARE(blockFileProblem(m_dir.path(), false), QStringLiteral("it is not a plain file"));
     QCOMPARE(blockFileProblem(QStringLiteral("  "), false),
              QStringLiteral("no block file is named"));
-    const QString locked = writeFile(QStringLiteral("locked.prm"), "QB 0 8700 20 1\n");
+    const QString locked = m_dir.write(QStringLiteral("locked.prm"), "QB 0 8700 20 1\n");
     QFile::setPermissions(locked, QFileDevice::Permissions());
     QFile probe(locked);
     if (probe.open(QIODevice::ReadOnly))
@@ -195,8 +185,8 @@ void TestEntryChecks::cutRows()
     QFETCH(QString, error);
     QStringList row = fullRow(type).mid(0, columns);
     if (type == 1)
-        row[14] = writeFile(QStringLiteral("rows.prm"),
-                            "QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\nSN 1\nSB 0 8700 20 1\nSB 1 8900 0 0\n");
+        row[14] = m_dir.write(QStringLiteral("rows.prm"),
+                              "QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\nSN 1\nSB 0 8700 20 1\nSB 1 8900 0 0\n");
     ScheduleEdit entry;
     entry.fromRow(row, 7);
     QCOMPARE(entry.rowErrors(), error.isEmpty() ? QStringList() : QStringList{error});
