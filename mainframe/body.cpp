@@ -12,6 +12,7 @@
 #include "mainframe/keyboardshortcuts.h"
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/statusfeed.h"
+#include "mainframe/targetevents.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
@@ -93,10 +94,6 @@ void Body::setUpClient()
         caption->hide();
     client->setLogSendingMsg(true);
     connect(client, &Tarvo::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log));
-    connect(client, &Tarvo::anyAsk, this, &Body::anyAsk);
-    connect(client, &Tarvo::anyAns, this, &Body::anyAns);
-    connect(client, &Tarvo::anyEvent, this, &Body::anyEvent);
-    connect(client, &Tarvo::tarvoIsReady, this, &Body::tarvoIsReady);
 
     client->setHost(config.value(QStringLiteral("TARVO_IP"), QStringLiteral("localhost")));
     client->setPortText(config.value(QStringLiteral("TARVO_PORT"), QStringLiteral("6057")));
@@ -104,8 +101,10 @@ void Body::setUpClient()
     client->setKeyFileName(config.value(QStringLiteral("KEY_ON_TARVO"), QStringLiteral("Pelmot.key")));
     m_targetName = config.value(QStringLiteral("TARGET_NAME_ON_TARVO"), QStringLiteral("Dorvak"));
     m_targetCh = QStringLiteral("%1.remote").arg(m_targetName);
-    m_initCmdsOnTarvo = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO"));
-    m_initCmdsOnTarget = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET"));
+    m_targetEvents = new TargetEvents(client, m_exec.get(), m_targetName, this);
+    m_targetEvents->setInitCommands(config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO")),
+                                    config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET")));
+    connectTargetEvents();
 
     // Seconds, 0 for no reconnection; a value that is not a number keeps the default.
     auto seconds = [&config](const char *key, double fallback) {
@@ -122,6 +121,25 @@ void Body::setUpClient()
     // An unattended run needs the connection whatever the configuration says.
     if (((isNumber && connectNow == 1) || batch.autorun) && !batch.help)
         client->connectToTarvo();
+}
+
+void Body::connectTargetEvents()
+{
+    TargetEvents *events = m_targetEvents;
+    Tarvo *client = tarvo();
+    connect(client, &Tarvo::anyAsk, events, &TargetEvents::anyAsk);
+    connect(client, &Tarvo::anyAns, events, &TargetEvents::anyAns);
+    connect(client, &Tarvo::anyEvent, events, &TargetEvents::anyEvent);
+    connect(client, &Tarvo::tarvoIsReady, events, &TargetEvents::tarvoIsReady);
+    connect(events, &TargetEvents::log, this, [this](const QString &msg, const QColor &c) { log(msg, c); });
+    connect(events, &TargetEvents::setTargetIsReady, this, &Body::setTargetIsReady);
+    connect(events, &TargetEvents::setSHolderIsMoving, this, &Body::setSHolderIsMoving);
+    connect(events, &TargetEvents::setMainThIsMoving, this, &Body::setMainThIsMoving);
+    connect(events, &TargetEvents::setInDarkMeas, this, &Body::setInDarkMeas);
+    connect(events, &TargetEvents::setInXafsMeas, this, &Body::setInXafsMeas);
+    connect(events, &TargetEvents::setErrStartingXAFSMeas, this, &Body::setErrStartingXAFSMeas);
+    connect(events, &TargetEvents::setErrRemote, this, &Body::setErrRemote);
+    connect(events, &TargetEvents::setErrSHolderMove, this, &Body::setErrSHolderMove);
 }
 
 void Body::applyVisibilities()
@@ -195,6 +213,8 @@ void Body::setUpAutoRun()
         return;
     }
     m_autoRun = new AutoRun(options, this);
+    connect(m_targetEvents, &TargetEvents::targetReady, m_autoRun, &AutoRun::noticeTargetReady);
+    connect(m_targetEvents, &TargetEvents::targetLost, m_autoRun, &AutoRun::noticeTargetLost);
     if (options.autorun) {
         AutoRun *batch = m_autoRun;
         connect(this, &Body::logged, batch, &AutoRun::printLog);

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the run controls, the schedule list with its cut buffer, the status
 // panel and the client panel. It coordinates the engine (in its worker thread), the
-// client, the log and prompt windows; list commands, run control and the target's
-// events live in body_list.cpp, body_run.cpp and body_events.cpp.
+// client, the log and prompt windows; list commands and run control live in body_list.cpp
+// and body_run.cpp, the target's events in TargetEvents.
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -32,6 +32,7 @@ class RunRecorder;
 class RunPlanner;
 class RunPlanView;
 class ScheduleEdit;
+class TargetEvents;
 class Tarvo;
 
 namespace Ui {
@@ -136,29 +137,11 @@ private slots:
     // The run holds while the server or the target is away (`why`), or no longer (empty).
     void noticedRunHeld(const QString &why);
 
-    // The client and the target (body_events.cpp).
-    void tarvoIsReady();
-    void targetIsReady();
-    void anyAsk(const AMsg &msg);
-    void anyAns(const AMsg &msg);
-    void anyEvent(const AMsg &msg);
-    void evConnected(const AMsg &msg);
-    void evDisconnected(const AMsg &msg);
-    void evChangerMoving(const AMsg &msg);
-    void evMovingCurTh(const AMsg &msg);
-    void evStartMeas(const AMsg &msg);
-    void evEndDarkMeas(const AMsg &msg);
-    void evEndMeas(const AMsg &msg);
-    void evErrStartXAFSMeas(const AMsg &msg);
-    void evErrRemote(const AMsg &msg);
-    void evErrChangerMove(const AMsg &msg);
-    void ansListNodes(const AMsg &msg);
-    void ansGetBlockNum(const AMsg &msg);
-
 private:
     void buildListParts();
     void buildRunParts();
     void setUpClient();
+    void connectTargetEvents();
     void applyVisibilities();
     void startWorker();
     void connectRunParts();
@@ -192,7 +175,6 @@ private:
     void reportFileProblem(const QString &title, const QString &path, const QString &reason);
     // Validates in order; true when no entry has errors (the first faulty one stops it).
     bool validateForStart();
-    void sendInitCommands(const QStringList &lines);
     void log(const QString &msg, const QColor &c = Qt::black);
 
     std::unique_ptr<Ui::Body> ui;
@@ -214,8 +196,7 @@ private:
 
     QString m_targetName;
     QString m_targetCh;
-    QStringList m_initCmdsOnTarvo;
-    QStringList m_initCmdsOnTarget;
+    TargetEvents *m_targetEvents = nullptr;
 
     AutoRun *m_autoRun = nullptr;
     RunRecorder *m_runRecorder = nullptr;

@@ -264,14 +264,6 @@
         <translation>測定中のエントリーを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
     </message>
     <message>
-        <source>%1 connected to Tarvo</source>
-        <translation>%1 が Tarvo に接続しました</translation>
-    </message>
-    <message>
-        <source>%1 disconnected from Tarvo</source>
-        <translation>%1 が Tarvo から切断しました</translation>
-    </message>
-    <message>
         <source>The schedule could not be saved for recovery [%1]: %2</source>
         <translation>復旧用のスケジュールを保存できませんでした [%1]: %2</translation>
     </message>
@@ -312,10 +304,6 @@
     <message>
         <source>The schedule left by an earlier session was discarded: [%1]</source>
         <translation>以前のセッションのスケジュールを破棄しました: [%1]</translation>
-    </message>
-    <message>
-        <source>**** Ignored the answer %1 from %2</source>
-        <translation>**** %2 からの応答 %1 を無視しました</translation>
     </message>
     <message>
         <source>&amp;Start</source>
@@ -2089,6 +2077,21 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>The status page is not served: cannot listen on %1 port %2: %3</source>
         <translation>状態ページを提供しません: %1 のポート %2 で待ち受けできません: %3</translation>
+    </message>
+</context>
+<context>
+    <name>TargetEvents</name>
+    <message>
+        <source>**** Ignored the answer %1 from %2</source>
+        <translation>**** %2 からの応答 %1 を無視しました</translation>
+    </message>
+    <message>
+        <source>%1 connected to Tarvo</source>
+        <translation>%1 が Tarvo に接続しました</translation>
+    </message>
+    <message>
+        <source>%1 disconnected from Tarvo</source>
+        <translation>%1 が Tarvo から切断しました</translation>
     </message>
 </context>
 <context>
