@@ -5,12 +5,13 @@
 #include "app/configstore.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
-#include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/closeguard.h"
+#include "mainframe/runprogress.h"
 #include "mainframe/keyboardshortcuts.h"
 #include "mainframe/recoverykeeper.h"
+#include "mainframe/schedulelist.h"
 #include "mainframe/statusfeed.h"
 #include "mainframe/targetevents.h"
 #include "msgclient/tarvo.h"
@@ -41,6 +42,7 @@ Body::Body(QWidget *parent)
     ui->InfoLayout->addWidget(m_execCtrl, 0, 0);
 
     m_logArea = std::make_unique<LogArea>(nullptr, LogLineLimit);
+    m_list->setLogArea(m_logArea.get());
     // The log file is written from the start: an unattended night must leave one.
     m_logArea->useLogFolder(ConfigStore::instance().value(QStringLiteral("LOG_FILE_DIR"), QString()),
                             ConfigStore::instance().value(QStringLiteral("LOG_TO_FILE"), QStringLiteral("1")).trimmed() != QLatin1String("0"));
@@ -49,7 +51,7 @@ Body::Body(QWidget *parent)
 
     Exec::registerMetaTypes();
     AMsg::registerMetaType();
-    m_cutBufferWindow->setWindowTitle(tr("Vimbrel / Cut Buffer"));
+    m_list->cutBufferWindow()->setWindowTitle(tr("Vimbrel / Cut Buffer"));
 
     startWorker();
     connect(this, &Body::setupExec, m_exec.get(), &Exec::setup, Qt::QueuedConnection);
@@ -76,6 +78,46 @@ Body::~Body()
 }
 
 Tarvo *Body::tarvo() const { return ui->TarvoCtrl; }
+
+const QList<ScheduleEdit *> &Body::schedule() const
+{
+    static const QList<ScheduleEdit *> none; // once the list has gone, while the window is destroyed
+    return m_list ? m_list->entries() : none;
+}
+
+QList<ScheduleEdit *> Body::cutBufferEntries() const { return m_list->cutBufferEntries(); }
+CutBuffer *Body::cutBuffer() const { return m_list->cutBuffer(); }
+LayoutFrame *Body::cutBufferWindow() const { return m_list->cutBufferWindow(); }
+QFileDialog *Body::scheduleFileDialog() const { return m_list->fileDialog(); }
+QMessageBox *Body::fileProblemBox() const { return m_list->fileProblemBox(); }
+bool Body::loadScheduleFile(const QString &path) { return m_list->loadScheduleFile(path); }
+bool Body::saveScheduleFile(const QString &path) { return m_list->saveScheduleFile(path); }
+
+void Body::buildListParts()
+{
+    // Entries of a run that goes on, or that Resume would go on with, stay entries.
+    m_list = std::make_unique<ScheduleList>(this, [this](const ScheduleEdit *e) {
+        return m_runProgress && m_runProgress->holds(e) && (m_runProgress->isRunning() || !scheduleWasReplaced());
+    });
+}
+
+void Body::connectListParts()
+{
+    ScheduleList *list = m_list.get();
+    list->setView(ui->MainLayout, ui->ClearOnLoad);
+    connect(list, &ScheduleList::log, this, [this](const QString &msg, const QColor &c) { log(msg, c); });
+    connect(list, &ScheduleList::scheduleChanged, this, &Body::scheduleChanged);
+    connect(list, &ScheduleList::entryValidated, this, &Body::recheckRefusedStart);
+    connect(ui->NewAtTop, &QPushButton::clicked, list, &ScheduleList::newAtTop);
+    connect(ui->NewAtBottom, &QPushButton::clicked, list, &ScheduleList::newAtBottom);
+    connect(ui->Clear, &QPushButton::clicked, list, &ScheduleList::clear);
+    connect(ui->ComeBack, &QPushButton::clicked, list, &ScheduleList::comeBackAtBottom);
+    connect(ui->SaveSchedule, &QPushButton::clicked, list, &ScheduleList::saveSchedule);
+    connect(ui->LoadSchedule, &QPushButton::clicked, list, &ScheduleList::loadSchedule);
+    connect(ui->EmptyCutBuffer, &QPushButton::clicked, list, &ScheduleList::emptyCutBuffer);
+    list->followShowBox(ui->ShowCutBuffer);
+    connect(this, &Body::scheduleChanged, list, &ScheduleList::recheckClashes);
+}
 
 void Body::buildRunParts()
 {

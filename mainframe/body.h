@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the run controls, the schedule list with its cut buffer, the status
 // panel and the client panel. It coordinates the engine (in its worker thread), the
-// client, the log and prompt windows; list commands and run control live in body_list.cpp
-// and body_run.cpp, the target's events in TargetEvents.
+// client, the log and prompt windows; run control lives in body_run.cpp, the list commands in
+// ScheduleList and the target's events in TargetEvents.
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -16,9 +16,7 @@
 
 class AutoRun;
 class CloseGuard;
-class Csv;
 class CutBuffer;
-class DataFileClashes;
 class ExecCtrl;
 class LayoutFrame;
 class LogArea;
@@ -32,6 +30,7 @@ class RunRecorder;
 class RunPlanner;
 class RunPlanView;
 class ScheduleEdit;
+class ScheduleList;
 class TargetEvents;
 class Tarvo;
 
@@ -48,13 +47,15 @@ public:
     ~Body() override;
 
     // The schedule, top row first, and the cut buffer, in the order entries went there.
-    const QList<ScheduleEdit *> &schedule() const { return ss; }
+    const QList<ScheduleEdit *> &schedule() const;
     // The cut buffer's items that are entries still (the newest few and those a run holds).
     QList<ScheduleEdit *> cutBufferEntries() const;
-    CutBuffer *cutBuffer() const { return m_cutBuffer; }
+    CutBuffer *cutBuffer() const;
+    // The list, its editing commands, the cut buffer and the schedule files.
+    ScheduleList *scheduleList() const { return m_list.get(); }
 
-    LayoutFrame *cutBufferWindow() const { return m_cutBufferWindow.get(); }
-    QFileDialog *scheduleFileDialog() const { return m_fileDialog; }
+    LayoutFrame *cutBufferWindow() const;
+    QFileDialog *scheduleFileDialog() const;
     LogArea *logArea() const { return m_logArea.get(); }
     Prompter *prompter() const { return m_prompter.get(); }
     ExecCtrl *execCtrl() const { return m_execCtrl; }
@@ -82,7 +83,7 @@ public:
     bool loadScheduleFile(const QString &path);
     bool saveScheduleFile(const QString &path);
     // The box that reports a schedule file that could not be read or written; null before.
-    QMessageBox *fileProblemBox() const { return m_fileProblemBox; }
+    QMessageBox *fileProblemBox() const;
     // The box that says why Start or Resume was refused during or after a run; null before.
     QMessageBox *runNoticeBox() const { return m_runNoticeBox; }
 
@@ -112,21 +113,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    // Schedule list (body_list.cpp).
-    void newAtTop();
-    void newAtBottom();
-    void clear();
-    void emptyCutBuffer();
-    void comeBackAtBottom();
-    void insertUp();
-    void insertDown();
-    void copy();
-    void cut();
-    void saveSchedule();
-    void loadSchedule();
-    void scheduleFileSelected(const QString &fname);
-    void showSs();
-
     // Run control (body_run.cpp).
     void startMeas();
     void stopMeas();
@@ -166,27 +152,14 @@ private:
     void offerNextRecovery();
     void answerRecovery(const QString &file, int answer);
 
-    ScheduleEdit *newEntry();
-    void connectEntry(ScheduleEdit *entry);
-    // Entries read from a file, wired like new ones, go below the list; validating is the caller's.
-    void appendEntries(const QList<ScheduleEdit *> &entries);
-    ScheduleEdit *sendingEntry() const;
-    void insertFromCutBuffer(int offset);
-    void reportFileProblem(const QString &title, const QString &path, const QString &reason);
     // Validates in order; true when no entry has errors (the first faulty one stops it).
     bool validateForStart();
     void log(const QString &msg, const QColor &c = Qt::black);
 
     std::unique_ptr<Ui::Body> ui;
 
-    QList<ScheduleEdit *> ss;
-    CutBuffer *m_cutBuffer = nullptr;
-    bool savingSchedule = false;
-    std::unique_ptr<LayoutFrame> m_cutBufferWindow;
-    QFileDialog *m_fileDialog = nullptr;
-    QMessageBox *m_fileProblemBox = nullptr;
-    Csv *m_csv = nullptr;
-    DataFileClashes *m_clashes = nullptr;
+    // Destroyed as the list and the cut buffer window were: after every other part but the form.
+    std::unique_ptr<ScheduleList> m_list;
 
     std::unique_ptr<Exec> m_exec;
     ExecCtrl *m_execCtrl = nullptr;

@@ -6,13 +6,13 @@
 
 #include "app/configstore.h"
 #include "exec/prompter.h"
-#include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/recordalarm.h"
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runrecorder.h"
+#include "mainframe/schedulelist.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 
@@ -94,7 +94,7 @@ void Body::setUpRecord()
     connect(m_runRecorder, &RunRecorder::recordRestored, alarm, &RecordAlarm::noticeRestored);
 
     // Schedule recovery.
-    m_recovery = new RecoveryKeeper(RecoveryKeeper::defaultFolder(), [this] { return ss; }, this);
+    m_recovery = new RecoveryKeeper(RecoveryKeeper::defaultFolder(), [this] { return schedule(); }, this);
     bool isNumber = false;
     const int delay = config.value(QStringLiteral("RECOVERY_SAVE_DELAY_MS"),
                                    QString::number(RecoveryKeeper::DefaultSaveDelayMs))
@@ -167,12 +167,12 @@ void Body::answerRecovery(const QString &file, int answer)
     if (answer == Restore) {
         QList<ScheduleEdit *> restored;
         QString why;
-        if (!m_csv->readCsv(file, restored, &why)) {
+        if (!m_list->readEntries(file, restored, &why)) {
             qDeleteAll(restored);
-            reportFileProblem(tr("The schedule could not be restored"), file, why);
+            m_list->reportFileProblem(tr("The schedule could not be restored"), file, why);
             m_recovery->keep(file);
         } else {
-            appendEntries(restored);
+            m_list->appendEntries(restored);
             for (ScheduleEdit *entry : restored)
                 entry->validate();
             // Ours holds the restored entries before the old file goes.

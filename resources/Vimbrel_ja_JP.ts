@@ -220,46 +220,6 @@
         <translation>スケジュール [%1] を読み込めませんでした。</translation>
     </message>
     <message>
-        <source>Select Meas. Schedule</source>
-        <translation>測定スケジュールの選択</translation>
-    </message>
-    <message>
-        <source>csv (*.csv)</source>
-        <translation>CSV (*.csv)</translation>
-    </message>
-    <message>
-        <source>any (*, *.*)</source>
-        <translation>すべて (*, *.*)</translation>
-    </message>
-    <message>
-        <source>The schedule could not be saved</source>
-        <translation>スケジュールを保存できませんでした</translation>
-    </message>
-    <message>
-        <source>Schedule saved to [%1].</source>
-        <translation>スケジュールを [%1] に保存しました。</translation>
-    </message>
-    <message>
-        <source>The schedule could not be loaded</source>
-        <translation>スケジュールを読み込めませんでした</translation>
-    </message>
-    <message numerus="yes">
-        <source>Schedule loaded from [%1]: %n entries.</source>
-        <translation>
-            <numerusform>スケジュールを [%1] から読み込みました: %n 件。</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1: [%2]
-%3</source>
-        <translation>%1: [%2]
-%3</translation>
-    </message>
-    <message>
-        <source>Vimbrel / Schedule File</source>
-        <translation>Vimbrel / スケジュールファイル</translation>
-    </message>
-    <message>
         <source>The entry in measurement ends normally, then the run stops. Press again to undo.</source>
         <translation>測定中のエントリーを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
     </message>
@@ -356,28 +316,6 @@
     <message>
         <source>Empty Cut Buffer</source>
         <translation>カットバッファを空にする</translation>
-    </message>
-    <message numerus="yes">
-        <source>The cut buffer keeps at most %1 entries: the %n oldest were removed.</source>
-        <translation>
-            <numerusform>カットバッファに保持するのは最大 %1 件です: 古いものから %n 件を削除しました。</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Cut buffer emptied: %n entries removed; those the run still measures stay.</source>
-        <translation>
-            <numerusform>カットバッファを空にしました: %n 件を削除しました。実行中の測定に使われているものは残します。</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Cut buffer emptied: %n entries removed.</source>
-        <translation>
-            <numerusform>カットバッファを空にしました: %n 件を削除しました。</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Not every line of the schedule became an entry</source>
-        <translation>スケジュールの行の一部はエントリーになりませんでした</translation>
     </message>
     <message numerus="yes">
         <source>%n operator action(s) waiting</source>
@@ -1807,6 +1745,71 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>%1 ends after column %2 (%3); it needs %4 columns: the values after it are not from the row, complete them.</source>
         <translation>%1 は %2 列 (%3) で途切れています (%4 列必要)。それより後の値は行から読んだものではありません。入力し直してください。</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleList</name>
+    <message numerus="yes">
+        <source>The cut buffer keeps at most %1 entries: the %n oldest were removed.</source>
+        <translation>
+            <numerusform>カットバッファに保持するのは最大 %1 件です: 古いものから %n 件を削除しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Select Meas. Schedule</source>
+        <translation>測定スケジュールの選択</translation>
+    </message>
+    <message>
+        <source>csv (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>any (*, *.*)</source>
+        <translation>すべて (*, *.*)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut buffer emptied: %n entries removed; those the run still measures stay.</source>
+        <translation>
+            <numerusform>カットバッファを空にしました: %n 件を削除しました。実行中の測定に使われているものは残します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut buffer emptied: %n entries removed.</source>
+        <translation>
+            <numerusform>カットバッファを空にしました: %n 件を削除しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The schedule could not be saved</source>
+        <translation>スケジュールを保存できませんでした</translation>
+    </message>
+    <message>
+        <source>Schedule saved to [%1].</source>
+        <translation>スケジュールを [%1] に保存しました。</translation>
+    </message>
+    <message>
+        <source>The schedule could not be loaded</source>
+        <translation>スケジュールを読み込めませんでした</translation>
+    </message>
+    <message numerus="yes">
+        <source>Schedule loaded from [%1]: %n entries.</source>
+        <translation>
+            <numerusform>スケジュールを [%1] から読み込みました: %n 件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not every line of the schedule became an entry</source>
+        <translation>スケジュールの行の一部はエントリーになりませんでした</translation>
+    </message>
+    <message>
+        <source>%1: [%2]
+%3</source>
+        <translation>%1: [%2]
+%3</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Schedule File</source>
+        <translation>Vimbrel / スケジュールファイル</translation>
     </message>
 </context>
 <context>
