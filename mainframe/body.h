@@ -25,6 +25,7 @@ class QFileDialog;
 class QMessageBox;
 class QThread;
 class RecoveryKeeper;
+class RecoveryOffer;
 class RunProgress;
 class RunRecorder;
 class RunPlanner;
@@ -66,7 +67,7 @@ public:
     RunRecorder *runRecorder() const { return m_runRecorder; }
     RecoveryKeeper *recoveryKeeper() const { return m_recovery; }
     // The question offering a schedule left by a session that did not end cleanly; null when none.
-    QMessageBox *recoveryBox() const { return m_recoveryBox; }
+    QMessageBox *recoveryBox() const;
     // Each entry's state in the current or last run, with a signal when one changes.
     RunProgress *runProgress() const { return m_runProgress; }
     RunPlanner *runPlanner() const { return m_runPlanner; }
@@ -149,8 +150,6 @@ private:
     void endWorker();
     void setUpRecord(); // body_record.cpp
     void setUpCloseGuard(); // body_close.cpp
-    void offerNextRecovery();
-    void answerRecovery(const QString &file, int answer);
 
     // Validates in order; true when no entry has errors (the first faulty one stops it).
     bool validateForStart();
@@ -174,8 +173,7 @@ private:
     AutoRun *m_autoRun = nullptr;
     RunRecorder *m_runRecorder = nullptr;
     RecoveryKeeper *m_recovery = nullptr;
-    QMessageBox *m_recoveryBox = nullptr;
-    QStringList m_recoveryOffers;
+    RecoveryOffer *m_recoveryOffer = nullptr;
     RunPlanner *m_runPlanner = nullptr;
     RunProgress *m_runProgress = nullptr;
     QString m_refusedStart; // the message of a refused Start while it is shown

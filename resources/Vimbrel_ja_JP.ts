@@ -224,48 +224,6 @@
         <translation>測定中のエントリーを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
     </message>
     <message>
-        <source>The schedule could not be saved for recovery [%1]: %2</source>
-        <translation>復旧用のスケジュールを保存できませんでした [%1]: %2</translation>
-    </message>
-    <message>
-        <source>A schedule left by a session that did not end cleanly is kept for a later start: [%1]</source>
-        <translation>正常に終了しなかったセッションのスケジュールを次回の起動のために残します: [%1]</translation>
-    </message>
-    <message>
-        <source>Vimbrel / Schedule Recovery</source>
-        <translation>Vimbrel / スケジュールの復旧</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>復元</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>破棄</translation>
-    </message>
-    <message>
-        <source>Decide later</source>
-        <translation>後で決める</translation>
-    </message>
-    <message>
-        <source>Vimbrel did not end cleanly last time. The schedule it had, saved at %1, can be restored below the current schedule.</source>
-        <translation>前回の Vimbrel は正常に終了しませんでした。%1 に保存されたそのときのスケジュールを、現在のスケジュールの下に復元できます。</translation>
-    </message>
-    <message>
-        <source>The schedule could not be restored</source>
-        <translation>スケジュールを復元できませんでした</translation>
-    </message>
-    <message numerus="yes">
-        <source>Schedule restored from [%1]: %n entries.</source>
-        <translation>
-            <numerusform>スケジュールを [%1] から復元しました: %n 件。</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>The schedule left by an earlier session was discarded: [%1]</source>
-        <translation>以前のセッションのスケジュールを破棄しました: [%1]</translation>
-    </message>
-    <message>
         <source>&amp;Start</source>
         <translation>開始(&amp;S)</translation>
     </message>
@@ -1091,6 +1049,51 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>cannot take the lock [%1]</source>
         <translation>ロック [%1] を取れません</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryOffer</name>
+    <message>
+        <source>The schedule could not be saved for recovery [%1]: %2</source>
+        <translation>復旧用のスケジュールを保存できませんでした [%1]: %2</translation>
+    </message>
+    <message>
+        <source>A schedule left by a session that did not end cleanly is kept for a later start: [%1]</source>
+        <translation>正常に終了しなかったセッションのスケジュールを次回の起動のために残します: [%1]</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Schedule Recovery</source>
+        <translation>Vimbrel / スケジュールの復旧</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>復元</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>破棄</translation>
+    </message>
+    <message>
+        <source>Decide later</source>
+        <translation>後で決める</translation>
+    </message>
+    <message>
+        <source>Vimbrel did not end cleanly last time. The schedule it had, saved at %1, can be restored below the current schedule.</source>
+        <translation>前回の Vimbrel は正常に終了しませんでした。%1 に保存されたそのときのスケジュールを、現在のスケジュールの下に復元できます。</translation>
+    </message>
+    <message>
+        <source>The schedule could not be restored</source>
+        <translation>スケジュールを復元できませんでした</translation>
+    </message>
+    <message numerus="yes">
+        <source>Schedule restored from [%1]: %n entries.</source>
+        <translation>
+            <numerusform>スケジュールを [%1] から復元しました: %n 件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The schedule left by an earlier session was discarded: [%1]</source>
+        <translation>以前のセッションのスケジュールを破棄しました: [%1]</translation>
     </message>
 </context>
 <context>
