@@ -224,6 +224,7 @@ void Body::connectRunParts()
     connect(engine, &Exec::finished, this, &Body::noticedExecFinished, Qt::QueuedConnection);
     connect(engine, &Exec::currentStage, this, &Body::noticedCurrentExecStage, Qt::QueuedConnection);
     connect(engine, &Exec::runHeld, this, &Body::noticedRunHeld, Qt::QueuedConnection);
+    connect(m_execCtrl, &ExecCtrl::errMsgShown, this, &Body::noticedErrMsg);
     connect(engine, &Exec::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log),
             Qt::QueuedConnection);
 
@@ -270,10 +271,7 @@ void Body::setUpAutoRun()
             QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
         });
         batch->watchPrompter(m_prompter.get());
-        ExecCtrl *panel = m_execCtrl;
-        batch->setRefusalProbe([panel] {
-            return panel->isOn(ExecCtrl::ErrStartingXafsMeas) ? panel->errMsg() : QString();
-        });
+        connect(this, &Body::startRefused, batch, &AutoRun::noticeStartRefused);
         batch->readStandardInput();
     }
     if (!options.loadFile.isEmpty() && !loadScheduleFile(options.loadFile) && options.autorun)

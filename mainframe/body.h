@@ -95,6 +95,9 @@ signals:
     void logged(const QString &msg, const QColor &c);
     // The schedule list changed (entries added, removed or moved).
     void scheduleChanged();
+    // Start was refused: by the check of the schedule, or by the engine before the run's first
+    // entry (its message, also when it is the one shown already).
+    void startRefused(const QString &why);
 
     void setupExec(Tarvo *s, QString targetCh);
     void startExec(QList<ScheduleEdit *> ss);
@@ -123,6 +126,7 @@ private slots:
     void noticedCurrentExecStage(const QString &stage);
     // The run holds while the server or the target is away (`why`), or no longer (empty).
     void noticedRunHeld(const QString &why);
+    void noticedErrMsg(const QString &msg);
 
 private:
     void buildListParts();
@@ -177,6 +181,7 @@ private:
     RunPlanner *m_runPlanner = nullptr;
     RunProgress *m_runProgress = nullptr;
     QString m_refusedStart; // the message of a refused Start while it is shown
+    bool m_startAwaited = false; // Start went to the engine; its first entry has not begun
     QMessageBox *m_runNoticeBox = nullptr;
     RunPlanView *m_runPlanView = nullptr;
     CloseGuard *m_closeGuard = nullptr;

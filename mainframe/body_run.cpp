@@ -74,13 +74,20 @@ void Body::startMeas()
     if (!validateForStart()) {
         log(tr("Start refused: %1").arg(m_refusedStart), ProblemColor);
         emit setErrStartingXAFSMeas(true, m_refusedStart);
-        if (m_autoRun)
-            m_autoRun->noticeStartRefused(m_refusedStart);
+        emit startRefused(m_refusedStart);
         return;
     }
+    m_startAwaited = true;
     emit startExec(schedule());
-    if (m_autoRun)
-        m_autoRun->noticeStartRequested();
+}
+
+void Body::noticedErrMsg(const QString &msg)
+{
+    // The engine refuses a Start by putting up its message before the run's first entry.
+    if (!m_startAwaited || msg.isEmpty() || !m_execCtrl->isOn(ExecCtrl::ErrStartingXafsMeas))
+        return;
+    m_startAwaited = false;
+    emit startRefused(msg);
 }
 
 void Body::recheckRefusedStart()
@@ -142,6 +149,7 @@ void Body::resumeMeas()
 
 void Body::noticedExecuting(int idx)
 {
+    m_startAwaited = false;
     // The step counts the run's own list, which edits during the run do not change.
     m_runProgress->noticeExecuting(idx);
     if (m_autoRun)
@@ -150,6 +158,7 @@ void Body::noticedExecuting(int idx)
 
 void Body::noticedExecFinished(bool ok)
 {
+    m_startAwaited = false;
     m_runProgress->noticeFinished(ok);
     showCurrentNumber(); // "-", whatever was typed into the field
     // Entries the run held in the cut buffer need not stay entries once nothing can resume them.

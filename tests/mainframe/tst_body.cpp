@@ -97,6 +97,7 @@ private slots:
     void refusedStartNamesTheInvalidEntries_data();
     void refusedStartNamesTheInvalidEntries();
     void startWithValidEntriesHandsThemOver();
+    void refusedStartsAreSignalled();
     void stopWhileIdleSendsNothing();
     void resumeModes_data();
     void resumeModes();
@@ -776,6 +777,30 @@ void TestBody::startWithValidEntriesHandsThemOver()
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), QStringLiteral("Not connected to Tarvo."));
     flushEngine();
     QCOMPARE(m_sent->size(), 0);
+}
+
+// The unattended mode ends on this signal: every refusal once, by the check or by the engine,
+// also one whose message is on the panel already.
+void TestBody::refusedStartsAreSignalled()
+{
+    QSignalSpy refused(m_body.get(), &Body::startRefused);
+    ScheduleEdit *a = addAtBottom("A");
+    a->HolderNo->clear();
+    button("Go")->click();
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused[0][0].toString(),
+             QStringLiteral("Some invalid values are in the Schedule. Entry 1: Holder No. must be specified."));
+    a->HolderNo->setText(QStringLiteral("1"));
+    a->validate();
+    flushEngine();
+    QCOMPARE(refused.size(), 1);
+    for (int k = 2; k <= 3; ++k) {
+        button("Go")->click();
+        QTRY_COMPARE(refused.size(), k);
+        QCOMPARE(refused.last()[0].toString(), QStringLiteral("Not connected to Tarvo."));
+    }
+    flushEngine();
+    QCOMPARE(refused.size(), 3);
 }
 
 void TestBody::stopWhileIdleSendsNothing()
