@@ -60,6 +60,7 @@ void ExecCtrl::setErrMsg(const QString &msg)
 {
     if (ui->ErrMsg->text() != msg)
         ui->ErrMsg->setText(msg);
+    emit errMsgShown(msg);
 }
 
 void ExecCtrl::setErrRemoteMsg(const QString &msg)

@@ -56,6 +56,8 @@ public:
 signals:
     // The operator confirmed the release of the holds shown in the wait line.
     void releaseConfirmed();
+    // The engine put up this error message (again, too), or took it down (empty).
+    void errMsgShown(const QString &msg);
 
 public slots:
     void setLamp(ExecCtrl::Lamp l, bool on);

@@ -15,7 +15,6 @@
 
 namespace {
 constexpr int DefaultTimeoutSec = 60;
-constexpr int RefusalCheckMs = 100;
 
 QString option(const char *name) { return QString::fromLatin1(name); }
 } // namespace
@@ -75,10 +74,6 @@ AutoRun::AutoRun(const Options &options, QObject *parent, QIODevice *out)
         m_out = file;
         m_ownsOut = true;
     }
-    m_refusalTimer = new QTimer(this);
-    m_refusalTimer->setInterval(RefusalCheckMs);
-    connect(m_refusalTimer, &QTimer::timeout, this, &AutoRun::checkRefusal);
-
     for (const QString &problem : std::as_const(m_options.problems))
         print(problem);
     if (!isActive())
@@ -105,8 +100,6 @@ AutoRun::~AutoRun()
 }
 
 void AutoRun::watchPrompter(Prompter *prompter) { m_prompter = prompter; }
-
-void AutoRun::setRefusalProbe(std::function<QString()> probe) { m_refusalProbe = std::move(probe); }
 
 void AutoRun::readStandardInput()
 {
@@ -146,19 +139,6 @@ void AutoRun::noticeTargetReady()
     emit startRequested();
 }
 
-void AutoRun::noticeStartRequested()
-{
-    if (isActive() && !m_running && !m_finished && m_refusalProbe)
-        m_refusalTimer->start();
-}
-
-void AutoRun::checkRefusal()
-{
-    const QString why = m_refusalProbe ? m_refusalProbe() : QString();
-    if (!why.isEmpty())
-        finish(EndedWithError, tr("The run was refused: %1").arg(why));
-}
-
 void AutoRun::noticeStartRefused(const QString &why)
 {
     if (isActive())
@@ -168,7 +148,6 @@ void AutoRun::noticeStartRefused(const QString &why)
 void AutoRun::noticeRunStarted()
 {
     m_running = true;
-    m_refusalTimer->stop();
 }
 
 void AutoRun::noticeRunFinished(bool ok)
@@ -243,7 +222,6 @@ void AutoRun::finish(int status, const QString &why)
         m_reachTimer->stop();
     if (m_awayTimer)
         m_awayTimer->stop();
-    m_refusalTimer->stop();
     print(why);
     emit ending(status, why);
     print(tr("Autorun: exit status %1.").arg(status));

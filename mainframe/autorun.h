@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 #include "exec/prompttype.h"
 
 class ConfigStore;
@@ -51,8 +49,6 @@ public:
     bool hasFinished() const { return m_finished; }
     // The prompt window whose oldest prompt "ok" confirms.
     void watchPrompter(Prompter *prompter);
-    // Asked after Start until the run begins: the engine's refusal message, or "" while none.
-    void setRefusalProbe(std::function<QString()> probe);
     // Reads "ok" lines from standard input (the process's, not in tests).
     void readStandardInput();
 
@@ -62,7 +58,6 @@ public:
 public slots:
     void printLog(const QString &msg, const QColor &c);
     void noticeTargetReady();
-    void noticeStartRequested();
     void noticeStartRefused(const QString &why);
     void noticeRunStarted();
     void noticeRunFinished(bool ok);
@@ -83,16 +78,13 @@ signals:
 
 private:
     void confirmOldestPrompt();
-    void checkRefusal();
     void holdWhileAway(const QString &what);
 
     Options m_options;
     QIODevice *m_out = nullptr;
     bool m_ownsOut = false;
     QPointer<Prompter> m_prompter;
-    std::function<QString()> m_refusalProbe;
     QTimer *m_reachTimer = nullptr;
-    QTimer *m_refusalTimer = nullptr;
     // Runs while the server or the target is away during the run: the run is held, and ends
     // with NotReached when they stay away longer than the time-out.
     QTimer *m_awayTimer = nullptr;

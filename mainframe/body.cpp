@@ -5,13 +5,15 @@
 #include "app/configstore.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
-#include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/closeguard.h"
+#include "mainframe/runprogress.h"
 #include "mainframe/keyboardshortcuts.h"
 #include "mainframe/recoverykeeper.h"
+#include "mainframe/schedulelist.h"
 #include "mainframe/statusfeed.h"
+#include "mainframe/targetevents.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
@@ -40,6 +42,7 @@ Body::Body(QWidget *parent)
     ui->InfoLayout->addWidget(m_execCtrl, 0, 0);
 
     m_logArea = std::make_unique<LogArea>(nullptr, LogLineLimit);
+    m_list->setLogArea(m_logArea.get());
     // The log file is written from the start: an unattended night must leave one.
     m_logArea->useLogFolder(ConfigStore::instance().value(QStringLiteral("LOG_FILE_DIR"), QString()),
                             ConfigStore::instance().value(QStringLiteral("LOG_TO_FILE"), QStringLiteral("1")).trimmed() != QLatin1String("0"));
@@ -48,7 +51,7 @@ Body::Body(QWidget *parent)
 
     Exec::registerMetaTypes();
     AMsg::registerMetaType();
-    m_cutBufferWindow->setWindowTitle(tr("Vimbrel / Cut Buffer"));
+    m_list->cutBufferWindow()->setWindowTitle(tr("Vimbrel / Cut Buffer"));
 
     startWorker();
     connect(this, &Body::setupExec, m_exec.get(), &Exec::setup, Qt::QueuedConnection);
@@ -76,6 +79,46 @@ Body::~Body()
 
 Tarvo *Body::tarvo() const { return ui->TarvoCtrl; }
 
+const QList<ScheduleEdit *> &Body::schedule() const
+{
+    static const QList<ScheduleEdit *> none; // once the list has gone, while the window is destroyed
+    return m_list ? m_list->entries() : none;
+}
+
+QList<ScheduleEdit *> Body::cutBufferEntries() const { return m_list->cutBufferEntries(); }
+CutBuffer *Body::cutBuffer() const { return m_list->cutBuffer(); }
+LayoutFrame *Body::cutBufferWindow() const { return m_list->cutBufferWindow(); }
+QFileDialog *Body::scheduleFileDialog() const { return m_list->fileDialog(); }
+QMessageBox *Body::fileProblemBox() const { return m_list->fileProblemBox(); }
+bool Body::loadScheduleFile(const QString &path) { return m_list->loadScheduleFile(path); }
+bool Body::saveScheduleFile(const QString &path) { return m_list->saveScheduleFile(path); }
+
+void Body::buildListParts()
+{
+    // Entries of a run that goes on, or that Resume would go on with, stay entries.
+    m_list = std::make_unique<ScheduleList>(this, [this](const ScheduleEdit *e) {
+        return m_runProgress && m_runProgress->holds(e) && (m_runProgress->isRunning() || !scheduleWasReplaced());
+    });
+}
+
+void Body::connectListParts()
+{
+    ScheduleList *list = m_list.get();
+    list->setView(ui->MainLayout, ui->ClearOnLoad);
+    connect(list, &ScheduleList::log, this, [this](const QString &msg, const QColor &c) { log(msg, c); });
+    connect(list, &ScheduleList::scheduleChanged, this, &Body::scheduleChanged);
+    connect(list, &ScheduleList::entryValidated, this, &Body::recheckRefusedStart);
+    connect(ui->NewAtTop, &QPushButton::clicked, list, &ScheduleList::newAtTop);
+    connect(ui->NewAtBottom, &QPushButton::clicked, list, &ScheduleList::newAtBottom);
+    connect(ui->Clear, &QPushButton::clicked, list, &ScheduleList::clear);
+    connect(ui->ComeBack, &QPushButton::clicked, list, &ScheduleList::comeBackAtBottom);
+    connect(ui->SaveSchedule, &QPushButton::clicked, list, &ScheduleList::saveSchedule);
+    connect(ui->LoadSchedule, &QPushButton::clicked, list, &ScheduleList::loadSchedule);
+    connect(ui->EmptyCutBuffer, &QPushButton::clicked, list, &ScheduleList::emptyCutBuffer);
+    list->followShowBox(ui->ShowCutBuffer);
+    connect(this, &Body::scheduleChanged, list, &ScheduleList::recheckClashes);
+}
+
 void Body::buildRunParts()
 {
     m_exec = std::make_unique<Exec>();
@@ -93,10 +136,6 @@ void Body::setUpClient()
         caption->hide();
     client->setLogSendingMsg(true);
     connect(client, &Tarvo::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log));
-    connect(client, &Tarvo::anyAsk, this, &Body::anyAsk);
-    connect(client, &Tarvo::anyAns, this, &Body::anyAns);
-    connect(client, &Tarvo::anyEvent, this, &Body::anyEvent);
-    connect(client, &Tarvo::tarvoIsReady, this, &Body::tarvoIsReady);
 
     client->setHost(config.value(QStringLiteral("TARVO_IP"), QStringLiteral("localhost")));
     client->setPortText(config.value(QStringLiteral("TARVO_PORT"), QStringLiteral("6057")));
@@ -104,8 +143,10 @@ void Body::setUpClient()
     client->setKeyFileName(config.value(QStringLiteral("KEY_ON_TARVO"), QStringLiteral("Pelmot.key")));
     m_targetName = config.value(QStringLiteral("TARGET_NAME_ON_TARVO"), QStringLiteral("Dorvak"));
     m_targetCh = QStringLiteral("%1.remote").arg(m_targetName);
-    m_initCmdsOnTarvo = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO"));
-    m_initCmdsOnTarget = config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET"));
+    m_targetEvents = new TargetEvents(client, m_exec.get(), m_targetName, this);
+    m_targetEvents->setInitCommands(config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO")),
+                                    config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET")));
+    connectTargetEvents();
 
     // Seconds, 0 for no reconnection; a value that is not a number keeps the default.
     auto seconds = [&config](const char *key, double fallback) {
@@ -122,6 +163,25 @@ void Body::setUpClient()
     // An unattended run needs the connection whatever the configuration says.
     if (((isNumber && connectNow == 1) || batch.autorun) && !batch.help)
         client->connectToTarvo();
+}
+
+void Body::connectTargetEvents()
+{
+    TargetEvents *events = m_targetEvents;
+    Tarvo *client = tarvo();
+    connect(client, &Tarvo::anyAsk, events, &TargetEvents::anyAsk);
+    connect(client, &Tarvo::anyAns, events, &TargetEvents::anyAns);
+    connect(client, &Tarvo::anyEvent, events, &TargetEvents::anyEvent);
+    connect(client, &Tarvo::tarvoIsReady, events, &TargetEvents::tarvoIsReady);
+    connect(events, &TargetEvents::log, this, [this](const QString &msg, const QColor &c) { log(msg, c); });
+    connect(events, &TargetEvents::setTargetIsReady, this, &Body::setTargetIsReady);
+    connect(events, &TargetEvents::setSHolderIsMoving, this, &Body::setSHolderIsMoving);
+    connect(events, &TargetEvents::setMainThIsMoving, this, &Body::setMainThIsMoving);
+    connect(events, &TargetEvents::setInDarkMeas, this, &Body::setInDarkMeas);
+    connect(events, &TargetEvents::setInXafsMeas, this, &Body::setInXafsMeas);
+    connect(events, &TargetEvents::setErrStartingXAFSMeas, this, &Body::setErrStartingXAFSMeas);
+    connect(events, &TargetEvents::setErrRemote, this, &Body::setErrRemote);
+    connect(events, &TargetEvents::setErrSHolderMove, this, &Body::setErrSHolderMove);
 }
 
 void Body::applyVisibilities()
@@ -164,6 +224,7 @@ void Body::connectRunParts()
     connect(engine, &Exec::finished, this, &Body::noticedExecFinished, Qt::QueuedConnection);
     connect(engine, &Exec::currentStage, this, &Body::noticedCurrentExecStage, Qt::QueuedConnection);
     connect(engine, &Exec::runHeld, this, &Body::noticedRunHeld, Qt::QueuedConnection);
+    connect(m_execCtrl, &ExecCtrl::errMsgShown, this, &Body::noticedErrMsg);
     connect(engine, &Exec::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log),
             Qt::QueuedConnection);
 
@@ -195,6 +256,8 @@ void Body::setUpAutoRun()
         return;
     }
     m_autoRun = new AutoRun(options, this);
+    connect(m_targetEvents, &TargetEvents::targetReady, m_autoRun, &AutoRun::noticeTargetReady);
+    connect(m_targetEvents, &TargetEvents::targetLost, m_autoRun, &AutoRun::noticeTargetLost);
     if (options.autorun) {
         AutoRun *batch = m_autoRun;
         connect(this, &Body::logged, batch, &AutoRun::printLog);
@@ -208,10 +271,7 @@ void Body::setUpAutoRun()
             QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
         });
         batch->watchPrompter(m_prompter.get());
-        ExecCtrl *panel = m_execCtrl;
-        batch->setRefusalProbe([panel] {
-            return panel->isOn(ExecCtrl::ErrStartingXafsMeas) ? panel->errMsg() : QString();
-        });
+        connect(this, &Body::startRefused, batch, &AutoRun::noticeStartRefused);
         batch->readStandardInput();
     }
     if (!options.loadFile.isEmpty() && !loadScheduleFile(options.loadFile) && options.autorun)

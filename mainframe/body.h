@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the run controls, the schedule list with its cut buffer, the status
 // panel and the client panel. It coordinates the engine (in its worker thread), the
-// client, the log and prompt windows; list commands, run control and the target's
-// events live in body_list.cpp, body_run.cpp and body_events.cpp.
+// client, the log and prompt windows; run control lives in body_run.cpp, the list commands in
+// ScheduleList and the target's events in TargetEvents.
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -16,9 +16,7 @@
 
 class AutoRun;
 class CloseGuard;
-class Csv;
 class CutBuffer;
-class DataFileClashes;
 class ExecCtrl;
 class LayoutFrame;
 class LogArea;
@@ -27,11 +25,14 @@ class QFileDialog;
 class QMessageBox;
 class QThread;
 class RecoveryKeeper;
+class RecoveryOffer;
 class RunProgress;
 class RunRecorder;
 class RunPlanner;
 class RunPlanView;
 class ScheduleEdit;
+class ScheduleList;
+class TargetEvents;
 class Tarvo;
 
 namespace Ui {
@@ -47,13 +48,15 @@ public:
     ~Body() override;
 
     // The schedule, top row first, and the cut buffer, in the order entries went there.
-    const QList<ScheduleEdit *> &schedule() const { return ss; }
+    const QList<ScheduleEdit *> &schedule() const;
     // The cut buffer's items that are entries still (the newest few and those a run holds).
     QList<ScheduleEdit *> cutBufferEntries() const;
-    CutBuffer *cutBuffer() const { return m_cutBuffer; }
+    CutBuffer *cutBuffer() const;
+    // The list, its editing commands, the cut buffer and the schedule files.
+    ScheduleList *scheduleList() const { return m_list.get(); }
 
-    LayoutFrame *cutBufferWindow() const { return m_cutBufferWindow.get(); }
-    QFileDialog *scheduleFileDialog() const { return m_fileDialog; }
+    LayoutFrame *cutBufferWindow() const;
+    QFileDialog *scheduleFileDialog() const;
     LogArea *logArea() const { return m_logArea.get(); }
     Prompter *prompter() const { return m_prompter.get(); }
     ExecCtrl *execCtrl() const { return m_execCtrl; }
@@ -64,7 +67,7 @@ public:
     RunRecorder *runRecorder() const { return m_runRecorder; }
     RecoveryKeeper *recoveryKeeper() const { return m_recovery; }
     // The question offering a schedule left by a session that did not end cleanly; null when none.
-    QMessageBox *recoveryBox() const { return m_recoveryBox; }
+    QMessageBox *recoveryBox() const;
     // Each entry's state in the current or last run, with a signal when one changes.
     RunProgress *runProgress() const { return m_runProgress; }
     RunPlanner *runPlanner() const { return m_runPlanner; }
@@ -81,7 +84,7 @@ public:
     bool loadScheduleFile(const QString &path);
     bool saveScheduleFile(const QString &path);
     // The box that reports a schedule file that could not be read or written; null before.
-    QMessageBox *fileProblemBox() const { return m_fileProblemBox; }
+    QMessageBox *fileProblemBox() const;
     // The box that says why Start or Resume was refused during or after a run; null before.
     QMessageBox *runNoticeBox() const { return m_runNoticeBox; }
 
@@ -92,6 +95,9 @@ signals:
     void logged(const QString &msg, const QColor &c);
     // The schedule list changed (entries added, removed or moved).
     void scheduleChanged();
+    // Start was refused: by the check of the schedule, or by the engine before the run's first
+    // entry (its message, also when it is the one shown already).
+    void startRefused(const QString &why);
 
     void setupExec(Tarvo *s, QString targetCh);
     void startExec(QList<ScheduleEdit *> ss);
@@ -111,21 +117,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    // Schedule list (body_list.cpp).
-    void newAtTop();
-    void newAtBottom();
-    void clear();
-    void emptyCutBuffer();
-    void comeBackAtBottom();
-    void insertUp();
-    void insertDown();
-    void copy();
-    void cut();
-    void saveSchedule();
-    void loadSchedule();
-    void scheduleFileSelected(const QString &fname);
-    void showSs();
-
     // Run control (body_run.cpp).
     void startMeas();
     void stopMeas();
@@ -135,30 +126,13 @@ private slots:
     void noticedCurrentExecStage(const QString &stage);
     // The run holds while the server or the target is away (`why`), or no longer (empty).
     void noticedRunHeld(const QString &why);
-
-    // The client and the target (body_events.cpp).
-    void tarvoIsReady();
-    void targetIsReady();
-    void anyAsk(const AMsg &msg);
-    void anyAns(const AMsg &msg);
-    void anyEvent(const AMsg &msg);
-    void evConnected(const AMsg &msg);
-    void evDisconnected(const AMsg &msg);
-    void evChangerMoving(const AMsg &msg);
-    void evMovingCurTh(const AMsg &msg);
-    void evStartMeas(const AMsg &msg);
-    void evEndDarkMeas(const AMsg &msg);
-    void evEndMeas(const AMsg &msg);
-    void evErrStartXAFSMeas(const AMsg &msg);
-    void evErrRemote(const AMsg &msg);
-    void evErrChangerMove(const AMsg &msg);
-    void ansListNodes(const AMsg &msg);
-    void ansGetBlockNum(const AMsg &msg);
+    void noticedErrMsg(const QString &msg);
 
 private:
     void buildListParts();
     void buildRunParts();
     void setUpClient();
+    void connectTargetEvents();
     void applyVisibilities();
     void startWorker();
     void connectRunParts();
@@ -180,31 +154,15 @@ private:
     void endWorker();
     void setUpRecord(); // body_record.cpp
     void setUpCloseGuard(); // body_close.cpp
-    void offerNextRecovery();
-    void answerRecovery(const QString &file, int answer);
 
-    ScheduleEdit *newEntry();
-    void connectEntry(ScheduleEdit *entry);
-    // Entries read from a file, wired like new ones, go below the list; validating is the caller's.
-    void appendEntries(const QList<ScheduleEdit *> &entries);
-    ScheduleEdit *sendingEntry() const;
-    void insertFromCutBuffer(int offset);
-    void reportFileProblem(const QString &title, const QString &path, const QString &reason);
     // Validates in order; true when no entry has errors (the first faulty one stops it).
     bool validateForStart();
-    void sendInitCommands(const QStringList &lines);
     void log(const QString &msg, const QColor &c = Qt::black);
 
     std::unique_ptr<Ui::Body> ui;
 
-    QList<ScheduleEdit *> ss;
-    CutBuffer *m_cutBuffer = nullptr;
-    bool savingSchedule = false;
-    std::unique_ptr<LayoutFrame> m_cutBufferWindow;
-    QFileDialog *m_fileDialog = nullptr;
-    QMessageBox *m_fileProblemBox = nullptr;
-    Csv *m_csv = nullptr;
-    DataFileClashes *m_clashes = nullptr;
+    // Destroyed as the list and the cut buffer window were: after every other part but the form.
+    std::unique_ptr<ScheduleList> m_list;
 
     std::unique_ptr<Exec> m_exec;
     ExecCtrl *m_execCtrl = nullptr;
@@ -214,17 +172,16 @@ private:
 
     QString m_targetName;
     QString m_targetCh;
-    QStringList m_initCmdsOnTarvo;
-    QStringList m_initCmdsOnTarget;
+    TargetEvents *m_targetEvents = nullptr;
 
     AutoRun *m_autoRun = nullptr;
     RunRecorder *m_runRecorder = nullptr;
     RecoveryKeeper *m_recovery = nullptr;
-    QMessageBox *m_recoveryBox = nullptr;
-    QStringList m_recoveryOffers;
+    RecoveryOffer *m_recoveryOffer = nullptr;
     RunPlanner *m_runPlanner = nullptr;
     RunProgress *m_runProgress = nullptr;
     QString m_refusedStart; // the message of a refused Start while it is shown
+    bool m_startAwaited = false; // Start went to the engine; its first entry has not begun
     QMessageBox *m_runNoticeBox = nullptr;
     RunPlanView *m_runPlanView = nullptr;
     CloseGuard *m_closeGuard = nullptr;

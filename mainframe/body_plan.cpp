@@ -14,7 +14,7 @@
 void Body::setUpRunPlan()
 {
     const ConfigStore &config = ConfigStore::instance();
-    m_runPlanner = new RunPlanner([this] { return ss; }, EstimateSettings::fromConfig(config), this);
+    m_runPlanner = new RunPlanner([this] { return schedule(); }, EstimateSettings::fromConfig(config), this);
     RunPlanner *planner = m_runPlanner;
     m_runPlanView = new RunPlanView(planner, this);
     ui->InfoLayout->addWidget(m_runPlanView, 1, 0);

@@ -1,33 +1,25 @@
 // The run record of the main window: stop after this entry, the run report beside the log
-// file, and the recovery of a schedule left by a session that did not end cleanly.
+// file, and schedule recovery (its keeper and its offer are RecoveryOffer's).
 #include "mainframe/body.h"
 
 #include "ui_Body.h"
 
 #include "app/configstore.h"
 #include "exec/prompter.h"
-#include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/recordalarm.h"
 #include "mainframe/recoverykeeper.h"
+#include "mainframe/recoveryoffer.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runrecorder.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
-namespace {
-const QColor ProblemColor(255, 0, 0);
-
-enum RecoveryAnswer { Restore, Discard, Later };
-} // namespace
+QMessageBox *Body::recoveryBox() const { return m_recoveryOffer ? m_recoveryOffer->box() : nullptr; }
 
 void Body::setUpRecord()
 {
@@ -94,100 +86,13 @@ void Body::setUpRecord()
     connect(m_runRecorder, &RunRecorder::recordRestored, alarm, &RecordAlarm::noticeRestored);
 
     // Schedule recovery.
-    m_recovery = new RecoveryKeeper(RecoveryKeeper::defaultFolder(), [this] { return ss; }, this);
-    bool isNumber = false;
-    const int delay = config.value(QStringLiteral("RECOVERY_SAVE_DELAY_MS"),
-                                   QString::number(RecoveryKeeper::DefaultSaveDelayMs))
-                          .toInt(&isNumber);
-    if (isNumber && delay >= 0)
-        m_recovery->setSaveDelayMs(delay);
+    m_recoveryOffer = new RecoveryOffer(this, m_list.get(), [this] { return schedule(); }, config, this);
+    m_recovery = m_recoveryOffer->keeper();
     connect(this, &Body::scheduleChanged, m_recovery, &RecoveryKeeper::noticeListChange);
-    connect(m_recovery, &RecoveryKeeper::saveFailed, this, [this](const QString &file, const QString &why) {
-        log(tr("The schedule could not be saved for recovery [%1]: %2").arg(QDir::toNativeSeparators(file), why),
-            ProblemColor);
-    });
+    connect(m_recoveryOffer, &RecoveryOffer::log, this, [this](const QString &msg, const QColor &c) { log(msg, c); });
     m_recovery->noticeListChange(); // a schedule loaded at start
 
     if (AutoRun::optionsFrom(config).help)
         return; // prints the options and ends: nothing to offer
-    m_recoveryOffers = m_recovery->claimAbandoned();
-    if (m_recoveryOffers.isEmpty())
-        return;
-    if (m_autoRun && m_autoRun->isActive()) {
-        // An unattended run must not wait for an answer: the files stay for a later start.
-        for (const QString &file : m_recoveryOffers) {
-            log(tr("A schedule left by a session that did not end cleanly is kept for a later start: [%1]")
-                    .arg(QDir::toNativeSeparators(file)));
-            m_recovery->keep(file);
-        }
-        m_recoveryOffers.clear();
-        return;
-    }
-    QTimer::singleShot(0, this, &Body::offerNextRecovery);
-}
-
-void Body::offerNextRecovery()
-{
-    if (m_recoveryOffers.isEmpty())
-        return;
-    const QString file = m_recoveryOffers.constFirst();
-    const QFileInfo info(file);
-    if (!m_recoveryBox) {
-        m_recoveryBox = new QMessageBox(QMessageBox::Question, tr("Vimbrel / Schedule Recovery"), QString(),
-                                        QMessageBox::NoButton, this);
-        m_recoveryBox->setWindowModality(Qt::WindowModal);
-    }
-    QMessageBox *box = m_recoveryBox;
-    for (QAbstractButton *b : box->buttons()) {
-        box->removeButton(b);
-        b->deleteLater();
-    }
-    QPushButton *restore = box->addButton(tr("Restore"), QMessageBox::AcceptRole);
-    QPushButton *discard = box->addButton(tr("Discard"), QMessageBox::DestructiveRole);
-    QPushButton *later = box->addButton(tr("Decide later"), QMessageBox::RejectRole);
-    restore->setObjectName(QStringLiteral("RecoveryRestore"));
-    discard->setObjectName(QStringLiteral("RecoveryDiscard"));
-    later->setObjectName(QStringLiteral("RecoveryLater"));
-    box->setDefaultButton(restore);
-    box->setEscapeButton(later);
-    box->setText(tr("Vimbrel did not end cleanly last time. The schedule it had, saved at %1, can be restored "
-                    "below the current schedule.")
-                     .arg(QLocale().toString(info.lastModified(), QLocale::ShortFormat)));
-    box->setInformativeText(QDir::toNativeSeparators(file));
-    box->disconnect(this);
-    connect(box, &QMessageBox::buttonClicked, this, [this, file, restore, discard](QAbstractButton *b) {
-        answerRecovery(file, b == restore ? Restore : b == discard ? Discard : Later);
-    });
-    box->open();
-}
-
-void Body::answerRecovery(const QString &file, int answer)
-{
-    m_recoveryOffers.removeAll(file);
-    if (answer == Restore) {
-        QList<ScheduleEdit *> restored;
-        QString why;
-        if (!m_csv->readCsv(file, restored, &why)) {
-            qDeleteAll(restored);
-            reportFileProblem(tr("The schedule could not be restored"), file, why);
-            m_recovery->keep(file);
-        } else {
-            appendEntries(restored);
-            for (ScheduleEdit *entry : restored)
-                entry->validate();
-            // Ours holds the restored entries before the old file goes.
-            if (m_recovery->saveNow())
-                m_recovery->discard(file);
-            else
-                m_recovery->keep(file);
-            log(tr("Schedule restored from [%1]: %n entries.", nullptr, int(restored.size()))
-                    .arg(QDir::toNativeSeparators(file)));
-        }
-    } else if (answer == Discard) {
-        m_recovery->discard(file);
-        log(tr("The schedule left by an earlier session was discarded: [%1]").arg(QDir::toNativeSeparators(file)));
-    } else {
-        m_recovery->keep(file);
-    }
-    QTimer::singleShot(0, this, &Body::offerNextRecovery);
+    m_recoveryOffer->offerAbandoned(m_autoRun && m_autoRun->isActive());
 }

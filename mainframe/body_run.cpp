@@ -12,6 +12,7 @@
 #include "mainframe/entrylook.h"
 #include "mainframe/runplanview.h"
 #include "mainframe/runprogress.h"
+#include "mainframe/schedulelist.h"
 #include "mainframe/startcheck.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
@@ -54,11 +55,11 @@ bool Body::validateForStart()
 {
     // A new Start: the last run's states go, from every entry.
     m_runProgress->clear();
-    for (ScheduleEdit *entry : ss)
+    for (ScheduleEdit *entry : schedule())
         EntryLook::apply(entry, RunProgress::EntryState::NotRun);
     // Every entry is validated, so that the refusal names each one with errors.
     m_refusedStart.clear();
-    const QList<StartCheck::Fault> faults = StartCheck::faults(ss, true);
+    const QList<StartCheck::Fault> faults = StartCheck::faults(schedule(), true);
     m_refusedStart = faults.isEmpty() ? QString() : StartCheck::refusal(faults);
     return faults.isEmpty();
 }
@@ -73,18 +74,25 @@ void Body::startMeas()
     if (!validateForStart()) {
         log(tr("Start refused: %1").arg(m_refusedStart), ProblemColor);
         emit setErrStartingXAFSMeas(true, m_refusedStart);
-        if (m_autoRun)
-            m_autoRun->noticeStartRefused(m_refusedStart);
+        emit startRefused(m_refusedStart);
         return;
     }
-    emit startExec(ss);
-    if (m_autoRun)
-        m_autoRun->noticeStartRequested();
+    m_startAwaited = true;
+    emit startExec(schedule());
+}
+
+void Body::noticedErrMsg(const QString &msg)
+{
+    // The engine refuses a Start by putting up its message before the run's first entry.
+    if (!m_startAwaited || msg.isEmpty() || !m_execCtrl->isOn(ExecCtrl::ErrStartingXafsMeas))
+        return;
+    m_startAwaited = false;
+    emit startRefused(msg);
 }
 
 void Body::recheckRefusedStart()
 {
-    if (m_refusedStart.isEmpty() || !StartCheck::faults(ss, false).isEmpty())
+    if (m_refusedStart.isEmpty() || !StartCheck::faults(schedule(), false).isEmpty())
         return;
     // The message goes once no entry has errors, unless the engine has put up one of its own.
     if (m_execCtrl->errMsg() == m_refusedStart) {
@@ -115,7 +123,7 @@ bool Body::scheduleWasReplaced() const
     if (run.isEmpty())
         return false;
     for (QObject *o : run) {
-        if (auto *entry = qobject_cast<ScheduleEdit *>(o); entry && ss.contains(entry))
+        if (auto *entry = qobject_cast<ScheduleEdit *>(o); entry && schedule().contains(entry))
             return false;
     }
     return true;
@@ -141,6 +149,7 @@ void Body::resumeMeas()
 
 void Body::noticedExecuting(int idx)
 {
+    m_startAwaited = false;
     // The step counts the run's own list, which edits during the run do not change.
     m_runProgress->noticeExecuting(idx);
     if (m_autoRun)
@@ -149,11 +158,12 @@ void Body::noticedExecuting(int idx)
 
 void Body::noticedExecFinished(bool ok)
 {
+    m_startAwaited = false;
     m_runProgress->noticeFinished(ok);
     showCurrentNumber(); // "-", whatever was typed into the field
     // Entries the run held in the cut buffer need not stay entries once nothing can resume them.
-    m_cutBuffer->keepToBounds();
-    m_cutBuffer->layOut(m_cutBufferWindow->Layout);
+    m_list->cutBuffer()->keepToBounds();
+    m_list->cutBuffer()->layOut(m_list->cutBufferWindow()->Layout);
     if (m_autoRun)
         m_autoRun->noticeRunFinished(ok);
 }
@@ -163,7 +173,7 @@ void Body::showCurrentNumber()
     QObject *current = m_runProgress ? m_runProgress->current() : nullptr;
     QString text = QStringLiteral("-");
     if (current) {
-        const qsizetype row = ss.indexOf(static_cast<ScheduleEdit *>(current));
+        const qsizetype row = schedule().indexOf(static_cast<ScheduleEdit *>(current));
         text = row >= 0 ? QString::number(row + 1) : tr("cut", "the entry being measured is in the cut buffer");
     }
     if (ui->CurrentNo->text() != text)
@@ -176,10 +186,10 @@ void Body::showCurrentEntry(QObject *entry)
     auto *shown = qobject_cast<ScheduleEdit *>(entry);
     if (!shown)
         return;
-    if (ss.contains(shown))
+    if (schedule().contains(shown))
         scrollTo(ui->MainScroll, shown);
-    else if (m_cutBufferWindow->isAncestorOf(shown))
-        scrollTo(m_cutBufferWindow->scrollArea, shown);
+    else if (m_list->cutBufferWindow()->isAncestorOf(shown))
+        scrollTo(m_list->cutBufferWindow()->scrollArea, shown);
 }
 
 void Body::noticedCurrentExecStage(const QString &stage) { ui->StageName->setText(stage); }

@@ -3,7 +3,9 @@ set(_d ${CMAKE_CURRENT_LIST_DIR})
 vimbrel_library(vimbrel_mainframe
   SOURCES
     ${_d}/body.cpp ${_d}/body.h
-    ${_d}/body_list.cpp ${_d}/body_run.cpp ${_d}/body_events.cpp
+    ${_d}/body_run.cpp
+    ${_d}/schedulelist.cpp ${_d}/schedulelist.h
+    ${_d}/targetevents.cpp ${_d}/targetevents.h
     ${_d}/autorun.cpp ${_d}/autorun.h
     ${_d}/keyboardshortcuts.cpp ${_d}/keyboardshortcuts.h
     ${_d}/stdinlines.cpp ${_d}/stdinlines.h

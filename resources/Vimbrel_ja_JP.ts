@@ -220,102 +220,8 @@
         <translation>スケジュール [%1] を読み込めませんでした。</translation>
     </message>
     <message>
-        <source>Select Meas. Schedule</source>
-        <translation>測定スケジュールの選択</translation>
-    </message>
-    <message>
-        <source>csv (*.csv)</source>
-        <translation>CSV (*.csv)</translation>
-    </message>
-    <message>
-        <source>any (*, *.*)</source>
-        <translation>すべて (*, *.*)</translation>
-    </message>
-    <message>
-        <source>The schedule could not be saved</source>
-        <translation>スケジュールを保存できませんでした</translation>
-    </message>
-    <message>
-        <source>Schedule saved to [%1].</source>
-        <translation>スケジュールを [%1] に保存しました。</translation>
-    </message>
-    <message>
-        <source>The schedule could not be loaded</source>
-        <translation>スケジュールを読み込めませんでした</translation>
-    </message>
-    <message numerus="yes">
-        <source>Schedule loaded from [%1]: %n entries.</source>
-        <translation>
-            <numerusform>スケジュールを [%1] から読み込みました: %n 件。</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1: [%2]
-%3</source>
-        <translation>%1: [%2]
-%3</translation>
-    </message>
-    <message>
-        <source>Vimbrel / Schedule File</source>
-        <translation>Vimbrel / スケジュールファイル</translation>
-    </message>
-    <message>
         <source>The entry in measurement ends normally, then the run stops. Press again to undo.</source>
         <translation>測定中のエントリーを最後まで測定してから実行を止めます。もう一度押すと取り消します。</translation>
-    </message>
-    <message>
-        <source>%1 connected to Tarvo</source>
-        <translation>%1 が Tarvo に接続しました</translation>
-    </message>
-    <message>
-        <source>%1 disconnected from Tarvo</source>
-        <translation>%1 が Tarvo から切断しました</translation>
-    </message>
-    <message>
-        <source>The schedule could not be saved for recovery [%1]: %2</source>
-        <translation>復旧用のスケジュールを保存できませんでした [%1]: %2</translation>
-    </message>
-    <message>
-        <source>A schedule left by a session that did not end cleanly is kept for a later start: [%1]</source>
-        <translation>正常に終了しなかったセッションのスケジュールを次回の起動のために残します: [%1]</translation>
-    </message>
-    <message>
-        <source>Vimbrel / Schedule Recovery</source>
-        <translation>Vimbrel / スケジュールの復旧</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>復元</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>破棄</translation>
-    </message>
-    <message>
-        <source>Decide later</source>
-        <translation>後で決める</translation>
-    </message>
-    <message>
-        <source>Vimbrel did not end cleanly last time. The schedule it had, saved at %1, can be restored below the current schedule.</source>
-        <translation>前回の Vimbrel は正常に終了しませんでした。%1 に保存されたそのときのスケジュールを、現在のスケジュールの下に復元できます。</translation>
-    </message>
-    <message>
-        <source>The schedule could not be restored</source>
-        <translation>スケジュールを復元できませんでした</translation>
-    </message>
-    <message numerus="yes">
-        <source>Schedule restored from [%1]: %n entries.</source>
-        <translation>
-            <numerusform>スケジュールを [%1] から復元しました: %n 件。</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>The schedule left by an earlier session was discarded: [%1]</source>
-        <translation>以前のセッションのスケジュールを破棄しました: [%1]</translation>
-    </message>
-    <message>
-        <source>**** Ignored the answer %1 from %2</source>
-        <translation>**** %2 からの応答 %1 を無視しました</translation>
     </message>
     <message>
         <source>&amp;Start</source>
@@ -368,28 +274,6 @@
     <message>
         <source>Empty Cut Buffer</source>
         <translation>カットバッファを空にする</translation>
-    </message>
-    <message numerus="yes">
-        <source>The cut buffer keeps at most %1 entries: the %n oldest were removed.</source>
-        <translation>
-            <numerusform>カットバッファに保持するのは最大 %1 件です: 古いものから %n 件を削除しました。</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Cut buffer emptied: %n entries removed; those the run still measures stay.</source>
-        <translation>
-            <numerusform>カットバッファを空にしました: %n 件を削除しました。実行中の測定に使われているものは残します。</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Cut buffer emptied: %n entries removed.</source>
-        <translation>
-            <numerusform>カットバッファを空にしました: %n 件を削除しました。</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Not every line of the schedule became an entry</source>
-        <translation>スケジュールの行の一部はエントリーになりませんでした</translation>
     </message>
     <message numerus="yes">
         <source>%n operator action(s) waiting</source>
@@ -1168,6 +1052,51 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
 </context>
 <context>
+    <name>RecoveryOffer</name>
+    <message>
+        <source>The schedule could not be saved for recovery [%1]: %2</source>
+        <translation>復旧用のスケジュールを保存できませんでした [%1]: %2</translation>
+    </message>
+    <message>
+        <source>A schedule left by a session that did not end cleanly is kept for a later start: [%1]</source>
+        <translation>正常に終了しなかったセッションのスケジュールを次回の起動のために残します: [%1]</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Schedule Recovery</source>
+        <translation>Vimbrel / スケジュールの復旧</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>復元</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>破棄</translation>
+    </message>
+    <message>
+        <source>Decide later</source>
+        <translation>後で決める</translation>
+    </message>
+    <message>
+        <source>Vimbrel did not end cleanly last time. The schedule it had, saved at %1, can be restored below the current schedule.</source>
+        <translation>前回の Vimbrel は正常に終了しませんでした。%1 に保存されたそのときのスケジュールを、現在のスケジュールの下に復元できます。</translation>
+    </message>
+    <message>
+        <source>The schedule could not be restored</source>
+        <translation>スケジュールを復元できませんでした</translation>
+    </message>
+    <message numerus="yes">
+        <source>Schedule restored from [%1]: %n entries.</source>
+        <translation>
+            <numerusform>スケジュールを [%1] から復元しました: %n 件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The schedule left by an earlier session was discarded: [%1]</source>
+        <translation>以前のセッションのスケジュールを破棄しました: [%1]</translation>
+    </message>
+</context>
+<context>
     <name>RunPlanText</name>
     <message>
         <source>%1 min</source>
@@ -1822,6 +1751,71 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
 </context>
 <context>
+    <name>ScheduleList</name>
+    <message numerus="yes">
+        <source>The cut buffer keeps at most %1 entries: the %n oldest were removed.</source>
+        <translation>
+            <numerusform>カットバッファに保持するのは最大 %1 件です: 古いものから %n 件を削除しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Select Meas. Schedule</source>
+        <translation>測定スケジュールの選択</translation>
+    </message>
+    <message>
+        <source>csv (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>any (*, *.*)</source>
+        <translation>すべて (*, *.*)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut buffer emptied: %n entries removed; those the run still measures stay.</source>
+        <translation>
+            <numerusform>カットバッファを空にしました: %n 件を削除しました。実行中の測定に使われているものは残します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cut buffer emptied: %n entries removed.</source>
+        <translation>
+            <numerusform>カットバッファを空にしました: %n 件を削除しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The schedule could not be saved</source>
+        <translation>スケジュールを保存できませんでした</translation>
+    </message>
+    <message>
+        <source>Schedule saved to [%1].</source>
+        <translation>スケジュールを [%1] に保存しました。</translation>
+    </message>
+    <message>
+        <source>The schedule could not be loaded</source>
+        <translation>スケジュールを読み込めませんでした</translation>
+    </message>
+    <message numerus="yes">
+        <source>Schedule loaded from [%1]: %n entries.</source>
+        <translation>
+            <numerusform>スケジュールを [%1] から読み込みました: %n 件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not every line of the schedule became an entry</source>
+        <translation>スケジュールの行の一部はエントリーになりませんでした</translation>
+    </message>
+    <message>
+        <source>%1: [%2]
+%3</source>
+        <translation>%1: [%2]
+%3</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Schedule File</source>
+        <translation>Vimbrel / スケジュールファイル</translation>
+    </message>
+</context>
+<context>
     <name>StartCheck</name>
     <message>
         <source>Some invalid values are in the Schedule.</source>
@@ -2089,6 +2083,21 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>The status page is not served: cannot listen on %1 port %2: %3</source>
         <translation>状態ページを提供しません: %1 のポート %2 で待ち受けできません: %3</translation>
+    </message>
+</context>
+<context>
+    <name>TargetEvents</name>
+    <message>
+        <source>**** Ignored the answer %1 from %2</source>
+        <translation>**** %2 からの応答 %1 を無視しました</translation>
+    </message>
+    <message>
+        <source>%1 connected to Tarvo</source>
+        <translation>%1 が Tarvo に接続しました</translation>
+    </message>
+    <message>
+        <source>%1 disconnected from Tarvo</source>
+        <translation>%1 が Tarvo から切断しました</translation>
     </message>
 </context>
 <context>

@@ -1,15 +1,10 @@
-// The schedule list of the main window: editing commands, the cut buffer and the
-// schedule files.
-#include "mainframe/body.h"
-
-#include "ui_Body.h"
+#include "mainframe/schedulelist.h"
 
 #include "app/configstore.h"
 #include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/cutbuffer.h"
 #include "mainframe/datafileclashes.h"
-#include "mainframe/runprogress.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
 
@@ -18,6 +13,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace {
@@ -43,23 +39,20 @@ private:
 };
 } // namespace
 
-void Body::buildListParts()
+ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEdit *)> held, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
 {
     m_cutBufferWindow = std::make_unique<LayoutFrame>();
     m_cutBufferWindow->Layout->setAlignment(Qt::AlignTop);
-    // Entries of a run that goes on, or that Resume would go on with, stay entries.
-    m_cutBuffer = new CutBuffer([this] { return newEntry(); },
-                                [this](const ScheduleEdit *e) {
-                                    return m_runProgress && m_runProgress->holds(e)
-                                        && (m_runProgress->isRunning() || !scheduleWasReplaced());
-                                },
-                                m_cutBufferWindow.get(), this);
+    m_cutBuffer = new CutBuffer([this] { return newEntry(); }, std::move(held), m_cutBufferWindow.get(), this);
     connect(m_cutBuffer, &CutBuffer::dropped, this, [this](int count) {
-        log(tr("The cut buffer keeps at most %1 entries: the %n oldest were removed.", nullptr, count)
-                .arg(CutBuffer::MaxItems));
+        emit log(tr("The cut buffer keeps at most %1 entries: the %n oldest were removed.", nullptr, count)
+                     .arg(CutBuffer::MaxItems),
+                 Qt::black);
     });
 
-    m_fileDialog = new QFileDialog(this);
+    m_fileDialog = new QFileDialog(window);
     m_fileDialog->setModal(false);
     m_fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
     m_fileDialog->setNameFilters({tr("csv (*.csv)"), tr("any (*, *.*)")});
@@ -69,62 +62,64 @@ void Body::buildListParts()
     if (!dir.exists() && !QDir().mkpath(location))
         qDebug().noquote() << "Can't create the schedule directory" << location;
     m_fileDialog->setDirectory(dir.absolutePath());
+    connect(m_fileDialog, &QFileDialog::fileSelected, this, &ScheduleList::scheduleFileSelected);
 
     m_csv = new Csv(this);
     m_clashes = new DataFileClashes([this] { return ss; }, this);
 }
 
-void Body::connectListParts()
+ScheduleList::~ScheduleList() = default;
+
+void ScheduleList::setView(QGridLayout *mainLayout, QCheckBox *clearOnLoad)
 {
-    connect(ui->NewAtTop, &QPushButton::clicked, this, &Body::newAtTop);
-    connect(ui->NewAtBottom, &QPushButton::clicked, this, &Body::newAtBottom);
-    connect(ui->Clear, &QPushButton::clicked, this, &Body::clear);
-    connect(ui->ComeBack, &QPushButton::clicked, this, &Body::comeBackAtBottom);
-    connect(ui->SaveSchedule, &QPushButton::clicked, this, &Body::saveSchedule);
-    connect(ui->LoadSchedule, &QPushButton::clicked, this, &Body::loadSchedule);
-    connect(ui->EmptyCutBuffer, &QPushButton::clicked, this, &Body::emptyCutBuffer);
-    connect(ui->ShowCutBuffer, &QCheckBox::toggled, m_cutBufferWindow.get(), &QWidget::setVisible);
-    m_cutBufferWindow->installEventFilter(new CutBufferCloseWatcher(ui->ShowCutBuffer, this));
-    connect(m_fileDialog, &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
-    connect(this, &Body::scheduleChanged, m_clashes, &DataFileClashes::recheck);
+    m_mainLayout = mainLayout;
+    m_clearOnLoad = clearOnLoad;
 }
 
-ScheduleEdit *Body::newEntry()
+void ScheduleList::followShowBox(QCheckBox *showCutBuffer)
+{
+    connect(showCutBuffer, &QCheckBox::toggled, m_cutBufferWindow.get(), &QWidget::setVisible);
+    m_cutBufferWindow->installEventFilter(new CutBufferCloseWatcher(showCutBuffer, this));
+}
+
+void ScheduleList::recheckClashes() { m_clashes->recheck(); }
+
+ScheduleEdit *ScheduleList::newEntry()
 {
     auto *entry = new ScheduleEdit;
     connectEntry(entry);
     return entry;
 }
 
-void Body::connectEntry(ScheduleEdit *entry)
+void ScheduleList::connectEntry(ScheduleEdit *entry)
 {
-    connect(entry, &ScheduleEdit::insertUp, this, &Body::insertUp);
-    connect(entry, &ScheduleEdit::insertDown, this, &Body::insertDown);
-    connect(entry, &ScheduleEdit::copy, this, &Body::copy);
-    connect(entry, &ScheduleEdit::cut, this, &Body::cut);
-    connect(entry, &ScheduleEdit::validated, this, &Body::recheckRefusedStart);
+    connect(entry, &ScheduleEdit::insertUp, this, &ScheduleList::insertUp);
+    connect(entry, &ScheduleEdit::insertDown, this, &ScheduleList::insertDown);
+    connect(entry, &ScheduleEdit::copy, this, &ScheduleList::copy);
+    connect(entry, &ScheduleEdit::cut, this, &ScheduleList::cut);
+    connect(entry, &ScheduleEdit::validated, this, &ScheduleList::entryValidated);
     m_clashes->watch(entry);
     if (m_logArea)
-        connect(entry, &ScheduleEdit::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log));
+        connect(entry, &ScheduleEdit::log, m_logArea, qOverload<const QString &, const QColor &>(&LogArea::log));
 }
 
-QList<ScheduleEdit *> Body::cutBufferEntries() const { return m_cutBuffer->entries(); }
+QList<ScheduleEdit *> ScheduleList::cutBufferEntries() const { return m_cutBuffer->entries(); }
 
-ScheduleEdit *Body::sendingEntry() const { return qobject_cast<ScheduleEdit *>(sender()); }
+ScheduleEdit *ScheduleList::sendingEntry() const { return qobject_cast<ScheduleEdit *>(sender()); }
 
-void Body::newAtTop()
+void ScheduleList::newAtTop()
 {
     ss.prepend(newEntry());
     showSs();
 }
 
-void Body::newAtBottom()
+void ScheduleList::newAtBottom()
 {
     ss.append(newEntry());
     showSs();
 }
 
-void Body::clear()
+void ScheduleList::clear()
 {
     // Last first, so that taking them back one by one rebuilds the former order.
     while (!ss.isEmpty())
@@ -133,25 +128,26 @@ void Body::clear()
     showSs();
 }
 
-void Body::emptyCutBuffer()
+void ScheduleList::emptyCutBuffer()
 {
     const qsizetype before = m_cutBuffer->size();
     const int removed = m_cutBuffer->empty();
     if (removed < before)
-        log(tr("Cut buffer emptied: %n entries removed; those the run still measures stay.", nullptr, removed));
+        emit log(tr("Cut buffer emptied: %n entries removed; those the run still measures stay.", nullptr, removed),
+                 Qt::black);
     else
-        log(tr("Cut buffer emptied: %n entries removed.", nullptr, removed));
+        emit log(tr("Cut buffer emptied: %n entries removed.", nullptr, removed), Qt::black);
     showSs();
 }
 
-void Body::comeBackAtBottom()
+void ScheduleList::comeBackAtBottom()
 {
     if (ScheduleEdit *entry = m_cutBuffer->takeLast())
         ss.append(entry);
     showSs();
 }
 
-void Body::insertFromCutBuffer(int offset)
+void ScheduleList::insertFromCutBuffer(int offset)
 {
     if (m_cutBuffer->isEmpty())
         return;
@@ -163,11 +159,11 @@ void Body::insertFromCutBuffer(int offset)
     showSs();
 }
 
-void Body::insertUp() { insertFromCutBuffer(0); }
+void ScheduleList::insertUp() { insertFromCutBuffer(0); }
 
-void Body::insertDown() { insertFromCutBuffer(1); }
+void ScheduleList::insertDown() { insertFromCutBuffer(1); }
 
-void Body::copy()
+void ScheduleList::copy()
 {
     ScheduleEdit *from = sendingEntry();
     if (from && ss.contains(from)) {
@@ -179,7 +175,7 @@ void Body::copy()
     showSs();
 }
 
-void Body::cut()
+void ScheduleList::cut()
 {
     ScheduleEdit *entry = sendingEntry();
     if (entry && ss.removeOne(entry))
@@ -187,18 +183,18 @@ void Body::cut()
     showSs();
 }
 
-void Body::showSs()
+void ScheduleList::showSs()
 {
     // Adding a widget to another grid takes it out of the one it was in.
     m_cutBuffer->layOut(m_cutBufferWindow->Layout);
     for (qsizetype i = 0; i < ss.size(); ++i) {
-        ui->MainLayout->addWidget(ss[i], int(i), 0);
+        m_mainLayout->addWidget(ss[i], int(i), 0);
         ss[i]->No->setText(QString::number(i + 1));
     }
     emit scheduleChanged();
 }
 
-void Body::saveSchedule()
+void ScheduleList::saveSchedule()
 {
     savingSchedule = true;
     m_fileDialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -206,7 +202,7 @@ void Body::saveSchedule()
     m_fileDialog->show();
 }
 
-void Body::loadSchedule()
+void ScheduleList::loadSchedule()
 {
     savingSchedule = false;
     m_fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -214,7 +210,7 @@ void Body::loadSchedule()
     m_fileDialog->show();
 }
 
-void Body::scheduleFileSelected(const QString &fname)
+void ScheduleList::scheduleFileSelected(const QString &fname)
 {
     if (savingSchedule)
         saveScheduleFile(fname);
@@ -222,7 +218,7 @@ void Body::scheduleFileSelected(const QString &fname)
         loadScheduleFile(fname);
 }
 
-bool Body::saveScheduleFile(const QString &name)
+bool ScheduleList::saveScheduleFile(const QString &name)
 {
     // A new name without a suffix is given the one of schedule files; an existing file or
     // folder of that name is what the operator chose.
@@ -234,11 +230,16 @@ bool Body::saveScheduleFile(const QString &name)
         reportFileProblem(tr("The schedule could not be saved"), path, why);
         return false;
     }
-    log(tr("Schedule saved to [%1].").arg(path));
+    emit log(tr("Schedule saved to [%1].").arg(path), Qt::black);
     return true;
 }
 
-void Body::appendEntries(const QList<ScheduleEdit *> &entries)
+bool ScheduleList::readEntries(const QString &path, QList<ScheduleEdit *> &entries, QString *why)
+{
+    return m_csv->readCsv(path, entries, why);
+}
+
+void ScheduleList::appendEntries(const QList<ScheduleEdit *> &entries)
 {
     for (ScheduleEdit *entry : entries) {
         connectEntry(entry);
@@ -247,7 +248,7 @@ void Body::appendEntries(const QList<ScheduleEdit *> &entries)
     showSs();
 }
 
-bool Body::loadScheduleFile(const QString &path)
+bool ScheduleList::loadScheduleFile(const QString &path)
 {
     QList<ScheduleEdit *> loaded;
     QString why;
@@ -257,12 +258,12 @@ bool Body::loadScheduleFile(const QString &path)
         reportFileProblem(tr("The schedule could not be loaded"), path, why);
         return false;
     }
-    if (ui->ClearOnLoad->isChecked())
+    if (m_clearOnLoad && m_clearOnLoad->isChecked())
         clear();
     appendEntries(loaded);
     for (ScheduleEdit *entry : ss)
         entry->validate();
-    log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path));
+    emit log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path), Qt::black);
     const CsvLoadReport &gaps = m_csv->loadReport();
     if (!gaps.isEmpty())
         reportFileProblem(
@@ -271,14 +272,14 @@ bool Body::loadScheduleFile(const QString &path)
     return true;
 }
 
-void Body::reportFileProblem(const QString &title, const QString &path, const QString &reason)
+void ScheduleList::reportFileProblem(const QString &title, const QString &path, const QString &reason)
 {
     const QString text = tr("%1: [%2]\n%3").arg(title, QDir::toNativeSeparators(path), reason);
-    log(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), ProblemColor);
+    emit log(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), ProblemColor);
     // Not modal: a run that is going on must not wait for the operator to read this.
     if (!m_fileProblemBox) {
         m_fileProblemBox = new QMessageBox(QMessageBox::Warning, tr("Vimbrel / Schedule File"),
-                                           QString(), QMessageBox::Ok, this);
+                                           QString(), QMessageBox::Ok, m_window);
         m_fileProblemBox->setModal(false);
     }
     m_fileProblemBox->setText(text);

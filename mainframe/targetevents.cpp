@@ -1,9 +1,7 @@
-// The main window's side of the client: the initial commands, the target's answers and
-// events turned into the engine's flags, and commands from other nodes.
-#include "mainframe/body.h"
+#include "mainframe/targetevents.h"
 
+#include "exec/exec.h"
 #include "files/textutil.h"
-#include "mainframe/autorun.h"
 #include "msgclient/commandtable.h"
 #include "msgclient/tarvo.h"
 
@@ -19,39 +17,53 @@ int decimalOrZero(const QString &text)
 }
 } // namespace
 
-void Body::sendInitCommands(const QStringList &lines)
+TargetEvents::TargetEvents(Tarvo *client, Exec *engine, const QString &targetName, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_engine(engine)
+    , m_targetName(targetName)
+    , m_targetCh(QStringLiteral("%1.remote").arg(targetName))
+{
+}
+
+void TargetEvents::setInitCommands(const QStringList &onServer, const QStringList &onTarget)
+{
+    m_initCmdsOnTarvo = onServer;
+    m_initCmdsOnTarget = onTarget;
+}
+
+void TargetEvents::sendInitCommands(const QStringList &lines)
 {
     for (const QString &line : lines) {
         QString node;
         // The blanks between the node and the command are separators, not part of the command.
         const QString cmd = nextItem(line, node).trimmed();
-        tarvo()->sendCmd(QString(), node, cmd);
+        m_client->sendCmd(QString(), node, cmd);
     }
 }
 
-void Body::tarvoIsReady()
+void TargetEvents::tarvoIsReady()
 {
-    tarvo()->sendCmd(QString(), QStringLiteral("System"), QStringLiteral("listnodes"));
-    tarvo()->sendCmd(QString(), QStringLiteral("System"), QStringLiteral("flgon %1").arg(m_targetName));
+    m_client->sendCmd(QString(), QStringLiteral("System"), QStringLiteral("listnodes"));
+    m_client->sendCmd(QString(), QStringLiteral("System"), QStringLiteral("flgon %1").arg(m_targetName));
     sendInitCommands(m_initCmdsOnTarvo);
 }
 
-void Body::targetIsReady()
+void TargetEvents::targetIsReady()
 {
-    tarvo()->sendCmd(QString(), m_targetCh, QStringLiteral("RemoteOn"));
+    m_client->sendCmd(QString(), m_targetCh, QStringLiteral("RemoteOn"));
     sendInitCommands(m_initCmdsOnTarget);
     emit setTargetIsReady(true);
-    if (m_autoRun)
-        m_autoRun->noticeTargetReady();
+    emit targetReady();
 }
 
-void Body::anyAsk(const AMsg &msg)
+void TargetEvents::anyAsk(const AMsg &msg)
 {
-    tarvo()->sendAns(msg, QStringLiteral("Er: Unknown Command"));
-    log(QStringLiteral("**** Er: %1").arg(msg.msgName));
+    m_client->sendAns(msg, QStringLiteral("Er: Unknown Command"));
+    emit log(QStringLiteral("**** Er: %1").arg(msg.msgName), Qt::black);
 }
 
-void Body::anyAns(const AMsg &msg)
+void TargetEvents::anyAns(const AMsg &msg)
 {
     // Only the target counts blocks and only the server lists nodes: an answer of that name
     // from anyone else would steer the run, so it is logged and dropped.
@@ -62,19 +74,19 @@ void Body::anyAns(const AMsg &msg)
         if (fromTarget)
             ansGetBlockNum(msg);
         else
-            log(tr("**** Ignored the answer %1 from %2").arg(msg.msgName, msg.from), Qt::red);
+            emit log(tr("**** Ignored the answer %1 from %2").arg(msg.msgName, msg.from), Qt::red);
         break;
     case IdListNodes:
         if (fromServer)
             ansListNodes(msg);
         else
-            log(tr("**** Ignored the answer %1 from %2").arg(msg.msgName, msg.from), Qt::red);
+            emit log(tr("**** Ignored the answer %1 from %2").arg(msg.msgName, msg.from), Qt::red);
         break;
     default: break;
     }
 }
 
-void Body::anyEvent(const AMsg &msg)
+void TargetEvents::anyEvent(const AMsg &msg)
 {
     if (msg.from != m_targetName)
         return;
@@ -95,43 +107,42 @@ void Body::anyEvent(const AMsg &msg)
     }
 }
 
-void Body::evConnected(const AMsg &)
+void TargetEvents::evConnected(const AMsg &)
 {
-    log(tr("%1 connected to Tarvo").arg(m_targetName));
+    emit log(tr("%1 connected to Tarvo").arg(m_targetName), Qt::black);
     // A target that logs in has started anew, even when its going away was never reported.
     emit setTargetIsReady(false);
     targetIsReady();
 }
 
-void Body::evDisconnected(const AMsg &)
+void TargetEvents::evDisconnected(const AMsg &)
 {
-    log(tr("%1 disconnected from Tarvo").arg(m_targetName));
+    emit log(tr("%1 disconnected from Tarvo").arg(m_targetName), Qt::black);
     emit setTargetIsReady(false);
-    if (m_autoRun)
-        m_autoRun->noticeTargetLost();
+    emit targetLost();
 }
 
-void Body::evChangerMoving(const AMsg &msg) { emit setSHolderIsMoving(decimalOrZero(msg.firstParam) == 1); }
+void TargetEvents::evChangerMoving(const AMsg &msg) { emit setSHolderIsMoving(decimalOrZero(msg.firstParam) == 1); }
 
-void Body::evMovingCurTh(const AMsg &msg) { emit setMainThIsMoving(decimalOrZero(msg.firstParam) == 1); }
+void TargetEvents::evMovingCurTh(const AMsg &msg) { emit setMainThIsMoving(decimalOrZero(msg.firstParam) == 1); }
 
-void Body::evStartMeas(const AMsg &) { emit setInXafsMeas(true); }
+void TargetEvents::evStartMeas(const AMsg &) { emit setInXafsMeas(true); }
 
-void Body::evEndDarkMeas(const AMsg &) { emit setInDarkMeas(false); }
+void TargetEvents::evEndDarkMeas(const AMsg &) { emit setInDarkMeas(false); }
 
-void Body::evEndMeas(const AMsg &) { emit setInXafsMeas(false); }
+void TargetEvents::evEndMeas(const AMsg &) { emit setInXafsMeas(false); }
 
-void Body::evErrStartXAFSMeas(const AMsg &msg) { emit setErrStartingXAFSMeas(true, msg.paramText); }
+void TargetEvents::evErrStartXAFSMeas(const AMsg &msg) { emit setErrStartingXAFSMeas(true, msg.paramText); }
 
-void Body::evErrRemote(const AMsg &msg) { emit setErrRemote(true, msg.paramText); }
+void TargetEvents::evErrRemote(const AMsg &msg) { emit setErrRemote(true, msg.paramText); }
 
-void Body::evErrChangerMove(const AMsg &msg)
+void TargetEvents::evErrChangerMove(const AMsg &msg)
 {
     qDebug() << "Err Changer Move";
     emit setErrSHolderMove(true, msg.paramText);
 }
 
-void Body::ansListNodes(const AMsg &msg)
+void TargetEvents::ansListNodes(const AMsg &msg)
 {
     for (const QString &node : msg.params) {
         if (node == m_targetName)
@@ -139,9 +150,9 @@ void Body::ansListNodes(const AMsg &msg)
     }
 }
 
-void Body::ansGetBlockNum(const AMsg &msg)
+void TargetEvents::ansGetBlockNum(const AMsg &msg)
 {
-    Exec *engine = m_exec.get();
+    Exec *engine = m_engine;
     const int blocks = decimalOrZero(msg.firstParam);
     QMetaObject::invokeMethod(
         engine, [engine, blocks] { engine->setReceivedBlockNum(blocks); }, Qt::QueuedConnection);
