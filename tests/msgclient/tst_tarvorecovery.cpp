@@ -199,6 +199,9 @@ void TestTarvoRecovery::linesBeforeTheServerClosesAreHandled()
     QVERIFY(peer);
     peer->writeLine("0\nSystem>Pelmot Ok:");
     QTRY_VERIFY(t->isConnected());
+    // The server has read the key line: a close with unread input would reset the connection,
+    // and the client's system would throw away what it had not read yet.
+    QTRY_COMPARE(peer->received.size(), 1);
     seen.clear();
     QByteArray burst;
     for (int i = 0; i < events; ++i)
