@@ -468,6 +468,9 @@ void Exec::stop(bool ok)
     m_waitTimer->stop();
     showOnPanel([](ExecCtrl *p) { panelShowWaitWarning(p, QString()); });
     sendToTarget(TargetCommands::stop());
+    // The log (and an unattended run's output) says why the entry ended, as the panel does.
+    if (!ok && m_entryOpen && !m_endError.isEmpty())
+        emit log(m_endError, TraceColor);
     endEntry(ok ? EntryStopped : EntryEndedWithError, ok ? QString() : m_endError);
     m_endError.clear();
     if (m_stopAfterEntry) {
@@ -653,6 +656,9 @@ void Exec::stageMoves()
         skipGoneEntry();
         return;
     }
+    // A block file gives node 0 too: it is loaded before the monochromator goes there.
+    if (cur.blockDefType == 1 && !loadBlockFileOf(cur))
+        return;
     ExecEntryValues prev = cur;
     // After an interruption the target's position is not trusted either: both moves are sent.
     bool first = m_current == 0 || m_forceMoves;
@@ -669,7 +675,8 @@ void Exec::stageMoves()
              TraceColor);
     if (refuseUnsendable(cur))
         return;
-    if (first || s != sOld) {
+    // Positions are compared as energies: one angle on two crystals is two energies.
+    if (first || cur.firstNodeEnergyEV != prev.firstNodeEnergyEV) {
         setMainThIsMoving(true);
         sendToTarget(TargetCommands::setCurrentEnergy(cur.firstNodeEnergyEV / 1000));
     }
@@ -681,6 +688,29 @@ void Exec::stageMoves()
         sendToTarget(TargetCommands::moveSHolderTo(cur.holderNo));
     }
     m_stage = 3;
+}
+
+// Loads the entry's block file and reads the entry again; false when the entry has ended
+// (the file cannot serve) or is gone.
+bool Exec::loadBlockFileOf(ExecEntryValues &cur)
+{
+    bool loaded = false;
+    QString problem;
+    const QPointer<QObject> entry = m_ss.at(m_current);
+    std::shared_ptr<ExecEntryAccess> access = m_access;
+    runInGui([&] { loaded = entry && access->loadBlockFile(entry.data(), &problem); });
+    if (loaded && !problem.isEmpty()) {
+        // Its blocks would be whatever the entry happened to hold.
+        setErrStartingXAFSMeas(true, tr("Entry %1: the block file [%2] cannot be used: %3.")
+                                          .arg(m_current + 1)
+                                          .arg(cur.blockDefFile, problem));
+        return false;
+    }
+    if (!loaded || !readEntry(m_current, cur)) {
+        skipGoneEntry();
+        return false;
+    }
+    return true;
 }
 
 void Exec::stageModesNamesBlocks()
@@ -708,25 +738,7 @@ void Exec::stageModesNamesBlocks()
         sendToTarget(TargetCommands::getBlockNum());
         m_stage = 6;
         return;
-    case 1: {
-        bool loaded = false;
-        QString problem;
-        const QPointer<QObject> entry = m_ss.at(m_current);
-        std::shared_ptr<ExecEntryAccess> access = m_access;
-        runInGui([&] { loaded = entry && access->loadBlockFile(entry.data(), &problem); });
-        if (loaded && !problem.isEmpty()) {
-            // Its blocks would be whatever the entry happened to hold.
-            setErrStartingXAFSMeas(true, tr("Entry %1: the block file [%2] cannot be used: %3.")
-                                              .arg(m_current + 1)
-                                              .arg(cur.blockDefFile, problem));
-            return;
-        }
-        if (!loaded || !readEntry(m_current, cur)) {
-            skipGoneEntry();
-            return;
-        }
-        break;
-    }
+    case 1: // loaded at the moves stage
     case 2:
         break;
     default:

@@ -184,6 +184,7 @@ private:
     bool stageInitialize();
     void stageSelectEdge(const ExecEntryValues &cur);
     bool refuseUnsendable(const ExecEntryValues &cur);
+    bool loadBlockFileOf(ExecEntryValues &cur);
     void stageMoves();
     void stageModesNamesBlocks();
     void stageMeasTimes();

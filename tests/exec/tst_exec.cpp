@@ -344,19 +344,22 @@ void TestExec::fileDefinedEntryLoadsItsBlockFileBeforeSending()
     auto file = std::make_shared<ExecEntryValues>();
     file->blocks = 2;
     file->blockUnit = 0;
-    file->nodePositions = {8679, 8939, 9979};
+    file->nodePositions = {8700, 8939, 9979};
+    file->firstNodeEnergyEV = 8700;
     file->nodePoints = {52, 104, 0};
     e->blockFile = file;
     h.setTargetReady();
     startAndConfirmFirstPrompts(h);
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
-    QCOMPARE(e->blockFileLoads, 0);
+    // Loaded before the first move: the monochromator goes to the file's node 0.
+    QCOMPARE(e->blockFileLoads, 1);
+    QVERIFY(h.recorder.commands.contains("SetCurrentEnergy 8.7"));
     const int from = h.recorder.commands.size();
     lowerMoves(h);
     QVERIFY(h.waitForCommand("Start", from));
     QCOMPARE(e->blockFileLoads, 1);
     QCOMPARE(h.commandsFrom(from + 4),
-             QStringList({"SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8679 8939 0 300 52",
+             QStringList({"SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8700 8939 0 300 52",
                           "SetBlock 1 8939 9979 0 300 104", "SetXafsFileName Cu-0001.dat", "Start"}));
 }
 

@@ -150,7 +150,8 @@ void TestExecSchedule::userBlocksOfARealEntry()
 
 void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
 {
-    // The file's count, unit and times are what goes out, not the entry's fields before the load.
+    // The file's count, unit and times are what goes out, not the entry's fields before the load;
+    // its node 0 (8.7 keV, the entry's own 8678.9 eV) is where the monochromator goes first.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("two.prm"));
     QFile file(path);
@@ -162,11 +163,13 @@ void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
     e->BlockDefType->setCurrentIndex(1);
     e->BlockDefFile->setText(path);
     QCOMPARE(e->Blocks->value(), 1);
+    QCOMPARE(e->selectedBlocks()->node(0)->nodePosition(), 8678.9);
     runToMoves(h, {e.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
     const int from = h.recorder.commands.size();
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start", from));
+    QCOMPARE(h.recorder.commands.mid(3, 2), QStringList({"SetCurrentEnergy 8.7", "MoveSHolderTo 1"}));
     QCOMPARE(h.commandsFrom(from + 4),
              QStringList({"SetBlockUnit 1", "SetBlockNum 2", "SetBlock 0 8.7 8.9 0 4 20",
                           "SetBlock 1 8.9 9.1 0 6 50", "SetXafsFileName " + e->DataFile->text(), "Start"}));
@@ -190,11 +193,17 @@ void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
     QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join(u'\n'))); // Start takes it
     QSignalSpy ended(h.exec, &Exec::entryEnded);
     QSignalSpy finished(h.exec, &Exec::finished);
-    runToMoves(h, {e.get()});
+    h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
+    h.setTargetReady();
+    QSignalSpy prompts(h.exec, &Exec::newPrompt);
+    h.post([&h, &e] { h.exec->start({e.get()}); });
+    QTRY_COMPARE(prompts.size(), 3);
+    // Gone while the operator is asked: before the entry's moves.
     QVERIFY(QFile::remove(path));
-    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
-    const int from = h.recorder.commands.size();
-    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("SelectEdge 0"));
+    const int from = int(h.recorder.commands.indexOf("SelectEdge 0")) + 1;
+    for (int t = 0; t < 3; ++t)
+        h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     const QString reason = QStringLiteral("Entry 1: the block file [%1] cannot be used: it does not exist.").arg(path);
@@ -202,10 +211,8 @@ void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
     QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWithError));
     QCOMPARE(ended.at(0).at(2).toString(), reason);
     QCOMPARE(h.errorMessage(), reason);
-    // Nothing of blocks, and no Start, went out for it.
-    QCOMPARE(h.commandsFrom(from),
-             QStringList({"SetXafsMode 1", "SelectXafsMeasMode 5", "SetXafsFileName " + e->DataFile->text(),
-                          "SetXafsMeasComment " + e->Comment->text(), "Stop"}));
+    // Nothing moved, nothing of blocks and no Start went out for it.
+    QCOMPARE(h.commandsFrom(from), QStringList({"Stop"}));
 }
 
 // The block commands the engine sends for the selected set of `e` as it stands.
