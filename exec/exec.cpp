@@ -279,6 +279,7 @@ void Exec::setErrSHolderMove(bool f, QString msg)
     setFlag(ErrSHolderMove, f);
     if (f) {
         setSHolderIsMoving(false);
+        m_movedToHolder.reset(); // where it stands is not known
         m_endError = msg.trimmed().isEmpty() ? flagName(ErrSHolderMove) : msg.trimmed();
         stop(false);
     }
@@ -399,6 +400,9 @@ void Exec::startEntries(QList<QObject *> ss)
     m_targetLost = false;
     m_serverLost = false;
     m_forceMoves = false;
+    m_setupOf.reset();
+    m_movedToEV.reset();
+    m_movedToHolder.reset();
     const QStringList stale = lowerTargetHolds();
     if (!stale.isEmpty())
         emit log(tr("Start: flags left from before are lowered: %1.").arg(stale.join(QStringLiteral(", "))), NoteColor);
@@ -461,6 +465,11 @@ void Exec::stop(bool ok)
     if (!m_running)
         return;
     m_running = false;
+    // A move stopped half-way leaves the position unknown: a resume sends it again.
+    if (m_flags[MainThIsMoving])
+        m_movedToEV.reset();
+    if (m_flags[SHolderIsMoving])
+        m_movedToHolder.reset();
     if (m_heldFor != NotHeld)
         emit runHeld(QString());
     m_heldFor = NotHeld;
@@ -594,12 +603,11 @@ bool Exec::stageInitialize()
         m_stage = 1; // measured again after an interruption: the beamline was set for it already
     } else if (m_stage == 0) {
         m_setupChecked = true;
-        ExecEntryValues prev = cur;
-        bool first = m_current == 0;
-        if (!first && !readEntry(m_current - 1, prev)) {
-            first = true; // nothing is known of the beamline before this entry
-            prev = cur;
-        }
+        // Compared with the entry the beamline was last set for, not the one before in the list
+        // (unchecked, or edited since it was measured).
+        const bool first = m_current == 0 || !m_setupOf;
+        const ExecEntryValues prev = first ? cur : *m_setupOf;
+        m_setupOf = cur;
         const SetupOfEntry now{cur.targetZ, cur.targetEdgeIndex, cur.edgeEnergyEV};
         const SetupOfEntry before{prev.targetZ, prev.targetEdgeIndex, prev.edgeEnergyEV};
         const ConfiguredTables &tables = ConfiguredTables::instance();
@@ -659,14 +667,12 @@ void Exec::stageMoves()
     // A block file gives node 0 too: it is loaded before the monochromator goes there.
     if (cur.blockDefType == 1 && !loadBlockFileOf(cur))
         return;
-    ExecEntryValues prev = cur;
     // After an interruption the target's position is not trusted either: both moves are sent.
-    bool first = m_current == 0 || m_forceMoves;
+    const bool first = m_current == 0 || m_forceMoves;
     m_forceMoves = false;
-    if (!first && !readEntry(m_current - 1, prev)) {
-        first = true;
+    ExecEntryValues prev = cur; // for the trace lines
+    if (!first && !readEntry(m_current - 1, prev))
         prev = cur;
-    }
     const double s = cur.nodePositions.value(0);
     const double sOld = prev.nodePositions.value(0);
     emit log(QStringLiteral("ExecP = %1, new Start = %2, old Start = %3")
@@ -675,17 +681,20 @@ void Exec::stageMoves()
              TraceColor);
     if (refuseUnsendable(cur))
         return;
-    // Positions are compared as energies: one angle on two crystals is two energies.
-    if (first || cur.firstNodeEnergyEV != prev.firstNodeEnergyEV) {
+    // Compared with where they were last sent, and as energies: one angle on two crystals is
+    // two energies.
+    if (first || m_movedToEV != cur.firstNodeEnergyEV) {
         setMainThIsMoving(true);
         sendToTarget(TargetCommands::setCurrentEnergy(cur.firstNodeEnergyEV / 1000));
+        m_movedToEV = cur.firstNodeEnergyEV;
     }
     emit log(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
                  .arg(TargetCommands::number(m_current), cur.holderNo, prev.holderNo),
              TraceColor);
-    if (first || cur.holderNo != prev.holderNo) {
+    if (first || m_movedToHolder != cur.holderNo) {
         setSHolderIsMoving(true);
         sendToTarget(TargetCommands::moveSHolderTo(cur.holderNo));
+        m_movedToHolder = cur.holderNo;
     }
     m_stage = 3;
 }

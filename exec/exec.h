@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "exec/entryvalues.h"
 #include "exec/prompttype.h"
@@ -219,6 +220,11 @@ private:
     bool m_serverLost = false;    // the server went away during the run
     bool m_setupChecked = false;  // the beamline checks of the current entry were made
     bool m_forceMoves = false;    // the next stage 2 moves whatever the entry before it says
+    // What this run set the beamline to, whatever the list says now: the setup of the entry it
+    // last checked, and where the monochromator and the holder were last sent (none: unknown).
+    std::optional<ExecEntryValues> m_setupOf;
+    std::optional<double> m_movedToEV;
+    std::optional<QString> m_movedToHolder;
     quint64 m_ticks = 0;
     bool m_stopAfterEntry = false;
     bool m_entryOpen = false; // executing was emitted and the entry has not ended yet

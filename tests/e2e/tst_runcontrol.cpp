@@ -149,8 +149,11 @@ void TestRunControl::stopAndResume_data()
     // Stopped while the first entry's three prompts wait: they are confirmed while stopped.
     QTest::newRow("prompts pending, This(here)") << false << "ResumeFromHere" << again << 5;
     QTest::newRow("prompts pending, This(Begin)") << false << "ResumeFromInit" << again << 5;
-    // The next entry is compared with the first, which never moved: the same edge and holder.
-    QTest::newRow("prompts pending, Next") << false << "ResumeFromNext" << entry2to3 << 2;
+    // The first entry was set up (its prompts confirmed) but nothing moved: the next entry has
+    // the same edge and holder, and is moved there.
+    QTest::newRow("prompts pending, Next")
+        << false << "ResumeFromNext"
+        << QStringList{"SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1"} + entry2to3.mid(1) << 2;
     // Stopped during the first measurement: "Stop" ends it on the target.
     QTest::newRow("measuring, This(here)") << true << "ResumeFromHere" << again << 5;
     QTest::newRow("measuring, This(Begin)") << true << "ResumeFromInit" << again << 5;

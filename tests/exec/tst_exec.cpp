@@ -15,7 +15,8 @@ private slots:
     void oneCopperEntryRunsEveryStageHeldByItsFlags();
     void emptyListStopsAtOnce();
     void secondStartAndResumeDuringRunChangeNothing();
-    void uncheckedEntriesArePassedOverAndComparedWithPreviousInList();
+    void uncheckedEntriesArePassedOverAndComparedWithTheLastMeasured();
+    void editsOfTheEntryBeforeDoNotUndoMoves();
     void differingStartAndHolderAreMoved();
     void darkChoices_data();
     void darkChoices();
@@ -205,9 +206,10 @@ void TestExec::secondStartAndResumeDuringRunChangeNothing()
     QVERIFY(h.flag(Exec::ICGasesChanging)); // the prompts still hold
 }
 
-void TestExec::uncheckedEntriesArePassedOverAndComparedWithPreviousInList()
+void TestExec::uncheckedEntriesArePassedOverAndComparedWithTheLastMeasured()
 {
-    // Entry 2 is compared with the unchecked entry 1 (zinc, holder 2), not with entry 0.
+    // Entry 2 (zinc, holder 2) follows the measured copper entry 0, not the unchecked entry 1
+    // that never set the beamline: it is asked for and moved to as for any other change.
     EngineHarness h;
     h.addEntry(copperK("1"));
     ExecEntryValues skipped = zincK("2");
@@ -225,19 +227,46 @@ void TestExec::uncheckedEntriesArePassedOverAndComparedWithPreviousInList()
 
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 2);
+    QTRY_COMPARE(prompts.size(), 4);
+    QCOMPARE(prompts.at(3).at(1).value<PromptType>(), PromptICGases);
+    QVERIFY(prompts.at(3).at(0).toString().contains("(from Cu-K to Zn-K)"));
+    h.post([&h] { h.exec->noticedPromptOk(PromptICGases); });
+    QVERIFY(h.waitForCommand("MoveSHolderTo 2", before));
+    lowerMoves(h);
     QVERIFY(h.waitForCommand("GetBlockNum", before));
     QCOMPARE(h.commandsFrom(before),
-             QStringList({"SelectAtom 30", "SelectEdge 0", "SetXafsMode 1", "SelectXafsMeasMode 4",
-                          "SetXafsFileName Cu-0001.dat", "SetXafsMeasComment Cu Reference",
-                          "SelectXafsMeasType 0", "GetBlockNum"}));
-    QCOMPARE(prompts.size(), 3); // no new prompt: same element, edge and modes as entry 1
-    QVERIFY(!h.flag(Exec::MainThIsMoving));
-    QVERIFY(!h.flag(Exec::SHolderIsMoving));
+             QStringList({"SelectAtom 30", "SelectEdge 0", "SetCurrentEnergy 9.3586", "MoveSHolderTo 2",
+                          "SetXafsMode 1", "SelectXafsMeasMode 4", "SetXafsFileName Cu-0001.dat",
+                          "SetXafsMeasComment Cu Reference", "SelectXafsMeasType 0", "GetBlockNum"}));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start", before));
     h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
+}
+
+void TestExec::editsOfTheEntryBeforeDoNotUndoMoves()
+{
+    // Entry 0 is changed to entry 1's holder and start once it has been measured: entry 1 is
+    // still moved there, since the target stands where entry 0 was sent.
+    EngineHarness h;
+    FakeEntry *first = h.addEntry(copperK("1"));
+    ExecEntryValues second = copperK("2");
+    second.nodePositions = {8700, 10079};
+    second.firstNodeEnergyEV = 8700;
+    h.addEntry(second);
+    h.setTargetReady();
+    QSignalSpy executing(h.exec, &Exec::executing);
+    QVERIFY(takeFirstEntryToStart(h));
+    first->values.holderNo = QStringLiteral("2");
+    first->values.nodePositions = second.nodePositions;
+    first->values.firstNodeEnergyEV = second.firstNodeEnergyEV;
+    const int before = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QTRY_COMPARE(executing.size(), 2);
+    QVERIFY(h.waitForCommand("MoveSHolderTo 2", before));
+    QCOMPARE(h.commandsFrom(before),
+             QStringList({"SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.7", "MoveSHolderTo 2"}));
 }
 
 void TestExec::differingStartAndHolderAreMoved()

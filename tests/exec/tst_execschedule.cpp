@@ -494,11 +494,12 @@ void TestExecSchedule::removedEntryIsSkippedWithoutCrash()
                                        QColor(0, 0, 0)}));
     QVERIFY(logs.contains(QVariantList{QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."),
                                        QColor(0, 0, 0)}));
-    // Nothing is known of the beamline before entry 3: every prompt and both moves.
-    QTRY_COMPARE(prompts.size(), 3);
-    for (int t = 0; t < 3; ++t)
-        h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
+    // The beamline was set for copper by entry 1 and the monochromator sent to its start:
+    // entry 3 has no prompt and moves the holder only.
     QVERIFY(h.waitForCommand("MoveSHolderTo 3"));
+    const int edge = int(h.recorder.commands.lastIndexOf("SelectEdge 0"));
+    QCOMPARE(h.recorder.commands.mid(edge + 1), QStringList({"MoveSHolderTo 3"}));
+    QCOMPARE(prompts.size(), 0);
     QVERIFY(!h.recorder.commands.contains("GetBlockNum"));
 }
 
