@@ -800,8 +800,14 @@ void Exec::stageDark()
         sendToTarget(TargetCommands::setMeasDarkTime(10));
         sendToTarget(TargetCommands::measDark());
         sendToTarget(TargetCommands::setMeasDarkMode(1));
+        m_darkModeOn = true;
     } else if (cur.measDark == 2) {
         sendToTarget(TargetCommands::setMeasDarkMode(1));
+        m_darkModeOn = true;
+    } else if (cur.measDark == 0 && m_darkModeOn) {
+        // "Never": the dark mode an entry before turned on is not this entry's.
+        sendToTarget(TargetCommands::setMeasDarkMode(0));
+        m_darkModeOn = false;
     }
     m_stage = 8;
 }

@@ -225,6 +225,7 @@ private:
     std::optional<ExecEntryValues> m_setupOf;
     std::optional<double> m_movedToEV;
     std::optional<QString> m_movedToHolder;
+    bool m_darkModeOn = false; // "SetMeasDarkMode 1" was sent (the target keeps it across runs)
     quint64 m_ticks = 0;
     bool m_stopAfterEntry = false;
     bool m_entryOpen = false; // executing was emitted and the entry has not ended yet

@@ -20,6 +20,8 @@ private slots:
     void differingStartAndHolderAreMoved();
     void darkChoices_data();
     void darkChoices();
+    void darkModeFollowsEachEntry_data();
+    void darkModeFollowsEachEntry();
     void userBlocksAreSentOneByOne();
     void fileDefinedEntryLoadsItsBlockFileBeforeSending();
     void noBlocksReportedSendsNoMeasTime();
@@ -331,6 +333,50 @@ void TestExec::darkChoices()
     }
     QVERIFY(h.waitForCommand("Start", from));
     QCOMPARE(h.commandsFrom(from), darkCommands + QStringList{"Start"});
+}
+
+void TestExec::darkModeFollowsEachEntry_data()
+{
+    QTest::addColumn<int>("firstDark");
+    QTest::addColumn<int>("secondDark");
+    QTest::addColumn<QStringList>("secondDarkCommands");
+    // "Never" after an entry that turned the target's dark mode on turns it off again.
+    QTest::newRow("measure dark, then never") << 1 << 0 << QStringList{"SetMeasDarkMode 0"};
+    QTest::newRow("dark mode only, then never") << 2 << 0 << QStringList{"SetMeasDarkMode 0"};
+    QTest::newRow("never, then never") << 0 << 0 << QStringList();
+    QTest::newRow("measure dark, then dark mode only") << 1 << 2 << QStringList{"SetMeasDarkMode 1"};
+}
+
+void TestExec::darkModeFollowsEachEntry()
+{
+    QFETCH(int, firstDark);
+    QFETCH(int, secondDark);
+    QFETCH(QStringList, secondDarkCommands);
+    EngineHarness h;
+    ExecEntryValues v = copperK();
+    v.measDark = firstDark;
+    h.addEntry(v);
+    v.measDark = secondDark;
+    h.addEntry(v);
+    h.setTargetReady();
+    startAndConfirmFirstPrompts(h);
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    lowerMoves(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    if (firstDark == 1) {
+        QVERIFY(h.waitForCommand("MeasDark"));
+        h.post([&h] { h.exec->setInDarkMeas(false); });
+    }
+    QVERIFY(h.waitForCommand("Start"));
+    const int before = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QVERIFY(h.waitForCommand("GetBlockNum", before));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("SetMeasTime 0 300", before));
+    const int from = h.recorder.commands.indexOf("SetMeasTime 0 300", before) + 1;
+    QVERIFY(h.waitForCommand("Start", from));
+    QCOMPARE(h.commandsFrom(from), secondDarkCommands + QStringList{"Start"});
 }
 
 void TestExec::userBlocksAreSentOneByOne()
