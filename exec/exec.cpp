@@ -599,6 +599,9 @@ bool Exec::stageInitialize()
         skipGoneEntry();
         return false;
     }
+    // Edited into an error since Start: nothing of it is sent.
+    if (refuseUnsendable(cur))
+        return false;
     if (m_stage == 0 && m_setupChecked) {
         m_stage = 1; // measured again after an interruption: the beamline was set for it already
     } else if (m_stage == 0) {

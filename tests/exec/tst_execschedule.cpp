@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <cmath>
 
 #include "app/configstore.h"
@@ -36,6 +37,8 @@ private slots:
     void refusedStartIsShownOnThePanel();
     void unconnectedClientRefusesTheStart();
     void removedEntryIsSkippedWithoutCrash();
+    void entryEditedIntoErrorWhileWaitingEndsInError_data();
+    void entryEditedIntoErrorWhileWaitingEndsInError();
 
 private:
     void runToMoves(EngineHarness &h, const QList<ScheduleEdit *> &entries);
@@ -162,6 +165,7 @@ void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
     std::unique_ptr<ScheduleEdit> e(copperEntry());
     e->BlockDefType->setCurrentIndex(1);
     e->BlockDefFile->setText(path);
+    emit e->BlockDefFile->editingFinished(); // as typing the name does
     QCOMPARE(e->Blocks->value(), 1);
     QCOMPARE(e->selectedBlocks()->node(0)->nodePosition(), 8678.9);
     runToMoves(h, {e.get()});
@@ -392,6 +396,7 @@ void TestExecSchedule::absurdBlocksAreRefusedAtStart()
         file.close();
         e->BlockDefType->setCurrentIndex(1);
         e->BlockDefFile->setText(path);
+        emit e->BlockDefFile->editingFinished(); // as typing the name does
     }
     EngineHarness h;
     h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
@@ -501,6 +506,51 @@ void TestExecSchedule::removedEntryIsSkippedWithoutCrash()
     QCOMPARE(h.recorder.commands.mid(edge + 1), QStringList({"MoveSHolderTo 3"}));
     QCOMPARE(prompts.size(), 0);
     QVERIFY(!h.recorder.commands.contains("GetBlockNum"));
+}
+
+void TestExecSchedule::entryEditedIntoErrorWhileWaitingEndsInError_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("data file outside Latin-1")
+        << "DataFile" << QStringLiteral("\u9285_K")
+        << QStringLiteral("The data file name \"\u9285_K\" has characters outside Latin-1: the target would write \"?_K\".");
+    QTest::newRow("holder cleared") << "HolderNo" << QString() << QStringLiteral("Holder No. must be specified.");
+    QTest::newRow("element not known") << "TargetElm" << QStringLiteral("Xx")
+                                       << QStringLiteral("Target Element must be specified.");
+}
+
+void TestExecSchedule::entryEditedIntoErrorWhileWaitingEndsInError()
+{
+    // Valid at Start, given an error while the entry before it is measured: nothing of it is
+    // sent, and it ends in error with the first of its errors.
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    EngineHarness h;
+    std::unique_ptr<ScheduleEdit> first(copperEntry());
+    std::unique_ptr<ScheduleEdit> second(copperEntry(QStringLiteral("2")));
+    QSignalSpy ended(h.exec, &Exec::entryEnded);
+    runToMoves(h, {first.get(), second.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("Start"));
+    auto *edit = second->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->setText(text);
+    emit edit->editingFinished();
+    QVERIFY(second->hasErrors());
+    const int from = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QTRY_VERIFY(!h.running());
+    QCOMPARE(ended.size(), 2);
+    QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWell));
+    QCOMPARE(ended.at(1).at(1).toInt(), int(Exec::EntryEndedWithError));
+    QCOMPARE(h.errorMessage(), QStringLiteral("Entry 2 cannot be measured as set: %1").arg(error));
+    QCOMPARE(h.commandsFrom(from), QStringList({"Stop"}));
 }
 
 QTEST_MAIN(TestExecSchedule)
