@@ -594,6 +594,8 @@ void Exec::ticExec()
 
 bool Exec::stageInitialize()
 {
+    if (m_stage == 0)
+        fillEmptyDataFileName();
     ExecEntryValues cur;
     if (!readEntry(m_current, cur)) {
         skipGoneEntry();
@@ -639,6 +641,20 @@ bool Exec::stageInitialize()
     }
     stageSelectEdge(cur);
     return true;
+}
+
+// A name cleared since Start is filled as Start fills one: the target would go on writing the
+// file of the entry before.
+void Exec::fillEmptyDataFileName()
+{
+    const QPointer<QObject> entry = m_ss.value(m_current);
+    std::shared_ptr<ExecEntryAccess> access = m_access;
+    const QString generated = generatedDataFileName(m_current);
+    runInGui([&] {
+        ExecEntryValues v;
+        if (entry && access->dataFile(entry.data()).simplified().isEmpty() && access->read(entry.data(), 0, v))
+            access->setDataFile(entry.data(), QStringLiteral("%1-%2-%3").arg(generated, v.targetElm, v.targetCore));
+    });
 }
 
 // Values changed during the run, or a block file that changed since Start, must not reach

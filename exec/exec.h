@@ -186,6 +186,7 @@ private:
     void stageSelectEdge(const ExecEntryValues &cur);
     bool refuseUnsendable(const ExecEntryValues &cur);
     bool loadBlockFileOf(ExecEntryValues &cur);
+    void fillEmptyDataFileName();
     void stageMoves();
     void stageModesNamesBlocks();
     void stageMeasTimes();

@@ -35,6 +35,7 @@ private slots:
     void refusedStarts_data();
     void refusedStarts();
     void emptyDataFileNamesAreGenerated();
+    void dataFileNameClearedDuringTheRunIsGenerated();
     void threePromptsReleaseTheRunOnlyAtTheLastOk_data();
     void threePromptsReleaseTheRunOnlyAtTheLastOk();
     void modeWithoutRowRaisesNoPromptAndIsLoggedOnce();
@@ -679,6 +680,25 @@ void TestExec::emptyDataFileNamesAreGenerated()
     QVERIFY(stamp >= before.addSecs(-1) && stamp <= after);
     QCOMPARE(h.entries[0]->values.dataFile, QStringLiteral("Cu-0001.dat"));
     QCOMPARE(h.entries[2]->values.dataFile, QStringLiteral(" kept "));
+}
+
+void TestExec::dataFileNameClearedDuringTheRunIsGenerated()
+{
+    // Cleared while the entry before it is measured: the target would keep that entry's file.
+    EngineHarness h;
+    h.addEntry(copperK());
+    h.addEntry(copperK());
+    h.setTargetReady();
+    QVERIFY(takeFirstEntryToStart(h));
+    h.entries[1]->values.dataFile.clear();
+    const int before = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QVERIFY(h.waitForCommand("SetXafsMeasComment Cu Reference", before));
+    const QStringList names = h.commandsFrom(before).filter(QStringLiteral("SetXafsFileName"));
+    QCOMPARE(names.size(), 1);
+    const QRegularExpression form(QStringLiteral("^(\\d{6}-\\d{6})-00002-Cu-K$"));
+    QVERIFY2(form.match(h.entries[1]->values.dataFile).hasMatch(), qPrintable(h.entries[1]->values.dataFile));
+    QCOMPARE(names.first(), "SetXafsFileName " + h.entries[1]->values.dataFile);
 }
 
 void TestExec::threePromptsReleaseTheRunOnlyAtTheLastOk_data()
