@@ -279,6 +279,7 @@ void Exec::setErrSHolderMove(bool f, QString msg)
     setFlag(ErrSHolderMove, f);
     if (f) {
         setSHolderIsMoving(false);
+        m_movedToHolder.reset(); // where it stands is not known
         m_endError = msg.trimmed().isEmpty() ? flagName(ErrSHolderMove) : msg.trimmed();
         stop(false);
     }
@@ -399,6 +400,9 @@ void Exec::startEntries(QList<QObject *> ss)
     m_targetLost = false;
     m_serverLost = false;
     m_forceMoves = false;
+    m_setupOf.reset();
+    m_movedToEV.reset();
+    m_movedToHolder.reset();
     const QStringList stale = lowerTargetHolds();
     if (!stale.isEmpty())
         emit log(tr("Start: flags left from before are lowered: %1.").arg(stale.join(QStringLiteral(", "))), NoteColor);
@@ -461,6 +465,11 @@ void Exec::stop(bool ok)
     if (!m_running)
         return;
     m_running = false;
+    // A move stopped half-way leaves the position unknown: a resume sends it again.
+    if (m_flags[MainThIsMoving])
+        m_movedToEV.reset();
+    if (m_flags[SHolderIsMoving])
+        m_movedToHolder.reset();
     if (m_heldFor != NotHeld)
         emit runHeld(QString());
     m_heldFor = NotHeld;
@@ -468,6 +477,9 @@ void Exec::stop(bool ok)
     m_waitTimer->stop();
     showOnPanel([](ExecCtrl *p) { panelShowWaitWarning(p, QString()); });
     sendToTarget(TargetCommands::stop());
+    // The log (and an unattended run's output) says why the entry ended, as the panel does.
+    if (!ok && m_entryOpen && !m_endError.isEmpty())
+        emit log(m_endError, TraceColor);
     endEntry(ok ? EntryStopped : EntryEndedWithError, ok ? QString() : m_endError);
     m_endError.clear();
     if (m_stopAfterEntry) {
@@ -584,21 +596,25 @@ void Exec::ticExec()
 
 bool Exec::stageInitialize()
 {
+    if (m_stage == 0)
+        fillEmptyDataFileName();
     ExecEntryValues cur;
     if (!readEntry(m_current, cur)) {
         skipGoneEntry();
         return false;
     }
+    // Edited into an error since Start: nothing of it is sent.
+    if (refuseUnsendable(cur))
+        return false;
     if (m_stage == 0 && m_setupChecked) {
         m_stage = 1; // measured again after an interruption: the beamline was set for it already
     } else if (m_stage == 0) {
         m_setupChecked = true;
-        ExecEntryValues prev = cur;
-        bool first = m_current == 0;
-        if (!first && !readEntry(m_current - 1, prev)) {
-            first = true; // nothing is known of the beamline before this entry
-            prev = cur;
-        }
+        // Compared with the entry the beamline was last set for, not the one before in the list
+        // (unchecked, or edited since it was measured).
+        const bool first = m_current == 0 || !m_setupOf;
+        const ExecEntryValues prev = first ? cur : *m_setupOf;
+        m_setupOf = cur;
         const SetupOfEntry now{cur.targetZ, cur.targetEdgeIndex, cur.edgeEnergyEV};
         const SetupOfEntry before{prev.targetZ, prev.targetEdgeIndex, prev.edgeEnergyEV};
         const ConfiguredTables &tables = ConfiguredTables::instance();
@@ -629,6 +645,20 @@ bool Exec::stageInitialize()
     return true;
 }
 
+// A name cleared since Start is filled as Start fills one: the target would go on writing the
+// file of the entry before.
+void Exec::fillEmptyDataFileName()
+{
+    const QPointer<QObject> entry = m_ss.value(m_current);
+    std::shared_ptr<ExecEntryAccess> access = m_access;
+    const QString generated = generatedDataFileName(m_current);
+    runInGui([&] {
+        ExecEntryValues v;
+        if (entry && access->dataFile(entry.data()).simplified().isEmpty() && access->read(entry.data(), 0, v))
+            access->setDataFile(entry.data(), QStringLiteral("%1-%2-%3").arg(generated, v.targetElm, v.targetCore));
+    });
+}
+
 // Values changed during the run, or a block file that changed since Start, must not reach
 // the target: the entry ends with the error.
 bool Exec::refuseUnsendable(const ExecEntryValues &cur)
@@ -655,14 +685,15 @@ void Exec::stageMoves()
         skipGoneEntry();
         return;
     }
-    ExecEntryValues prev = cur;
+    // A block file gives node 0 too: it is loaded before the monochromator goes there.
+    if (cur.blockDefType == 1 && !loadBlockFileOf(cur))
+        return;
     // After an interruption the target's position is not trusted either: both moves are sent.
-    bool first = m_current == 0 || m_forceMoves;
+    const bool first = m_current == 0 || m_forceMoves;
     m_forceMoves = false;
-    if (!first && !readEntry(m_current - 1, prev)) {
-        first = true;
+    ExecEntryValues prev = cur; // for the trace lines
+    if (!first && !readEntry(m_current - 1, prev))
         prev = cur;
-    }
     const double s = cur.nodePositions.value(0);
     const double sOld = prev.nodePositions.value(0);
     emit log(QStringLiteral("ExecP = %1, new Start = %2, old Start = %3")
@@ -671,18 +702,45 @@ void Exec::stageMoves()
              TraceColor);
     if (refuseUnsendable(cur))
         return;
-    if (first || s != sOld) {
+    // Compared with where they were last sent, and as energies: one angle on two crystals is
+    // two energies.
+    if (first || m_movedToEV != cur.firstNodeEnergyEV) {
         setMainThIsMoving(true);
         sendToTarget(TargetCommands::setCurrentEnergy(cur.firstNodeEnergyEV / 1000));
+        m_movedToEV = cur.firstNodeEnergyEV;
     }
     emit log(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
                  .arg(TargetCommands::number(m_current), cur.holderNo, prev.holderNo),
              TraceColor);
-    if (first || cur.holderNo != prev.holderNo) {
+    if (first || m_movedToHolder != cur.holderNo) {
         setSHolderIsMoving(true);
         sendToTarget(TargetCommands::moveSHolderTo(cur.holderNo));
+        m_movedToHolder = cur.holderNo;
     }
     m_stage = 3;
+}
+
+// Loads the entry's block file and reads the entry again; false when the entry has ended
+// (the file cannot serve) or is gone.
+bool Exec::loadBlockFileOf(ExecEntryValues &cur)
+{
+    bool loaded = false;
+    QString problem;
+    const QPointer<QObject> entry = m_ss.at(m_current);
+    std::shared_ptr<ExecEntryAccess> access = m_access;
+    runInGui([&] { loaded = entry && access->loadBlockFile(entry.data(), &problem); });
+    if (loaded && !problem.isEmpty()) {
+        // Its blocks would be whatever the entry happened to hold.
+        setErrStartingXAFSMeas(true, tr("Entry %1: the block file [%2] cannot be used: %3.")
+                                          .arg(m_current + 1)
+                                          .arg(cur.blockDefFile, problem));
+        return false;
+    }
+    if (!loaded || !readEntry(m_current, cur)) {
+        skipGoneEntry();
+        return false;
+    }
+    return true;
 }
 
 void Exec::stageModesNamesBlocks()
@@ -710,25 +768,7 @@ void Exec::stageModesNamesBlocks()
         sendToTarget(TargetCommands::getBlockNum());
         m_stage = 6;
         return;
-    case 1: {
-        bool loaded = false;
-        QString problem;
-        const QPointer<QObject> entry = m_ss.at(m_current);
-        std::shared_ptr<ExecEntryAccess> access = m_access;
-        runInGui([&] { loaded = entry && access->loadBlockFile(entry.data(), &problem); });
-        if (loaded && !problem.isEmpty()) {
-            // Its blocks would be whatever the entry happened to hold.
-            setErrStartingXAFSMeas(true, tr("Entry %1: the block file [%2] cannot be used: %3.")
-                                              .arg(m_current + 1)
-                                              .arg(cur.blockDefFile, problem));
-            return;
-        }
-        if (!loaded || !readEntry(m_current, cur)) {
-            skipGoneEntry();
-            return;
-        }
-        break;
-    }
+    case 1: // loaded at the moves stage
     case 2:
         break;
     default:
@@ -781,8 +821,14 @@ void Exec::stageDark()
         sendToTarget(TargetCommands::setMeasDarkTime(10));
         sendToTarget(TargetCommands::measDark());
         sendToTarget(TargetCommands::setMeasDarkMode(1));
+        m_darkModeOn = true;
     } else if (cur.measDark == 2) {
         sendToTarget(TargetCommands::setMeasDarkMode(1));
+        m_darkModeOn = true;
+    } else if (cur.measDark == 0 && m_darkModeOn) {
+        // "Never": the dark mode an entry before turned on is not this entry's.
+        sendToTarget(TargetCommands::setMeasDarkMode(0));
+        m_darkModeOn = false;
     }
     m_stage = 8;
 }

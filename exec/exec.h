@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "exec/entryvalues.h"
 #include "exec/prompttype.h"
@@ -188,6 +189,8 @@ private:
     bool stageInitialize();
     void stageSelectEdge(const ExecEntryValues &cur);
     bool refuseUnsendable(const ExecEntryValues &cur);
+    bool loadBlockFileOf(ExecEntryValues &cur);
+    void fillEmptyDataFileName();
     void stageMoves();
     void stageModesNamesBlocks();
     void stageMeasTimes();
@@ -222,6 +225,12 @@ private:
     bool m_serverLost = false;    // the server went away during the run
     bool m_setupChecked = false;  // the beamline checks of the current entry were made
     bool m_forceMoves = false;    // the next stage 2 moves whatever the entry before it says
+    // What this run set the beamline to, whatever the list says now: the setup of the entry it
+    // last checked, and where the monochromator and the holder were last sent (none: unknown).
+    std::optional<ExecEntryValues> m_setupOf;
+    std::optional<double> m_movedToEV;
+    std::optional<QString> m_movedToHolder;
+    bool m_darkModeOn = false; // "SetMeasDarkMode 1" was sent (the target keeps it across runs)
     quint64 m_ticks = 0;
     bool m_stopAfterEntry = false;
     bool m_entryOpen = false; // executing was emitted and the entry has not ended yet

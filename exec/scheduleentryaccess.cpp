@@ -52,7 +52,12 @@ public:
                 v.nodePoints.append(node->pointCount());
             }
         }
-        v.sendErrors = e->crystalErrors() + e->blockErrors();
+        // The entry's own errors too: it may have been edited since Start.
+        v.sendErrors = e->errors();
+        for (const QString &error : e->crystalErrors() + e->blockErrors()) {
+            if (!v.sendErrors.contains(error))
+                v.sendErrors << error;
+        }
         v.measTimes.clear();
         for (int k = 0; k < timeCount; ++k)
             v.measTimes.append(e->measTime(k));

@@ -10,6 +10,7 @@
 #include "mainframe/autorun.h"
 #include "mainframe/cutbuffer.h"
 #include "mainframe/entrylook.h"
+#include "mainframe/measuredentrylock.h"
 #include "mainframe/runplanview.h"
 #include "mainframe/runprogress.h"
 #include "mainframe/schedulelist.h"
@@ -45,6 +46,7 @@ void Body::setUpRunProgress()
         EntryLook::apply(qobject_cast<QWidget *>(entry), s, m_runProgress->message(entry));
     });
     connect(m_runProgress, &RunProgress::currentChanged, this, &Body::showCurrentEntry);
+    connect(m_runProgress, &RunProgress::currentChanged, new MeasuredEntryLock(this), &MeasuredEntryLock::follow);
     connect(this, &Body::scheduleChanged, this, [this] {
         showCurrentNumber();
         recheckRefusedStart(); // an entry with errors may have been cut

@@ -130,7 +130,15 @@ void OneBlocks::setUnit(int unit)
     node->setUnit(unit);
     node->showNode();
   }
+  showSteps();
+}
+
+// The steps shown after the nodes moved in the unit shown: each block keeps its point count.
+void OneBlocks::showSteps()
+{
   for (int k = 0; k < m_count; ++k) {
+    if (!m_nodes.at(k))
+      continue; // not made yet: no points
     const int points = node(k)->pointCount();
     if (points != 0)
       node(k)->setComputedDelta(blockSpan(k) / points);
@@ -154,6 +162,7 @@ void OneBlocks::setEdge(double eV)
     node->setEdge(eV);
     node->showNode();
   }
+  showSteps();
 }
 
 void OneBlocks::setSpacing(double d)
@@ -164,6 +173,7 @@ void OneBlocks::setSpacing(double d)
     node->setSpacing(d);
     node->showNode();
   }
+  showSteps();
 }
 
 double OneBlocks::valueIn(double eV, int unit) const

@@ -88,6 +88,7 @@ public slots:
   void deltaUpdated(int k);
 
 private:
+  void showSteps();
   int senderBlock() const;
   OneBlock *makeNode(int k) const;
   // The nodes made so far; a schedule holds hundreds of sets, most nodes never shown.

@@ -2,6 +2,8 @@
 // processes on 127.0.0.1): Stop and the three Resume modes, the colour of an entry the target
 // failed, and a target that drops out and comes back.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,6 +53,7 @@ private slots:
     void targetErrorTurnsTheEntryPink_data();
     void targetErrorTurnsTheEntryPink();
     void targetDropsAndComesBack();
+    void entryBeingMeasuredTakesNoEdits();
 
 private:
     // Server and target up, the main window connected to them with `rows` loaded.
@@ -135,8 +138,11 @@ void TestRunControl::stopAndResume_data()
     // Stopped while the first entry's three prompts wait: they are confirmed while stopped.
     QTest::newRow("prompts pending, This(here)") << false << "ResumeFromHere" << again << 5;
     QTest::newRow("prompts pending, This(Begin)") << false << "ResumeFromInit" << again << 5;
-    // The next entry is compared with the first, which never moved: the same edge and holder.
-    QTest::newRow("prompts pending, Next") << false << "ResumeFromNext" << entry2to3 << 2;
+    // The first entry was set up (its prompts confirmed) but nothing moved: the next entry has
+    // the same edge and holder, and is moved there.
+    QTest::newRow("prompts pending, Next")
+        << false << "ResumeFromNext"
+        << QStringList{"SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1"} + entry2to3.mid(1) << 2;
     // Stopped during the first measurement: "Stop" ends it on the target.
     QTest::newRow("measuring, This(here)") << true << "ResumeFromHere" << again << 5;
     QTest::newRow("measuring, This(Begin)") << true << "ResumeFromInit" << again << 5;
@@ -262,6 +268,51 @@ void TestRunControl::targetDropsAndComesBack()
                           "SelectAtom 29", "Start", "SelectAtom 30", "SetCurrentEnergy",
                           "MoveSHolderTo 2", "Start", "Stop"}));
     QCOMPARE(m_body->schedule()[2]->styleSheet(), EndedWellStyle);
+}
+
+void TestRunControl::entryBeingMeasuredTakesNoEdits()
+{
+    // Typed into while it is measured, the entry keeps showing what the target was sent; an
+    // entry waiting for its turn takes the edit and is measured with it.
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    QStringList rows = threeEntries();
+    rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
+                  QStringLiteral("Step"));
+    openWindow(rig, rows);
+    ScheduleEdit *measured = m_body->schedule()[0];
+    ScheduleEdit *waiting = m_body->schedule()[2];
+    widget<QPushButton>("Go")->click();
+    QVERIFY(rig.waitForCommand(QStringLiteral("SelectEdge")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_body->prompter()->prompts().size(), 3, StartMs);
+    QCOMPARE(confirmPrompts(), 3);
+    QVERIFY(rig.waitForCommand(QStringLiteral("Start")));
+    QCOMPARE(countOf(rig.commands(), QStringLiteral("Stop")), 0);
+
+    QTest::keyClick(measured->DataFile, Qt::Key_End);
+    QTest::keyClicks(measured->DataFile, QStringLiteral("_new"));
+    QTest::keyClicks(measured->HolderNo, QStringLiteral("7"));
+    QTest::keyClick(measured->ScanType, Qt::Key_Up);
+    QTest::keyClick(measured->Exec, Qt::Key_Space);
+    QTest::keyClick(waiting->DataFile, Qt::Key_End);
+    QTest::keyClicks(waiting->DataFile, QStringLiteral("_2"));
+    QCOMPARE(measured->DataFile->text(), QStringLiteral("CuO_A"));
+    QCOMPARE(measured->HolderNo->text(), QStringLiteral("1"));
+    QCOMPARE(measured->ScanType->currentIndex(), 1);
+    QVERIFY(measured->Exec->isChecked());
+    QCOMPARE(waiting->DataFile->text(), QStringLiteral("ZnO_K_2"));
+
+    QVERIFY(runUntilStopped(rig, 1) >= 0);
+    const QList<QStringList> entries = perEntry(rig.commands());
+    QCOMPARE(entries.size(), 3);
+    QVERIFY(entries[0].contains(QStringLiteral("SetXafsFileName CuO_A")));
+    QVERIFY(entries[2].contains(QStringLiteral("SetXafsFileName ZnO_K_2")));
+    QCOMPARE(measured->styleSheet(), EndedWellStyle);
+    QCOMPARE(measured->DataFile->text(), QStringLiteral("CuO_A"));
+    // Once it has ended it takes edits again.
+    QTest::keyClicks(measured->DataFile, QStringLiteral("_again"));
+    QCOMPARE(measured->DataFile->text(), QStringLiteral("CuO_A_again"));
 }
 
 QTEST_MAIN(TestRunControl)

@@ -119,12 +119,15 @@ private slots:
     void targetFaultEndsTheRunWithStatus1();
     void refusedRunEndsWithStatus1_data();
     void refusedRunEndsWithStatus1();
+    void mixedCrystalAnglesReachTheTargetAsShown_data();
     void mixedCrystalAnglesReachTheTargetAsShown();
     void unmeasurableEntriesAreRefused_data();
     void unmeasurableEntriesAreRefused();
     void awayDuringTheRunHolds_data();
     void awayDuringTheRunHolds();
     void logInMissedWhileLoadingIsTriedAgain();
+    void blockFileGoneDuringTheRunEndsTheEntryInError();
+    void sampleIdOutsideLatin1IsNotSent();
     void unreachableEndsWithStatus2_data();
     void unreachableEndsWithStatus2();
     void initialCommandListsReachTheirNodes();
@@ -348,52 +351,92 @@ void TestRunSchedule::refusedRunEndsWithStatus1()
     QCOMPARE(countOf(commands, QStringLiteral("Start")), 0);
 }
 
-// A copper K row with one user block in "deg" on `crystal`: start and end angles, 50 points.
-static QString userBlockInDeg(const QString &holder, const QString &crystal, const QString &from,
-                              const QString &to, const QString &step)
+// A K-edge row with one user block in "deg" on `crystal`: start and end angles, 50 points.
+static QString userBlockInDeg(const QString &holder, const QString &element, const QString &crystal,
+                              const QString &from, const QString &to, const QString &step)
 {
-    return QStringLiteral("%1,S%1,,,Cu_%1,Cu,K,N,N,%2,Quick,Trans,User,XAFS,,1,1,deg,%3,50,%5,%4,,")
-        .arg(holder, crystal, from, to, step);
+    return QStringLiteral("%1,S%1,,,%2_%1,%2,K,N,N,%3,Quick,Trans,User,XAFS,,1,1,deg,%4,50,%6,%5,,")
+        .arg(holder, element, crystal, from, to, step);
+}
+
+void TestRunSchedule::mixedCrystalAnglesReachTheTargetAsShown_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("blocks");
+    QTest::addColumn<QStringList>("energies");
+    const QString si111 = QStringLiteral("Si(111)");
+    const QString si311 = QStringLiteral("Si(311)");
+    // One energy (8.7 keV) at the angle of each entry's own crystal.
+    QTest::newRow("one energy, each crystal's angles")
+        << QStringList{userBlockInDeg("1", "Cu", si111, "13.1353", "12.4097", "-0.014512"),
+                       userBlockInDeg("2", "Cu", si311, "25.7952", "24.2994", "-0.029916"),
+                       userBlockInDeg("3", "Cu", si111, "13.1353", "12.4097", "-0.014512")}
+        << QStringList{"SetBlock 0 13.1353 12.4097 0 1 50", "SetBlock 0 25.7952 24.2994 0 1 50",
+                       "SetBlock 0 13.1353 12.4097 0 1 50"}
+        << QStringList{"SetCurrentEnergy 8.7", "SetCurrentEnergy 8.69977", "SetCurrentEnergy 8.7"};
+    // The same angles on the other crystal are another energy: the monochromator moves.
+    QTest::newRow("one angle, each crystal's energy")
+        << QStringList{userBlockInDeg("1", "Ti", si111, "24.5", "22.5", "-0.04"),
+                       userBlockInDeg("2", "Zn", si311, "24.5", "22.5", "-0.04"),
+                       userBlockInDeg("3", "Ti", si111, "24.5", "22.5", "-0.04")}
+        << QStringList{"SetBlock 0 24.5 22.5 0 1 50", "SetBlock 0 24.5 22.5 0 1 50",
+                       "SetBlock 0 24.5 22.5 0 1 50"}
+        << QStringList{"SetCurrentEnergy 4.76759", "SetCurrentEnergy 9.12905",
+                       "SetCurrentEnergy 4.76759"};
 }
 
 void TestRunSchedule::mixedCrystalAnglesReachTheTargetAsShown()
 {
-    // Two entries on different crystals, in "deg": each target block carries the angles its
-    // row shows, whichever entry chose a crystal last.
+    // Entries on different crystals, in "deg": each entry's blocks carry the angles its row
+    // shows and the monochromator goes to the energy of its own crystal, whichever entry
+    // chose a crystal last.
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, blocks);
+    QFETCH(QStringList, energies);
     Rig rig;
     QVERIFY(rig.valid());
     QVERIFY(rig.startServer());
     QVERIFY(rig.startTarget());
-    const QStringList rows{
-        userBlockInDeg(QStringLiteral("1"), QStringLiteral("Si(111)"), QStringLiteral("13.1353"),
-                       QStringLiteral("12.4097"), QStringLiteral("-0.014512")),
-        userBlockInDeg(QStringLiteral("2"), QStringLiteral("Si(311)"), QStringLiteral("25.7952"),
-                       QStringLiteral("24.2994"), QStringLiteral("-0.029916")),
-        userBlockInDeg(QStringLiteral("3"), QStringLiteral("Si(111)"), QStringLiteral("13.1353"),
-                       QStringLiteral("12.4097"), QStringLiteral("-0.014512"))};
     VimbrelRun run(rig);
     QVERIFY2(run.start(batch(rig.writeConfig(), rig.writeSchedule(rows),
                              QStringList(QStringLiteral("-confirm-prompts")))),
              E2E_VIMBREL);
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 0);
-    QCOMPARE(rig.commands().filter(QStringLiteral("SetBlock ")),
-             QStringList({QStringLiteral("SetBlock 0 13.1353 12.4097 0 1 50"),
-                          QStringLiteral("SetBlock 0 25.7952 24.2994 0 1 50"),
-                          QStringLiteral("SetBlock 0 13.1353 12.4097 0 1 50")}));
+    const QList<QStringList> entries = perEntry(rig.commands());
+    QCOMPARE(entries.size(), rows.size());
+    for (int k = 0; k < entries.size(); ++k) {
+        QCOMPARE(entries[k].filter(QRegularExpression(QStringLiteral("^SetBlock \\d"))),
+                 QStringList(blocks.at(k)));
+        QCOMPARE(entries[k].filter(QStringLiteral("SetCurrentEnergy")), QStringList(energies.at(k)));
+    }
 }
 
 void TestRunSchedule::unmeasurableEntriesAreRefused_data()
 {
     QTest::addColumn<QString>("second");
     QTest::addColumn<QByteArray>("blockFile");
+    QTest::addColumn<QByteArray>("named");
     QTest::newRow("edge below every crystal")
-        << QStringLiteral("2,CuL,,,CuL,Cu,L3,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV") << QByteArray();
+        << QStringLiteral("2,CuL,,,CuL,Cu,L3,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV") << QByteArray()
+        << QByteArray("No configured crystal reaches the edge energy");
     QTest::newRow("block file of absurd values")
         << QStringLiteral("2,CuF,,,CuF,Cu,K,N,N,-,Quick,Trans,File,XAFS,odd.prm,1,1,eV")
-        << QByteArray("N 1\nU 0\nQN 1\nQB 0 8700 2147483647 1e+308\nQB 1 1e+308 0 0\n");
+        << QByteArray("N 1\nU 0\nQN 1\nQB 0 8700 2147483647 1e+308\nQB 1 1e+308 0 0\n")
+        << QByteArray("odd.prm");
+    QTest::newRow("block file missing")
+        << QStringLiteral("2,CuF,,,CuF,Cu,K,N,N,-,Quick,Trans,File,XAFS,missing.prm,1,1,eV")
+        << QByteArray() << QByteArray("The block file [missing.prm] cannot be used: it does not exist.");
     QTest::newRow("measuring time below 0")
-        << QStringLiteral("2,CuT,,,CuT,Cu,K,N,N,-,Quick,Trans,User,XAFS,,-300,1,eV,8700,50,10,9200,,") << QByteArray();
+        << QStringLiteral("2,CuT,,,CuT,Cu,K,N,N,-,Quick,Trans,User,XAFS,,-300,1,eV,8700,50,10,9200,,")
+        << QByteArray() << QByteArray("-300");
+    // The target would write "?_K"; a holder is a number.
+    QTest::newRow("data file outside Latin-1")
+        << QStringLiteral("2,Cu2,,,\u9285_K,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV") << QByteArray()
+        << QByteArray("The data file name \"\xe9\x8a\x85_K\" has characters outside Latin-1");
+    QTest::newRow("holder outside Latin-1")
+        << QStringLiteral("\u4e8c,Cu2,,,Cu2,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV") << QByteArray()
+        << QByteArray("Entry 2: Holder No. must be specified.");
 }
 
 void TestRunSchedule::unmeasurableEntriesAreRefused()
@@ -402,6 +445,7 @@ void TestRunSchedule::unmeasurableEntriesAreRefused()
     // from starting, and the batch run ends with status 1.
     QFETCH(QString, second);
     QFETCH(QByteArray, blockFile);
+    QFETCH(QByteArray, named);
     Rig rig;
     QVERIFY(rig.valid());
     QVERIFY(rig.startServer());
@@ -419,6 +463,7 @@ void TestRunSchedule::unmeasurableEntriesAreRefused()
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 1);
     QVERIFY2(run.output.contains("Some invalid values are in the Schedule."), qPrintable(run.explain()));
+    QVERIFY2(run.output.contains(named), qPrintable(run.explain()));
     const QStringList commands = rig.commands();
     QCOMPARE(countOf(commands, QStringLiteral("SetAutoModeEnable")), 0);
     QCOMPARE(countOf(commands, QStringLiteral("SetBlock")), 0);
@@ -507,6 +552,70 @@ void TestRunSchedule::logInMissedWhileLoadingIsTriedAgain()
     QVERIFY2(run.output.count("sending key") >= 2, qPrintable(run.explain()));
     // The run goes: the first entry's start reaches the target.
     QVERIFY2(rig.waitForCommand(QStringLiteral("Start"), 1, RunMs), qPrintable(rig.commands().join('\n')));
+}
+
+void TestRunSchedule::blockFileGoneDuringTheRunEndsTheEntryInError()
+{
+    // The file is there at Start and goes while the entry before it is measured: the entry
+    // ends in error before anything of it moves the instrument, and the run with status 1.
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    const QString blockFile = rig.path(QStringLiteral("zinc.prm"));
+    {
+        QFile file(blockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("QN 1\nQB 0 9500 50 1\nQB 1 9800 0 0\n");
+    }
+    // 300 s per point of the standard set: the first entry measures for a few seconds here.
+    const QStringList rows{
+        row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
+            QStringLiteral("Quick"), QStringLiteral("300")),
+        QStringLiteral("2,ZnO,,,ZnO_K,Zn,K,N,N,-,Quick,Trans,File,XAFS,%1,1,1,eV").arg(blockFile),
+        row(QStringLiteral("3"), QStringLiteral("CuO B"), QStringLiteral("Cu"), QStringLiteral("CuO_B"))};
+    VimbrelRun run(rig);
+    QVERIFY2(run.start(batch(rig.writeConfig(), rig.writeSchedule(rows),
+                             QStringList(QStringLiteral("-confirm-prompts")))),
+             E2E_VIMBREL);
+    QVERIFY2(rig.waitForCommand(QStringLiteral("Start")), qPrintable(run.explain()));
+    QVERIFY(QFile::remove(blockFile));
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(run.output.contains(
+                 QStringLiteral("Entry 2: the block file [%1] cannot be used: it does not exist.").arg(blockFile).toUtf8()),
+             qPrintable(run.explain()));
+    const QStringList commands = rig.commands();
+    const QList<QStringList> entries = perEntry(commands);
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(countOf(commands, QStringLiteral("Start")), 1);
+    for (const char *head : {"SetCurrentEnergy", "MoveSHolderTo", "SetBlockNum", "SetBlock", "Start"})
+        QCOMPARE(countOf(entries[1], QLatin1String(head)), 0);
+    QCOMPARE(commands.last(), QStringLiteral("Stop"));
+}
+
+void TestRunSchedule::sampleIdOutsideLatin1IsNotSent()
+{
+    // The sample ID stays with the schedule and the run report; the target is sent the data
+    // file names as the rows show them, and no "?" in place of a character.
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    const QStringList rows{row(QStringLiteral("1"), QStringLiteral("\u9285\u8a66\u6599"), QStringLiteral("Cu"),
+                               QStringLiteral("CuO_A")),
+                           row(QStringLiteral("2"), QStringLiteral("Zn\u00e9 \U0001F600"), QStringLiteral("Zn"),
+                               QStringLiteral("ZnO_K"))};
+    VimbrelRun run(rig);
+    QVERIFY2(run.start(batch(rig.writeConfig(), rig.writeSchedule(rows),
+                             QStringList(QStringLiteral("-confirm-prompts")))),
+             E2E_VIMBREL);
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    QCOMPARE(run.exitCode(), 0);
+    const QStringList commands = rig.commands();
+    QCOMPARE(commands.filter(QStringLiteral("SetXafsFileName")),
+             QStringList({"SetXafsFileName CuO_A", "SetXafsFileName ZnO_K"}));
+    QVERIFY2(commands.filter(QStringLiteral("?")).isEmpty(), qPrintable(commands.join('\n')));
 }
 
 void TestRunSchedule::unreachableEndsWithStatus2_data()

@@ -67,6 +67,7 @@ public:
             e->values.blocks = e->blockFile->blocks;
             e->values.blockUnit = e->blockFile->blockUnit;
             e->values.nodePositions = e->blockFile->nodePositions;
+            e->values.firstNodeEnergyEV = e->blockFile->firstNodeEnergyEV;
             e->values.nodePoints = e->blockFile->nodePoints;
         }
         return true;

@@ -15,10 +15,14 @@ private slots:
     void oneCopperEntryRunsEveryStageHeldByItsFlags();
     void emptyListStopsAtOnce();
     void secondStartAndResumeDuringRunChangeNothing();
-    void uncheckedEntriesArePassedOverAndComparedWithPreviousInList();
+    void uncheckedEntriesArePassedOverAndComparedWithTheLastMeasured();
+    void changeNotConfirmedBeforeStopHoldsTheResume();
+    void editsOfTheEntryBeforeDoNotUndoMoves();
     void differingStartAndHolderAreMoved();
     void darkChoices_data();
     void darkChoices();
+    void darkModeFollowsEachEntry_data();
+    void darkModeFollowsEachEntry();
     void userBlocksAreSentOneByOne();
     void fileDefinedEntryLoadsItsBlockFileBeforeSending();
     void noBlocksReportedSendsNoMeasTime();
@@ -32,6 +36,7 @@ private slots:
     void refusedStarts_data();
     void refusedStarts();
     void emptyDataFileNamesAreGenerated();
+    void dataFileNameClearedDuringTheRunIsGenerated();
     void threePromptsReleaseTheRunOnlyAtTheLastOk_data();
     void threePromptsReleaseTheRunOnlyAtTheLastOk();
     void modeWithoutRowRaisesNoPromptAndIsLoggedOnce();
@@ -205,9 +210,10 @@ void TestExec::secondStartAndResumeDuringRunChangeNothing()
     QVERIFY(h.flag(Exec::ICGasesChanging)); // the prompts still hold
 }
 
-void TestExec::uncheckedEntriesArePassedOverAndComparedWithPreviousInList()
+void TestExec::uncheckedEntriesArePassedOverAndComparedWithTheLastMeasured()
 {
-    // Entry 2 is compared with the unchecked entry 1 (zinc, holder 2), not with entry 0.
+    // Entry 2 (zinc, holder 2) follows the measured copper entry 0, not the unchecked entry 1
+    // that never set the beamline: it is asked for and moved to as for any other change.
     EngineHarness h;
     h.addEntry(copperK("1"));
     ExecEntryValues skipped = zincK("2");
@@ -225,19 +231,74 @@ void TestExec::uncheckedEntriesArePassedOverAndComparedWithPreviousInList()
 
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 2);
+    QTRY_COMPARE(prompts.size(), 4);
+    QCOMPARE(prompts.at(3).at(1).value<PromptType>(), PromptICGases);
+    QVERIFY(prompts.at(3).at(0).toString().contains("(from Cu-K to Zn-K)"));
+    h.post([&h] { h.exec->noticedPromptOk(PromptICGases); });
+    QVERIFY(h.waitForCommand("MoveSHolderTo 2", before));
+    lowerMoves(h);
     QVERIFY(h.waitForCommand("GetBlockNum", before));
     QCOMPARE(h.commandsFrom(before),
-             QStringList({"SelectAtom 30", "SelectEdge 0", "SetXafsMode 1", "SelectXafsMeasMode 4",
-                          "SetXafsFileName Cu-0001.dat", "SetXafsMeasComment Cu Reference",
-                          "SelectXafsMeasType 0", "GetBlockNum"}));
-    QCOMPARE(prompts.size(), 3); // no new prompt: same element, edge and modes as entry 1
-    QVERIFY(!h.flag(Exec::MainThIsMoving));
-    QVERIFY(!h.flag(Exec::SHolderIsMoving));
+             QStringList({"SelectAtom 30", "SelectEdge 0", "SetCurrentEnergy 9.3586", "MoveSHolderTo 2",
+                          "SetXafsMode 1", "SelectXafsMeasMode 4", "SetXafsFileName Cu-0001.dat",
+                          "SetXafsMeasComment Cu Reference", "SelectXafsMeasType 0", "GetBlockNum"}));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start", before));
     h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
+}
+
+void TestExec::changeNotConfirmedBeforeStopHoldsTheResume()
+{
+    // The operator stops while zinc's gases prompt waits: the gases were not changed, so a
+    // resume from the entry's beginning holds on that prompt, and goes on without asking a
+    // second time once it is confirmed.
+    EngineHarness h;
+    h.addEntry(copperK("1"));
+    h.addEntry(zincK("2"));
+    h.setTargetReady();
+    QSignalSpy prompts(h.exec, &Exec::newPrompt);
+    QSignalSpy finished(h.exec, &Exec::finished);
+    QVERIFY(takeFirstEntryToStart(h));
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QTRY_COMPARE(prompts.size(), 4);
+    QCOMPARE(prompts.at(3).at(1).value<PromptType>(), PromptICGases);
+    h.post([&h] { h.exec->stop(true); });
+    QTRY_COMPARE(finished.size(), 1);
+    const int from = h.recorder.commands.size();
+
+    h.post([&h] { h.exec->resume(Exec::ResumeFromInit); });
+    QVERIFY(h.settle());
+    QVERIFY(h.flag(Exec::ICGasesChanging));
+    QCOMPARE(h.commandsFrom(from), QStringList());
+    h.post([&h] { h.exec->noticedPromptOk(PromptICGases); });
+    QVERIFY(h.waitForCommand("MoveSHolderTo 2", from));
+    QCOMPARE(prompts.size(), 4);
+}
+
+void TestExec::editsOfTheEntryBeforeDoNotUndoMoves()
+{
+    // Entry 0 is changed to entry 1's holder and start once it has been measured: entry 1 is
+    // still moved there, since the target stands where entry 0 was sent.
+    EngineHarness h;
+    FakeEntry *first = h.addEntry(copperK("1"));
+    ExecEntryValues second = copperK("2");
+    second.nodePositions = {8700, 10079};
+    second.firstNodeEnergyEV = 8700;
+    h.addEntry(second);
+    h.setTargetReady();
+    QSignalSpy executing(h.exec, &Exec::executing);
+    QVERIFY(takeFirstEntryToStart(h));
+    first->values.holderNo = QStringLiteral("2");
+    first->values.nodePositions = second.nodePositions;
+    first->values.firstNodeEnergyEV = second.firstNodeEnergyEV;
+    const int before = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QTRY_COMPARE(executing.size(), 2);
+    QVERIFY(h.waitForCommand("MoveSHolderTo 2", before));
+    QCOMPARE(h.commandsFrom(before),
+             QStringList({"SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.7", "MoveSHolderTo 2"}));
 }
 
 void TestExec::differingStartAndHolderAreMoved()
@@ -304,6 +365,50 @@ void TestExec::darkChoices()
     QCOMPARE(h.commandsFrom(from), darkCommands + QStringList{"Start"});
 }
 
+void TestExec::darkModeFollowsEachEntry_data()
+{
+    QTest::addColumn<int>("firstDark");
+    QTest::addColumn<int>("secondDark");
+    QTest::addColumn<QStringList>("secondDarkCommands");
+    // "Never" after an entry that turned the target's dark mode on turns it off again.
+    QTest::newRow("measure dark, then never") << 1 << 0 << QStringList{"SetMeasDarkMode 0"};
+    QTest::newRow("dark mode only, then never") << 2 << 0 << QStringList{"SetMeasDarkMode 0"};
+    QTest::newRow("never, then never") << 0 << 0 << QStringList();
+    QTest::newRow("measure dark, then dark mode only") << 1 << 2 << QStringList{"SetMeasDarkMode 1"};
+}
+
+void TestExec::darkModeFollowsEachEntry()
+{
+    QFETCH(int, firstDark);
+    QFETCH(int, secondDark);
+    QFETCH(QStringList, secondDarkCommands);
+    EngineHarness h;
+    ExecEntryValues v = copperK();
+    v.measDark = firstDark;
+    h.addEntry(v);
+    v.measDark = secondDark;
+    h.addEntry(v);
+    h.setTargetReady();
+    startAndConfirmFirstPrompts(h);
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    lowerMoves(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    if (firstDark == 1) {
+        QVERIFY(h.waitForCommand("MeasDark"));
+        h.post([&h] { h.exec->setInDarkMeas(false); });
+    }
+    QVERIFY(h.waitForCommand("Start"));
+    const int before = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QVERIFY(h.waitForCommand("GetBlockNum", before));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("SetMeasTime 0 300", before));
+    const int from = h.recorder.commands.indexOf("SetMeasTime 0 300", before) + 1;
+    QVERIFY(h.waitForCommand("Start", from));
+    QCOMPARE(h.commandsFrom(from), secondDarkCommands + QStringList{"Start"});
+}
+
 void TestExec::userBlocksAreSentOneByOne()
 {
     EngineHarness h;
@@ -344,19 +449,22 @@ void TestExec::fileDefinedEntryLoadsItsBlockFileBeforeSending()
     auto file = std::make_shared<ExecEntryValues>();
     file->blocks = 2;
     file->blockUnit = 0;
-    file->nodePositions = {8679, 8939, 9979};
+    file->nodePositions = {8700, 8939, 9979};
+    file->firstNodeEnergyEV = 8700;
     file->nodePoints = {52, 104, 0};
     e->blockFile = file;
     h.setTargetReady();
     startAndConfirmFirstPrompts(h);
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
-    QCOMPARE(e->blockFileLoads, 0);
+    // Loaded before the first move: the monochromator goes to the file's node 0.
+    QCOMPARE(e->blockFileLoads, 1);
+    QVERIFY(h.recorder.commands.contains("SetCurrentEnergy 8.7"));
     const int from = h.recorder.commands.size();
     lowerMoves(h);
     QVERIFY(h.waitForCommand("Start", from));
     QCOMPARE(e->blockFileLoads, 1);
     QCOMPARE(h.commandsFrom(from + 4),
-             QStringList({"SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8679 8939 0 300 52",
+             QStringList({"SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8700 8939 0 300 52",
                           "SetBlock 1 8939 9979 0 300 104", "SetXafsFileName Cu-0001.dat", "Start"}));
 }
 
@@ -601,6 +709,25 @@ void TestExec::emptyDataFileNamesAreGenerated()
     QVERIFY(stamp >= before.addSecs(-1) && stamp <= after);
     QCOMPARE(h.entries[0]->values.dataFile, QStringLiteral("Cu-0001.dat"));
     QCOMPARE(h.entries[2]->values.dataFile, QStringLiteral(" kept "));
+}
+
+void TestExec::dataFileNameClearedDuringTheRunIsGenerated()
+{
+    // Cleared while the entry before it is measured: the target would keep that entry's file.
+    EngineHarness h;
+    h.addEntry(copperK());
+    h.addEntry(copperK());
+    h.setTargetReady();
+    QVERIFY(takeFirstEntryToStart(h));
+    h.entries[1]->values.dataFile.clear();
+    const int before = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QVERIFY(h.waitForCommand("SetXafsMeasComment Cu Reference", before));
+    const QStringList names = h.commandsFrom(before).filter(QStringLiteral("SetXafsFileName"));
+    QCOMPARE(names.size(), 1);
+    const QRegularExpression form(QStringLiteral("^(\\d{6}-\\d{6})-00002-Cu-K$"));
+    QVERIFY2(form.match(h.entries[1]->values.dataFile).hasMatch(), qPrintable(h.entries[1]->values.dataFile));
+    QCOMPARE(names.first(), "SetXafsFileName " + h.entries[1]->values.dataFile);
 }
 
 void TestExec::threePromptsReleaseTheRunOnlyAtTheLastOk_data()

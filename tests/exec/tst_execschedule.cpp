@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <cmath>
 
 #include "app/configstore.h"
@@ -37,6 +38,8 @@ private slots:
     void refusedStartIsShownOnThePanel();
     void unconnectedClientRefusesTheStart();
     void removedEntryIsSkippedWithoutCrash();
+    void entryEditedIntoErrorWhileWaitingEndsInError_data();
+    void entryEditedIntoErrorWhileWaitingEndsInError();
 
 private:
     void runToMoves(EngineHarness &h, const QList<ScheduleEdit *> &entries);
@@ -160,19 +163,23 @@ void TestExecSchedule::userBlocksOfARealEntry()
 
 void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
 {
-    // The file's count, unit and times are what goes out, not the entry's fields before the load.
+    // The file's count, unit and times are what goes out, not the entry's fields before the load;
+    // its node 0 (8.7 keV, the entry's own 8678.9 eV) is where the monochromator goes first.
     FileDir dir;
     const QString path = dir.write(QStringLiteral("two.prm"), "N 2\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\n"
                                                               "QB 2 9.1 0 0\nSN 1\nSB 0 8 10 1\nSB 1 9 0 0\n");
     QVERIFY(!path.isEmpty());
     EngineHarness h;
     std::unique_ptr<ScheduleEdit> e(blockFileEntry(path));
+    emit e->BlockDefFile->editingFinished(); // as typing the name does
     QCOMPARE(e->Blocks->value(), 1);
+    QCOMPARE(e->selectedBlocks()->node(0)->nodePosition(), 8678.9);
     runToMoves(h, {e.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
     const int from = h.recorder.commands.size();
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start", from));
+    QCOMPARE(h.recorder.commands.mid(3, 2), QStringList({"SetCurrentEnergy 8.7", "MoveSHolderTo 1"}));
     QCOMPARE(h.commandsFrom(from + 4),
              QStringList({"SetBlockUnit 1", "SetBlockNum 2", "SetBlock 0 8.7 8.9 0 4 20",
                           "SetBlock 1 8.9 9.1 0 6 50", "SetXafsFileName " + e->DataFile->text(), "Start"}));
@@ -191,11 +198,17 @@ void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
     QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join(u'\n'))); // Start takes it
     QSignalSpy ended(h.exec, &Exec::entryEnded);
     QSignalSpy finished(h.exec, &Exec::finished);
-    runToMoves(h, {e.get()});
+    h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
+    h.setTargetReady();
+    QSignalSpy prompts(h.exec, &Exec::newPrompt);
+    h.post([&h, &e] { h.exec->start({e.get()}); });
+    QTRY_COMPARE(prompts.size(), 3);
+    // Gone while the operator is asked: before the entry's moves.
     QVERIFY(QFile::remove(path));
-    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
-    const int from = h.recorder.commands.size();
-    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("SelectEdge 0"));
+    const int from = int(h.recorder.commands.indexOf("SelectEdge 0")) + 1;
+    for (int t = 0; t < 3; ++t)
+        h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     const QString reason = QStringLiteral("Entry 1: the block file [%1] cannot be used: it does not exist.").arg(path);
@@ -203,10 +216,8 @@ void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
     QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWithError));
     QCOMPARE(ended.at(0).at(2).toString(), reason);
     QCOMPARE(h.errorMessage(), reason);
-    // Nothing of blocks, and no Start, went out for it.
-    QCOMPARE(h.commandsFrom(from),
-             QStringList({"SetXafsMode 1", "SelectXafsMeasMode 5", "SetXafsFileName " + e->DataFile->text(),
-                          "SetXafsMeasComment " + e->Comment->text(), "Stop"}));
+    // Nothing moved, nothing of blocks and no Start went out for it.
+    QCOMPARE(h.commandsFrom(from), QStringList({"Stop"}));
 }
 
 // The block commands the engine sends for the selected set of `e` as it stands.
@@ -386,6 +397,7 @@ void TestExecSchedule::absurdBlocksAreRefusedAtStart()
         file.close();
         e->BlockDefType->setCurrentIndex(1);
         e->BlockDefFile->setText(path);
+        emit e->BlockDefFile->editingFinished(); // as typing the name does
     }
     EngineHarness h;
     h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
@@ -488,12 +500,58 @@ void TestExecSchedule::removedEntryIsSkippedWithoutCrash()
                                        QColor(0, 0, 0)}));
     QVERIFY(logs.contains(QVariantList{QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."),
                                        QColor(0, 0, 0)}));
-    // Nothing is known of the beamline before entry 3: every prompt and both moves.
-    QTRY_COMPARE(prompts.size(), 3);
-    for (int t = 0; t < 3; ++t)
-        h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
+    // The beamline was set for copper by entry 1 and the monochromator sent to its start:
+    // entry 3 has no prompt and moves the holder only.
     QVERIFY(h.waitForCommand("MoveSHolderTo 3"));
+    const int edge = int(h.recorder.commands.lastIndexOf("SelectEdge 0"));
+    QCOMPARE(h.recorder.commands.mid(edge + 1), QStringList({"MoveSHolderTo 3"}));
+    QCOMPARE(prompts.size(), 0);
     QVERIFY(!h.recorder.commands.contains("GetBlockNum"));
+}
+
+void TestExecSchedule::entryEditedIntoErrorWhileWaitingEndsInError_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("data file outside Latin-1")
+        << "DataFile" << QStringLiteral("\u9285_K")
+        << QStringLiteral("The data file name \"\u9285_K\" has characters outside Latin-1: the target would write \"?_K\".");
+    QTest::newRow("holder cleared") << "HolderNo" << QString() << QStringLiteral("Holder No. must be specified.");
+    QTest::newRow("element not known") << "TargetElm" << QStringLiteral("Xx")
+                                       << QStringLiteral("Target Element must be specified.");
+}
+
+void TestExecSchedule::entryEditedIntoErrorWhileWaitingEndsInError()
+{
+    // Valid at Start, given an error while the entry before it is measured: nothing of it is
+    // sent, and it ends in error with the first of its errors.
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    EngineHarness h;
+    std::unique_ptr<ScheduleEdit> first(copperEntry());
+    std::unique_ptr<ScheduleEdit> second(copperEntry(QStringLiteral("2")));
+    QSignalSpy ended(h.exec, &Exec::entryEnded);
+    runToMoves(h, {first.get(), second.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("Start"));
+    auto *edit = second->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->setText(text);
+    emit edit->editingFinished();
+    QVERIFY(second->hasErrors());
+    const int from = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QTRY_VERIFY(!h.running());
+    QCOMPARE(ended.size(), 2);
+    QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWell));
+    QCOMPARE(ended.at(1).at(1).toInt(), int(Exec::EntryEndedWithError));
+    QCOMPARE(h.errorMessage(), QStringLiteral("Entry 2 cannot be measured as set: %1").arg(error));
+    QCOMPARE(h.commandsFrom(from), QStringList({"Stop"}));
 }
 
 QTEST_MAIN(TestExecSchedule)

@@ -339,8 +339,11 @@ private slots:
     const QStringList deltas = deltaTexts(set);
     set.setSpacing(2.0);
     QVERIFY(set.node(1)->StartPos->text() != before);
-    QCOMPARE(deltaTexts(set), deltas);
     QCOMPARE(pointCounts(set), (QList<int>{40, 300, 180, 100}));
+    // The steps shown are those of the new spans in degrees, so that the counts read back.
+    QVERIFY(deltaTexts(set) != deltas);
+    for (int k = 0; k < 4; ++k)
+      QCOMPARE(set.node(k)->Delta->text(), Units::sixDigits(set.blockSpan(k) / set.node(k)->pointCount()));
   }
 
   void edgeChangeKeepsDistances()

@@ -48,6 +48,8 @@ private slots:
     void userBlocksRoundTripOnADifferentEntry();
     void userBlocksRoundTripInEveryUnit_data();
     void userBlocksRoundTripInEveryUnit();
+    void stepsFollowNodesMovedByCrystalOrTarget_data();
+    void stepsFollowNodesMovedByCrystalOrTarget();
     void shortRowChangesOnlyItsColumns();
     void rowCrystalNames_data();
     void rowCrystalNames();
@@ -544,6 +546,47 @@ void TestScheduleEdit::userBlocksRoundTripInEveryUnit()
     ScheduleEdit other;
     other.fromRow(edited);
     QCOMPARE(other.stepBlocks()->node(0)->pointCount(), 16);
+}
+
+void TestScheduleEdit::stepsFollowNodesMovedByCrystalOrTarget_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("crystal"); // chosen after the blocks; 0: none
+    QTest::addColumn<QString>("element"); // typed after the blocks; empty: none
+    QTest::newRow("deg, another crystal") << int(Units::UnitDeg) << 2 << QString();
+    QTest::newRow("deg, another element") << int(Units::UnitDeg) << 0 << QStringLiteral("Zn");
+    QTest::newRow("A, another element") << int(Units::UnitA) << 0 << QStringLiteral("Zn");
+}
+
+void TestScheduleEdit::stepsFollowNodesMovedByCrystalOrTarget()
+{
+    // The nodes keep their energies (or their place at the new edge) and their point counts; the
+    // step shown is that of the new span, so a saved row loads with the same point counts.
+    QFETCH(int, unit);
+    QFETCH(int, crystal);
+    QFETCH(QString, element);
+    ScheduleEdit entry;
+    entry.MonoCrystal->setCurrentIndex(1);
+    OneBlocks *blocks = setThreeUserBlocks(entry);
+    entry.BlockUnit->setCurrentIndex(unit);
+    const QList<int> points{blocks->node(0)->pointCount(), blocks->node(1)->pointCount(),
+                            blocks->node(2)->pointCount()};
+    if (crystal)
+        entry.MonoCrystal->setCurrentIndex(crystal);
+    if (!element.isEmpty()) {
+        entry.TargetElm->setText(element);
+        emit entry.TargetElm->editingFinished();
+    }
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(blocks->node(k)->pointCount(), points.at(k));
+        const double step = blocks->node(k)->Delta->text().toDouble();
+        QVERIFY2(qAbs(step * points.at(k) - blocks->blockSpan(k)) <= qAbs(blocks->blockSpan(k)) * 1e-5,
+                 qPrintable(QStringLiteral("block %1: step %2, span %3").arg(k).arg(step).arg(blocks->blockSpan(k))));
+    }
+    ScheduleEdit copy;
+    copy.fromRow(entry.toRow());
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(copy.stepBlocks()->node(k)->pointCount(), points.at(k));
 }
 
 void TestScheduleEdit::shortRowChangesOnlyItsColumns()

@@ -340,10 +340,10 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
 
     // Every moment a person was needed was told, by the command and by the POSTs alike: the
     // first entry's three changes, the hold and the return, gases and mirror before zinc, the
-    // stop; the resumed run is threatened by the beamtime end again, asks for zinc's changes
-    // again (its action is due at once, so none is told ahead) and ends.
+    // stop; the resumed run is threatened by the beamtime end again, waits for zinc's changes
+    // still asked from before the stop (not asked a second time) and ends.
     const QStringList expected{"beamtime", "ahead", "prompt", "prompt", "prompt", "held", "back", "prompt",
-                               "prompt", "stopped", "beamtime", "prompt", "prompt", "ended"};
+                               "prompt", "stopped", "beamtime", "ended"};
     auto sorted = [](QStringList l) { l.sort(); return l; };
     QTRY_COMPARE_WITH_TIMEOUT(sorted(eventsInFile(m_eventsFile)), sorted(expected), StartMs);
     QTRY_COMPARE_WITH_TIMEOUT(sorted(m_receiver->events), sorted(expected), StartMs);
