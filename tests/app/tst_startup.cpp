@@ -61,6 +61,7 @@ void TestStartup::initTestCase()
     f.write("INCLUDE \"" VIMBREL_SOURCE_DIR "/examples/config.cfg\"\n");
     f.write("CONNECT_TO_TARVO 0\n");
     f.write(("CSV_FILE_LOCATION \"" + m_dir.path() + "\"\n").toUtf8());
+    f.write("ROOT_DIR \"" VIMBREL_SOURCE_DIR "/examples\"\n");
 }
 
 void TestStartup::runsAndEndsWell_data()
@@ -89,7 +90,8 @@ void TestStartup::runsAndEndsWell()
     QFETCH(QStringList, args);
     QFETCH(QString, language);
     QFETCH(QString, diagnostic);
-    const Run run = runVimbrel(args, QStringLiteral(VIMBREL_SOURCE_DIR));
+    // The log file and the notification file are written where it runs: not in the source tree.
+    const Run run = runVimbrel(args, m_dir.path());
     QVERIFY2(run.finished, qPrintable(run.err));
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains("Shown: Vimbrel\n"), qPrintable(run.out));
