@@ -23,8 +23,10 @@ public:
     ~VimbrelRun() { endProcess(*m_process); }
 
     // False when the executable could not be started at all.
-    bool start(const QStringList &args, const QProcessEnvironment &env = offscreen())
+    bool start(const QStringList &args, QProcessEnvironment env = offscreen())
     {
+        // Its schedule-recovery file goes into the rig, not into the user's data folder.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_rig.path(QStringLiteral("data")));
         m_process->setProcessEnvironment(env);
         m_process->setStandardErrorFile(m_rig.path(QStringLiteral("vimbrel.err")));
         m_process->setWorkingDirectory(m_rig.path(QString()));
