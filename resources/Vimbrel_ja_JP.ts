@@ -730,6 +730,10 @@ Then Click Ok.</source>
         <source>Released by the operator: %1. The run goes on.</source>
         <translation>オペレーターが解除しました: %1。実行を続けます。</translation>
     </message>
+    <message>
+        <source>Start: the prompts left pending by the last run are withdrawn.</source>
+        <translation>開始: 前回の実行で残っていた確認依頼を取り下げました。</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>

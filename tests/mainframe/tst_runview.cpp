@@ -28,6 +28,7 @@ private slots:
     void resumeAfterTheListWasReplaced();
     void refusedStartKeepsTheLastRun_data();
     void refusedStartKeepsTheLastRun();
+    void startWithdrawsTheLastRunsPrompts();
     void promptsCanBeFoundAndAreNotDoubled();
     void reportCountsARepeatedPromptOnce();
 
@@ -326,6 +327,37 @@ void TestRunView::refusedStartKeepsTheLastRun()
     QCOMPARE(b->runProgress()->state(es[0]), State::Stopped);
     QCOMPARE(es[0]->styleSheet(), StoppedStyle);
     QCOMPARE(es[0]->toolTip(), QStringLiteral("Stopped by the operator"));
+}
+
+void TestRunView::startWithdrawsTheLastRunsPrompts()
+{
+    // Stopped while copper's prompts wait; the first entry is changed to zinc and started
+    // again: the window asks for zinc's setup, not copper's, and the run goes on once it is done.
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    m_body = openWindow(rig, threeEntries());
+    QVERIFY(m_body);
+    Body *b = m_body.get();
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] { return b->prompter()->prompts().size() == 3; }, false, StartMs));
+    widget<QPushButton>(b, "Stop")->click();
+    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning(); }, false, StartMs));
+    b->schedule().first()->TargetElm->setText(QStringLiteral("Zn"));
+    QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
+    const qsizetype sent = rig.commands().size();
+
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] {
+        const QList<Prompt *> ps = b->prompter()->prompts();
+        return ps.size() == 3 && std::all_of(ps.begin(), ps.end(), [](Prompt *p) {
+                   return !p->message().contains(QStringLiteral("Cu-K"));
+               });
+    }, false, StartMs));
+    QVERIFY(waitFor(b, [&] { return startsSent(rig) == 1; }));
+    const QStringList atoms = rig.commands().mid(sent).filter(QStringLiteral("SelectAtom"));
+    QVERIFY(!atoms.isEmpty());
+    QCOMPARE(atoms.first(), QStringLiteral("SelectAtom 30")); // nothing of copper before zinc
 }
 
 void TestRunView::promptsCanBeFoundAndAreNotDoubled()
