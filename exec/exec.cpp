@@ -404,6 +404,14 @@ void Exec::startEntries(QList<QObject *> ss)
     m_movedToEV.reset();
     m_movedToHolder.reset();
     const QStringList stale = lowerTargetHolds();
+    // Prompts left pending by the last run asked for another entry's setup: this run asks its own.
+    if (m_flags[ICGasesChanging] || m_flags[HOCMModeChanging] || m_flags[MonoModeChanging]) {
+        setICGasesChanging(false);
+        setHOCMModeChanging(false);
+        setMonoModeChanging(false);
+        emit log(tr("Start: the prompts left pending by the last run are withdrawn."), NoteColor);
+    }
+    emit promptsWithdrawn();
     if (!stale.isEmpty())
         emit log(tr("Start: flags left from before are lowered: %1.").arg(stale.join(QStringLiteral(", "))), NoteColor);
     m_hocmRowNoted = false;

@@ -96,6 +96,8 @@ public:
 signals:
     void execNext();
     void newPrompt(QString msg, PromptType pType);
+    // A new run: the prompts still pending were an earlier run's, for an entry it no longer measures.
+    void promptsWithdrawn();
     void finished(bool ok);
     void executing(int step);
     void log(QString msg, QColor color);

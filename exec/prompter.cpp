@@ -39,6 +39,21 @@ void Prompter::addPrompt(QString msg, PromptType pType)
     emit changedMsgs();
 }
 
+void Prompter::withdrawAll()
+{
+    if (m_prompts.isEmpty())
+        return;
+    for (Prompt *p : std::as_const(m_prompts)) {
+        disconnect(p, &Prompt::ok, this, &Prompter::noticedOk);
+        ui->PrompterLayout->removeWidget(p);
+        p->hide();
+        p->deleteLater();
+    }
+    m_prompts.clear();
+    m_nextRow = 0;
+    emit changedMsgs();
+}
+
 void Prompter::bringUp()
 {
     show();

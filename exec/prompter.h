@@ -25,6 +25,8 @@ public:
 
 public slots:
     void addPrompt(QString msg, PromptType pType);
+    // Removes every pending prompt without confirming it.
+    void withdrawAll();
     void askStat();
 
     // Shows the window in front of the others and asks for the operator's attention.

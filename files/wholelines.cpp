@@ -6,6 +6,9 @@ bool WholeLines::appendWhole(QFile &file, const QByteArray &bytes, QString *erro
     const qint64 written = file.write(bytes);
     if (written == bytes.size() && file.flush())
         return true;
+    // A write that took only part of the line sets no error: the rest says why ("No space left").
+    if (written >= 0 && written < bytes.size() && file.error() == QFileDevice::NoError)
+        file.write(bytes.mid(written));
     if (error)
         *error = file.errorString();
     // Part of the line may have reached the disk: it would be glued to the next one.

@@ -243,6 +243,7 @@ void Body::connectRunParts()
     connect(ui->ShowExecStat, &QCheckBox::toggled, engine, &Exec::showExecStat, Qt::QueuedConnection);
 
     connect(engine, &Exec::newPrompt, m_prompter.get(), &Prompter::addPrompt, Qt::QueuedConnection);
+    connect(engine, &Exec::promptsWithdrawn, m_prompter.get(), &Prompter::withdrawAll, Qt::QueuedConnection);
     connect(m_prompter.get(), &Prompter::ok, engine, &Exec::noticedPromptOk, Qt::QueuedConnection);
 }
 

@@ -55,10 +55,8 @@ void Body::setUpRunProgress()
 
 bool Body::validateForStart()
 {
-    // A new Start: the last run's states go, from every entry.
-    m_runProgress->clear();
-    for (ScheduleEdit *entry : schedule())
-        EntryLook::apply(entry, RunProgress::EntryState::NotRun);
+    // The last run's looks stay until the engine starts the new one: a refused Start leaves
+    // what it measured on show, and Resume can still go on with it.
     // Every entry is validated, so that the refusal names each one with errors.
     m_refusedStart.clear();
     const QList<StartCheck::Fault> faults = StartCheck::faults(schedule(), true);
@@ -89,6 +87,7 @@ void Body::noticedErrMsg(const QString &msg)
     if (!m_startAwaited || msg.isEmpty() || !m_execCtrl->isOn(ExecCtrl::ErrStartingXafsMeas))
         return;
     m_startAwaited = false;
+    log(tr("Start refused: %1").arg(msg), ProblemColor);
     emit startRefused(msg);
 }
 

@@ -13,6 +13,7 @@
 #include "mainframe/progressrunstates.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runplantext.h"
+#include "mainframe/runprogress.h"
 #include "mainframe/runrecorder.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
@@ -237,6 +238,33 @@ void StatusFeed::readEntries()
         } else if (!e.exec) {
             e.state = WatchEntryState::Skipped;
         }
+        m_entries.append(e);
+    }
+    // The run goes on measuring its entries that were cut or cleared: those it has reached
+    // are listed after the schedule's, without a row, as the window shows them in the cut buffer.
+    const RunProgress *progress = m_body->runProgress();
+    for (QObject *o : progress->runEntries()) {
+        auto *entry = qobject_cast<ScheduleEdit *>(o);
+        const int step = states->stepOf(o);
+        if (!entry || schedule.contains(entry) || step < 0 || step >= states->runSize())
+            continue;
+        StatusEntry e;
+        e.state = states->entryState(step);
+        if (e.state == WatchEntryState::NotYetRun || e.state == WatchEntryState::Skipped)
+            continue;
+        e.number = 0;
+        e.inCutBuffer = true;
+        e.exec = entry->Exec->isChecked();
+        e.sample = entry->SampleId->text();
+        e.holder = entry->HolderNo->text();
+        e.elementEdge = RunRecorder::elementEdge(entry);
+        e.dataFile = entry->DataFile->text();
+        e.estimateSec = estimates.value(entry, -1);
+        e.start = states->entryStart(step);
+        e.end = states->entryEnd(step);
+        e.message = states->entryMessage(step);
+        if (step == current)
+            m_currentEntry = int(m_entries.size());
         m_entries.append(e);
     }
 }

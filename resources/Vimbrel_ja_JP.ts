@@ -730,6 +730,10 @@ Then Click Ok.</source>
         <source>Released by the operator: %1. The run goes on.</source>
         <translation>オペレーターが解除しました: %1。実行を続けます。</translation>
     </message>
+    <message>
+        <source>Start: the prompts left pending by the last run are withdrawn.</source>
+        <translation>開始: 前回の実行で残っていた確認依頼を取り下げました。</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>
@@ -2061,6 +2065,11 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>Vimbrel does not answer; trying again.</source>
         <translation>Vimbrel から応答がありません。再試行しています。</translation>
     </message>
+    <message>
+        <source>cut</source>
+        <comment>the entry is in the cut buffer</comment>
+        <translation>切取</translation>
+    </message>
 </context>
 <context>
     <name>StatusServer</name>
@@ -2292,6 +2301,10 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>Operator action at %1, before entry %2: %3</source>
         <translation>%1 にエントリー %2 の前の操作: %3</translation>
+    </message>
+    <message>
+        <source>in the cut buffer (%1, %2)</source>
+        <translation>カットバッファ内 (%1、%2)</translation>
     </message>
 </context>
 </TS>

@@ -39,6 +39,7 @@ QJsonObject StatusPage::labels()
         {QStringLiteral("start"), tr("Start")},
         {QStringLiteral("end"), tr("End")},
         {QStringLiteral("none"), tr("none")},
+        {QStringLiteral("cut"), tr("cut", "the entry is in the cut buffer")},
         {QStringLiteral("done"), tr("ended well")},
         {QStringLiteral("errors"), tr("errors")},
         {QStringLiteral("stopped"), tr("stopped")},

@@ -46,7 +46,7 @@ QString watchTimeText(const QDateTime &at)
 
 bool StatusEntry::operator==(const StatusEntry &o) const
 {
-    return number == o.number && exec == o.exec && sample == o.sample && holder == o.holder
+    return number == o.number && inCutBuffer == o.inCutBuffer && exec == o.exec && sample == o.sample && holder == o.holder
            && elementEdge == o.elementEdge && dataFile == o.dataFile && estimateSec == o.estimateSec
            && state == o.state && start == o.start && end == o.end && message == o.message;
 }
@@ -78,6 +78,12 @@ QJsonValue seconds(double sec)
     return QJsonValue(qint64(std::llround(sec)));
 }
 
+// Null for an entry in the cut buffer, which has no row.
+QJsonValue rowNumber(const StatusEntry &e)
+{
+    return e.inCutBuffer ? QJsonValue(QJsonValue::Null) : QJsonValue(e.number);
+}
+
 QJsonValue timeOrNull(const QDateTime &at)
 {
     return at.isValid() ? QJsonValue(watchTimeText(at)) : QJsonValue(QJsonValue::Null);
@@ -87,7 +93,8 @@ QJsonValue timeOrNull(const QDateTime &at)
 QJsonObject entryJson(const StatusEntry &e)
 {
     return QJsonObject{
-        {QStringLiteral("number"), e.number},
+        {QStringLiteral("number"), rowNumber(e)},
+        {QStringLiteral("inCutBuffer"), e.inCutBuffer},
         {QStringLiteral("exec"), e.exec},
         {QStringLiteral("sample"), e.sample},
         {QStringLiteral("holder"), e.holder},
@@ -112,7 +119,8 @@ QJsonObject statusJson(const StatusSnapshot &s)
     if (s.current >= 0 && s.current < s.entries.size()) {
         const StatusEntry &e = s.entries.at(s.current);
         QJsonObject cur{
-            {QStringLiteral("number"), e.number},
+            {QStringLiteral("number"), rowNumber(e)},
+            {QStringLiteral("inCutBuffer"), e.inCutBuffer},
             {QStringLiteral("sample"), e.sample},
             {QStringLiteral("holder"), e.holder},
             {QStringLiteral("elementEdge"), e.elementEdge},
@@ -175,6 +183,6 @@ QJsonObject entriesJson(const StatusSnapshot &s)
         list.append(entryJson(e));
     return QJsonObject{{QStringLiteral("entries"), list},
                        {QStringLiteral("current"), s.current >= 0 && s.current < s.entries.size()
-                                                       ? QJsonValue(s.entries.at(s.current).number)
+                                                       ? rowNumber(s.entries.at(s.current))
                                                        : QJsonValue(QJsonValue::Null)}};
 }

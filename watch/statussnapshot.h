@@ -20,7 +20,8 @@ QString watchEntryStateName(WatchEntryState state);
 QString watchTimeText(const QDateTime &at);
 
 struct StatusEntry {
-    int number = 0;  // its row in the schedule, 1 for the top row
+    int number = 0;  // its row in the schedule, 1 for the top row; 0 in the cut buffer
+    bool inCutBuffer = false; // cut or cleared during the run, which measures it there
     bool exec = true; // takes part in a run
     QString sample;
     QString holder;

@@ -1,5 +1,7 @@
 #include "watch/watchevents.h"
 
+#include <QCoreApplication>
+
 namespace {
 bool inRun(const StatusSnapshot &s)
 {
@@ -9,13 +11,27 @@ bool inRun(const StatusSnapshot &s)
 const StatusEntry *entryNumbered(const StatusSnapshot &s, int number)
 {
     for (const StatusEntry &e : s.entries)
-        if (e.number == number)
+        if (e.number == number && !e.inCutBuffer)
+            return &e;
+    return nullptr;
+}
+
+// The same entry in an earlier snapshot: by its row, or in the cut buffer by its start.
+const StatusEntry *sameEntry(const StatusSnapshot &s, const StatusEntry &entry)
+{
+    if (!entry.inCutBuffer)
+        return entryNumbered(s, entry.number);
+    for (const StatusEntry &e : s.entries)
+        if (e.inCutBuffer && e.start == entry.start)
             return &e;
     return nullptr;
 }
 
 QString entryLabel(const StatusEntry &e)
 {
+    if (e.inCutBuffer)
+        return QCoreApplication::translate("WatchEventDetector", "in the cut buffer (%1, %2)")
+            .arg(e.sample, e.elementEdge);
     return QStringLiteral("%1 (%2, %3)").arg(e.number).arg(e.sample, e.elementEdge);
 }
 } // namespace
@@ -60,7 +76,7 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before, const
     for (const StatusEntry &entry : after.entries) {
         if (entry.state != WatchEntryState::Error)
             continue;
-        const StatusEntry *was = entryNumbered(before, entry.number);
+        const StatusEntry *was = sameEntry(before, entry);
         if (was && was->state == WatchEntryState::Error && was->end == entry.end)
             continue;
         WatchEvent e = make(QStringLiteral("entry-error"),

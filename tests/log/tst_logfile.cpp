@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include "log/logarea.h"
 #include "log/logfile.h"
 #include "tests/smalldisk.h"
@@ -56,10 +59,13 @@ void TestLogFile::fullDiskKeepsLinesWhole()
     if (!fullAtStart)
         QVERIFY(file.append(path, lineText(next++)));
     QVERIFY(disk.fill());
-    // Lines go on until one does not fit (the file's last page may still take a few).
-    while (next < 2000 && file.append(path, lineText(next)))
+    // Lines go on until one does not fit (the file's last page may still take a few); the
+    // one that does not says why, though part of it may have fit.
+    QString why;
+    while (next < 2000 && file.append(path, lineText(next), &why))
         ++next;
     QVERIFY2(next < 2000, "the disk never filled");
+    QCOMPARE(why, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     const int firstHeld = next++;
     for (int i = 0; i < 5; ++i)
         QVERIFY(!file.append(path, lineText(next++)));

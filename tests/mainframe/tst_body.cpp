@@ -52,8 +52,9 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     QCOMPARE(logged[0][1].value<QColor>(), QColor(Qt::red));
     QVERIFY(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
     QCOMPARE(started.size(), 0);
+    // Nothing started: the looks of the last run stay (Resume can still go on with it).
     for (ScheduleEdit *e : {a, b, c})
-        QCOMPARE(e->styleSheet(), QString());
+        QCOMPARE(e->styleSheet(), EndedWellStyle);
     QVERIFY(b->hasErrors());
     QVERIFY(!c->hasErrors());
     QCOMPARE(logged.size(), 1);

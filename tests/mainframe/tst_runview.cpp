@@ -26,6 +26,9 @@ private slots:
     void startDuringARunIsIgnored();
     void resumeAfterTheListWasReplaced_data();
     void resumeAfterTheListWasReplaced();
+    void refusedStartKeepsTheLastRun_data();
+    void refusedStartKeepsTheLastRun();
+    void startWithdrawsTheLastRunsPrompts();
     void promptsCanBeFoundAndAreNotDoubled();
     void reportCountsARepeatedPromptOnce();
 
@@ -284,6 +287,77 @@ void TestRunView::resumeAfterTheListWasReplaced()
                                     && !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
     QCOMPARE(b->schedule().last()->styleSheet(), EndedWellStyle);
     QCOMPARE(countOf(rig.commands().mid(sent), QStringLiteral("SelectAtom 29")), 0);
+}
+
+void TestRunView::refusedStartKeepsTheLastRun_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::newRow("an invalid entry") << "invalid";
+    QTest::newRow("the target away") << "target";
+}
+
+void TestRunView::refusedStartKeepsTheLastRun()
+{
+    // A Start that does not run leaves the stopped run as it was: the window still shows what
+    // it measured (Resume goes on with it), and the log says why nothing started.
+    QFETCH(QString, why);
+    Rig rig;
+    QVERIFY(startMeasuringTheFirst(rig, stepScanFirst()));
+    Body *b = m_body.get();
+    const QList<ScheduleEdit *> es = b->schedule();
+    widget<QPushButton>(b, "Stop")->click();
+    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
+    QCOMPARE(es[0]->styleSheet(), StoppedStyle);
+    QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
+
+    if (why == QLatin1String("invalid")) {
+        es[2]->TargetElm->setText(QStringLiteral("Xq"));
+    } else {
+        rig.target().kill();
+        QVERIFY(rig.waitForTargetEnd());
+        QVERIFY(waitFor(b, [&] { return !b->execCtrl()->isOn(ExecCtrl::TargetReady); }, false, StartMs));
+    }
+    const int sent = int(rig.commands().size());
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] { return b->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas); }, false, StartMs));
+    QVERIFY(waitFor(b, [&] { return b->logArea()->displayedText().contains(QStringLiteral("Start refused: ")); },
+                    false, StartMs));
+    QVERIFY(!b->runProgress()->isRunning());
+    QCOMPARE(rig.commands().size(), sent);
+    QCOMPARE(b->runProgress()->state(es[0]), State::Stopped);
+    QCOMPARE(es[0]->styleSheet(), StoppedStyle);
+    QCOMPARE(es[0]->toolTip(), QStringLiteral("Stopped by the operator"));
+}
+
+void TestRunView::startWithdrawsTheLastRunsPrompts()
+{
+    // Stopped while copper's prompts wait; the first entry is changed to zinc and started
+    // again: the window asks for zinc's setup, not copper's, and the run goes on once it is done.
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    m_body = openWindow(rig, threeEntries());
+    QVERIFY(m_body);
+    Body *b = m_body.get();
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] { return b->prompter()->prompts().size() == 3; }, false, StartMs));
+    widget<QPushButton>(b, "Stop")->click();
+    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning(); }, false, StartMs));
+    b->schedule().first()->TargetElm->setText(QStringLiteral("Zn"));
+    QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
+    const qsizetype sent = rig.commands().size();
+
+    widget<QPushButton>(b, "Go")->click();
+    QVERIFY(waitFor(b, [&] {
+        const QList<Prompt *> ps = b->prompter()->prompts();
+        return ps.size() == 3 && std::all_of(ps.begin(), ps.end(), [](Prompt *p) {
+                   return !p->message().contains(QStringLiteral("Cu-K"));
+               });
+    }, false, StartMs));
+    QVERIFY(waitFor(b, [&] { return startsSent(rig) == 1; }));
+    const QStringList atoms = rig.commands().mid(sent).filter(QStringLiteral("SelectAtom"));
+    QVERIFY(!atoms.isEmpty());
+    QCOMPARE(atoms.first(), QStringLiteral("SelectAtom 30")); // nothing of copper before zinc
 }
 
 void TestRunView::promptsCanBeFoundAndAreNotDoubled()

@@ -173,11 +173,12 @@ void TestRunPlanView::startLogsEveryExpectedPrompt()
         10000);
 
     QSignalSpy logged(m_body.get(), &Body::logged);
-    // Not connected: the engine refuses the start, and no prompt is expected of it.
+    // Not connected: the engine refuses the start, which is logged, and no prompt is expected of it.
     m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas), 10000);
     QCoreApplication::processEvents();
-    QCOMPARE(loggedLines(logged), QStringList());
+    QCOMPARE(loggedLines(logged), QStringList{QStringLiteral("Start refused: Not connected to Tarvo.")});
+    logged.clear();
 
     emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
     QTRY_VERIFY_WITH_TIMEOUT(!logged.isEmpty(), 10000);

@@ -110,6 +110,7 @@ private slots:
     void initTestCase();
     void followsARunThatHoldsComesBackStopsAndEnds();
     void tellsOfAnEntryInError();
+    void showsEntriesMeasuredFromTheCutBuffer();
     void cleanup();
 
 private:
@@ -375,6 +376,48 @@ void TestStatusLive::tellsOfAnEntryInError()
     QTRY_VERIFY_WITH_TIMEOUT(m_receiver->events.contains(QStringLiteral("entry-error")), StartMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_receiver->events.contains(QStringLiteral("stopped")), StartMs);
     QVERIFY(!eventsInFile(m_eventsFile).contains(QStringLiteral("ended")));
+}
+
+void TestStatusLive::showsEntriesMeasuredFromTheCutBuffer()
+{
+    // Clear during a run leaves the run's entries in the cut buffer, where the run goes on
+    // measuring them: the service still names the one measured, and tells of one in error.
+    Rig rig;
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget({QStringLiteral("--fail-start"), QStringLiteral("2")}));
+    openWindow(rig, {row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
+                         QStringLiteral("Quick"), QStringLiteral("600")),
+                     row(QStringLiteral("1"), QStringLiteral("CuO B"), QStringLiteral("Cu"), QStringLiteral("CuO_B"))});
+    m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (!rig.commands().contains(QStringLiteral("Start"))) {
+        QVERIFY2(clock.elapsed() < RunMs, qPrintable(state()));
+        confirmPrompts();
+        QTest::qWait(20);
+    }
+    m_body->findChild<QPushButton *>(QStringLiteral("Clear"))->click();
+    QVERIFY(m_body->schedule().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!status().value(QStringLiteral("current")).isNull(), StartMs);
+    const QJsonObject cur = status().value(QStringLiteral("current")).toObject();
+    QCOMPARE(cur.value(QStringLiteral("sample")).toString(), QStringLiteral("CuO A"));
+    QVERIFY(cur.value(QStringLiteral("number")).isNull());
+    QVERIFY(cur.value(QStringLiteral("inCutBuffer")).toBool());
+    QCOMPARE(entryStates(entries()), QStringList{QStringLiteral("measuring")});
+
+    clock.restart();
+    while (state() != QLatin1String("stopped")) {
+        QVERIFY2(clock.elapsed() < RunMs, qPrintable(state()));
+        confirmPrompts();
+        QTest::qWait(20);
+    }
+    QCOMPARE(entryStates(entries()), (QStringList{"ended-well", "error"}));
+    QCOMPARE(status().value(QStringLiteral("counts")).toObject().value(QStringLiteral("errors")).toInt(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_receiver->events.contains(QStringLiteral("entry-error")), StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(eventsInFile(m_eventsFile).contains(QStringLiteral("entry-error")), StartMs);
+    QTest::qWait(500); // later snapshots tell of the same error no more
+    QCOMPARE(eventsInFile(m_eventsFile).count(QStringLiteral("entry-error")), 1);
+    QVERIFY(fileText(m_eventsFile).contains("in the cut buffer (CuO B, Cu-K)"));
 }
 
 QTEST_MAIN(TestStatusLive)
