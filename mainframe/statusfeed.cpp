@@ -33,6 +33,19 @@ const char *const FlagKeys[ExecCtrl::LampCount] = {
     "targetIsReady", "mainThIsMoving", "sHolderIsMoving", "icGasesChanging", "hocmModeChanging", "monoModeChanging",
     "inDarkMeas", "inXafsMeas", "errStartingXafsMeas", "errRemote", "errSHolderMove", "busyAskingBlockNum"};
 
+// What an entry's fields say of it; its place and run state are the caller's.
+StatusEntry entryFields(ScheduleEdit *entry, int estimateSec)
+{
+    StatusEntry e;
+    e.exec = entry->Exec->isChecked();
+    e.sample = entry->SampleId->text();
+    e.holder = entry->HolderNo->text();
+    e.elementEdge = RunRecorder::elementEdge(entry);
+    e.dataFile = entry->DataFile->text();
+    e.estimateSec = estimateSec;
+    return e;
+}
+
 // The flags that hold a run while they are raised: what the engine is waiting for.
 bool holdsTheRun(ExecCtrl::Lamp l)
 {
@@ -219,14 +232,8 @@ void StatusFeed::readEntries()
     m_entries.reserve(schedule.size());
     for (qsizetype i = 0; i < schedule.size(); ++i) {
         ScheduleEdit *entry = schedule.at(i);
-        StatusEntry e;
+        StatusEntry e = entryFields(entry, estimates.value(entry, -1));
         e.number = int(i) + 1;
-        e.exec = entry->Exec->isChecked();
-        e.sample = entry->SampleId->text();
-        e.holder = entry->HolderNo->text();
-        e.elementEdge = RunRecorder::elementEdge(entry);
-        e.dataFile = entry->DataFile->text();
-        e.estimateSec = estimates.value(entry, -1);
         const int step = states->stepOf(entry);
         if (step >= 0 && step < states->runSize()) {
             e.state = states->entryState(step);
@@ -248,18 +255,13 @@ void StatusFeed::readEntries()
         const int step = states->stepOf(o);
         if (!entry || schedule.contains(entry) || step < 0 || step >= states->runSize())
             continue;
-        StatusEntry e;
-        e.state = states->entryState(step);
-        if (e.state == WatchEntryState::NotYetRun || e.state == WatchEntryState::Skipped)
+        const WatchEntryState state = states->entryState(step);
+        if (state == WatchEntryState::NotYetRun || state == WatchEntryState::Skipped)
             continue;
+        StatusEntry e = entryFields(entry, estimates.value(entry, -1));
+        e.state = state;
         e.number = 0;
         e.inCutBuffer = true;
-        e.exec = entry->Exec->isChecked();
-        e.sample = entry->SampleId->text();
-        e.holder = entry->HolderNo->text();
-        e.elementEdge = RunRecorder::elementEdge(entry);
-        e.dataFile = entry->DataFile->text();
-        e.estimateSec = estimates.value(entry, -1);
         e.start = states->entryStart(step);
         e.end = states->entryEnd(step);
         e.message = states->entryMessage(step);
