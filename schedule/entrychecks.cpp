@@ -2,6 +2,7 @@
 // file can give it blocks.
 #include <QFileDialog>
 
+#include "msgclient/amsg.h"
 #include "schedule/blockfilecheck.h"
 #include "schedule/entrystyle.h"
 #include "schedule/onelinetext.h"
@@ -9,22 +10,10 @@
 
 namespace
 {
-// What a message line carries of the text: each character outside Latin-1 (a surrogate pair
-// being one) as "?".
+// What a message line carries of the text: each character outside Latin-1 as "?".
 QString latin1Form(const QString &text)
 {
-    QString form;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() <= 0xff) {
-            form += c;
-            continue;
-        }
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        form += u'?';
-    }
-    return form;
+    return QString::fromLatin1(AMsg::encodeLine(text).chopped(1));
 }
 } // namespace
 

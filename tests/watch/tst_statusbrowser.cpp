@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "../e2e/windowconfig.h"
 #include "../e2e/runrig.h"
 #include "app/configstore.h"
 #include "app/tables.h"
@@ -29,11 +30,6 @@ using namespace e2e;
 namespace {
 const QString Token = QStringLiteral("browser-test-token-0123456789");
 constexpr int BrowserMs = 90000;
-
-void setConfig(const QString &key, const QString &value)
-{
-    ConfigStore::instance().set(key, value, QLatin1Char(' ') + value);
-}
 
 QString chromium()
 {
@@ -97,15 +93,9 @@ private:
 void TestStatusBrowser::initTestCase()
 {
     QVERIFY2(!chromium().isEmpty(), "chromium is not installed: run scripts/setup");
-    ConfigStore &config = ConfigStore::instance();
-    QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
-    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
-    setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
-    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
-    setConfig(QStringLiteral("STATUS_HTTP_PORT"), QStringLiteral("0"));
-    setConfig(QStringLiteral("STATUS_HTTP_TOKEN"), Token);
-    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
-    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+    QVERIFY(e2e::setUpWindowConfig());
+    e2e::setConfig(QStringLiteral("STATUS_HTTP_PORT"), QStringLiteral("0"));
+    e2e::setConfig(QStringLiteral("STATUS_HTTP_TOKEN"), Token);
 }
 
 void TestStatusBrowser::pageShowsTheRun_data()
@@ -128,8 +118,8 @@ void TestStatusBrowser::pageShowsTheRun()
     QVERIFY(QDir::setCurrent(rig.path(QString())));
     QVERIFY(rig.startServer());
     QVERIFY(rig.startTarget());
-    setConfig(QStringLiteral("TARVO_PORT"), QString::number(rig.port()));
-    setConfig(QStringLiteral("CSV_FILE_LOCATION"), rig.path(QString()));
+    e2e::setConfig(QStringLiteral("TARVO_PORT"), QString::number(rig.port()));
+    e2e::setConfig(QStringLiteral("CSV_FILE_LOCATION"), rig.path(QString()));
     auto body = std::make_unique<Body>();
     StatusFeed *feed = body->findChild<StatusFeed *>();
     QVERIFY(feed && feed->server());

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "../e2e/windowconfig.h"
 #include "../e2e/runrig.h"
 #include "app/configstore.h"
 #include "app/tables.h"
@@ -33,7 +34,7 @@ using namespace e2e;
 using namespace watchtest;
 
 namespace {
-void setConfig(const QString &key, const QString &value, const QString &rest = QString())
+void setConfigLine(const QString &key, const QString &value, const QString &rest = QString())
 {
     ConfigStore::instance().set(key, value, rest.isEmpty() ? QLatin1Char(' ') + value : rest);
 }
@@ -131,14 +132,8 @@ private:
 
 void TestStatusLive::initTestCase()
 {
-    ConfigStore &config = ConfigStore::instance();
-    QVERIFY(config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
-    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
-    setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
-    setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
-    setConfig(QStringLiteral("STATUS_HTTP_PORT"), QStringLiteral("0"));
-    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
-    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+    QVERIFY(e2e::setUpWindowConfig());
+    setConfigLine(QStringLiteral("STATUS_HTTP_PORT"), QStringLiteral("0"));
 }
 
 void TestStatusLive::cleanup()
@@ -152,16 +147,16 @@ void TestStatusLive::openWindow(Rig &rig, const QStringList &rows, const QString
 {
     QVERIFY(rig.valid());
     QVERIFY(QDir::setCurrent(rig.path(QString()))); // the log and the run report stay in the rig
-    setConfig(QStringLiteral("TARVO_PORT"), QString::number(rig.port()));
-    setConfig(QStringLiteral("CSV_FILE_LOCATION"), rig.path(QString()));
+    setConfigLine(QStringLiteral("TARVO_PORT"), QString::number(rig.port()));
+    setConfigLine(QStringLiteral("CSV_FILE_LOCATION"), rig.path(QString()));
     m_eventsFile = rig.path(QStringLiteral("events.jsonl"));
     const QString tee = QStandardPaths::findExecutable(QStringLiteral("tee"));
-    setConfig(QStringLiteral("NOTIFY_COMMAND"), tee, QStringLiteral(" %1 -a \"%2\"").arg(tee, m_eventsFile));
+    setConfigLine(QStringLiteral("NOTIFY_COMMAND"), tee, QStringLiteral(" %1 -a \"%2\"").arg(tee, m_eventsFile));
     m_receiver = std::make_unique<Receiver>();
-    setConfig(QStringLiteral("NOTIFY_URL"), m_receiver->url());
+    setConfigLine(QStringLiteral("NOTIFY_URL"), m_receiver->url());
     for (const QString &line : extraConfig) {
         const qsizetype blank = line.indexOf(u' ');
-        setConfig(line.left(blank), line.mid(blank + 1).trimmed(), line.mid(blank));
+        setConfigLine(line.left(blank), line.mid(blank + 1).trimmed(), line.mid(blank));
     }
     m_body = std::make_unique<Body>();
     m_feed = m_body->findChild<StatusFeed *>();
