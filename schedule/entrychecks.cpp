@@ -3,7 +3,6 @@
 #include <QFileDialog>
 
 #include "msgclient/amsg.h"
-#include "schedule/blockfilecheck.h"
 #include "schedule/entrystyle.h"
 #include "schedule/onelinetext.h"
 #include "schedule/scheduleedit.h"
@@ -17,7 +16,7 @@ QString latin1Form(const QString &text)
 }
 } // namespace
 
-void ScheduleEdit::addFurtherChecks(QStringList &errors, QStringList &warnings)
+void ScheduleEdit::addFurtherChecks(QStringList &errors, QStringList &warnings, const QString &fileProblem)
 {
     for (const RowFinding &finding : std::as_const(m_notes.row)) {
         (finding.error ? errors : warnings) << finding.text;
@@ -57,14 +56,9 @@ void ScheduleEdit::addFurtherChecks(QStringList &errors, QStringList &warnings)
         setFieldStyle(field, error ? ErrorColour : WarningColour);
         (error ? errors : warnings) << message.arg(text, wire);
     }
-    if (BlockDefType->currentIndex() == 1) {
-        const QString problem =
-            blockFileProblem(BlockDefFile->text(), ScanType->currentIndex() == 1);
-        if (!problem.isEmpty()) {
-            setFieldStyle(BlockDefFile, ErrorColour);
-            errors
-                << tr("The block file [%1] cannot be used: %2.").arg(BlockDefFile->text(), problem);
-        }
+    if (!fileProblem.isEmpty()) {
+        setFieldStyle(BlockDefFile, ErrorColour);
+        errors << tr("The block file [%1] cannot be used: %2.").arg(BlockDefFile->text(), fileProblem);
     }
 }
 

@@ -147,7 +147,19 @@ static QStringList timeItemsFor(const QString &times, int count)
     return used;
 }
 
+QString ScheduleEdit::currentBlockFileProblem() const
+{
+    if (BlockDefType->currentIndex() != 1)
+        return QString();
+    return blockFileProblem(BlockDefFile->text(), ScanType->currentIndex() == 1);
+}
+
 QStringList ScheduleEdit::blockErrors() const
+{
+    return blockErrors(currentBlockFileProblem());
+}
+
+QStringList ScheduleEdit::blockErrors(const QString &fileProblem) const
 {
     const OneBlocks *blocks = selectedBlocks();
     if (!blocks)
@@ -179,8 +191,7 @@ QStringList ScheduleEdit::blockErrors() const
     }
     // A block file gives its own times, and the fields follow it once it is loaded. A file that
     // cannot serve at all is reported once, by the check of the file itself.
-    const bool fileUsable =
-        type == 1 && blockFileProblem(BlockDefFile->text(), ScanType->currentIndex() == 1).isEmpty();
+    const bool fileUsable = type == 1 && fileProblem.isEmpty();
     QStringList errors = fileUsable ? blockFileErrors(BlockDefFile->text()) : QStringList();
     errors << sentBlockErrors(sent);
     return errors;

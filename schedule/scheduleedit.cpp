@@ -230,7 +230,9 @@ bool ScheduleEdit::validate()
     if (elementFailed)
         errors << tr("Target Element must be specified.");
     const QStringList crystalFailures = elementFailed ? QStringList() : crystalErrors();
-    const QStringList blockFailures = blockErrors();
+    // The block file is checked once for both the block bounds and the file's own message.
+    const QString fileProblem = currentBlockFileProblem();
+    const QStringList blockFailures = blockErrors(fileProblem);
     errors << crystalFailures << blockFailures;
     if (!crystalFailures.isEmpty())
         setFieldStyle(MonoCrystal, ErrorColour);
@@ -245,7 +247,7 @@ bool ScheduleEdit::validate()
     if (fileFailed)
         warnings << tr("Data File Nmae is not specified.");
     warnings << m_loadWarnings;
-    addFurtherChecks(errors, warnings);
+    addFurtherChecks(errors, warnings, fileProblem);
 
     m_hasErrors = !errors.isEmpty();
     m_hasWarnings = !warnings.isEmpty();

@@ -74,6 +74,8 @@ public:
     // finite, point counts outside 1 to 100000, steps of 0, measuring times that are not
     // positive finite seconds (up to one day); for a block file, those of the file.
     QStringList blockErrors() const;
+    // Why the block file of a "File" entry cannot serve; empty when it can or the entry has none.
+    QString currentBlockFileProblem() const;
     // The errors of the values the block file would give the selected scan type; none for a
     // file that cannot be read.
     QStringList blockFileErrors(const QString &fname) const;
@@ -134,7 +136,8 @@ public slots:
 private:
     void revalidate();
     // Checks beyond those of the fields themselves (entrychecks.cpp); they colour their fields.
-    void addFurtherChecks(QStringList &errors, QStringList &warnings);
+    void addFurtherChecks(QStringList &errors, QStringList &warnings, const QString &fileProblem);
+    QStringList blockErrors(const QString &fileProblem) const;
     void watchFurtherChecks();
     void readRowFindings(const QStringList &row, int line);
     void watchForOperatorEdit(QWidget *field);
