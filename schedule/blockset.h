@@ -1,0 +1,123 @@
+#pragma once
+// A block set as data: max + 1 nodes forming up to max measurement blocks of one scan type.
+// Block k runs from node k to node k + 1 and its point count and step live on node k.
+// Points and steps are coupled: a new position or point count recomputes the step, a new
+// step recomputes the point count (and then the step that makes the block end exactly at
+// its end node). Node texts are what the node's fields show; a form only displays them.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct BlockNode
+{
+    double position = 0;   // eV
+    double edge = 0;       // eV: the edge the node is placed against
+    bool relative = false; // shown relative to the edge ("R-300")
+    QString startText;     // what the three fields show
+    QString pointsText;
+    QString deltaText;
+
+    // The points text as a decimal integer above 0 (0 otherwise); the step text as a finite
+    // number (0 otherwise).
+    int pointCount() const;
+    double stepSize() const;
+};
+
+class BlockSet
+{
+public:
+    enum SetKind { QuickSet, StepSet };
+    // One standard block set: edge-relative positions in eV ("R-300") and steps in eV.
+    struct Definition
+    {
+        QStringList positions;
+        QList<double> steps;
+    };
+    // Point counts computed from a step never exceed this.
+    static constexpr int MaxPoints = 1000000;
+
+    explicit BlockSet(int max = 10);
+
+    // Replaces the nodes by max + 1 new ones (unit 0, edge = copper K edge, nothing shown).
+    void reset(int max);
+    int maximum() const { return m_max; }
+    int count() const { return m_count; }
+    int unit() const { return m_unit; }
+    double edge() const { return m_edge; } // eV
+    double spacing() const { return m_spacing; }
+    bool isRelative() const { return m_relative; }
+    // Node k, 0 to maximum(); k outside gives an empty node.
+    const BlockNode &node(int k) const;
+
+    // Nodes 0 to n (n clamped to 0..maximum()) are in use; the end node n has no block.
+    void setCount(int n);
+    // New display unit; keeps point counts, recomputes the steps in the new unit.
+    void setUnit(int unit);
+    // New edge energy in eV; every node keeps its distance from the edge. A non-finite energy,
+    // or the same edge again, changes nothing.
+    void setEdge(double eV);
+    // Lattice spacing in A of the entry's crystal, by which "deg" is converted; redisplays
+    // every node (steps are recomputed from the point counts).
+    void setSpacing(double d);
+    // Every node shown relative to the edge or absolute.
+    void setRelative(bool relative);
+
+    // An energy in eV as a value of the given unit (-1 for an angle out of reach).
+    double valueIn(double eV, int unit) const;
+    // The value shown for node k in the set's unit (relative or absolute), and its text.
+    double shownValue(int k) const;
+    QString positionText(int k) const;
+    // True when the crystal of the set's spacing reflects node k's energy.
+    bool reaches(int k) const;
+    // True when nodes 0 to last have a value in `unit`.
+    bool showable(int last, int unit) const;
+    // Node k's position in the set's unit.
+    double nodeValue(int k) const;
+    // value(node k + 1) - value(node k) in the set's unit; 0 when k is not a block below count().
+    double blockSpan(int k) const;
+
+    // What an operator's edit of a node field does (the text taken as typed): a start text
+    // moves the node and recomputes the steps of the blocks on both sides; a points text
+    // recomputes the block's step; a step text recomputes the point count, then the step.
+    void editStart(int k, const QString &text);
+    void editPoints(int k, const QString &text);
+    void editDelta(int k, const QString &text);
+    // The same texts from a schedule row: nothing happens when the field shows the text already.
+    void setStartText(int k, const QString &text);
+    void setPointsText(int k, const QString &text);
+    void setDeltaText(int k, const QString &text);
+    // "R"-prefixed or plain number taken in eV whatever the unit; redisplays the node only.
+    void setDefinitionPos(int k, const QString &text);
+
+    // Sets count n and the given nodes: positions as definition texts in eV, then point
+    // counts, then steps in eV (each entry optional by list length).
+    void applyDefinition(int n, const QStringList &positions, const QList<int> &points,
+                         const QList<double> &steps);
+    // The standard set stdType (0 XAFS, 1 XANES, 2 EXAFS) of one scan type; empty otherwise.
+    static Definition standardDefinition(int stdType, SetKind kind);
+    void applyStandard(int stdType, SetKind kind);
+
+    // Measuring time of block i from a text like "1, 1, 5, 10": item i, or the last item
+    // beyond the end; 0 for an item that is not a number.
+    static double measTimeOf(const QString &times, int block);
+
+    bool operator==(const BlockSet &other) const;
+
+private:
+    void showNode(int k);
+    void showAll();
+    void showSteps();
+    void pointsUpdated(int k);
+    void deltaUpdated(int k);
+
+    QVector<BlockNode> m_nodes;
+    int m_max = 0;
+    int m_count = 0;
+    int m_unit = 0;
+    double m_edge = 0;
+    double m_spacing;
+    bool m_edgeGiven = false; // nodes follow the set's edge once one is given
+    bool m_relative = false;
+    bool m_displayed = false; // start texts are shown once the set was displayed
+};

@@ -1,0 +1,171 @@
+#pragma once
+// One schedule entry as data: every value of its row form, Exec, the remembered block sets
+// of both scan types and the entry's crystal. It reacts to edits as the form does (a new
+// target moves the blocks, a new scan type swaps the remembered count and times, ...),
+// validates itself and reads and writes its schedule row. Qt Core only: a form shows and
+// edits it, everything else reads it.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "schedule/blockset.h"
+#include "xray/units.h"
+#include "xray/xraydatabase.h"
+
+// The entry's fields, numbered as their row columns (column = field + 1), then Exec.
+enum class EntryField {
+    HolderNo, SampleId, Comment, RefSample, DataFile, TargetElm, TargetCore, MeasDark, Tuning,
+    MonoCrystal, ScanType, MeasMode, BlockDefType, StdBlockType, BlockDefFile, MeasTimes, Blocks,
+    BlockUnit, Exec
+};
+constexpr int EntryFieldCount = int(EntryField::Exec) + 1;
+
+// A node field of a block set: what a row finding or a colour can name besides a field.
+struct NodeFieldRef
+{
+    BlockSet::SetKind set = BlockSet::QuickSet;
+    int node = 0;
+    int part = 0; // 0 start, 1 points, 2 delta
+    bool operator==(const NodeFieldRef &o) const { return set == o.set && node == o.node && part == o.part; }
+};
+
+// How validation marks a field (the form maps it to a background).
+enum class FieldMark { None, Neutral, Warning, Error };
+
+// What reading a row found that the fields cannot show; it stays until the operator edits
+// one of the fields it names.
+struct EntryRowFinding
+{
+    QString text;
+    bool error = false;
+    QList<EntryField> fields;
+    QList<NodeFieldRef> nodeFields;
+};
+
+class ScheduleEntry : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ScheduleEntry(QObject *parent = nullptr);
+    ~ScheduleEntry() override;
+
+    // ---- values ----
+    // Texts of the line-edit fields (HolderNo ... MeasTimes); empty for others.
+    QString text(EntryField field) const;
+    // Index of a choice field (MeasDark ... BlockUnit, not the texts) and its display text.
+    int choice(EntryField field) const;
+    QString choiceText(EntryField field) const;
+    int blocks() const { return m_blocks; }
+    bool exec() const { return m_exec; }
+
+    // Setting a text is what typing does; `finishText` is what leaving the field does (the
+    // reactions to the new text, then validation). Choices react and validate at once.
+    void setText(EntryField field, const QString &text);
+    void finishText(EntryField field);
+    void setChoice(EntryField field, int index);
+    // The Blocks spin box; a count outside 1..maximumBlocks() is ignored.
+    void setBlocks(int count);
+    int maximumBlocks() const { return 10; }
+    void setExec(bool exec);
+    void toRel();
+    void toAbs();
+    // An operator's edit of a node field of the selected set (only a real edit counts).
+    void editNode(int k, int part, const QString &text);
+    // The operator edited a field: row findings that name it go.
+    void operatorEdited(EntryField field);
+    void operatorEditedNode(const NodeFieldRef &ref);
+
+    // ---- validation ----
+    // Runs the checks, marks the fields, fixes an invalid edge and returns true when the
+    // entry has neither errors nor warnings; emits validated() and changed().
+    bool validate();
+    bool hasErrors() const { return !m_errors.isEmpty(); }
+    bool hasWarnings() const { return !m_warnings.isEmpty(); }
+    QStringList errors() const { return m_errors; }
+    QStringList warnings() const { return m_warnings; }
+    FieldMark mark(EntryField field) const;
+    FieldMark nodeMark(const NodeFieldRef &ref) const;
+    bool errorsMarked() const { return hasErrors(); }
+
+    // ---- row form ----
+    // 18 columns plus three per node of the selected block set.
+    QStringList toRow() const;
+    // Applies the columns the row has; returns what the final validate returns. `line` is the
+    // row's line in its file (1 for the first), 0 when it comes from no file.
+    bool fromRow(const QStringList &row, int line = 0);
+    QList<EntryRowFinding> rowFindings() const { return m_rowFindings; }
+    QStringList rowErrors() const;
+    QStringList rowWarnings() const;
+    // A copy made from toRow has every column: it takes over what reading the original's row
+    // found, and validates.
+    void takeRowFindingsOf(const ScheduleEntry &original);
+    // Warnings the schedule gives this entry; shown from the next validate on.
+    void setListWarnings(const QStringList &warnings);
+    QStringList listWarnings() const { return m_listWarnings; }
+
+    // ---- derived values ----
+    aAtom targetAtom() const;
+    int targetZ() const;
+    int targetEdgeIndex() const;
+    int autoEdgeIndex() const;
+    // Edge energy of the target in eV (-1000 when the element has no such edge).
+    double edgeEnergy() const;
+    // Measuring time in seconds of block i, from MeasTimes.
+    double measTime(int block) const;
+    int crystalIndex() const;
+    int autoCrystalIndex() const;
+    QString crystalName() const; // "-" without crystals
+    void crystalReach(double *lowEV, double *highEV) const;
+    double crystalSpacing() const { return m_spacing; }
+    QStringList crystalErrors() const;
+    QStringList blockErrors() const;
+    QString currentBlockFileProblem() const;
+    QStringList blockFileErrors(const QString &fname) const;
+
+    const BlockSet &quickBlocks() const { return m_quick; }
+    const BlockSet &stepBlocks() const { return m_step; }
+    const BlockSet &selectedBlocks() const;
+    int quickCount() const { return m_quickCount; }
+    int stepCount() const { return m_stepCount; }
+    QString quickTimes() const { return m_quickTimes; }
+    QString stepTimes() const { return m_stepTimes; }
+
+    // ---- block files ----
+    // Loads a block file into both sets (the selected type's fields follow it); false with
+    // `why` when it cannot be read.
+    bool loadBlockFile(const QString &fname, QString *why = nullptr);
+    // Writes both sets; the entry's file field then names the file written. False with `why`.
+    bool saveBlockFile(const QString &fname, QString *why = nullptr);
+    static bool isFormat9809(const QString &fname);
+    static QString completedBlockFileName(const QString &fname);
+
+signals:
+    // Any value, mark or finding may have changed.
+    void changed();
+    // Every validate ran.
+    void validated();
+
+private:
+    // ... implementation members: texts, choices, the two sets, remembered counts/times,
+    // row findings, list warnings, marks, errors, warnings.
+    QString m_texts[EntryFieldCount];
+    int m_choices[EntryFieldCount] = {};
+    int m_blocks = 4;
+    bool m_exec = true;
+    BlockSet m_quick;
+    BlockSet m_step;
+    double m_spacing = Units::InitialD;
+    int m_quickCount = 1;
+    int m_stepCount = 4;
+    QString m_quickTimes = QStringLiteral("300");
+    QString m_stepTimes = QStringLiteral("1,1,1,1");
+    QList<EntryRowFinding> m_rowFindings;
+    QStringList m_listWarnings;
+    QStringList m_loadWarnings;
+    QStringList m_errors;
+    QStringList m_warnings;
+    FieldMark m_marks[EntryFieldCount] = {};
+    QList<QPair<NodeFieldRef, FieldMark>> m_nodeMarks;
+    bool m_building = true;
+};
