@@ -22,6 +22,9 @@ struct BlockNode
     // number (0 otherwise).
     int pointCount() const;
     double stepSize() const;
+
+    bool operator==(const BlockNode &other) const;
+    bool operator!=(const BlockNode &other) const { return !(*this == other); }
 };
 
 class BlockSet
@@ -62,6 +65,8 @@ public:
     void setSpacing(double d);
     // Every node shown relative to the edge or absolute.
     void setRelative(bool relative);
+    // Redisplays every node's position (steps and points stay).
+    void showNodes();
 
     // An energy in eV as a value of the given unit (-1 for an angle out of reach).
     double valueIn(double eV, int unit) const;
@@ -103,13 +108,23 @@ public:
     static double measTimeOf(const QString &times, int block);
 
     bool operator==(const BlockSet &other) const;
+    bool operator!=(const BlockSet &other) const { return !(*this == other); }
 
 private:
     void showNode(int k);
-    void showAll();
     void showSteps();
+    // The node's start text was taken: it gives the node's position and whether it is relative.
+    void takeStart(int k);
+    // A node field changed: the block's coupling follows (for blocks below count() only).
+    void pointsChanged(int k);
+    void deltaChanged(int k);
     void pointsUpdated(int k);
     void deltaUpdated(int k);
+    // Point and step texts set from numbers; the first two count as a change when the text
+    // differs, a computed step never does (it must not recompute the count).
+    void setNodePoints(int k, int points);
+    void setNodeDelta(int k, double step);
+    void setComputedDelta(int k, double step);
 
     QVector<BlockNode> m_nodes;
     int m_max = 0;
@@ -119,5 +134,4 @@ private:
     double m_spacing;
     bool m_edgeGiven = false; // nodes follow the set's edge once one is given
     bool m_relative = false;
-    bool m_displayed = false; // start texts are shown once the set was displayed
 };
