@@ -20,8 +20,13 @@ struct BlockNode
 
     // The points text as a decimal integer above 0 (0 otherwise); the step text as a finite
     // number (0 otherwise).
-    int pointCount() const;
-    double stepSize() const;
+    int pointCount() const { return pointCountOf(pointsText); }
+    double stepSize() const { return stepSizeOf(deltaText); }
+    static int pointCountOf(const QString &pointsText);
+    static double stepSizeOf(const QString &deltaText);
+
+    bool operator==(const BlockNode &other) const;
+    bool operator!=(const BlockNode &other) const { return !(*this == other); }
 };
 
 class BlockSet
@@ -62,6 +67,8 @@ public:
     void setSpacing(double d);
     // Every node shown relative to the edge or absolute.
     void setRelative(bool relative);
+    // Redisplays every node's position (steps and points stay).
+    void showNodes();
 
     // An energy in eV as a value of the given unit (-1 for an angle out of reach).
     double valueIn(double eV, int unit) const;
@@ -89,6 +96,12 @@ public:
     void setDeltaText(int k, const QString &text);
     // "R"-prefixed or plain number taken in eV whatever the unit; redisplays the node only.
     void setDefinitionPos(int k, const QString &text);
+    // Node k at eV, its texts and the steps as they are (until shown).
+    void setNodePosition(int k, double eV);
+    // Node k's start text from its position.
+    void showNode(int k);
+    // A step computed elsewhere from the point count: shown without recounting the points.
+    void setComputedDelta(int k, double step);
 
     // Sets count n and the given nodes: positions as definition texts in eV, then point
     // counts, then steps in eV (each entry optional by list length).
@@ -103,13 +116,20 @@ public:
     static double measTimeOf(const QString &times, int block);
 
     bool operator==(const BlockSet &other) const;
+    bool operator!=(const BlockSet &other) const { return !(*this == other); }
 
 private:
-    void showNode(int k);
-    void showAll();
     void showSteps();
+    // The node's start text was taken: it gives the node's position and whether it is relative.
+    void takeStart(int k);
+    // A node field changed: the block's coupling follows (for blocks below count() only).
+    void pointsChanged(int k);
+    void deltaChanged(int k);
     void pointsUpdated(int k);
     void deltaUpdated(int k);
+    // Point and step texts set from numbers count as a change when the text differs.
+    void setNodePoints(int k, int points);
+    void setNodeDelta(int k, double step);
 
     QVector<BlockNode> m_nodes;
     int m_max = 0;
@@ -119,5 +139,4 @@ private:
     double m_spacing;
     bool m_edgeGiven = false; // nodes follow the set's edge once one is given
     bool m_relative = false;
-    bool m_displayed = false; // start texts are shown once the set was displayed
 };

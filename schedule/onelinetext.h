@@ -1,15 +1,12 @@
 #pragma once
-// A schedule row is one line of its file, and every value goes to the target within one
-// message line: line breaks in a field's text become blanks.
+// Line-edit fields of a schedule entry hold one line of text (see schedule/oneline.h).
 #include <QLineEdit>
 #include <QString>
 #include <QValidator>
 
 #include <initializer_list>
 
-// The text with each line break ("\r\n", "\n", "\r", vertical tab, form feed, U+0085,
-// U+2028, U+2029) replaced by one blank.
-QString oneLineText(const QString &text);
+#include "schedule/oneline.h"
 
 // Applied to typed, pasted and set texts alike.
 class OneLineValidator : public QValidator

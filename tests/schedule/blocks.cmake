@@ -1,2 +1,4 @@
 vimbrel_add_qtest(tst_oneblocks LIBS vimbrel_blocks)
 vimbrel_add_qtest(tst_oneblock LIBS vimbrel_blocks)
+vimbrel_add_qtest(tst_blockset SOURCES blockscript.h LIBS vimbrel_entry)
+vimbrel_add_qtest(tst_blocksetequivalence SOURCES blockscript.h LIBS vimbrel_blocks vimbrel_entry)

@@ -1,0 +1,457 @@
+#include "schedule/blockset.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "schedule/oneline.h"
+#include "xray/units.h"
+#include "xray/xraydatabase.h"
+
+namespace
+{
+
+// What a one-line field holds once a text is put into it: at most the 32767 characters of a
+// line edit, line breaks as blanks.
+QString fieldText(const QString &text)
+{
+    return oneLineText(text.left(32767));
+}
+
+// A field's number; 0 when the text is not a finite number.
+double numberOf(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+double valueOf(double eV, int unit, double d)
+{
+    return Units::instance().keVToUnit(eV / 1000, unit, d);
+}
+
+double energyOf(double value, int unit, double d)
+{
+    return Units::instance().unitToKeV(value, unit, d) * 1000;
+}
+
+// "R-40", "r40", "R+40" and "R" are relative; a one-character text is tested whole.
+bool isRelativeText(const QString &text)
+{
+    return !text.isEmpty() && text.at(0).toUpper() == QLatin1Char('R');
+}
+
+double copperEdgeEV()
+{
+    const aAtom cu = XrayDataBase::instance().atom(QStringLiteral("Cu"));
+    return cu.edges.isEmpty() ? -1000.0 : cu.edges.at(0).energy * 1000;
+}
+
+// trunc(span / step) as a point count. Spans built from edge-relative positions fall short of
+// the exact value by about 1e-12 eV, so a quotient within 1e-9 (relative) below an integer
+// counts as that integer. The sign is dropped: in "A" spans and steps are negative, and a step
+// typed with the other sign names the same spacing.
+int pointsForStep(double span, double step)
+{
+    const double quotient = std::fabs(span / step);
+    if (!std::isfinite(quotient) || quotient >= BlockSet::MaxPoints)
+        return BlockSet::MaxPoints;
+    return static_cast<int>(std::floor(quotient * (1 + 1e-9)));
+}
+
+} // namespace
+
+int BlockNode::pointCountOf(const QString &pointsText)
+{
+    bool ok = false;
+    const int points = pointsText.trimmed().toInt(&ok, 10);
+    // A negative count names no points at all.
+    return ok && points > 0 ? points : 0;
+}
+
+double BlockNode::stepSizeOf(const QString &deltaText)
+{
+    return numberOf(deltaText);
+}
+
+bool BlockNode::operator==(const BlockNode &o) const
+{
+    return position == o.position && edge == o.edge && relative == o.relative &&
+           startText == o.startText && pointsText == o.pointsText && deltaText == o.deltaText;
+}
+
+BlockSet::BlockSet(int max) : m_spacing(Units::InitialD)
+{
+    reset(max);
+}
+
+void BlockSet::reset(int max)
+{
+    m_max = std::max(max, 0);
+    // Every node starts at position 0 with edge 0; each later setEdge moves an untouched node
+    // onto the edge.
+    m_nodes = QVector<BlockNode>(m_max + 1);
+    m_count = 0;
+    m_unit = 0;
+    m_edge = copperEdgeEV();
+    m_edgeGiven = false;
+    m_relative = false;
+}
+
+const BlockNode &BlockSet::node(int k) const
+{
+    static const BlockNode none;
+    return k >= 0 && k < m_nodes.size() ? m_nodes.at(k) : none;
+}
+
+void BlockSet::setCount(int n)
+{
+    m_count = std::clamp(n, 0, m_max);
+}
+
+void BlockSet::setUnit(int unit)
+{
+    m_unit = unit;
+    showNodes();
+    showSteps();
+}
+
+void BlockSet::setEdge(double eV)
+{
+    // A non-finite edge would carry every node with it for good.
+    if (!std::isfinite(eV))
+        return;
+    // The same edge again (a target field left without a change) moves nothing, not even by
+    // the rounding of position - edge + edge.
+    if (m_edgeGiven && eV == m_edge)
+        return;
+    m_edge = eV;
+    m_edgeGiven = true;
+    for (BlockNode &n : m_nodes) {
+        n.position = n.position - n.edge + eV;
+        n.edge = eV;
+    }
+    showNodes();
+    showSteps();
+}
+
+void BlockSet::setSpacing(double d)
+{
+    m_spacing = d;
+    showNodes();
+    showSteps();
+}
+
+void BlockSet::setRelative(bool relative)
+{
+    m_relative = relative;
+    for (BlockNode &n : m_nodes)
+        n.relative = relative;
+    showNodes();
+}
+
+void BlockSet::showNodes()
+{
+    for (int k = 0; k < m_nodes.size(); ++k)
+        showNode(k);
+}
+
+void BlockSet::showNode(int k)
+{
+    if (k >= 0 && k < m_nodes.size())
+        m_nodes[k].startText = positionText(k);
+}
+
+void BlockSet::setNodePosition(int k, double eV)
+{
+    if (k >= 0 && k < m_nodes.size())
+        m_nodes[k].position = eV;
+}
+
+// The steps shown after the nodes moved in the unit shown: each block keeps its point count.
+void BlockSet::showSteps()
+{
+    for (int k = 0; k < m_count; ++k) {
+        const int points = m_nodes.at(k).pointCount();
+        if (points != 0)
+            setComputedDelta(k, blockSpan(k) / points);
+    }
+}
+
+double BlockSet::valueIn(double eV, int unit) const
+{
+    return valueOf(eV, unit, m_spacing);
+}
+
+double BlockSet::shownValue(int k) const
+{
+    if (k < 0 || k >= m_nodes.size())
+        return 0;
+    const BlockNode &n = m_nodes.at(k);
+    const double value = valueIn(n.position, m_unit);
+    return n.relative ? value - valueIn(n.edge, m_unit) : value;
+}
+
+QString BlockSet::positionText(int k) const
+{
+    if (k < 0 || k >= m_nodes.size())
+        return QString();
+    const QString number = Units::sixDigits(shownValue(k));
+    return m_nodes.at(k).relative ? QLatin1Char('R') + number : number;
+}
+
+bool BlockSet::reaches(int k) const
+{
+    return k >= 0 && k < m_nodes.size() &&
+           Units::instance().reaches(m_nodes.at(k).position / 1000, m_spacing);
+}
+
+bool BlockSet::showable(int last, int unit) const
+{
+    if (unit != Units::UnitDeg)
+        return true;
+    for (int k = 0; k <= last; ++k)
+        if (!reaches(k))
+            return false;
+    return true;
+}
+
+double BlockSet::nodeValue(int k) const
+{
+    return k >= 0 && k < m_nodes.size() ? valueIn(m_nodes.at(k).position, m_unit) : 0.0;
+}
+
+double BlockSet::blockSpan(int k) const
+{
+    if (k < 0 || k >= m_count)
+        return 0;
+    return nodeValue(k + 1) - nodeValue(k);
+}
+
+void BlockSet::takeStart(int k)
+{
+    BlockNode &n = m_nodes[k];
+    const QString text = n.startText.trimmed();
+    n.relative = isRelativeText(text);
+    double position;
+    if (n.relative) {
+        // The position whose value in this unit lies x above the edge's value, so that what is
+        // typed is what the node shows, in every unit.
+        const double x = numberOf(text.mid(1));
+        position = energyOf(valueIn(n.edge, m_unit) + x, m_unit, m_spacing);
+        if (!std::isfinite(position))
+            position = n.edge;
+    } else {
+        position = energyOf(numberOf(text), m_unit, m_spacing);
+        if (!std::isfinite(position))
+            position = 0;
+    }
+    n.position = position;
+    // The end node moves the end of the last block, so that block follows it too.
+    if (k <= m_count) {
+        pointsUpdated(k);
+        if (k > 0)
+            pointsUpdated(k - 1);
+    }
+}
+
+void BlockSet::pointsChanged(int k)
+{
+    if (k < m_count)
+        pointsUpdated(k);
+}
+
+void BlockSet::deltaChanged(int k)
+{
+    if (k < m_count)
+        deltaUpdated(k);
+}
+
+void BlockSet::pointsUpdated(int k)
+{
+    if (k < 0 || k >= m_count)
+        return;
+    const int points = m_nodes.at(k).pointCount();
+    if (points == 0)
+        return;
+    // Computed from the count: must not recompute the count.
+    setComputedDelta(k, blockSpan(k) / points);
+}
+
+void BlockSet::deltaUpdated(int k)
+{
+    if (k < 0 || k >= m_count)
+        return;
+    const double step = m_nodes.at(k).stepSize();
+    if (step == 0)
+        return;
+    m_nodes[k].pointsText = QString::number(pointsForStep(blockSpan(k), step));
+    // Always show the step that makes the block end exactly at its end node.
+    pointsUpdated(k);
+}
+
+void BlockSet::setNodePoints(int k, int points)
+{
+    const QString text = QString::number(points);
+    if (m_nodes.at(k).pointsText == text)
+        return;
+    m_nodes[k].pointsText = text;
+    pointsChanged(k);
+}
+
+void BlockSet::setNodeDelta(int k, double step)
+{
+    const QString text = Units::sixDigits(step);
+    if (m_nodes.at(k).deltaText == text)
+        return;
+    m_nodes[k].deltaText = text;
+    deltaChanged(k);
+}
+
+void BlockSet::setComputedDelta(int k, double step)
+{
+    if (k >= 0 && k < m_nodes.size())
+        m_nodes[k].deltaText = Units::sixDigits(step);
+}
+
+void BlockSet::editStart(int k, const QString &text)
+{
+    if (k < 0 || k >= m_nodes.size())
+        return;
+    m_nodes[k].startText = fieldText(text);
+    takeStart(k);
+}
+
+void BlockSet::editPoints(int k, const QString &text)
+{
+    if (k < 0 || k >= m_nodes.size())
+        return;
+    m_nodes[k].pointsText = fieldText(text);
+    pointsChanged(k);
+}
+
+void BlockSet::editDelta(int k, const QString &text)
+{
+    if (k < 0 || k >= m_nodes.size())
+        return;
+    m_nodes[k].deltaText = fieldText(text);
+    deltaChanged(k);
+}
+
+void BlockSet::setStartText(int k, const QString &text)
+{
+    if (k < 0 || k >= m_nodes.size() || m_nodes.at(k).startText == text)
+        return;
+    m_nodes[k].startText = fieldText(text);
+    takeStart(k);
+}
+
+void BlockSet::setPointsText(int k, const QString &text)
+{
+    if (k < 0 || k >= m_nodes.size() || m_nodes.at(k).pointsText == text)
+        return;
+    m_nodes[k].pointsText = fieldText(text);
+    pointsChanged(k);
+}
+
+void BlockSet::setDeltaText(int k, const QString &text)
+{
+    if (k < 0 || k >= m_nodes.size() || m_nodes.at(k).deltaText == text)
+        return;
+    m_nodes[k].deltaText = fieldText(text);
+    deltaChanged(k);
+}
+
+void BlockSet::setDefinitionPos(int k, const QString &text)
+{
+    if (k < 0 || k >= m_nodes.size())
+        return;
+    BlockNode &n = m_nodes[k];
+    const QString t = text.trimmed();
+    n.relative = isRelativeText(t);
+    n.position = n.relative ? numberOf(t.mid(1)) + n.edge : numberOf(t);
+    showNode(k);
+}
+
+void BlockSet::applyDefinition(int n, const QStringList &positions, const QList<int> &points,
+                               const QList<double> &steps)
+{
+    const int unit = m_unit;
+    setUnit(0);
+    setCount(std::max(n, 1));
+    const int positionCount = std::min<int>(positions.size(), m_max + 1);
+    for (int i = 0; i < positionCount; ++i)
+        setDefinitionPos(i, positions.at(i));
+    const int pointCount = std::min<int>(points.size(), m_max + 1);
+    for (int i = 0; i < pointCount; ++i) {
+        setNodePoints(i, points.at(i));
+        if (points.at(i) > 0 && i < m_count)
+            setComputedDelta(i, blockSpan(i) / points.at(i));
+    }
+    const int stepCount = std::min<int>(steps.size(), m_max + 1);
+    for (int i = 0; i < stepCount; ++i) {
+        const double step = steps.at(i);
+        setNodeDelta(i, step);
+        if (step != 0 && std::isfinite(step) && i < m_count) {
+            m_nodes[i].pointsText = QString::number(pointsForStep(blockSpan(i), step));
+            pointsUpdated(i);
+        }
+    }
+    setUnit(unit);
+}
+
+BlockSet::Definition BlockSet::standardDefinition(int stdType, SetKind kind)
+{
+    const QString wideEnd = QStringLiteral("R+1100");
+    if (kind == QuickSet) {
+        switch (stdType) {
+        case 0:
+        case 2:
+            return {{QStringLiteral("R-300"), wideEnd}, {0.3}};
+        case 1:
+            return {{QStringLiteral("R-300"), QStringLiteral("R+500")}, {0.3}};
+        default:
+            return {};
+        }
+    }
+    const QStringList toXanesEnd = {QStringLiteral("R-300"), QStringLiteral("R-40"),
+                                    QStringLiteral("R+50"), QStringLiteral("R+500")};
+    switch (stdType) {
+    case 0:
+        return {toXanesEnd + QStringList{wideEnd}, {6.5, 0.3, 2.5, 6.0}};
+    case 1:
+        return {toXanesEnd, {6.5, 0.3, 10.0}};
+    case 2:
+        return {toXanesEnd + QStringList{wideEnd}, {6.5, 1.0, 2.5, 6.0}};
+    default:
+        return {};
+    }
+}
+
+void BlockSet::applyStandard(int stdType, SetKind kind)
+{
+    const Definition definition = standardDefinition(stdType, kind);
+    if (definition.positions.isEmpty())
+        return;
+    applyDefinition(definition.positions.size() - 1, definition.positions, {}, definition.steps);
+}
+
+double BlockSet::measTimeOf(const QString &times, int block)
+{
+    QString text = times;
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList items = text.simplified().split(blanks);
+    const QString &item = items.at(std::clamp<qsizetype>(block, 0, items.size() - 1));
+    bool ok = false;
+    const double value = item.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+bool BlockSet::operator==(const BlockSet &o) const
+{
+    return m_nodes == o.m_nodes && m_max == o.m_max && m_count == o.m_count &&
+           m_unit == o.m_unit && m_edge == o.m_edge && m_spacing == o.m_spacing &&
+           m_edgeGiven == o.m_edgeGiven && m_relative == o.m_relative;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// A schedule row is one line of its file, and every value goes to the target within one
+// message line: line breaks in a field's text become blanks.
+#include <QString>
+
+// The text with each line break ("\r\n", "\n", "\r", vertical tab, form feed, U+0085,
+// U+2028, U+2029) replaced by one blank.
+QString oneLineText(const QString &text);
