@@ -154,6 +154,7 @@ QString Exec::stageName(int stage) const
 
 bool Exec::runInGui(const std::function<void()> &fn)
 {
+    ++m_handOvers;
     if (QThread::currentThread() == m_gui->thread()) {
         fn();
         return true;
@@ -191,17 +192,6 @@ void Exec::showOnPanel(std::function<void(ExecCtrl *)> change)
                 change(panel.data());
         },
         Qt::QueuedConnection);
-}
-
-bool Exec::readEntry(int index, ExecEntryValues &values, int timeCount)
-{
-    if (index < 0 || index >= m_ss.size())
-        return false;
-    bool ok = false;
-    const QPointer<QObject> entry = m_ss.at(index);
-    std::shared_ptr<ExecEntryAccess> access = m_access;
-    runInGui([&] { ok = entry && access && access->read(entry.data(), timeCount, values); });
-    return ok;
 }
 
 // ---- flags --------------------------------------------------------------------------------
@@ -331,6 +321,14 @@ QString Exec::generatedDataFileName(int index) const
              QString::number(index + 1).rightJustified(5, QLatin1Char('0')));
 }
 
+DataFileNamer Exec::dataFileNamer() const
+{
+    // Runs in the GUI thread: the clock is read there, nothing of the engine is touched.
+    return [this](int index, const ExecEntryValues &v) {
+        return QStringLiteral("%1-%2-%3").arg(generatedDataFileName(index), v.targetElm, v.targetCore);
+    };
+}
+
 void Exec::start(QList<ScheduleEdit *> ss) { startEntries(scheduleEntriesAsObjects(ss)); }
 
 void Exec::startEntries(QList<QObject *> ss)
@@ -355,38 +353,11 @@ void Exec::startEntries(QList<QObject *> ss)
     QList<QPointer<QObject>> entries;
     QString refusal;
     std::shared_ptr<ExecEntryAccess> access = m_access;
+    const DataFileNamer namer = dataFileNamer();
     runInGui([&] {
         for (QObject *o : ss)
             entries.append(QPointer<QObject>(o));
-        for (int k = 0; k < entries.size(); ++k) {
-            ExecEntryValues v;
-            if (!entries[k] || !access->read(entries[k].data(), 0, v))
-                continue;
-            if (v.exec && (v.blockDefType < 0 || v.blockDefType > 2)) {
-                refusal = tr("Entry %1 has a block definition type without block settings; "
-                             "the run is not started.")
-                              .arg(k + 1);
-                return;
-            }
-            if (v.exec && !v.sendErrors.isEmpty()) {
-                refusal = tr("Entry %1 cannot be measured as set (%2); the run is not started.")
-                              .arg(k + 1)
-                              .arg(v.sendErrors.first());
-                return;
-            }
-        }
-        for (int k = 0; k < entries.size(); ++k) {
-            if (!entries[k])
-                continue;
-            ExecEntryValues v;
-            if (!access->read(entries[k].data(), 0, v))
-                continue;
-            if (access->dataFile(entries[k].data()).simplified().isEmpty()) {
-                access->setDataFile(entries[k].data(),
-                                    QStringLiteral("%1-%2-%3").arg(generatedDataFileName(k), v.targetElm,
-                                                                   v.targetCore));
-            }
-        }
+        refusal = checkEntriesAtStart(*access, entries, namer);
     });
     if (!refusal.isEmpty()) {
         refuseStart(refusal);
@@ -401,6 +372,7 @@ void Exec::startEntries(QList<QObject *> ss)
     m_serverLost = false;
     m_forceMoves = false;
     m_setupOf.reset();
+    m_movesOf.reset();
     m_movedToEV.reset();
     m_movedToHolder.reset();
     const QStringList stale = lowerTargetHolds();
@@ -431,29 +403,27 @@ void Exec::startOneSchedule()
 {
     if (!m_running)
         return;
-    // Unchecked and removed entries are walked over in one go.
-    int next = m_current;
-    QList<int> gone;
-    std::shared_ptr<ExecEntryAccess> access = m_access;
-    const QList<QPointer<QObject>> entries = m_ss;
-    runInGui([&] {
-        for (; next >= 0 && next < entries.size(); ++next) {
-            ExecEntryValues v;
-            if (!entries[next] || !access->read(entries[next].data(), 0, v)) {
-                gone.append(next);
-                continue;
-            }
-            if (v.exec)
-                break;
-        }
-    });
-    for (int k : gone)
-        emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(k + 1), NoteColor);
-    m_current = next;
     if (m_current < 0 || m_current >= m_ss.size()) {
         stop(true);
         return;
     }
+    // Unchecked and removed entries are walked over, and the next entry's snapshot taken, in
+    // one hand-over: every stage of the entry sends what it held when it started.
+    EntryWalk walk;
+    std::shared_ptr<ExecEntryAccess> access = m_access;
+    const ExecEntryList entries = m_ss;
+    const DataFileNamer namer = dataFileNamer();
+    const int from = m_current;
+    if (!runInGui([&] { walk = walkToNextEntry(*access, entries, from, namer); }))
+        return; // the thread is ending
+    for (int k : std::as_const(walk.gone))
+        emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(k + 1), NoteColor);
+    m_current = walk.next;
+    if (m_current < 0 || m_current >= m_ss.size()) {
+        stop(true);
+        return;
+    }
+    m_entry = walk.snapshot;
     emit executing(m_current);
     m_entryOpen = true;
     setFlag(ErrStartingXafsMeas, false);
@@ -602,13 +572,25 @@ void Exec::ticExec()
     }
 }
 
+bool Exec::skippedGoneEntry()
+{
+    // Only whether the entry still exists is looked at here, not its values.
+    if (m_ss.value(m_current))
+        return false;
+    skipGoneEntry();
+    return true;
+}
+
 bool Exec::stageInitialize()
 {
-    if (m_stage == 0)
-        fillEmptyDataFileName();
-    ExecEntryValues cur;
-    if (!readEntry(m_current, cur)) {
-        skipGoneEntry();
+    if (skippedGoneEntry())
+        return false;
+    const ExecEntryValues &cur = m_entry.values;
+    if (!m_entry.blockFileProblem.isEmpty()) {
+        // Its blocks would be whatever the entry happened to hold.
+        setErrStartingXAFSMeas(true, tr("Entry %1: the block file [%2] cannot be used: %3.")
+                                          .arg(m_current + 1)
+                                          .arg(cur.blockDefFile, m_entry.blockFileProblem));
         return false;
     }
     // Edited into an error since Start: nothing of it is sent.
@@ -618,8 +600,8 @@ bool Exec::stageInitialize()
         m_stage = 1; // measured again after an interruption: the beamline was set for it already
     } else if (m_stage == 0) {
         m_setupChecked = true;
-        // Compared with the entry the beamline was last set for, not the one before in the list
-        // (unchecked, or edited since it was measured).
+        // Compared with the entry the beamline was last set for, as it was when it ran, not the
+        // one before in the list (unchecked, or edited since it was measured).
         const bool first = m_current == 0 || !m_setupOf;
         const ExecEntryValues prev = first ? cur : *m_setupOf;
         m_setupOf = cur;
@@ -653,22 +635,8 @@ bool Exec::stageInitialize()
     return true;
 }
 
-// A name cleared since Start is filled as Start fills one: the target would go on writing the
-// file of the entry before.
-void Exec::fillEmptyDataFileName()
-{
-    const QPointer<QObject> entry = m_ss.value(m_current);
-    std::shared_ptr<ExecEntryAccess> access = m_access;
-    const QString generated = generatedDataFileName(m_current);
-    runInGui([&] {
-        ExecEntryValues v;
-        if (entry && access->dataFile(entry.data()).simplified().isEmpty() && access->read(entry.data(), 0, v))
-            access->setDataFile(entry.data(), QStringLiteral("%1-%2-%3").arg(generated, v.targetElm, v.targetCore));
-    });
-}
-
-// Values changed during the run, or a block file that changed since Start, must not reach
-// the target: the entry ends with the error.
+// Values changed before the entry started, or a block file that changed since Start, must not
+// reach the target: the entry ends with the error.
 bool Exec::refuseUnsendable(const ExecEntryValues &cur)
 {
     if (cur.sendErrors.isEmpty())
@@ -688,28 +656,20 @@ void Exec::stageSelectEdge(const ExecEntryValues &cur)
 
 void Exec::stageMoves()
 {
-    ExecEntryValues cur;
-    if (!readEntry(m_current, cur)) {
-        skipGoneEntry();
+    if (skippedGoneEntry())
         return;
-    }
-    // A block file gives node 0 too: it is loaded before the monochromator goes there.
-    if (cur.blockDefType == 1 && !loadBlockFileOf(cur))
-        return;
+    const ExecEntryValues &cur = m_entry.values;
     // After an interruption the target's position is not trusted either: both moves are sent.
     const bool first = m_current == 0 || m_forceMoves;
     m_forceMoves = false;
-    ExecEntryValues prev = cur; // for the trace lines
-    if (!first && !readEntry(m_current - 1, prev))
-        prev = cur;
+    // The trace lines name the entry the last moves were made for, as it was then.
+    const ExecEntryValues &prev = first || !m_movesOf ? cur : *m_movesOf;
     const double s = cur.nodePositions.value(0);
     const double sOld = prev.nodePositions.value(0);
     emit log(QStringLiteral("ExecP = %1, new Start = %2, old Start = %3")
                  .arg(TargetCommands::number(m_current), TargetCommands::number(s),
                       TargetCommands::number(sOld)),
              TraceColor);
-    if (refuseUnsendable(cur))
-        return;
     // Compared with where they were last sent, and as energies: one angle on two crystals is
     // two energies.
     if (first || m_movedToEV != cur.firstNodeEnergyEV) {
@@ -725,39 +685,15 @@ void Exec::stageMoves()
         sendToTarget(TargetCommands::moveSHolderTo(cur.holderNo));
         m_movedToHolder = cur.holderNo;
     }
+    m_movesOf = cur;
     m_stage = 3;
-}
-
-// Loads the entry's block file and reads the entry again; false when the entry has ended
-// (the file cannot serve) or is gone.
-bool Exec::loadBlockFileOf(ExecEntryValues &cur)
-{
-    bool loaded = false;
-    QString problem;
-    const QPointer<QObject> entry = m_ss.at(m_current);
-    std::shared_ptr<ExecEntryAccess> access = m_access;
-    runInGui([&] { loaded = entry && access->loadBlockFile(entry.data(), &problem); });
-    if (loaded && !problem.isEmpty()) {
-        // Its blocks would be whatever the entry happened to hold.
-        setErrStartingXAFSMeas(true, tr("Entry %1: the block file [%2] cannot be used: %3.")
-                                          .arg(m_current + 1)
-                                          .arg(cur.blockDefFile, problem));
-        return false;
-    }
-    if (!loaded || !readEntry(m_current, cur)) {
-        skipGoneEntry();
-        return false;
-    }
-    return true;
 }
 
 void Exec::stageModesNamesBlocks()
 {
-    ExecEntryValues cur;
-    if (!readEntry(m_current, cur)) {
-        skipGoneEntry();
+    if (skippedGoneEntry())
         return;
-    }
+    const ExecEntryValues &cur = m_entry.values;
     if (m_stage == 3) {
         sendToTarget(TargetCommands::setXafsMode(cur.scanType == 0));
         sendToTarget(TargetCommands::selectXafsMeasMode(cur.measModeCode));
@@ -776,23 +712,21 @@ void Exec::stageModesNamesBlocks()
         sendToTarget(TargetCommands::getBlockNum());
         m_stage = 6;
         return;
-    case 1: // loaded at the moves stage
+    case 1: // loaded as the entry started
     case 2:
         break;
     default:
-        // Changed during the run to a type that has no block settings.
+        // Changed after Start to a type that has no block settings.
         setErrStartingXAFSMeas(true, tr("Entry %1 has a block definition type without block settings.")
                                           .arg(m_current + 1));
         return;
     }
-    if (refuseUnsendable(cur))
-        return;
     const int n = std::max(0, cur.blocks);
     sendToTarget(TargetCommands::setBlockUnit(cur.blockUnit));
     sendToTarget(TargetCommands::setBlockNum(n));
     for (int k = 0; k < n; ++k) {
         sendToTarget(TargetCommands::setBlock(k, cur.nodePositions.value(k), cur.nodePositions.value(k + 1),
-                                              cur.measTimes.value(k), cur.nodePoints.value(k)));
+                                              cur.measTime(k), cur.nodePoints.value(k)));
     }
     sendToTarget(TargetCommands::setXafsFileName(cur.dataFile));
     m_stage = 7;
@@ -800,6 +734,8 @@ void Exec::stageModesNamesBlocks()
 
 void Exec::stageMeasTimes()
 {
+    if (skippedGoneEntry())
+        return;
     const int n = std::clamp(m_blockNum, 0, MaxMeasTimes);
     if (m_blockNum > MaxMeasTimes) {
         emit log(tr("The target reports %1 blocks; measuring times are sent for the first %2.")
@@ -807,33 +743,26 @@ void Exec::stageMeasTimes()
                      .arg(MaxMeasTimes),
                  NoteColor);
     }
-    ExecEntryValues cur;
-    if (!readEntry(m_current, cur, n)) {
-        skipGoneEntry();
-        return;
-    }
     for (int k = 0; k < n; ++k)
-        sendToTarget(TargetCommands::setMeasTime(k, cur.measTimes.value(k)));
+        sendToTarget(TargetCommands::setMeasTime(k, m_entry.values.measTime(k)));
     m_stage = 7;
 }
 
 void Exec::stageDark()
 {
-    ExecEntryValues cur;
-    if (!readEntry(m_current, cur)) {
-        skipGoneEntry();
+    if (skippedGoneEntry())
         return;
-    }
-    if (cur.measDark == 1) {
+    const int dark = m_entry.values.measDark;
+    if (dark == 1) {
         setInDarkMeas(true);
         sendToTarget(TargetCommands::setMeasDarkTime(10));
         sendToTarget(TargetCommands::measDark());
         sendToTarget(TargetCommands::setMeasDarkMode(1));
         m_darkModeOn = true;
-    } else if (cur.measDark == 2) {
+    } else if (dark == 2) {
         sendToTarget(TargetCommands::setMeasDarkMode(1));
         m_darkModeOn = true;
-    } else if (cur.measDark == 0 && m_darkModeOn) {
+    } else if (dark == 0 && m_darkModeOn) {
         // "Never": the dark mode an entry before turned on is not this entry's.
         sendToTarget(TargetCommands::setMeasDarkMode(0));
         m_darkModeOn = false;

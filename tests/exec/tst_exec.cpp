@@ -422,7 +422,7 @@ void TestExec::userBlocksAreSentOneByOne()
     v.firstNodeEnergyEV = 8679;
     v.nodePoints = {40, 300, 350, 0};
     FakeEntry *e = h.addEntry(v);
-    e->times = {1, 2.5};
+    e->times = QStringLiteral("1, 2.5");
     h.setTargetReady();
     startAndConfirmFirstPrompts(h);
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));

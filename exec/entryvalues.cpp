@@ -1,0 +1,5 @@
+#include "exec/entryvalues.h"
+
+#include "schedule/oneblocks.h"
+
+double ExecEntryValues::measTime(int k) const { return OneBlocks::measTimeOf(measTimesText, k); }
