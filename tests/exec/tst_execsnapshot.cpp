@@ -6,8 +6,6 @@
 #include "app/tables.h"
 #include "engineharness.h"
 #include "exec/execbindings.h"
-#include "schedule/oneblock.h"
-#include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 #include "tests/filedir.h"
 #include "xray/xraydatabase.h"
