@@ -1,6 +1,7 @@
 #pragma once
 // The values of one schedule entry that the engine sends or compares, read in
-// one go in the GUI thread, so that the engine never touches a widget.
+// one go in the GUI thread when the entry starts, so that the engine never touches
+// a widget and an entry edited while it is measured is sent as it was taken.
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -33,18 +34,21 @@ struct ExecEntryValues {
     QVector<double> nodePositions;
     double firstNodeEnergyEV = 0;
     QVector<int> nodePoints;
-    QVector<double> measTimes; // measTime(k) for k = 0 .. the count asked for - 1
+    QString measTimesText; // as the entry holds it, e.g. "1, 1, 5, 10"
     // Why the crystal or the blocks cannot be measured as the entry shows them; empty when they can.
     QStringList sendErrors;
+
+    // Measuring time of block k by the entry's own rule: item k of the text, the last item
+    // beyond its end, 0 for an item that is not a number; for any k the target asks for.
+    double measTime(int k) const;
 };
 
 // Reads and changes schedule entries; every call runs in the GUI thread.
 class ExecEntryAccess {
 public:
     virtual ~ExecEntryAccess() = default;
-    // Fills `values`, with `timeCount` measuring times; false when `entry` is not an entry.
-    virtual bool read(QObject *entry, int timeCount, ExecEntryValues &values) = 0;
-    virtual QString dataFile(QObject *entry) = 0;
+    // Fills `values`; false when `entry` is not an entry.
+    virtual bool read(QObject *entry, ExecEntryValues &values) = 0;
     virtual void setDataFile(QObject *entry, const QString &name) = 0;
     // Loads the entry's block file; false when `entry` is not an entry. A file that cannot give
     // the entry its blocks is not loaded, and `problem` says why.

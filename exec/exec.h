@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "exec/entryvalues.h"
+#include "exec/entrysnapshot.h"
 #include "exec/prompttype.h"
 #include "xray/xraydatabase.h"
 
@@ -91,6 +92,8 @@ public:
     QString stageName(int stage) const;
     // Timer ticks seen so far, held ones included.
     quint64 tickCount() const { return m_ticks; }
+    // Hand-overs into the GUI thread so far: one at Start and one as each entry starts.
+    quint64 handOverCount() const { return m_handOvers; }
     bool stopAfterEntry() const { return m_stopAfterEntry; }
 
 signals:
@@ -182,17 +185,17 @@ private:
     void sendToTarget(const QString &cmd);
     bool runInGui(const std::function<void()> &fn);
     void showOnPanel(std::function<void(ExecCtrl *)> change);
-    bool readEntry(int index, ExecEntryValues &values, int timeCount = 11);
+    // The entry at `current` left the schedule since it started: it is skipped (true).
+    bool skippedGoneEntry();
     void skipGoneEntry();
     void endEntry(Exec::EntryEnd result, const QString &message);
     bool refuseStart(const QString &msg);
     QString generatedDataFileName(int index) const;
 
+    DataFileNamer dataFileNamer() const;
     bool stageInitialize();
     void stageSelectEdge(const ExecEntryValues &cur);
     bool refuseUnsendable(const ExecEntryValues &cur);
-    bool loadBlockFileOf(ExecEntryValues &cur);
-    void fillEmptyDataFileName();
     void stageMoves();
     void stageModesNamesBlocks();
     void stageMeasTimes();
@@ -230,10 +233,13 @@ private:
     // What this run set the beamline to, whatever the list says now: the setup of the entry it
     // last checked, and where the monochromator and the holder were last sent (none: unknown).
     std::optional<ExecEntryValues> m_setupOf;
+    std::optional<ExecEntryValues> m_movesOf; // the entry the last moves were made for
+    EntrySnapshot m_entry; // the entry at `current`, as it was when it started
     std::optional<double> m_movedToEV;
     std::optional<QString> m_movedToHolder;
     bool m_darkModeOn = false; // "SetMeasDarkMode 1" was sent (the target keeps it across runs)
     quint64 m_ticks = 0;
+    quint64 m_handOvers = 0;
     bool m_stopAfterEntry = false;
     bool m_entryOpen = false; // executing was emitted and the entry has not ended yet
     QString m_endError;       // why the run is being stopped with an error

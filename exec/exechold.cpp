@@ -1,15 +1,15 @@
-// The engine's holds: what the stage field says while the run waits, the operator's release of
-// a hold that has passed its wait warning, and the hold while the server or the target is away.
+// The engine's holds: what the stage field says while the run waits, the report of a hold that
+// lasts, the operator's release of a hold that has passed its wait warning, and the hold while
+// the server or the target is away.
 #include "exec/exec.h"
 
 #include <QStringList>
 
+#include "exec/execlogcolours.h"
 #include "exec/execpanelbridge.h"
 #include "exec/targetcommands.h"
 
-namespace {
-const QColor NoteColor(0, 0, 0);
-}
+using ExecLog::NoteColor;
 
 bool Exec::isReleasable(Flag f)
 {
@@ -182,4 +182,42 @@ void Exec::releaseHold()
     emit log(tr("Released by the operator: %1. The run goes on.").arg(released.join(QStringLiteral(", "))),
              NoteColor);
     checkWaits();
+}
+
+void Exec::checkWaits()
+{
+    if (!m_running || m_waitWarningSec <= 0)
+        return;
+    const qint64 limitMs = qint64(m_waitWarningSec) * 1000;
+    QStringList held;
+    bool releasable = false;
+    for (int f = 0; f < FlagCount; ++f) {
+        Waiting &w = m_waits[f];
+        if (!m_flags[f] || !w.since.isValid())
+            continue;
+        switch (Flag(f)) {
+        case TargetIsReady:
+        case ErrStartingXafsMeas:
+        case ErrRemote:
+        case ErrSHolderMove:
+        case FlagCount:
+            continue;
+        default:
+            break;
+        }
+        const qint64 intervals = w.since.elapsed() / limitMs;
+        if (intervals < 1)
+            continue;
+        const QString msg = tr("\"%1\" has held the run since %2.")
+                                .arg(flagName(Flag(f)), w.at.toString(QStringLiteral("hh:mm:ss")));
+        held.append(msg);
+        // While the server or the target is away their return decides: nothing to release then.
+        releasable = releasable || (isReleasable(Flag(f)) && m_heldFor == NotHeld);
+        if (intervals > w.warned) {
+            w.warned = intervals;
+            emit log(msg, NoteColor);
+        }
+    }
+    const QString text = held.join(QLatin1Char(' '));
+    showOnPanel([text, releasable](ExecCtrl *p) { panelShowWaitWarning(p, text, releasable); });
 }

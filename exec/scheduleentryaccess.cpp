@@ -13,7 +13,7 @@ namespace {
 class ScheduleEntryAccess : public ExecEntryAccess
 {
 public:
-    bool read(QObject *object, int timeCount, ExecEntryValues &v) override
+    bool read(QObject *object, ExecEntryValues &v) override
     {
         auto *e = qobject_cast<ScheduleEdit *>(object);
         if (!e)
@@ -58,16 +58,8 @@ public:
             if (!v.sendErrors.contains(error))
                 v.sendErrors << error;
         }
-        v.measTimes.clear();
-        for (int k = 0; k < timeCount; ++k)
-            v.measTimes.append(e->measTime(k));
+        v.measTimesText = e->MeasTimes->text();
         return true;
-    }
-
-    QString dataFile(QObject *object) override
-    {
-        auto *e = qobject_cast<ScheduleEdit *>(object);
-        return e ? e->DataFile->text() : QString();
     }
 
     void setDataFile(QObject *object, const QString &name) override

@@ -537,10 +537,6 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
         <translation>Dorvak が接続されていません。</translation>
     </message>
     <message>
-        <source>Entry %1 has a block definition type without block settings; the run is not started.</source>
-        <translation>エントリー %1 のブロック定義の種類にはブロック設定がありません。実行を開始しません。</translation>
-    </message>
-    <message>
         <source>Entry %1 is no longer in the schedule; it is skipped.</source>
         <translation>エントリー %1 はスケジュールから削除されたため、飛ばします。</translation>
     </message>
@@ -617,10 +613,6 @@ Then Click Ok.</source>
     <message>
         <source>Dorvak is not connected: the run holds until it is back.</source>
         <translation>Dorvak が接続されていません。戻るまで実行を保留します。</translation>
-    </message>
-    <message>
-        <source>Entry %1 cannot be measured as set (%2); the run is not started.</source>
-        <translation>エントリー %1 は設定どおりに測定できません (%2)。実行を開始しません。</translation>
     </message>
     <message>
         <source>Start: flags left from before are lowered: %1.</source>
@@ -733,6 +725,14 @@ Then Click Ok.</source>
     <message>
         <source>Start: the prompts left pending by the last run are withdrawn.</source>
         <translation>開始: 前回の実行で残っていた確認依頼を取り下げました。</translation>
+    </message>
+    <message>
+        <source>Entry %1 has a block definition type without block settings; the run is not started.</source>
+        <translation>エントリー %1 のブロック定義の種類にはブロック設定がありません。実行を開始しません。</translation>
+    </message>
+    <message>
+        <source>Entry %1 cannot be measured as set (%2); the run is not started.</source>
+        <translation>エントリー %1 は設定どおりに測定できません (%2)。実行を開始しません。</translation>
     </message>
 </context>
 <context>

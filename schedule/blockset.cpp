@@ -1,6 +1,5 @@
 #include "schedule/blockset.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -441,8 +440,9 @@ double BlockSet::measTimeOf(const QString &times, int block)
 {
     QString text = times;
     text.replace(QLatin1Char(','), QLatin1Char(' '));
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList items = text.simplified().split(blanks);
+    // simplified() leaves single spaces between items; no shared regular expression, since the
+    // engine's thread uses this rule too.
+    const QStringList items = text.simplified().split(QLatin1Char(' '));
     const QString &item = items.at(std::clamp<qsizetype>(block, 0, items.size() - 1));
     bool ok = false;
     const double value = item.toDouble(&ok);

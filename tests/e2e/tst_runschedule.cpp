@@ -588,11 +588,12 @@ void TestRunSchedule::blockFileGoneDuringTheRunEndsTheEntryInError()
                  QStringLiteral("Entry 2: the block file [%1] cannot be used: it does not exist.").arg(blockFile).toUtf8()),
              qPrintable(run.explain()));
     const QStringList commands = rig.commands();
-    const QList<QStringList> entries = perEntry(commands);
-    QCOMPARE(entries.size(), 2);
+    // Nothing of entry 2 goes out, not even its edge: its file is found gone as it starts.
+    QCOMPARE(perEntry(commands).size(), 1);
     QCOMPARE(countOf(commands, QStringLiteral("Start")), 1);
-    for (const char *head : {"SetCurrentEnergy", "MoveSHolderTo", "SetBlockNum", "SetBlock", "Start"})
-        QCOMPARE(countOf(entries[1], QLatin1String(head)), 0);
+    const QStringList afterFirst = commands.mid(commands.indexOf(QStringLiteral("Start")) + 1);
+    for (const char *head : {"SelectAtom", "SetCurrentEnergy", "MoveSHolderTo", "SetBlockNum", "SetBlock", "Start"})
+        QCOMPARE(countOf(afterFirst, QLatin1String(head)), 0);
     QCOMPARE(commands.last(), QStringLiteral("Stop"));
 }
 

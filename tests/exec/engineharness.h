@@ -17,7 +17,7 @@ class FakeEntry : public QObject
     Q_OBJECT
 public:
     ExecEntryValues values;
-    QVector<double> times{300};
+    QString times = QStringLiteral("300"); // the measuring-time text
     // What the block file holds; applied by loadBlockFile.
     std::shared_ptr<ExecEntryValues> blockFile;
     int blockFileLoads = 0;
@@ -28,24 +28,19 @@ class FakeEntryAccess : public ExecEntryAccess
 {
 public:
     std::atomic<int> readsOutsideGuiThread{0};
+    // Calls per entry, counted in the GUI thread.
+    QHash<QObject *, int> reads;
 
-    bool read(QObject *entry, int timeCount, ExecEntryValues &v) override
+    bool read(QObject *entry, ExecEntryValues &v) override
     {
         checkThread();
         auto *e = qobject_cast<FakeEntry *>(entry);
         if (!e)
             return false;
+        ++reads[entry];
         v = e->values;
-        v.measTimes.clear();
-        for (int k = 0; k < timeCount; ++k)
-            v.measTimes.append(e->times.isEmpty() ? 0 : e->times.value(k, e->times.last()));
+        v.measTimesText = e->times;
         return true;
-    }
-    QString dataFile(QObject *entry) override
-    {
-        checkThread();
-        auto *e = qobject_cast<FakeEntry *>(entry);
-        return e ? e->values.dataFile : QString();
     }
     void setDataFile(QObject *entry, const QString &name) override
     {

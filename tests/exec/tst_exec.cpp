@@ -266,6 +266,7 @@ void TestExec::changeNotConfirmedBeforeStopHoldsTheResume()
     QCOMPARE(prompts.at(3).at(1).value<PromptType>(), PromptICGases);
     h.post([&h] { h.exec->stop(true); });
     QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(h.waitForCommand("Stop"));
     const int from = h.recorder.commands.size();
 
     h.post([&h] { h.exec->resume(Exec::ResumeFromInit); });
@@ -422,7 +423,7 @@ void TestExec::userBlocksAreSentOneByOne()
     v.firstNodeEnergyEV = 8679;
     v.nodePoints = {40, 300, 350, 0};
     FakeEntry *e = h.addEntry(v);
-    e->times = {1, 2.5};
+    e->times = QStringLiteral("1, 2.5");
     h.setTargetReady();
     startAndConfirmFirstPrompts(h);
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
@@ -524,7 +525,8 @@ void TestExec::resumeModes()
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), resumedEntry);
     QVERIFY(h.waitForCommands(from + 2));
-    QCOMPARE(h.commandsFrom(from), QStringList({"SelectAtom 29", "SelectEdge 0"}));
+    // Entry 1 needs no prompt, so its later commands may already follow.
+    QCOMPARE(h.commandsFrom(from).mid(0, 2), QStringList({"SelectAtom 29", "SelectEdge 0"}));
     if (resumedEntry == 0) {
         // The first entry of the list gets every prompt and both moves again.
         QTRY_COMPARE(prompts.size(), 6);

@@ -193,28 +193,29 @@ void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
     const QString path = dir.write(QStringLiteral("gone.prm"), "QN 2\nQB 0 8700 20 4\nQB 1 8900 50 6\nQB 2 9100 0 0\n");
     QVERIFY(!path.isEmpty());
     EngineHarness h;
+    std::unique_ptr<ScheduleEdit> before(copperEntry());
     std::unique_ptr<ScheduleEdit> e(blockFileEntry(path));
+    e->HolderNo->setText(QStringLiteral("2"));
     e->validate();
     QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join(u'\n'))); // Start takes it
     QSignalSpy ended(h.exec, &Exec::entryEnded);
     QSignalSpy finished(h.exec, &Exec::finished);
-    h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
-    h.setTargetReady();
-    QSignalSpy prompts(h.exec, &Exec::newPrompt);
-    h.post([&h, &e] { h.exec->start({e.get()}); });
-    QTRY_COMPARE(prompts.size(), 3);
-    // Gone while the operator is asked: before the entry's moves.
+    runToMoves(h, {before.get(), e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("Start"));
+    // Gone after Start, while the entry before it is measured.
     QVERIFY(QFile::remove(path));
-    QVERIFY(h.waitForCommand("SelectEdge 0"));
-    const int from = int(h.recorder.commands.indexOf("SelectEdge 0")) + 1;
-    for (int t = 0; t < 3; ++t)
-        h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
+    const int from = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
-    const QString reason = QStringLiteral("Entry 1: the block file [%1] cannot be used: it does not exist.").arg(path);
-    QCOMPARE(ended.size(), 1);
-    QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWithError));
-    QCOMPARE(ended.at(0).at(2).toString(), reason);
+    const QString reason = QStringLiteral("Entry 2: the block file [%1] cannot be used: it does not exist.").arg(path);
+    QCOMPARE(ended.size(), 2);
+    QCOMPARE(ended.at(1).at(1).toInt(), int(Exec::EntryEndedWithError));
+    QCOMPARE(ended.at(1).at(2).toString(), reason);
     QCOMPARE(h.errorMessage(), reason);
     // Nothing moved, nothing of blocks and no Start went out for it.
     QCOMPARE(h.commandsFrom(from), QStringList({"Stop"}));
@@ -422,24 +423,31 @@ void TestExecSchedule::blockFileTurnedAbsurdAfterStartEndsTheEntry()
         file.write(content);
     };
     writeFile("QN 1\nQB 0 8700 50 300\nQB 1 9200 0 0\n");
-    std::unique_ptr<ScheduleEdit> e(copperEntry());
+    std::unique_ptr<ScheduleEdit> before(copperEntry());
+    std::unique_ptr<ScheduleEdit> e(copperEntry(QStringLiteral("2")));
     e->BlockDefType->setCurrentIndex(1);
     e->BlockDefFile->setText(path);
     QVERIFY(!e->validate() || !e->hasErrors());
     QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join('\n')));
     EngineHarness h;
     QSignalSpy ended(h.exec, &Exec::entryEnded);
-    runToMoves(h, {e.get()});
+    runToMoves(h, {before.get(), e.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
-    writeFile("QN 1\nQB 0 8700 50 -1\nQB 1 9200 0 0\n");
     lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("Start"));
+    // Changed while the entry before it is measured.
+    writeFile("QN 1\nQB 0 8700 50 -1\nQB 1 9200 0 0\n");
+    const int from = h.recorder.commands.size();
+    h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_VERIFY(!h.running());
     QCOMPARE(h.errorMessage(),
-             QStringLiteral("Entry 1 cannot be measured as set: Block file later.prm: Measuring time \"-1\" of block 0 "
+             QStringLiteral("Entry 2 cannot be measured as set: Block file later.prm: Measuring time \"-1\" of block 0 "
                             "is not a number of seconds above 0 and up to 86400."));
     QVERIFY(h.recorder.commands.filter(QStringLiteral("SetBlock")).isEmpty());
-    QVERIFY(!h.recorder.commands.contains(QStringLiteral("Start")));
-    QTRY_VERIFY(!ended.isEmpty());
+    QCOMPARE(h.commandsFrom(from), QStringList({"Stop"}));
+    QTRY_COMPARE(ended.size(), 2);
     QCOMPARE(ended.last().at(1).toInt(), int(Exec::EntryEndedWithError));
 }
 

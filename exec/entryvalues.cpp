@@ -1,0 +1,5 @@
+#include "exec/entryvalues.h"
+
+#include "schedule/blockset.h"
+
+double ExecEntryValues::measTime(int k) const { return BlockSet::measTimeOf(measTimesText, k); }

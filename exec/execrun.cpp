@@ -1,0 +1,228 @@
+// The engine's run control: Start with its checks, each entry's start with its snapshot,
+// Stop, Resume and the stop after the entry in measurement.
+#include "exec/exec.h"
+
+#include <QDateTime>
+#include <QThread>
+#include <QTimer>
+
+#include "exec/execbindings.h"
+#include "exec/execlogcolours.h"
+#include "exec/execpanelbridge.h"
+#include "exec/targetcommands.h"
+
+using ExecLog::NoteColor;
+using ExecLog::TraceColor;
+
+void Exec::sendToTarget(const QString &cmd) { emit sendCmd(QString(), m_targetCh, cmd); }
+
+bool Exec::refuseStart(const QString &msg)
+{
+    setFlag(ErrStartingXafsMeas, true);
+    m_errMsg = msg;
+    showOnPanel([msg](ExecCtrl *p) { panelShowErrMsg(p, msg); });
+    setInXafsMeas(false);
+    return false;
+}
+
+QString Exec::generatedDataFileName(int index) const
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QStringLiteral("%1-%2-%3")
+        .arg(now.toString(QStringLiteral("yyMMdd")), now.toString(QStringLiteral("hhmmss")),
+             QString::number(index + 1).rightJustified(5, QLatin1Char('0')));
+}
+
+DataFileNamer Exec::dataFileNamer() const
+{
+    // Runs in the GUI thread: the clock is read there, nothing of the engine is touched.
+    return [this](int index, const ExecEntryValues &v) {
+        return QStringLiteral("%1-%2-%3").arg(generatedDataFileName(index), v.targetElm, v.targetCore);
+    };
+}
+
+void Exec::start(QList<ScheduleEdit *> ss) { startEntries(scheduleEntriesAsObjects(ss)); }
+
+void Exec::startEntries(QList<QObject *> ss)
+{
+    if (m_running)
+        return;
+    if (!m_timer) {
+        qWarning("Exec: start before setup is ignored");
+        return;
+    }
+    if (!m_clientIsConnected()) {
+        refuseStart(tr("Not connected to Tarvo."));
+        return;
+    }
+    if (!m_flags[TargetIsReady]) {
+        refuseStart(tr("Dorvak is not connected."));
+        return;
+    }
+
+    // One hand-over: guard the entries, refuse an entry that could never get past its block
+    // settings, and fill the empty data-file names.
+    QList<QPointer<QObject>> entries;
+    QString refusal;
+    std::shared_ptr<ExecEntryAccess> access = m_access;
+    const DataFileNamer namer = dataFileNamer();
+    runInGui([&] {
+        for (QObject *o : ss)
+            entries.append(QPointer<QObject>(o));
+        refusal = checkEntriesAtStart(*access, entries, namer);
+    });
+    if (!refusal.isEmpty()) {
+        refuseStart(refusal);
+        return;
+    }
+
+    m_running = true;
+    m_ss = entries;
+    m_current = 0;
+    // A new run trusts nothing the target was said to be doing before it (a lost end event).
+    m_targetLost = false;
+    m_serverLost = false;
+    m_forceMoves = false;
+    m_setupOf.reset();
+    m_movesOf.reset();
+    m_movedToEV.reset();
+    m_movedToHolder.reset();
+    const QStringList stale = lowerTargetHolds();
+    // Prompts left pending by the last run asked for another entry's setup: this run asks its own.
+    if (m_flags[ICGasesChanging] || m_flags[HOCMModeChanging] || m_flags[MonoModeChanging]) {
+        setICGasesChanging(false);
+        setHOCMModeChanging(false);
+        setMonoModeChanging(false);
+        emit log(tr("Start: the prompts left pending by the last run are withdrawn."), NoteColor);
+    }
+    emit promptsWithdrawn();
+    if (!stale.isEmpty())
+        emit log(tr("Start: flags left from before are lowered: %1.").arg(stale.join(QStringLiteral(", "))), NoteColor);
+    m_hocmRowNoted = false;
+    m_monoRowNoted = false;
+    setFlag(ErrStartingXafsMeas, false);
+    m_errMsg.clear();
+    showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
+    QList<QObject *> started;
+    for (const QPointer<QObject> &e : m_ss)
+        started.append(e.data());
+    emit runStarted(started);
+    sendToTarget(TargetCommands::setAutoModeEnable0());
+    emit execNext();
+}
+
+void Exec::startOneSchedule()
+{
+    if (!m_running)
+        return;
+    if (m_current < 0 || m_current >= m_ss.size()) {
+        stop(true);
+        return;
+    }
+    // Unchecked and removed entries are walked over, and the next entry's snapshot taken, in
+    // one hand-over: every stage of the entry sends what it held when it started.
+    EntryWalk walk;
+    std::shared_ptr<ExecEntryAccess> access = m_access;
+    const ExecEntryList entries = m_ss;
+    const DataFileNamer namer = dataFileNamer();
+    const int from = m_current;
+    if (!runInGui([&] { walk = walkToNextEntry(*access, entries, from, namer); }))
+        return; // the thread is ending
+    for (int k : std::as_const(walk.gone))
+        emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(k + 1), NoteColor);
+    m_current = walk.next;
+    if (m_current < 0 || m_current >= m_ss.size()) {
+        stop(true);
+        return;
+    }
+    m_entry = walk.snapshot;
+    emit executing(m_current);
+    m_entryOpen = true;
+    setFlag(ErrStartingXafsMeas, false);
+    m_errMsg.clear();
+    showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
+    setFlag(ErrSHolderMove, false);
+    m_stage = 0;
+    m_setupChecked = false;
+    m_workedStage = stageName(0);
+    m_endNote.clear();
+    m_timer->start();
+    m_waitTimer->start();
+}
+
+void Exec::stop(bool ok)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    // A move stopped half-way leaves the position unknown: a resume sends it again.
+    if (m_flags[MainThIsMoving])
+        m_movedToEV.reset();
+    if (m_flags[SHolderIsMoving])
+        m_movedToHolder.reset();
+    if (m_heldFor != NotHeld)
+        emit runHeld(QString());
+    m_heldFor = NotHeld;
+    m_timer->stop();
+    m_waitTimer->stop();
+    showOnPanel([](ExecCtrl *p) { panelShowWaitWarning(p, QString()); });
+    sendToTarget(TargetCommands::stop());
+    // The log (and an unattended run's output) says why the entry ended, as the panel does.
+    if (!ok && m_entryOpen && !m_endError.isEmpty())
+        emit log(m_endError, TraceColor);
+    endEntry(ok ? EntryStopped : EntryEndedWithError, ok ? QString() : m_endError);
+    m_endError.clear();
+    if (m_stopAfterEntry) {
+        m_stopAfterEntry = false; // it meant this run only
+        emit stopAfterEntryChanged(false);
+    }
+    showStage(stageName(NotInExecStage));
+    emit finished(ok);
+}
+
+void Exec::setStopAfterEntry(bool f)
+{
+    if (!m_running)
+        f = false; // no run to stop after: the button goes back
+    if (m_stopAfterEntry != f) {
+        m_stopAfterEntry = f;
+        emit log(f ? tr("The run will stop when this entry has ended.")
+                   : tr("The run will go on after this entry."),
+                 NoteColor);
+    }
+    emit stopAfterEntryChanged(m_stopAfterEntry);
+}
+
+void Exec::endEntry(Exec::EntryEnd result, const QString &message)
+{
+    if (!m_entryOpen)
+        return;
+    m_entryOpen = false;
+    emit entryEnded(m_current, int(result), message);
+}
+
+void Exec::resume(Exec::ResumeMode mode)
+{
+    if (m_running)
+        return;
+    if (!m_timer) {
+        qWarning("Exec: resume before setup is ignored");
+        return;
+    }
+    if (mode == ResumeFromNext) {
+        setInXafsMeas(false);
+        m_current += 1;
+    } else if (mode == ResumeFromInit) {
+        setInXafsMeas(false);
+    }
+    m_running = true;
+    emit execNext();
+}
+
+void Exec::skipGoneEntry()
+{
+    endEntry(EntryEndedWithError, tr("The entry is no longer in the schedule."));
+    emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(m_current + 1), NoteColor);
+    m_current += 1;
+    emit execNext();
+}
