@@ -21,6 +21,10 @@ struct BlockFileContents
     BlockFileSet step;
 };
 
+// Only a plain file of block-file size is opened: opening a named pipe waits for a writer,
+// and a device or a huge file would be read without end (a diagnostic line says why when
+// `sayWhy` is set and the file exists).
+bool isReadableBlockFile(const QString &fname, bool sayWhy);
 // Reads the file; `read` stays false for a file that is not read (a diagnostic line says why
 // when `sayWhy` is set and the file exists).
 BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy = false);

@@ -362,6 +362,16 @@ void BlockSet::setDeltaText(int k, const QString &text)
     deltaChanged(k);
 }
 
+void BlockSet::setTypedText(int k, int part, const QString &text)
+{
+    if (k < 0 || k >= m_nodes.size())
+        return;
+    BlockNode &n = m_nodes[k];
+    QString *const texts[] = {&n.startText, &n.pointsText, &n.deltaText};
+    if (part >= 0 && part < 3)
+        *texts[part] = fieldText(text);
+}
+
 void BlockSet::setDefinitionPos(int k, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())

@@ -96,6 +96,9 @@ public:
     void setDeltaText(int k, const QString &text);
     // "R"-prefixed or plain number taken in eV whatever the unit; redisplays the node only.
     void setDefinitionPos(int k, const QString &text);
+    // What a field of node k shows while the operator types (part 0 start, 1 points, 2 step):
+    // the text alone; an edit takes it when the field is left.
+    void setTypedText(int k, int part, const QString &text);
     // Node k at eV, its texts and the steps as they are (until shown).
     void setNodePosition(int k, double eV);
     // Node k's start text from its position.

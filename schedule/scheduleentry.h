@@ -59,8 +59,13 @@ public:
     int blocks() const { return m_blocks; }
     bool exec() const { return m_exec; }
 
-    // Setting a text is what typing does; `finishText` is what leaving the field does (the
-    // reactions to the new text, then validation). Choices react and validate at once.
+    // The texts a choice field offers, in index order (the configured choices, "-" and the
+    // crystals, the units); empty for other fields.
+    static QStringList choiceNames(EntryField field);
+
+    // Setting a text is what typing does; `finishText` is what leaving the field does
+    // (validation, then the reactions to the new text). A choice validates, then reacts, at
+    // once; an index that names no choice leaves the field without one (-1), as a combo box does.
     void setText(EntryField field, const QString &text);
     void finishText(EntryField field);
     void setChoice(EntryField field, int index);
@@ -70,8 +75,17 @@ public:
     void setExec(bool exec);
     void toRel();
     void toAbs();
+    // What a finished target edit does: both sets take the new edge energy, and the automatic
+    // crystal follows it.
+    void newTargetSelected();
+    // Blocks := val and both sets get that count (val outside 1..maximumBlocks(): nothing).
+    void newRequestedBlocks(int val);
     // An operator's edit of a node field of the selected set (only a real edit counts).
     void editNode(int k, int part, const QString &text);
+    // The same for a node field of either set.
+    void editNode(BlockSet::SetKind set, int k, int part, const QString &text);
+    // What typing into a node field does before it is left: the field's text only.
+    void typeNode(BlockSet::SetKind set, int k, int part, const QString &text);
     // The operator edited a field: row findings that name it go.
     void operatorEdited(EntryField field);
     void operatorEditedNode(const NodeFieldRef &ref);
@@ -132,11 +146,14 @@ public:
     QString stepTimes() const { return m_stepTimes; }
 
     // ---- block files ----
-    // Loads a block file into both sets (the selected type's fields follow it); false with
-    // `why` when it cannot be read.
+    // Loads a block file into both sets (the selected type's fields follow it) and validates;
+    // false with `why` when it cannot be read or is a measured data file (9809), which leaves
+    // the entry as it was.
     bool loadBlockFile(const QString &fname, QString *why = nullptr);
     // Writes both sets; the entry's file field then names the file written. False with `why`.
     bool saveBlockFile(const QString &fname, QString *why = nullptr);
+    // Reads a block file without the 9809 test and without validating; false when not read.
+    bool readBlockFromNormal(const QString &fname);
     static bool isFormat9809(const QString &fname);
     static QString completedBlockFileName(const QString &fname);
 
@@ -147,14 +164,57 @@ signals:
     void validated();
 
 private:
-    // ... implementation members: texts, choices, the two sets, remembered counts/times,
-    // row findings, list warnings, marks, errors, warnings.
+    // The form shows the two sets in place; it changes them only through the entry.
+    friend class ScheduleEdit;
+    struct SentBlocks;
+    // Marks changed() for the end of the outermost change, so that one edit emits it once.
+    class ChangeScope;
+    friend class ChangeScope;
+
+    // What the form's signals set off: a text set as the field takes it (one line, cut to
+    // the field's length), a choice or count set as a combo or spin box takes it.
+    void storeText(EntryField field, const QString &text);
+    void changeChoice(EntryField field, int index);
+    void changeBlocksValue(int value);
+    void revalidate();
+    void reactToChoice(EntryField field, int index);
+
+    // The reactions of the form.
+    void newScanTypeSelected(int idx);
+    void newBlockDefTypeSelected(int idx);
+    void newStdBlockTypeSelected(int idx);
+    void alignBlocksWithUserSet();
+    void applyCrystal();
+    BlockSet &selectedSet();
+    BlockSet &set(BlockSet::SetKind kind) { return kind == BlockSet::StepSet ? m_step : m_quick; }
+    BlockSet::SetKind selectedKind() const;
+    QString effectiveEdgeName() const;
+
+    // Validation parts (entryvalidation.cpp).
+    QStringList blockErrors(const QString &fileProblem) const;
+    QStringList sentBlockErrors(const SentBlocks &sent) const;
+    void colourBlockFields();
+    void addFurtherChecks(QStringList &errors, QStringList &warnings, const QString &fileProblem);
+    void setMark(EntryField field, FieldMark mark) { m_marks[int(field)] = mark; }
+    void setNodeMark(const NodeFieldRef &ref, FieldMark mark);
+    void markFinding(const EntryRowFinding &finding, FieldMark mark);
+
+    // Row parts (entryrow.cpp).
+    void applyNodeColumns(const QStringList &row);
+    QStringList nodeTextsInEv(const BlockSet &blocks, int k) const;
+    static bool isStepOfPointCount(const BlockSet &blocks, int k, const QString &stepText);
+    void readRowFindings(const QStringList &row, int line);
+    template <class Names>
+    void removeFindingsNaming(Names names);
+
+    static constexpr int NodeSlots = 11; // nodes of a set of up to maximumBlocks() blocks
     QString m_texts[EntryFieldCount];
     int m_choices[EntryFieldCount] = {};
     int m_blocks = 4;
     bool m_exec = true;
     BlockSet m_quick;
     BlockSet m_step;
+    bool m_setsBuilt = false;
     double m_spacing = Units::InitialD;
     int m_quickCount = 1;
     int m_stepCount = 4;
@@ -162,10 +222,12 @@ private:
     QString m_stepTimes = QStringLiteral("1,1,1,1");
     QList<EntryRowFinding> m_rowFindings;
     QStringList m_listWarnings;
-    QStringList m_loadWarnings;
+    QStringList m_loadWarnings; // of the last block file read
     QStringList m_errors;
     QStringList m_warnings;
     FieldMark m_marks[EntryFieldCount] = {};
-    QList<QPair<NodeFieldRef, FieldMark>> m_nodeMarks;
+    FieldMark m_nodeMarks[2][NodeSlots][3] = {};
     bool m_building = true;
+    int m_changeDepth = 0;
+    bool m_changed = false;
 };

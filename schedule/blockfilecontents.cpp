@@ -1,0 +1,102 @@
+// Reading a block-definition file (".prm") without an entry.
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cmath>
+
+#include "schedule/blockfile.h"
+#include "xray/units.h"
+
+namespace {
+
+const int MaxFileBlocks = 10;
+// A block file is a few hundred bytes; anything far larger was chosen by mistake.
+const qint64 MaxBlockFileBytes = 1024 * 1024;
+
+int intItem(const QStringList &items, int index)
+{
+    bool ok = false;
+    const int value = index < items.size() ? items.at(index).toInt(&ok) : 0;
+    return ok ? value : 0;
+}
+
+// A count that names no set of 1 to 10 blocks is brought into that range.
+int clampedCount(int n)
+{
+    return qBound(1, n, MaxFileBlocks);
+}
+
+// "QB j p c t": the index j is not used, lines count in the order they come.
+void appendNode(BlockFileSet &set, const QStringList &items)
+{
+    if (items.size() >= 3)
+        set.positions << items.at(2);
+    if (items.size() >= 4)
+        set.points << intItem(items, 3);
+    if (items.size() >= 5)
+        set.times << items.at(4);
+}
+
+} // namespace
+
+bool isReadableBlockFile(const QString &fname, bool sayWhy)
+{
+    const QFileInfo info(fname);
+    const bool plain = info.isFile();
+    const bool small = info.size() <= MaxBlockFileBytes;
+    if (sayWhy && info.exists() && !(plain && small))
+        qDebug() << "Block-file not read (not a plain file of at most 1 MiB):" << fname;
+    return plain && small;
+}
+
+BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy)
+{
+    BlockFileContents contents;
+    QFile file(fname);
+    if (!isReadableBlockFile(fname, sayWhy) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return contents;
+    contents.read = true;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QTextStream in(&file);
+    QString line;
+    while (in.readLineInto(&line)) {
+        const QStringList items = line.simplified().split(blanks);
+        const QString &tag = items.first();
+        if (tag == QLatin1String("U"))
+            contents.unit = intItem(items, 1);
+        else if (tag == QLatin1String("QN"))
+            contents.quick.count = clampedCount(items.size() < 2 ? 1 : intItem(items, 1));
+        else if (tag == QLatin1String("SN"))
+            contents.step.count = clampedCount(items.size() < 2 ? 1 : intItem(items, 1));
+        else if (tag == QLatin1String("QB"))
+            appendNode(contents.quick, items);
+        else if (tag == QLatin1String("SB"))
+            appendNode(contents.step, items);
+    }
+    return contents;
+}
+
+QStringList blockFilePositionsInEv(const QStringList &positions, int unit, double spacing, double edgeEV)
+{
+    if (unit == Units::UnitEV)
+        return positions;
+    const Units &units = Units::instance();
+    const double edgeValue = units.keVToUnit(edgeEV / 1000, unit, spacing);
+    QStringList result;
+    for (const QString &given : positions) {
+        const QString text = given.trimmed();
+        const bool relative = !text.isEmpty() && text.at(0).toUpper() == QLatin1Char('R');
+        const QString number = relative ? text.mid(1) : text;
+        bool ok = relative && number.isEmpty(); // "R" alone is the edge itself
+        const double x = ok ? 0.0 : number.toDouble(&ok);
+        const double eV = ok ? units.unitToKeV(relative ? edgeValue + x : x, unit, spacing) * 1000
+                             : std::nan("");
+        if (relative)
+            result << QLatin1Char('R') + QString::number(eV - edgeEV, 'g', 17);
+        else
+            result << QString::number(eV, 'g', 17);
+    }
+    return result;
+}

@@ -1,0 +1,341 @@
+// A schedule entry as a row of texts, and what reading a row found that the entry's fields
+// cannot show: a row cut off before the values it needs, and texts that name no configured
+// choice. The fields then hold values the row did not give, so the entry says so until the
+// operator edits what is concerned.
+#include <algorithm>
+#include <cmath>
+
+#include "app/tables.h"
+#include "schedule/entryscope.h"
+#include "schedule/oneline.h"
+#include "schedule/scheduleentry.h"
+#include "xray/units.h"
+#include "xray/xraydatabase.h"
+
+namespace
+{
+constexpr int FixedColumns = 18;
+constexpr int CountColumn = 17;
+constexpr int StandardBlocks = 0;
+constexpr int UserBlocks = 2;
+} // namespace
+
+// ---- row form ----
+
+QStringList ScheduleEntry::toRow() const
+{
+    const XrayDataBase &db = XrayDataBase::instance();
+    QStringList row;
+    row.reserve(FixedColumns + 3 * (m_blocks + 1));
+    for (EntryField field : {EntryField::HolderNo, EntryField::SampleId, EntryField::Comment,
+                             EntryField::RefSample, EntryField::DataFile})
+        row << text(field);
+    row << db.atom(text(EntryField::TargetElm)).symbol;
+    row << effectiveEdgeName();
+    for (EntryField field : {EntryField::MeasDark, EntryField::Tuning, EntryField::MonoCrystal,
+                             EntryField::ScanType, EntryField::MeasMode, EntryField::BlockDefType,
+                             EntryField::StdBlockType})
+        row << choiceText(field);
+    const BlockSet &blocks = selectedBlocks();
+    const int n = m_blocks;
+    // An energy that the entry's crystal cannot reflect has no angle ("deg" shows -1): such a
+    // row is written in eV, so that no energy is lost.
+    const bool inEv = !blocks.showable(n, choice(EntryField::BlockUnit));
+    row << text(EntryField::BlockDefFile) << text(EntryField::MeasTimes) << QString::number(n)
+        << (inEv ? Units::names().at(Units::UnitEV) : choiceText(EntryField::BlockUnit));
+    for (int k = 0; k <= n; ++k) {
+        const BlockNode &node = blocks.node(k);
+        if (inEv)
+            row << nodeTextsInEv(blocks, k);
+        else
+            row << node.startText << node.pointsText << node.deltaText;
+    }
+    return row;
+}
+
+// Node k's three texts as unit eV would show them.
+QStringList ScheduleEntry::nodeTextsInEv(const BlockSet &blocks, int k) const
+{
+    const BlockNode &node = blocks.node(k);
+    const double position = node.position;
+    const QString start = node.relative ? QLatin1Char('R') + Units::sixDigits(position - node.edge)
+                                        : Units::sixDigits(position);
+    const int points = node.pointCount();
+    QString step;
+    if (k < blocks.count() && points > 0)
+        step = Units::sixDigits((blocks.node(k + 1).position - position) / points);
+    return {start, node.pointsText, step};
+}
+
+bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
+{
+    ChangeScope scope(this);
+    QStringList row;
+    row.reserve(rowAsGiven.size());
+    for (const QString &cell : rowAsGiven)
+        row << oneLineText(cell);
+    const XrayDataBase &db = XrayDataBase::instance();
+    const ConfiguredTables &tables = ConfiguredTables::instance();
+    const int cols = int(row.size());
+    auto has = [cols](int column) { return column <= cols; }; // 1-based
+    auto col = [&row](int column) { return row.at(column - 1); };
+
+    const EntryField texts[] = {EntryField::HolderNo, EntryField::SampleId, EntryField::Comment,
+                                EntryField::RefSample, EntryField::DataFile};
+    for (int c = 1; c <= 5 && has(c); ++c)
+        storeText(texts[c - 1], col(c));
+    if (has(6))
+        storeText(EntryField::TargetElm, db.atom(col(6)).symbol);
+    if (has(7))
+        storeText(EntryField::TargetCore, col(7));
+    if (has(6)) // the blocks follow the row's own target
+        newTargetSelected();
+    struct Choice
+    {
+        int column;
+        EntryField field;
+        const ChoiceTable *table; // none: the crystals
+    };
+    const Choice choices[] = {{8, EntryField::MeasDark, &tables.dark},
+                              {9, EntryField::Tuning, &tables.tune},
+                              {10, EntryField::MonoCrystal, nullptr},
+                              {11, EntryField::ScanType, &tables.scanType},
+                              {12, EntryField::MeasMode, &tables.measMode},
+                              {13, EntryField::BlockDefType, &tables.blkSetup},
+                              {14, EntryField::StdBlockType, &tables.stdType}};
+    for (const Choice &c : choices) {
+        if (has(c.column))
+            changeChoice(c.field, c.table ? c.table->indexOf(col(c.column))
+                                          : tables.crystals.indexOfName(col(c.column)) + 1);
+    }
+    if (has(15))
+        storeText(EntryField::BlockDefFile, col(15));
+    if (has(16))
+        storeText(EntryField::MeasTimes, col(16));
+    if (has(17)) {
+        bool ok = false;
+        const int n = col(17).toInt(&ok);
+        newRequestedBlocks(ok ? n : 0);
+    }
+    if (has(18)) {
+        const int idx = int(Units::names().indexOf(col(18)));
+        if (idx >= 0)
+            changeChoice(EntryField::BlockUnit, idx);
+    }
+    applyNodeColumns(row);
+    if (choice(EntryField::BlockDefType) == StandardBlocks)
+        newStdBlockTypeSelected(choice(EntryField::StdBlockType));
+    readRowFindings(row, line);
+    return validate();
+}
+
+void ScheduleEntry::applyNodeColumns(const QStringList &row)
+{
+    // Every start position first, so each block's span is final before its point count
+    // and step are applied: a saved row then restores its saved blocks.
+    BlockSet &blocks = selectedSet();
+    const int n = m_blocks;
+    auto cell = [&row](int k, int part) -> const QString * {
+        const int index = FixedColumns + 3 * k + part;
+        return index < row.size() ? &row.at(index) : nullptr;
+    };
+    for (int k = 0; k <= n; ++k) {
+        if (const QString *text = cell(k, 0))
+            blocks.setStartText(k, *text);
+    }
+    for (int k = 0; k <= n; ++k) {
+        if (const QString *text = cell(k, 1))
+            blocks.setPointsText(k, *text);
+        const QString *step = cell(k, 2);
+        if (step && !isStepOfPointCount(blocks, k, *step))
+            blocks.setDeltaText(k, *step);
+    }
+}
+
+// Positions are saved to 6 digits of their unit, which in "A" or "deg" moves a span by up to
+// about 1e-3 of itself: recounting from the saved step could then lose a point. A step that
+// names the node's point count (to the nearest point) is the step saved with that count, so
+// the count stays, with the step that fits the span. Any other step is taken as typed.
+bool ScheduleEntry::isStepOfPointCount(const BlockSet &blocks, int k, const QString &stepText)
+{
+    const int points = blocks.node(k).pointCount();
+    bool ok = false;
+    const double step = stepText.trimmed().toDouble(&ok);
+    if (k >= blocks.count() || points == 0 || !ok || step == 0 || !std::isfinite(step))
+        return false;
+    const double quotient = std::fabs(blocks.blockSpan(k) / step);
+    return std::isfinite(quotient) && std::llround(quotient) == points;
+}
+
+// ---- row findings ----
+
+QStringList ScheduleEntry::rowErrors() const
+{
+    QStringList texts;
+    for (const EntryRowFinding &f : m_rowFindings) {
+        if (f.error)
+            texts << f.text;
+    }
+    return texts;
+}
+
+QStringList ScheduleEntry::rowWarnings() const
+{
+    QStringList texts;
+    for (const EntryRowFinding &f : m_rowFindings) {
+        if (!f.error)
+            texts << f.text;
+    }
+    return texts;
+}
+
+void ScheduleEntry::readRowFindings(const QStringList &row, int line)
+{
+    for (const EntryRowFinding &f : std::as_const(m_rowFindings))
+        markFinding(f, FieldMark::None);
+    m_rowFindings.clear();
+
+    const QString names[FixedColumns] = {
+        EntryTexts::tr("Holder No."),      EntryTexts::tr("Sample ID"),
+        EntryTexts::tr("Sample Description/Comment"),
+        EntryTexts::tr("Ref. Sample"),     EntryTexts::tr("File Name"),
+        EntryTexts::tr("Target Elm."),     EntryTexts::tr("Target Edge"),
+        EntryTexts::tr("M. Dark"),         EntryTexts::tr("Tuning"),
+        EntryTexts::tr("Mono. Cryst."),    EntryTexts::tr("Scan Type"),
+        EntryTexts::tr("Meas. Mode"),      EntryTexts::tr("Block Def. Type"),
+        EntryTexts::tr("Std. Type"),       EntryTexts::tr("Def. File"),
+        EntryTexts::tr("Meas. Time(s)"),   EntryTexts::tr("Blocks"),
+        EntryTexts::tr("Unit")};
+    const QString parts[3] = {EntryTexts::tr("Start Pos."), EntryTexts::tr("Points"),
+                              EntryTexts::tr("delta")};
+    auto columnName = [&](int column) {
+        if (column <= FixedColumns)
+            return names[column - 1];
+        const int k = (column - FixedColumns - 1) / 3;
+        return EntryTexts::tr("node %1 %2").arg(k).arg(parts[(column - FixedColumns - 1) % 3]);
+    };
+    auto where = [&](int column) {
+        return line > 0 ? EntryTexts::tr("Line %1, column %2 (%3)").arg(line).arg(column).arg(columnName(column))
+                        : EntryTexts::tr("Column %1 (%2)").arg(column).arg(columnName(column));
+    };
+    auto field = [](int column) { return EntryField(column - 1); };
+    auto note = [&](int column, const QString &text) {
+        m_rowFindings.append({text, false, {field(column)}, {}});
+    };
+
+    // Texts that name no choice: the field shows what was taken instead.
+    const ConfiguredTables &tables = ConfiguredTables::instance();
+    const std::pair<int, const ChoiceTable *> choices[] = {
+        {8, &tables.dark},      {9, &tables.tune},      {11, &tables.scanType},
+        {12, &tables.measMode}, {13, &tables.blkSetup}, {14, &tables.stdType}};
+    const int cols = int(row.size());
+    for (const auto &[column, table] : choices) {
+        bool found = true;
+        if (column <= cols)
+            table->indexOf(row.at(column - 1), &found);
+        if (!found)
+            note(column, EntryTexts::tr("%1: \"%2\" names no configured choice; \"%3\" is taken.")
+                             .arg(where(column), row.at(column - 1), choiceText(field(column))));
+    }
+    if (10 <= cols && row.at(9) != QLatin1String("-") && tables.crystals.indexOfName(row.at(9)) < 0)
+        note(10, EntryTexts::tr("%1: \"%2\" names no configured crystal; \"%3\" is taken.")
+                     .arg(where(10), row.at(9), choiceText(EntryField::MonoCrystal)));
+    if (CountColumn <= cols) {
+        bool countOk = false;
+        const int n = row.at(CountColumn - 1).toInt(&countOk);
+        countOk = countOk && n >= 1 && n <= maximumBlocks();
+        if (!countOk)
+            note(CountColumn, EntryTexts::tr("%1: \"%2\" is no block count from %3 to %4; %5 is kept.")
+                                  .arg(where(CountColumn), row.at(CountColumn - 1))
+                                  .arg(1)
+                                  .arg(maximumBlocks())
+                                  .arg(m_blocks));
+    }
+    if (FixedColumns <= cols && !Units::names().contains(row.at(FixedColumns - 1)))
+        note(FixedColumns, EntryTexts::tr("%1: \"%2\" names no unit; \"%3\" is kept.")
+                               .arg(where(FixedColumns), row.at(FixedColumns - 1),
+                                    choiceText(EntryField::BlockUnit)));
+
+    // A row cut off: up to its block count every row has its columns (an empty unit after it
+    // may be dropped), and user blocks need their node columns (an empty last item aside).
+    const bool user = choice(EntryField::BlockDefType) == UserBlocks;
+    const int nodeColumns = FixedColumns + 3 * (m_blocks + 1);
+    // Before the count the row's own count is unknown.
+    const int needed = user && cols >= CountColumn ? nodeColumns : FixedColumns;
+    const bool cut = cols < CountColumn || (user && cols < nodeColumns - 1);
+    if (!cut)
+        return;
+    EntryRowFinding finding;
+    finding.error = true;
+    const QString what = line > 0 ? EntryTexts::tr("Line %1").arg(line) : EntryTexts::tr("The row");
+    finding.text =
+        cols == 0 ? EntryTexts::tr("%1 has no columns; it needs %2: the values shown are not from the row, "
+                                   "complete them.")
+                        .arg(what)
+                        .arg(needed)
+                  : EntryTexts::tr("%1 ends after column %2 (%3); it needs %4 columns: the values after it "
+                                   "are not from the row, complete them.")
+                        .arg(what)
+                        .arg(cols)
+                        .arg(columnName(cols))
+                        .arg(needed);
+    for (int column = cols + 1; column <= std::min(needed, FixedColumns); ++column)
+        finding.fields << field(column);
+    const BlockSet::SetKind kind = selectedKind();
+    for (int column = std::max(cols + 1, FixedColumns + 1); user && column <= needed; ++column)
+        finding.nodeFields << NodeFieldRef{kind, (column - FixedColumns - 1) / 3, (column - FixedColumns - 1) % 3};
+    m_rowFindings.prepend(finding);
+}
+
+void ScheduleEntry::takeRowFindingsOf(const ScheduleEntry &original)
+{
+    ChangeScope scope(this);
+    // The copy's row came from the original's selected set: its node fields are the copy's
+    // selected set's.
+    const BlockSet::SetKind theirs = original.selectedKind();
+    const BlockSet::SetKind mine = selectedKind();
+    for (const EntryRowFinding &finding : original.m_rowFindings) {
+        EntryRowFinding copied = finding;
+        for (NodeFieldRef &ref : copied.nodeFields) {
+            if (ref.set == theirs)
+                ref.set = mine;
+        }
+        m_rowFindings << copied;
+    }
+    validate();
+}
+
+void ScheduleEntry::setListWarnings(const QStringList &warnings)
+{
+    ChangeScope scope(this);
+    m_listWarnings = warnings;
+}
+
+template <class Names>
+void ScheduleEntry::removeFindingsNaming(Names names)
+{
+    // Most edits name no finding: they change nothing here.
+    if (std::none_of(m_rowFindings.cbegin(), m_rowFindings.cend(), names))
+        return;
+    ChangeScope scope(this);
+    bool removed = false;
+    for (qsizetype i = m_rowFindings.size() - 1; i >= 0; --i) {
+        if (!names(m_rowFindings.at(i)))
+            continue;
+        markFinding(m_rowFindings.at(i), FieldMark::None);
+        m_rowFindings.removeAt(i);
+        removed = true;
+    }
+    if (removed && !m_building)
+        validate();
+}
+
+void ScheduleEntry::operatorEdited(EntryField field)
+{
+    removeFindingsNaming([field](const EntryRowFinding &f) { return f.fields.contains(field); });
+}
+
+void ScheduleEntry::operatorEditedNode(const NodeFieldRef &ref)
+{
+    removeFindingsNaming([&ref](const EntryRowFinding &f) { return f.nodeFields.contains(ref); });
+}
