@@ -2,6 +2,7 @@
 // cannot show: a row cut off before the values it needs, and texts that name no configured
 // choice. The fields then hold values the row did not give, so the entry says so until the
 // operator edits what is concerned.
+#include <QMetaMethod>
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +71,9 @@ QStringList ScheduleEntry::nodeTextsInEv(const BlockSet &blocks, int k) const
 bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
 {
     ChangeScope scope(this);
+    // The validations on the way are given anew by the one at the end; only someone who hears
+    // each of them sees them.
+    m_marksOnly = !isSignalConnected(QMetaMethod::fromSignal(&ScheduleEntry::validated));
     QStringList row;
     row.reserve(rowAsGiven.size());
     for (const QString &cell : rowAsGiven)
@@ -126,6 +130,7 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
     if (choice(EntryField::BlockDefType) == StandardBlocks)
         newStdBlockTypeSelected(choice(EntryField::StdBlockType));
     readRowFindings(row, line);
+    m_marksOnly = false;
     return validate();
 }
 
@@ -195,22 +200,24 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line)
         markFinding(f, FieldMark::None);
     m_rowFindings.clear();
 
-    const QString names[FixedColumns] = {
-        EntryTexts::tr("Holder No."),      EntryTexts::tr("Sample ID"),
-        EntryTexts::tr("Sample Description/Comment"),
-        EntryTexts::tr("Ref. Sample"),     EntryTexts::tr("File Name"),
-        EntryTexts::tr("Target Elm."),     EntryTexts::tr("Target Edge"),
-        EntryTexts::tr("M. Dark"),         EntryTexts::tr("Tuning"),
-        EntryTexts::tr("Mono. Cryst."),    EntryTexts::tr("Scan Type"),
-        EntryTexts::tr("Meas. Mode"),      EntryTexts::tr("Block Def. Type"),
-        EntryTexts::tr("Std. Type"),       EntryTexts::tr("Def. File"),
-        EntryTexts::tr("Meas. Time(s)"),   EntryTexts::tr("Blocks"),
-        EntryTexts::tr("Unit")};
-    const QString parts[3] = {EntryTexts::tr("Start Pos."), EntryTexts::tr("Points"),
-                              EntryTexts::tr("delta")};
-    auto columnName = [&](int column) {
-        if (column <= FixedColumns)
+    // Column names are only needed for a finding.
+    auto columnName = [](int column) {
+        if (column <= FixedColumns) {
+            const QString names[FixedColumns] = {
+                EntryTexts::tr("Holder No."),      EntryTexts::tr("Sample ID"),
+                EntryTexts::tr("Sample Description/Comment"),
+                EntryTexts::tr("Ref. Sample"),     EntryTexts::tr("File Name"),
+                EntryTexts::tr("Target Elm."),     EntryTexts::tr("Target Edge"),
+                EntryTexts::tr("M. Dark"),         EntryTexts::tr("Tuning"),
+                EntryTexts::tr("Mono. Cryst."),    EntryTexts::tr("Scan Type"),
+                EntryTexts::tr("Meas. Mode"),      EntryTexts::tr("Block Def. Type"),
+                EntryTexts::tr("Std. Type"),       EntryTexts::tr("Def. File"),
+                EntryTexts::tr("Meas. Time(s)"),   EntryTexts::tr("Blocks"),
+                EntryTexts::tr("Unit")};
             return names[column - 1];
+        }
+        const QString parts[3] = {EntryTexts::tr("Start Pos."), EntryTexts::tr("Points"),
+                                  EntryTexts::tr("delta")};
         const int k = (column - FixedColumns - 1) / 3;
         return EntryTexts::tr("node %1 %2").arg(k).arg(parts[(column - FixedColumns - 1) % 3]);
     };

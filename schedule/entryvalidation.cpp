@@ -132,6 +132,16 @@ bool ScheduleEntry::validate()
     return m_errors.isEmpty() && m_warnings.isEmpty();
 }
 
+void ScheduleEntry::validateMarks()
+{
+    const XrayDataBase &db = XrayDataBase::instance();
+    if (db.edgeIndex(text(EntryField::TargetCore)) == -1)
+        storeText(EntryField::TargetCore, db.edgeName(autoEdgeIndex()));
+    colourBlockFields();
+    for (const EntryRowFinding &finding : std::as_const(m_rowFindings))
+        markFinding(finding, finding.error ? FieldMark::Error : FieldMark::Warning);
+}
+
 FieldMark ScheduleEntry::mark(EntryField field) const
 {
     const int f = int(field);

@@ -170,6 +170,12 @@ private:
     // Marks changed() for the end of the outermost change, so that one edit emits it once.
     class ChangeScope;
     friend class ChangeScope;
+    struct BuildTag {};
+    explicit ScheduleEntry(BuildTag);
+    // Sets the form's contents and runs its reactions, as a new form does.
+    void build();
+    // Every value, mark and finding of another entry.
+    void takeValuesOf(const ScheduleEntry &other);
 
     // What the form's signals set off: a text set as the field takes it (one line, cut to
     // the field's length), a choice or count set as a combo or spin box takes it.
@@ -177,6 +183,9 @@ private:
     void changeChoice(EntryField field, int index);
     void changeBlocksValue(int value);
     void revalidate();
+    // What validate() leaves behind that a later validate() does not give anew: the edge it
+    // fills in and the node marks. Reading a row that nobody watches needs no more until its end.
+    void validateMarks();
     void reactToChoice(EntryField field, int index);
 
     // The reactions of the form.
@@ -228,6 +237,7 @@ private:
     FieldMark m_marks[EntryFieldCount] = {};
     FieldMark m_nodeMarks[2][NodeSlots][3] = {};
     bool m_building = true;
+    bool m_marksOnly = false;
     int m_changeDepth = 0;
     bool m_changed = false;
 };
