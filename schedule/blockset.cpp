@@ -91,6 +91,7 @@ void BlockSet::reset(int max)
     // Every node starts at position 0 with edge 0; each later setEdge moves an untouched node
     // onto the edge.
     m_nodes = QVector<BlockNode>(m_max + 1);
+    m_startsPending = false;
     m_count = 0;
     m_unit = 0;
     m_edge = copperEdgeEV();
@@ -101,7 +102,19 @@ void BlockSet::reset(int max)
 const BlockNode &BlockSet::node(int k) const
 {
     static const BlockNode none;
-    return k >= 0 && k < m_nodes.size() ? m_nodes.at(k) : none;
+    if (k < 0 || k >= m_nodes.size())
+        return none;
+    makeStartTexts();
+    return m_nodes.at(k);
+}
+
+void BlockSet::makeStartTexts() const
+{
+    if (!m_startsPending)
+        return;
+    m_startsPending = false;
+    for (int k = 0; k < m_nodes.size(); ++k)
+        m_nodes[k].startText = positionText(k);
 }
 
 void BlockSet::setCount(int n)
@@ -150,22 +163,19 @@ void BlockSet::setRelative(bool relative)
     showNodes();
 }
 
-void BlockSet::showNodes()
-{
-    for (int k = 0; k < m_nodes.size(); ++k)
-        showNode(k);
-}
-
 void BlockSet::showNode(int k)
 {
-    if (k >= 0 && k < m_nodes.size())
+    // A pending redisplay shows node k as well.
+    if (k >= 0 && k < m_nodes.size() && !m_startsPending)
         m_nodes[k].startText = positionText(k);
 }
 
 void BlockSet::setNodePosition(int k, double eV)
 {
-    if (k >= 0 && k < m_nodes.size())
-        m_nodes[k].position = eV;
+    if (k < 0 || k >= m_nodes.size())
+        return;
+    makeStartTexts();
+    m_nodes[k].position = eV;
 }
 
 // The steps shown after the nodes moved in the unit shown: each block keeps its point count.
@@ -230,6 +240,7 @@ double BlockSet::blockSpan(int k) const
 
 void BlockSet::takeStart(int k)
 {
+    makeStartTexts();
     BlockNode &n = m_nodes[k];
     const QString text = n.startText.trimmed();
     n.relative = isRelativeText(text);
@@ -318,6 +329,7 @@ void BlockSet::editStart(int k, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
+    makeStartTexts();
     m_nodes[k].startText = fieldText(text);
     takeStart(k);
 }
@@ -340,7 +352,7 @@ void BlockSet::editDelta(int k, const QString &text)
 
 void BlockSet::setStartText(int k, const QString &text)
 {
-    if (k < 0 || k >= m_nodes.size() || m_nodes.at(k).startText == text)
+    if (k < 0 || k >= m_nodes.size() || node(k).startText == text)
         return;
     m_nodes[k].startText = fieldText(text);
     takeStart(k);
@@ -366,6 +378,7 @@ void BlockSet::setTypedText(int k, int part, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
+    makeStartTexts();
     BlockNode &n = m_nodes[k];
     QString *const texts[] = {&n.startText, &n.pointsText, &n.deltaText};
     if (part >= 0 && part < 3)
@@ -461,6 +474,8 @@ double BlockSet::measTimeOf(const QString &times, int block)
 
 bool BlockSet::operator==(const BlockSet &o) const
 {
+    makeStartTexts();
+    o.makeStartTexts();
     return m_nodes == o.m_nodes && m_max == o.m_max && m_count == o.m_count &&
            m_unit == o.m_unit && m_edge == o.m_edge && m_spacing == o.m_spacing &&
            m_edgeGiven == o.m_edgeGiven && m_relative == o.m_relative;

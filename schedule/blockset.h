@@ -4,6 +4,8 @@
 // Points and steps are coupled: a new position or point count recomputes the step, a new
 // step recomputes the point count (and then the step that makes the block end exactly at
 // its end node). Node texts are what the node's fields show; a form only displays them.
+// Redisplayed start texts are made when they are next read, so a const read may complete
+// them: one set is read from one thread at a time.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,7 +70,7 @@ public:
     // Every node shown relative to the edge or absolute.
     void setRelative(bool relative);
     // Redisplays every node's position (steps and points stay).
-    void showNodes();
+    void showNodes() { m_startsPending = true; }
 
     // An energy in eV as a value of the given unit (-1 for an angle out of reach).
     double valueIn(double eV, int unit) const;
@@ -123,6 +125,8 @@ public:
 
 private:
     void showSteps();
+    // Every start text shown as its position, where a redisplay left that pending.
+    void makeStartTexts() const;
     // The node's start text was taken: it gives the node's position and whether it is relative.
     void takeStart(int k);
     // A node field changed: the block's coupling follows (for blocks below count() only).
@@ -134,7 +138,8 @@ private:
     void setNodePoints(int k, int points);
     void setNodeDelta(int k, double step);
 
-    QVector<BlockNode> m_nodes;
+    mutable QVector<BlockNode> m_nodes;
+    mutable bool m_startsPending = false; // every start text is to show its position
     int m_max = 0;
     int m_count = 0;
     int m_unit = 0;
