@@ -1,5 +1,7 @@
 #include "schedule/oneline.h"
 
+#include <algorithm>
+
 namespace
 {
 bool isLineBreak(QChar c)
@@ -21,6 +23,8 @@ bool isLineBreak(QChar c)
 
 QString oneLineText(const QString &text)
 {
+    if (std::none_of(text.cbegin(), text.cend(), isLineBreak))
+        return text;
     QString result;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!isLineBreak(text[i])) {
