@@ -1,6 +1,8 @@
 #include "schedule/blockset.h"
 
+#include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "schedule/oneline.h"
@@ -21,7 +23,7 @@ QString fieldText(const QString &text)
 double numberOf(const QString &text)
 {
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = textNumber(text, &ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
@@ -61,6 +63,26 @@ int pointsForStep(double span, double step)
 
 } // namespace
 
+double textNumber(const QString &text, bool *ok)
+{
+    struct Slot
+    {
+        QString text;
+        double value = 0;
+        bool ok = false;
+        bool used = false;
+    };
+    thread_local std::array<Slot, 256> read;
+    Slot &slot = read[qHash(text) & 0xff];
+    if (!slot.used || slot.text != text) {
+        slot.value = text.toDouble(&slot.ok);
+        slot.text = text;
+        slot.used = true;
+    }
+    *ok = slot.ok;
+    return slot.value;
+}
+
 int BlockNode::pointCountOf(const QString &pointsText)
 {
     bool ok = false;
@@ -91,7 +113,7 @@ void BlockSet::reset(int max)
     // Every node starts at position 0 with edge 0; each later setEdge moves an untouched node
     // onto the edge.
     m_nodes = QVector<BlockNode>(m_max + 1);
-    m_startsPending = false;
+    m_startPending = QList<bool>(m_max + 1, false);
     m_count = 0;
     m_unit = 0;
     m_edge = copperEdgeEV();
@@ -104,17 +126,39 @@ const BlockNode &BlockSet::node(int k) const
     static const BlockNode none;
     if (k < 0 || k >= m_nodes.size())
         return none;
-    makeStartTexts();
+    makeStartText(k);
     return m_nodes.at(k);
+}
+
+double BlockSet::position(int k) const
+{
+    return k >= 0 && k < m_nodes.size() ? m_nodes.at(k).position : 0.0;
+}
+
+const QString &BlockSet::pointsText(int k) const
+{
+    static const QString none;
+    return k >= 0 && k < m_nodes.size() ? m_nodes.at(k).pointsText : none;
+}
+
+const QString &BlockSet::deltaText(int k) const
+{
+    static const QString none;
+    return k >= 0 && k < m_nodes.size() ? m_nodes.at(k).deltaText : none;
+}
+
+void BlockSet::makeStartText(int k) const
+{
+    if (!m_startPending.at(k))
+        return;
+    m_startPending[k] = false;
+    m_nodes[k].startText = positionText(k);
 }
 
 void BlockSet::makeStartTexts() const
 {
-    if (!m_startsPending)
-        return;
-    m_startsPending = false;
     for (int k = 0; k < m_nodes.size(); ++k)
-        m_nodes[k].startText = positionText(k);
+        makeStartText(k);
 }
 
 void BlockSet::setCount(int n)
@@ -163,18 +207,22 @@ void BlockSet::setRelative(bool relative)
     showNodes();
 }
 
+void BlockSet::showNodes()
+{
+    m_startPending.fill(true);
+}
+
 void BlockSet::showNode(int k)
 {
-    // A pending redisplay shows node k as well.
-    if (k >= 0 && k < m_nodes.size() && !m_startsPending)
-        m_nodes[k].startText = positionText(k);
+    if (k >= 0 && k < m_nodes.size())
+        m_startPending[k] = true;
 }
 
 void BlockSet::setNodePosition(int k, double eV)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
-    makeStartTexts();
+    makeStartText(k);
     m_nodes[k].position = eV;
 }
 
@@ -240,7 +288,7 @@ double BlockSet::blockSpan(int k) const
 
 void BlockSet::takeStart(int k)
 {
-    makeStartTexts();
+    makeStartText(k);
     BlockNode &n = m_nodes[k];
     const QString text = n.startText.trimmed();
     n.relative = isRelativeText(text);
@@ -329,7 +377,7 @@ void BlockSet::editStart(int k, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
-    makeStartTexts();
+    makeStartText(k);
     m_nodes[k].startText = fieldText(text);
     takeStart(k);
 }
@@ -378,7 +426,7 @@ void BlockSet::setTypedText(int k, int part, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
-    makeStartTexts();
+    makeStartText(k);
     BlockNode &n = m_nodes[k];
     QString *const texts[] = {&n.startText, &n.pointsText, &n.deltaText};
     if (part >= 0 && part < 3)

@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <QVector>
 
+// text.toDouble(ok). Block sets read the same few position and step texts again and again:
+// the numbers of the texts read last are kept per thread.
+double textNumber(const QString &text, bool *ok);
+
 struct BlockNode
 {
     double position = 0;   // eV
@@ -56,6 +60,10 @@ public:
     bool isRelative() const { return m_relative; }
     // Node k, 0 to maximum(); k outside gives an empty node.
     const BlockNode &node(int k) const;
+    // Node k's position and its points and step texts, read without making its start text.
+    double position(int k) const;
+    const QString &pointsText(int k) const;
+    const QString &deltaText(int k) const;
 
     // Nodes 0 to n (n clamped to 0..maximum()) are in use; the end node n has no block.
     void setCount(int n);
@@ -70,7 +78,7 @@ public:
     // Every node shown relative to the edge or absolute.
     void setRelative(bool relative);
     // Redisplays every node's position (steps and points stay).
-    void showNodes() { m_startsPending = true; }
+    void showNodes();
 
     // An energy in eV as a value of the given unit (-1 for an angle out of reach).
     double valueIn(double eV, int unit) const;
@@ -125,7 +133,8 @@ public:
 
 private:
     void showSteps();
-    // Every start text shown as its position, where a redisplay left that pending.
+    // Node k's start text shown as its position, where a redisplay left that pending.
+    void makeStartText(int k) const;
     void makeStartTexts() const;
     // The node's start text was taken: it gives the node's position and whether it is relative.
     void takeStart(int k);
@@ -139,7 +148,7 @@ private:
     void setNodeDelta(int k, double step);
 
     mutable QVector<BlockNode> m_nodes;
-    mutable bool m_startsPending = false; // every start text is to show its position
+    mutable QList<bool> m_startPending; // per node: the start text is to show the position
     int m_max = 0;
     int m_count = 0;
     int m_unit = 0;
