@@ -165,7 +165,7 @@ bool ScheduleEntry::isStepOfPointCount(const BlockSet &blocks, int k, const QStr
 {
     const int points = blocks.node(k).pointCount();
     bool ok = false;
-    const double step = stepText.trimmed().toDouble(&ok);
+    const double step = textNumber(stepText.trimmed(), &ok);
     if (k >= blocks.count() || points == 0 || !ok || step == 0 || !std::isfinite(step))
         return false;
     const double quotient = std::fabs(blocks.blockSpan(k) / step);

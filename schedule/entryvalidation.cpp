@@ -50,7 +50,10 @@ QStringList timeItemsFor(const QString &times, int count)
     QString text = times;
     text.replace(QLatin1Char(','), QLatin1Char(' '));
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList items = text.simplified().split(blanks);
+    const QString simple = text.simplified();
+    // simplified() leaves single blanks between items, and only a blank among ASCII spaces.
+    const bool ascii = std::all_of(simple.cbegin(), simple.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QStringList items = ascii ? simple.split(QLatin1Char(' ')) : simple.split(blanks);
     if (count < 0)
         return items;
     QStringList used;
@@ -274,22 +277,25 @@ QStringList ScheduleEntry::blockErrors(const QString &fileProblem) const
     // are sent node by node, standard ones use every measuring time the target asks for.
     const int type = choice(EntryField::BlockDefType);
     SentBlocks sent;
-    sent.positionsEV << blocks.node(0).position;
-    sent.positionTexts << blocks.node(0).startText;
+    // A start text is only named for a position that is no number.
+    auto addPosition = [&](int k) {
+        const double position = blocks.position(k);
+        sent.positionsEV << position;
+        sent.positionTexts << (std::isfinite(position) ? QString() : blocks.node(k).startText);
+    };
+    addPosition(0);
     if (type == UserBlocks) {
         const int n = m_blocks;
-        for (int k = 1; k <= n; ++k) {
-            sent.positionsEV << blocks.node(k).position;
-            sent.positionTexts << blocks.node(k).startText;
-        }
+        for (int k = 1; k <= n; ++k)
+            addPosition(k);
         for (int k = 0; k < n; ++k) {
-            const BlockNode &node = blocks.node(k);
-            sent.points << node.pointCount();
-            sent.pointTexts << node.pointsText;
-            sent.spans << blocks.node(k + 1).position - node.position;
+            const QString &pointsText = blocks.pointsText(k);
+            sent.points << BlockNode::pointCountOf(pointsText);
+            sent.pointTexts << pointsText;
+            sent.spans << blocks.position(k + 1) - blocks.position(k);
             // An empty step field names no step; a step that reads as 0 does.
             bool ok = false;
-            const double step = node.deltaText.trimmed().toDouble(&ok);
+            const double step = textNumber(blocks.deltaText(k).trimmed(), &ok);
             sent.steps << (ok ? step : 1.0);
         }
         sent.timeItems = timeItemsFor(text(EntryField::MeasTimes), n);
@@ -359,18 +365,17 @@ void ScheduleEntry::colourBlockFields()
     double high = 0;
     crystalReach(&low, &high);
     for (int k = 0; k <= n; ++k) {
-        const BlockNode &node = blocks.node(k);
-        const double position = node.position;
+        const double position = blocks.position(k);
         if (!(std::isfinite(position) && position >= low && position <= high))
             setNodeMark({kind, k, 0}, FieldMark::Error);
         if (!user || k == n)
             continue;
-        const int points = node.pointCount();
+        const int points = BlockNode::pointCountOf(blocks.pointsText(k));
         if (points < 1 || points > MaxSentPoints)
             setNodeMark({kind, k, 1}, FieldMark::Error);
         bool ok = false;
-        const double step = node.deltaText.trimmed().toDouble(&ok);
-        if (blocks.node(k + 1).position == position || (ok && step == 0))
+        const double step = textNumber(blocks.deltaText(k).trimmed(), &ok);
+        if (blocks.position(k + 1) == position || (ok && step == 0))
             setNodeMark({kind, k, 2}, FieldMark::Error);
     }
 }
@@ -408,6 +413,8 @@ void ScheduleEntry::addFurtherChecks(QStringList &errors, QStringList &warnings,
     };
     for (const auto &[field, error, message] : sent) {
         const QString value = text(field);
+        if (std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() <= 0xff; }))
+            continue;
         const QString wire = latin1Form(value);
         if (wire == value)
             continue;
