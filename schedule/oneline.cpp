@@ -1,5 +1,6 @@
 #include "schedule/oneline.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace
@@ -36,4 +37,14 @@ QString oneLineText(const QString &text)
         result += u' ';
     }
     return result;
+}
+
+QStringList blankSeparatedItems(const QString &text)
+{
+    const QString simple = text.simplified();
+    // Among ASCII characters only the blank is left by simplified(), single and inside.
+    if (std::all_of(simple.cbegin(), simple.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return simple.split(QLatin1Char(' '));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return simple.split(blanks);
 }
