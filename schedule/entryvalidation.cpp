@@ -1,16 +1,21 @@
 // Validation of a schedule entry: the checks of its fields, of its crystal and of what would
 // be sent for its blocks, what reading its row found, and the Latin-1 check of the texts the
 // target receives. What would reach the instrument must be something it can do.
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "app/tables.h"
 #include "msgclient/amsg.h"
 #include "schedule/blockfile.h"
 #include "schedule/blockfilecheck.h"
 #include "schedule/entryscope.h"
+#include "schedule/oneline.h"
 #include "schedule/scheduleentry.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
@@ -38,7 +43,7 @@ double definitionEnergy(const QString &given, double edgeEV)
     if (relative && text.size() == 1)
         return edgeEV;
     bool ok = false;
-    const double x = (relative ? text.mid(1) : text).toDouble(&ok);
+    const double x = textNumber(relative ? text.mid(1) : text, &ok);
     if (!ok)
         return std::nan("");
     return relative ? edgeEV + x : x;
@@ -49,11 +54,7 @@ QStringList timeItemsFor(const QString &times, int count)
 {
     QString text = times;
     text.replace(QLatin1Char(','), QLatin1Char(' '));
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QString simple = text.simplified();
-    // simplified() leaves single blanks between items, and only a blank among ASCII spaces.
-    const bool ascii = std::all_of(simple.cbegin(), simple.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    const QStringList items = ascii ? simple.split(QLatin1Char(' ')) : simple.split(blanks);
+    const QStringList items = blankSeparatedItems(text);
     if (count < 0)
         return items;
     QStringList used;
@@ -66,6 +67,88 @@ QStringList timeItemsFor(const QString &times, int count)
 QString latin1Form(const QString &text)
 {
     return QString::fromLatin1(AMsg::encodeLine(text).chopped(1));
+}
+// A block file is read at every validation. What reading it gave is kept with its bytes: a
+// file that reads the same again gives the same problem and contents without being parsed.
+class BlockFileReadings
+{
+public:
+    QString problem(const QString &fname, bool stepScan)
+    {
+        Reading *r = reading(fname);
+        if (!r)
+            return blockFileProblem(fname, stepScan);
+        if (!r->problem[stepScan])
+            r->problem[stepScan] = blockFileProblem(fname, stepScan);
+        return *r->problem[stepScan];
+    }
+    BlockFileContents contents(const QString &fname)
+    {
+        Reading *r = reading(fname);
+        if (!r)
+            return readBlockFileContents(fname);
+        if (!r->contents)
+            r->contents = readBlockFileContents(fname);
+        return *r->contents;
+    }
+    // While held, a file read once is not read again for the next question about it: one
+    // validation asks for the problem and the contents of the same file.
+    void hold(bool held)
+    {
+        m_held = held;
+        m_last = nullptr;
+    }
+
+private:
+    struct Reading
+    {
+        QString fname;
+        QByteArray bytes;
+        QString translated; // the problems are translated texts
+        std::optional<QString> problem[2];
+        std::optional<BlockFileContents> contents;
+    };
+
+    // Null when the file is not read as it is: no plain file (a named pipe would wait for a
+    // writer), over 1 MiB, or not opened.
+    Reading *reading(const QString &fname)
+    {
+        if (m_held && m_last && m_last->fname == fname)
+            return m_last;
+        m_last = read(fname);
+        return m_last;
+    }
+    Reading *read(const QString &fname)
+    {
+        constexpr qint64 MaxBytes = 1024 * 1024;
+        const QFileInfo info(fname);
+        if (!info.isFile() || info.size() > MaxBytes)
+            return nullptr;
+        QFile file(fname);
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
+        const QByteArray bytes = file.read(MaxBytes + 1);
+        const QString translated = QCoreApplication::translate("BlockFileCheck", "it does not exist");
+        for (Reading &r : m_readings) {
+            if (r.fname == fname && r.bytes == bytes && r.translated == translated)
+                return &r;
+        }
+        Reading &r = m_readings[m_next];
+        m_next = (m_next + 1) % int(m_readings.size());
+        r = Reading{fname, bytes, translated, {}, {}};
+        return &r;
+    }
+
+    std::array<Reading, 4> m_readings;
+    int m_next = 0;
+    bool m_held = false;
+    Reading *m_last = nullptr;
+};
+
+BlockFileReadings &blockFileReadings()
+{
+    thread_local BlockFileReadings readings;
+    return readings;
 }
 } // namespace
 
@@ -83,6 +166,11 @@ struct ScheduleEntry::SentBlocks
 bool ScheduleEntry::validate()
 {
     ChangeScope scope(this);
+    struct HeldReadings
+    {
+        HeldReadings() { blockFileReadings().hold(true); }
+        ~HeldReadings() { blockFileReadings().hold(false); }
+    } held;
     const XrayDataBase &db = XrayDataBase::instance();
 
     bool ok = false;
@@ -248,7 +336,7 @@ QStringList ScheduleEntry::sentBlockErrors(const SentBlocks &sent) const
     }
     for (int i = 0; i < sent.timeItems.size(); ++i) {
         bool ok = false;
-        const double t = sent.timeItems.at(i).toDouble(&ok);
+        const double t = textNumber(sent.timeItems.at(i), &ok);
         if (!ok || !std::isfinite(t) || t <= 0 || t > MaxMeasTimeSec)
             errors << EntryTexts::tr("Measuring time \"%1\" of block %2 is not a number of seconds above 0 and up to %3.")
                           .arg(sent.timeItems.at(i))
@@ -262,7 +350,7 @@ QString ScheduleEntry::currentBlockFileProblem() const
 {
     if (choice(EntryField::BlockDefType) != FileBlocks)
         return QString();
-    return blockFileProblem(text(EntryField::BlockDefFile), selectedKind() == BlockSet::StepSet);
+    return blockFileReadings().problem(text(EntryField::BlockDefFile), selectedKind() == BlockSet::StepSet);
 }
 
 QStringList ScheduleEntry::blockErrors() const
@@ -312,7 +400,7 @@ QStringList ScheduleEntry::blockErrors(const QString &fileProblem) const
 
 QStringList ScheduleEntry::blockFileErrors(const QString &fname) const
 {
-    const BlockFileContents contents = readBlockFileContents(fname);
+    const BlockFileContents contents = blockFileReadings().contents(fname);
     if (!contents.read)
         return {};
     const bool stepScan = selectedKind() == BlockSet::StepSet;

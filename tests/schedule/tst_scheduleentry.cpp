@@ -45,6 +45,7 @@ private slots:
     void blockFileNotRead_data();
     void blockFileNotRead();
     void blockFileCheckedAtValidation();
+    void blockFileReadAgainAtEachValidation();
 
     void oneChangedPerEdit_data();
     void oneChangedPerEdit();
@@ -594,6 +595,38 @@ void TestScheduleEntry::blockFileCheckedAtValidation()
     QCOMPARE(entry.errors(), QStringList{QStringLiteral("The block file [%1] cannot be used: it does not exist.")
                                              .arg(m_dir.filePath(QStringLiteral("missing.prm")))});
     QCOMPARE(entry.mark(EntryField::BlockDefFile), FieldMark::Error);
+}
+
+void TestScheduleEntry::blockFileReadAgainAtEachValidation()
+{
+    // A file rewritten between two validations, at once and to the same size, is read anew.
+    ScheduleEntry source;
+    source.setChoice(EntryField::ScanType, 1);
+    const QString fname = m_dir.filePath(QStringLiteral("rewritten.prm"));
+    QVERIFY(source.saveBlockFile(fname));
+    QFile file(fname);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray usable = file.readAll();
+    file.close();
+    QByteArray noStepLine = usable;
+    noStepLine.replace("SB", "XB");
+    QVERIFY(noStepLine != usable);
+
+    ScheduleEntry entry;
+    entry.setText(EntryField::HolderNo, QStringLiteral("1"));
+    entry.setChoice(EntryField::ScanType, 1);
+    entry.setText(EntryField::BlockDefFile, fname);
+    entry.setChoice(EntryField::BlockDefType, 1);
+    const QString unusable = QStringLiteral("The block file [%1] cannot be used: it holds no usable \"SB\" block line.")
+                                 .arg(fname);
+    for (const QByteArray &bytes : {noStepLine, usable, noStepLine}) {
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        entry.validate();
+        QCOMPARE(entry.errors().contains(unusable), bytes == noStepLine);
+        QCOMPARE(entry.mark(EntryField::BlockDefFile), bytes == noStepLine ? FieldMark::Error : FieldMark::Neutral);
+    }
 }
 
 void TestScheduleEntry::oneChangedPerEdit_data()
