@@ -85,10 +85,24 @@ double textNumber(const QString &text, bool *ok)
 
 int BlockNode::pointCountOf(const QString &pointsText)
 {
-    bool ok = false;
-    const int points = pointsText.trimmed().toInt(&ok, 10);
-    // A negative count names no points at all.
-    return ok && points > 0 ? points : 0;
+    // Counts are read at every redisplay: the counts of the texts read last are kept.
+    struct Slot
+    {
+        QString text;
+        int points = 0;
+        bool used = false;
+    };
+    thread_local std::array<Slot, 64> read;
+    Slot &slot = read[qHash(pointsText) & 0x3f];
+    if (!slot.used || slot.text != pointsText) {
+        bool ok = false;
+        const int points = pointsText.trimmed().toInt(&ok, 10);
+        // A negative count names no points at all.
+        slot.points = ok && points > 0 ? points : 0;
+        slot.text = pointsText;
+        slot.used = true;
+    }
+    return slot.points;
 }
 
 double BlockNode::stepSizeOf(const QString &deltaText)

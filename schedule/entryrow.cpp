@@ -4,6 +4,7 @@
 // operator edits what is concerned.
 #include <QMetaMethod>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/tables.h"
@@ -15,7 +16,7 @@
 
 namespace
 {
-constexpr int FixedColumns = 18;
+constexpr int FixedColumns = ScheduleEntry::FixedRowColumns;
 constexpr int CountColumn = 17;
 constexpr int StandardBlocks = 0;
 constexpr int UserBlocks = 2;
@@ -107,9 +108,12 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
                               {12, EntryField::MeasMode, &tables.measMode},
                               {13, EntryField::BlockDefType, &tables.blkSetup},
                               {14, EntryField::StdBlockType, &tables.stdType}};
+    // Whether each choice column names a choice, for what reading the row found.
+    std::array<bool, FixedColumns + 1> named;
+    named.fill(true);
     for (const Choice &c : choices) {
         if (has(c.column))
-            changeChoice(c.field, c.table ? c.table->indexOf(col(c.column))
+            changeChoice(c.field, c.table ? c.table->indexOf(col(c.column), &named[c.column])
                                           : tables.crystals.indexOfName(col(c.column)) + 1);
     }
     if (has(15))
@@ -129,7 +133,7 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
     applyNodeColumns(row);
     if (choice(EntryField::BlockDefType) == StandardBlocks)
         newStdBlockTypeSelected(choice(EntryField::StdBlockType));
-    readRowFindings(row, line);
+    readRowFindings(row, line, named);
     m_marksOnly = false;
     return validate();
 }
@@ -194,7 +198,8 @@ QStringList ScheduleEntry::rowWarnings() const
     return texts;
 }
 
-void ScheduleEntry::readRowFindings(const QStringList &row, int line)
+void ScheduleEntry::readRowFindings(const QStringList &row, int line,
+                                    const std::array<bool, FixedRowColumns + 1> &named)
 {
     for (const EntryRowFinding &f : std::as_const(m_rowFindings))
         markFinding(f, FieldMark::None);
@@ -237,10 +242,7 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line)
         {12, &tables.measMode}, {13, &tables.blkSetup}, {14, &tables.stdType}};
     const int cols = int(row.size());
     for (const auto &[column, table] : choices) {
-        bool found = true;
-        if (column <= cols)
-            table->indexOf(row.at(column - 1), &found);
-        if (!found)
+        if (!named[column])
             note(column, EntryTexts::tr("%1: \"%2\" names no configured choice; \"%3\" is taken.")
                              .arg(where(column), row.at(column - 1), choiceText(field(column))));
     }

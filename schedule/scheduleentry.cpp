@@ -68,7 +68,11 @@ struct Prototype
 
 // Building an entry runs every reaction of the form; a new entry is a copy of the one built
 // last for the same tables in the same thread.
-ScheduleEntry::ScheduleEntry(QObject *parent) : QObject(parent)
+ScheduleEntry::ScheduleEntry(QObject *parent) : ScheduleEntry(prototype(), parent)
+{
+}
+
+const ScheduleEntry &ScheduleEntry::prototype()
 {
     thread_local Prototype prototype;
     EntryInputs inputs = EntryInputs::current();
@@ -76,7 +80,14 @@ ScheduleEntry::ScheduleEntry(QObject *parent) : QObject(parent)
         prototype.entry.reset(new ScheduleEntry(BuildTag()));
         prototype.inputs = std::move(inputs);
     }
-    takeValuesOf(*prototype.entry);
+    return *prototype.entry;
+}
+
+// The block sets are copied at once rather than built and then replaced.
+ScheduleEntry::ScheduleEntry(const ScheduleEntry &prototype, QObject *parent)
+    : QObject(parent), m_quick(prototype.m_quick), m_step(prototype.m_step)
+{
+    takeValuesOf(prototype);
 }
 
 ScheduleEntry::ScheduleEntry(BuildTag)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 #include "schedule/blockset.h"
 #include "xray/units.h"
@@ -104,6 +105,7 @@ public:
 
     // ---- row form ----
     // 18 columns plus three per node of the selected block set.
+    static constexpr int FixedRowColumns = 18;
     QStringList toRow() const;
     // Applies the columns the row has; returns what the final validate returns. `line` is the
     // row's line in its file (1 for the first), 0 when it comes from no file.
@@ -172,6 +174,9 @@ private:
     friend class ChangeScope;
     struct BuildTag {};
     explicit ScheduleEntry(BuildTag);
+    ScheduleEntry(const ScheduleEntry &prototype, QObject *parent);
+    // The entry built last for the tables in use, in this thread.
+    static const ScheduleEntry &prototype();
     // Sets the form's contents and runs its reactions, as a new form does.
     void build();
     // Every value, mark and finding of another entry.
@@ -212,7 +217,8 @@ private:
     void applyNodeColumns(const QStringList &row);
     QStringList nodeTextsInEv(const BlockSet &blocks, int k) const;
     static bool isStepOfPointCount(const BlockSet &blocks, int k, const QString &stepText);
-    void readRowFindings(const QStringList &row, int line);
+    // `named`: by column, whether a choice column names a configured choice.
+    void readRowFindings(const QStringList &row, int line, const std::array<bool, FixedRowColumns + 1> &named);
     template <class Names>
     void removeFindingsNaming(Names names);
 
