@@ -451,10 +451,26 @@ void BlockSet::setDefinitionPos(int k, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
+    // Standard sets give the same few texts again and again: what the texts read last say is kept.
+    struct Slot
+    {
+        QString text;
+        bool relative = false;
+        double number = 0;
+        bool used = false;
+    };
+    thread_local std::array<Slot, 64> read;
+    Slot &slot = read[qHash(text) & 0x3f];
+    if (!slot.used || slot.text != text) {
+        const QString t = text.trimmed();
+        slot.relative = isRelativeText(t);
+        slot.number = numberOf(slot.relative ? t.mid(1) : t);
+        slot.text = text;
+        slot.used = true;
+    }
     BlockNode &n = m_nodes[k];
-    const QString t = text.trimmed();
-    n.relative = isRelativeText(t);
-    n.position = n.relative ? numberOf(t.mid(1)) + n.edge : numberOf(t);
+    n.relative = slot.relative;
+    n.position = slot.relative ? slot.number + n.edge : slot.number;
     showNode(k);
 }
 
@@ -515,7 +531,12 @@ BlockSet::Definition BlockSet::standardDefinition(int stdType, SetKind kind)
 
 void BlockSet::applyStandard(int stdType, SetKind kind)
 {
-    const Definition definition = standardDefinition(stdType, kind);
+    if (stdType < 0 || stdType > 2)
+        return;
+    static const Definition standard[2][3] = {
+        {standardDefinition(0, QuickSet), standardDefinition(1, QuickSet), standardDefinition(2, QuickSet)},
+        {standardDefinition(0, StepSet), standardDefinition(1, StepSet), standardDefinition(2, StepSet)}};
+    const Definition &definition = standard[kind == StepSet ? 1 : 0][stdType];
     if (definition.positions.isEmpty())
         return;
     applyDefinition(definition.positions.size() - 1, definition.positions, {}, definition.steps);
