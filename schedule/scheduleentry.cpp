@@ -198,6 +198,12 @@ QStringList ScheduleEntry::choiceNames(EntryField field)
     }
 }
 
+int ScheduleEntry::choiceCount(EntryField field)
+{
+    return field == EntryField::MonoCrystal ? ConfiguredTables::instance().crystals.count() + 1
+                                            : int(choiceNames(field).size());
+}
+
 // ---- values ----
 
 QString ScheduleEntry::text(EntryField field) const
@@ -212,7 +218,15 @@ int ScheduleEntry::choice(EntryField field) const
 
 QString ScheduleEntry::choiceText(EntryField field) const
 {
-    return choiceNames(field).value(choice(field));
+    const int idx = choice(field);
+    // The crystal's names are not gathered for one of them.
+    if (field == EntryField::MonoCrystal) {
+        const CrystalTable &crystals = ConfiguredTables::instance().crystals;
+        if (idx == 0)
+            return QStringLiteral("-");
+        return idx >= 1 && idx <= crystals.count() ? crystals.at(idx - 1).name : QString();
+    }
+    return choiceNames(field).value(idx);
 }
 
 void ScheduleEntry::storeText(EntryField field, const QString &text)
@@ -240,7 +254,7 @@ void ScheduleEntry::finishText(EntryField field)
 
 void ScheduleEntry::setChoice(EntryField field, int index)
 {
-    const int count = int(choiceNames(field).size());
+    const int count = choiceCount(field);
     if (!isEntryChoiceField(field) || (index >= 0 && index < count ? index : -1) == m_choices[int(field)])
         return;
     ChangeScope scope(this);
@@ -249,7 +263,7 @@ void ScheduleEntry::setChoice(EntryField field, int index)
 
 void ScheduleEntry::changeChoice(EntryField field, int index)
 {
-    const int count = int(choiceNames(field).size());
+    const int count = choiceCount(field);
     const int idx = index >= 0 && index < count ? index : -1;
     if (idx == m_choices[int(field)])
         return;

@@ -63,6 +63,7 @@ public:
     // The texts a choice field offers, in index order (the configured choices, "-" and the
     // crystals, the units); empty for other fields.
     static QStringList choiceNames(EntryField field);
+    static int choiceCount(EntryField field);
 
     // Setting a text is what typing does; `finishText` is what leaving the field does
     // (validation, then the reactions to the new text). A choice validates, then reacts, at
