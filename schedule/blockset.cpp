@@ -1,11 +1,10 @@
 #include "schedule/blockset.h"
 
-#include <QHash>
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "schedule/oneline.h"
+#include "schedule/textnumbers.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
@@ -63,46 +62,9 @@ int pointsForStep(double span, double step)
 
 } // namespace
 
-double textNumber(const QString &text, bool *ok)
-{
-    struct Slot
-    {
-        QString text;
-        double value = 0;
-        bool ok = false;
-        bool used = false;
-    };
-    thread_local std::array<Slot, 256> read;
-    Slot &slot = read[qHash(text) & 0xff];
-    if (!slot.used || slot.text != text) {
-        slot.value = text.toDouble(&slot.ok);
-        slot.text = text;
-        slot.used = true;
-    }
-    *ok = slot.ok;
-    return slot.value;
-}
-
 int BlockNode::pointCountOf(const QString &pointsText)
 {
-    // Counts are read at every redisplay: the counts of the texts read last are kept.
-    struct Slot
-    {
-        QString text;
-        int points = 0;
-        bool used = false;
-    };
-    thread_local std::array<Slot, 64> read;
-    Slot &slot = read[qHash(pointsText) & 0x3f];
-    if (!slot.used || slot.text != pointsText) {
-        bool ok = false;
-        const int points = pointsText.trimmed().toInt(&ok, 10);
-        // A negative count names no points at all.
-        slot.points = ok && points > 0 ? points : 0;
-        slot.text = pointsText;
-        slot.used = true;
-    }
-    return slot.points;
+    return textPointCount(pointsText);
 }
 
 double BlockNode::stepSizeOf(const QString &deltaText)
@@ -451,26 +413,10 @@ void BlockSet::setDefinitionPos(int k, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
-    // Standard sets give the same few texts again and again: what the texts read last say is kept.
-    struct Slot
-    {
-        QString text;
-        bool relative = false;
-        double number = 0;
-        bool used = false;
-    };
-    thread_local std::array<Slot, 64> read;
-    Slot &slot = read[qHash(text) & 0x3f];
-    if (!slot.used || slot.text != text) {
-        const QString t = text.trimmed();
-        slot.relative = isRelativeText(t);
-        slot.number = numberOf(slot.relative ? t.mid(1) : t);
-        slot.text = text;
-        slot.used = true;
-    }
+    const DefinitionText given = definitionTextOf(text);
     BlockNode &n = m_nodes[k];
-    n.relative = slot.relative;
-    n.position = slot.relative ? slot.number + n.edge : slot.number;
+    n.relative = given.relative;
+    n.position = given.relative ? given.number + n.edge : given.number;
     showNode(k);
 }
 

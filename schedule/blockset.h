@@ -11,10 +11,6 @@
 #include <QStringList>
 #include <QVector>
 
-// text.toDouble(ok). Block sets read the same few position and step texts again and again:
-// the numbers of the texts read last are kept per thread.
-double textNumber(const QString &text, bool *ok);
-
 struct BlockNode
 {
     double position = 0;   // eV

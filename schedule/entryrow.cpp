@@ -11,6 +11,7 @@
 #include "schedule/entryscope.h"
 #include "schedule/oneline.h"
 #include "schedule/scheduleentry.h"
+#include "schedule/textnumbers.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 

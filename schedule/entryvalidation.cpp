@@ -1,22 +1,20 @@
 // Validation of a schedule entry: the checks of its fields, of its crystal and of what would
 // be sent for its blocks, what reading its row found, and the Latin-1 check of the texts the
 // target receives. What would reach the instrument must be something it can do.
-#include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <optional>
 
 #include "app/tables.h"
 #include "msgclient/amsg.h"
 #include "schedule/blockfile.h"
 #include "schedule/blockfilecheck.h"
+#include "schedule/blockfilereadings.h"
 #include "schedule/entryscope.h"
 #include "schedule/oneline.h"
 #include "schedule/scheduleentry.h"
+#include "schedule/textnumbers.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
@@ -68,88 +66,6 @@ QString latin1Form(const QString &text)
 {
     return QString::fromLatin1(AMsg::encodeLine(text).chopped(1));
 }
-// A block file is read at every validation. What reading it gave is kept with its bytes: a
-// file that reads the same again gives the same problem and contents without being parsed.
-class BlockFileReadings
-{
-public:
-    QString problem(const QString &fname, bool stepScan)
-    {
-        Reading *r = reading(fname);
-        if (!r)
-            return blockFileProblem(fname, stepScan);
-        if (!r->problem[stepScan])
-            r->problem[stepScan] = blockFileProblem(fname, stepScan);
-        return *r->problem[stepScan];
-    }
-    BlockFileContents contents(const QString &fname)
-    {
-        Reading *r = reading(fname);
-        if (!r)
-            return readBlockFileContents(fname);
-        if (!r->contents)
-            r->contents = readBlockFileContents(fname);
-        return *r->contents;
-    }
-    // While held, a file read once is not read again for the next question about it: one
-    // validation asks for the problem and the contents of the same file.
-    void hold(bool held)
-    {
-        m_held = held;
-        m_last = nullptr;
-    }
-
-private:
-    struct Reading
-    {
-        QString fname;
-        QByteArray bytes;
-        QString translated; // the problems are translated texts
-        std::optional<QString> problem[2];
-        std::optional<BlockFileContents> contents;
-    };
-
-    // Null when the file is not read as it is: no plain file (a named pipe would wait for a
-    // writer), over 1 MiB, or not opened.
-    Reading *reading(const QString &fname)
-    {
-        if (m_held && m_last && m_last->fname == fname)
-            return m_last;
-        m_last = read(fname);
-        return m_last;
-    }
-    Reading *read(const QString &fname)
-    {
-        constexpr qint64 MaxBytes = 1024 * 1024;
-        const QFileInfo info(fname);
-        if (!info.isFile() || info.size() > MaxBytes)
-            return nullptr;
-        QFile file(fname);
-        if (!file.open(QIODevice::ReadOnly))
-            return nullptr;
-        const QByteArray bytes = file.read(MaxBytes + 1);
-        const QString translated = QCoreApplication::translate("BlockFileCheck", "it does not exist");
-        for (Reading &r : m_readings) {
-            if (r.fname == fname && r.bytes == bytes && r.translated == translated)
-                return &r;
-        }
-        Reading &r = m_readings[m_next];
-        m_next = (m_next + 1) % int(m_readings.size());
-        r = Reading{fname, bytes, translated, {}, {}};
-        return &r;
-    }
-
-    std::array<Reading, 4> m_readings;
-    int m_next = 0;
-    bool m_held = false;
-    Reading *m_last = nullptr;
-};
-
-BlockFileReadings &blockFileReadings()
-{
-    thread_local BlockFileReadings readings;
-    return readings;
-}
 } // namespace
 
 struct ScheduleEntry::SentBlocks
@@ -168,8 +84,8 @@ bool ScheduleEntry::validate()
     ChangeScope scope(this);
     struct HeldReadings
     {
-        HeldReadings() { blockFileReadings().hold(true); }
-        ~HeldReadings() { blockFileReadings().hold(false); }
+        HeldReadings() { BlockFileReadings::ofThisThread().hold(true); }
+        ~HeldReadings() { BlockFileReadings::ofThisThread().hold(false); }
     } held;
     const XrayDataBase &db = XrayDataBase::instance();
 
@@ -350,7 +266,7 @@ QString ScheduleEntry::currentBlockFileProblem() const
 {
     if (choice(EntryField::BlockDefType) != FileBlocks)
         return QString();
-    return blockFileReadings().problem(text(EntryField::BlockDefFile), selectedKind() == BlockSet::StepSet);
+    return BlockFileReadings::ofThisThread().problem(text(EntryField::BlockDefFile), selectedKind() == BlockSet::StepSet);
 }
 
 QStringList ScheduleEntry::blockErrors() const
@@ -400,7 +316,7 @@ QStringList ScheduleEntry::blockErrors(const QString &fileProblem) const
 
 QStringList ScheduleEntry::blockFileErrors(const QString &fname) const
 {
-    const BlockFileContents contents = blockFileReadings().contents(fname);
+    const BlockFileContents contents = BlockFileReadings::ofThisThread().contents(fname);
     if (!contents.read)
         return {};
     const bool stepScan = selectedKind() == BlockSet::StepSet;
