@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include "entryfixture.h"
 #include "schedule/scheduleentry.h"
@@ -16,6 +17,7 @@ private slots:
     void initTestCase();
 
     void newEntryState();
+    void newEntryFollowsTheTranslation();
     void rowRoundTrips_data();
     void rowRoundTrips();
     void rowIsNormalised_data();
@@ -120,6 +122,31 @@ void TestScheduleEntry::newEntryState()
     QCOMPARE(entry.mark(EntryField::HolderNo), FieldMark::Error);
     QCOMPARE(entry.mark(EntryField::TargetCore), FieldMark::Neutral);
     QCOMPARE(entry.mark(EntryField::BlockUnit), FieldMark::Neutral);
+}
+
+namespace
+{
+// Renders the holder error only.
+class HolderTranslator : public QTranslator
+{
+public:
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return HolderError == QLatin1String(source) ? QStringLiteral("(holder)") : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+void TestScheduleEntry::newEntryFollowsTheTranslation()
+{
+    // New entries are made alike; a translation taken in between shows in the next one's texts.
+    QCOMPARE(ScheduleEntry().errors(), QStringList{HolderError});
+    HolderTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QCOMPARE(ScheduleEntry().errors(), QStringList{QStringLiteral("(holder)")});
+    QVERIFY(QCoreApplication::removeTranslator(&translator));
+    QCOMPARE(ScheduleEntry().errors(), QStringList{HolderError});
 }
 
 void TestScheduleEntry::rowRoundTrips_data()
