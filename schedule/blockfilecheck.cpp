@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
+
+#include "schedule/oneline.h"
 
 namespace
 {
@@ -53,10 +54,9 @@ QString blockFileProblem(const QString &fname, bool stepScan)
     if (QString::fromUtf8(line).contains(QStringLiteral("9809")))
         return QCoreApplication::translate("BlockFileCheck",
                                            "it is a measured data file (9809), not a block file");
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QString tag = stepScan ? QStringLiteral("SB") : QStringLiteral("QB");
     for (;;) {
-        if (isUsableBlockLine(QString::fromUtf8(line).simplified().split(blanks), tag))
+        if (isUsableBlockLine(blankSeparatedItems(QString::fromUtf8(line)), tag))
             return QString();
         if (file.atEnd())
             break;

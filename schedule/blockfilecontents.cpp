@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "schedule/blockfile.h"
+#include "schedule/oneline.h"
 #include "xray/units.h"
 
 namespace {
@@ -58,11 +59,10 @@ BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy)
     if (!isReadableBlockFile(fname, sayWhy) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return contents;
     contents.read = true;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QTextStream in(&file);
     QString line;
     while (in.readLineInto(&line)) {
-        const QStringList items = line.simplified().split(blanks);
+        const QStringList items = blankSeparatedItems(line);
         const QString &tag = items.first();
         if (tag == QLatin1String("U"))
             contents.unit = intItem(items, 1);

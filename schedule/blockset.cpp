@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "schedule/oneline.h"
+#include "schedule/textnumbers.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
@@ -21,7 +22,7 @@ QString fieldText(const QString &text)
 double numberOf(const QString &text)
 {
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = textNumber(text, &ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
@@ -63,10 +64,7 @@ int pointsForStep(double span, double step)
 
 int BlockNode::pointCountOf(const QString &pointsText)
 {
-    bool ok = false;
-    const int points = pointsText.trimmed().toInt(&ok, 10);
-    // A negative count names no points at all.
-    return ok && points > 0 ? points : 0;
+    return textPointCount(pointsText);
 }
 
 double BlockNode::stepSizeOf(const QString &deltaText)
@@ -91,6 +89,7 @@ void BlockSet::reset(int max)
     // Every node starts at position 0 with edge 0; each later setEdge moves an untouched node
     // onto the edge.
     m_nodes = QVector<BlockNode>(m_max + 1);
+    m_startPending = QList<bool>(m_max + 1, false);
     m_count = 0;
     m_unit = 0;
     m_edge = copperEdgeEV();
@@ -101,7 +100,41 @@ void BlockSet::reset(int max)
 const BlockNode &BlockSet::node(int k) const
 {
     static const BlockNode none;
-    return k >= 0 && k < m_nodes.size() ? m_nodes.at(k) : none;
+    if (k < 0 || k >= m_nodes.size())
+        return none;
+    makeStartText(k);
+    return m_nodes.at(k);
+}
+
+double BlockSet::position(int k) const
+{
+    return k >= 0 && k < m_nodes.size() ? m_nodes.at(k).position : 0.0;
+}
+
+const QString &BlockSet::pointsText(int k) const
+{
+    static const QString none;
+    return k >= 0 && k < m_nodes.size() ? m_nodes.at(k).pointsText : none;
+}
+
+const QString &BlockSet::deltaText(int k) const
+{
+    static const QString none;
+    return k >= 0 && k < m_nodes.size() ? m_nodes.at(k).deltaText : none;
+}
+
+void BlockSet::makeStartText(int k) const
+{
+    if (!m_startPending.at(k))
+        return;
+    m_startPending[k] = false;
+    m_nodes[k].startText = positionText(k);
+}
+
+void BlockSet::makeStartTexts() const
+{
+    for (int k = 0; k < m_nodes.size(); ++k)
+        makeStartText(k);
 }
 
 void BlockSet::setCount(int n)
@@ -152,20 +185,21 @@ void BlockSet::setRelative(bool relative)
 
 void BlockSet::showNodes()
 {
-    for (int k = 0; k < m_nodes.size(); ++k)
-        showNode(k);
+    m_startPending.fill(true);
 }
 
 void BlockSet::showNode(int k)
 {
     if (k >= 0 && k < m_nodes.size())
-        m_nodes[k].startText = positionText(k);
+        m_startPending[k] = true;
 }
 
 void BlockSet::setNodePosition(int k, double eV)
 {
-    if (k >= 0 && k < m_nodes.size())
-        m_nodes[k].position = eV;
+    if (k < 0 || k >= m_nodes.size())
+        return;
+    makeStartText(k);
+    m_nodes[k].position = eV;
 }
 
 // The steps shown after the nodes moved in the unit shown: each block keeps its point count.
@@ -230,6 +264,7 @@ double BlockSet::blockSpan(int k) const
 
 void BlockSet::takeStart(int k)
 {
+    makeStartText(k);
     BlockNode &n = m_nodes[k];
     const QString text = n.startText.trimmed();
     n.relative = isRelativeText(text);
@@ -318,6 +353,7 @@ void BlockSet::editStart(int k, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
+    makeStartText(k);
     m_nodes[k].startText = fieldText(text);
     takeStart(k);
 }
@@ -340,7 +376,7 @@ void BlockSet::editDelta(int k, const QString &text)
 
 void BlockSet::setStartText(int k, const QString &text)
 {
-    if (k < 0 || k >= m_nodes.size() || m_nodes.at(k).startText == text)
+    if (k < 0 || k >= m_nodes.size() || node(k).startText == text)
         return;
     m_nodes[k].startText = fieldText(text);
     takeStart(k);
@@ -366,6 +402,7 @@ void BlockSet::setTypedText(int k, int part, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
+    makeStartText(k);
     BlockNode &n = m_nodes[k];
     QString *const texts[] = {&n.startText, &n.pointsText, &n.deltaText};
     if (part >= 0 && part < 3)
@@ -376,10 +413,10 @@ void BlockSet::setDefinitionPos(int k, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
+    const DefinitionText given = definitionTextOf(text);
     BlockNode &n = m_nodes[k];
-    const QString t = text.trimmed();
-    n.relative = isRelativeText(t);
-    n.position = n.relative ? numberOf(t.mid(1)) + n.edge : numberOf(t);
+    n.relative = given.relative;
+    n.position = given.relative ? given.number + n.edge : given.number;
     showNode(k);
 }
 
@@ -440,7 +477,12 @@ BlockSet::Definition BlockSet::standardDefinition(int stdType, SetKind kind)
 
 void BlockSet::applyStandard(int stdType, SetKind kind)
 {
-    const Definition definition = standardDefinition(stdType, kind);
+    if (stdType < 0 || stdType > 2)
+        return;
+    static const Definition standard[2][3] = {
+        {standardDefinition(0, QuickSet), standardDefinition(1, QuickSet), standardDefinition(2, QuickSet)},
+        {standardDefinition(0, StepSet), standardDefinition(1, StepSet), standardDefinition(2, StepSet)}};
+    const Definition &definition = standard[kind == StepSet ? 1 : 0][stdType];
     if (definition.positions.isEmpty())
         return;
     applyDefinition(definition.positions.size() - 1, definition.positions, {}, definition.steps);
@@ -461,6 +503,8 @@ double BlockSet::measTimeOf(const QString &times, int block)
 
 bool BlockSet::operator==(const BlockSet &o) const
 {
+    makeStartTexts();
+    o.makeStartTexts();
     return m_nodes == o.m_nodes && m_max == o.m_max && m_count == o.m_count &&
            m_unit == o.m_unit && m_edge == o.m_edge && m_spacing == o.m_spacing &&
            m_edgeGiven == o.m_edgeGiven && m_relative == o.m_relative;

@@ -4,6 +4,8 @@
 // Points and steps are coupled: a new position or point count recomputes the step, a new
 // step recomputes the point count (and then the step that makes the block end exactly at
 // its end node). Node texts are what the node's fields show; a form only displays them.
+// Redisplayed start texts are made when they are next read, so a const read may complete
+// them: one set is read from one thread at a time.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,6 +56,10 @@ public:
     bool isRelative() const { return m_relative; }
     // Node k, 0 to maximum(); k outside gives an empty node.
     const BlockNode &node(int k) const;
+    // Node k's position and its points and step texts, read without making its start text.
+    double position(int k) const;
+    const QString &pointsText(int k) const;
+    const QString &deltaText(int k) const;
 
     // Nodes 0 to n (n clamped to 0..maximum()) are in use; the end node n has no block.
     void setCount(int n);
@@ -123,6 +129,9 @@ public:
 
 private:
     void showSteps();
+    // Node k's start text shown as its position, where a redisplay left that pending.
+    void makeStartText(int k) const;
+    void makeStartTexts() const;
     // The node's start text was taken: it gives the node's position and whether it is relative.
     void takeStart(int k);
     // A node field changed: the block's coupling follows (for blocks below count() only).
@@ -134,7 +143,8 @@ private:
     void setNodePoints(int k, int points);
     void setNodeDelta(int k, double step);
 
-    QVector<BlockNode> m_nodes;
+    mutable QVector<BlockNode> m_nodes;
+    mutable QList<bool> m_startPending; // per node: the start text is to show the position
     int m_max = 0;
     int m_count = 0;
     int m_unit = 0;

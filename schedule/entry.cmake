@@ -3,10 +3,12 @@ vimbrel_library(vimbrel_entry CORE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/blockset.cpp ${CMAKE_CURRENT_LIST_DIR}/blockset.h
     ${CMAKE_CURRENT_LIST_DIR}/oneline.cpp ${CMAKE_CURRENT_LIST_DIR}/oneline.h
+    ${CMAKE_CURRENT_LIST_DIR}/textnumbers.cpp ${CMAKE_CURRENT_LIST_DIR}/textnumbers.h
     ${CMAKE_CURRENT_LIST_DIR}/scheduleentry.cpp ${CMAKE_CURRENT_LIST_DIR}/scheduleentry.h
-    ${CMAKE_CURRENT_LIST_DIR}/entryscope.h
+    ${CMAKE_CURRENT_LIST_DIR}/entryscope.h ${CMAKE_CURRENT_LIST_DIR}/entryprototype.cpp
     ${CMAKE_CURRENT_LIST_DIR}/entryrow.cpp ${CMAKE_CURRENT_LIST_DIR}/entryvalidation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/entryblockfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/blockfilecontents.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfile.h
     ${CMAKE_CURRENT_LIST_DIR}/blockfilecheck.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfilecheck.h
+    ${CMAKE_CURRENT_LIST_DIR}/blockfilereadings.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfilereadings.h
   LIBS vimbrel_config vimbrel_xray vimbrel_msg Qt6::Core)

@@ -2,19 +2,22 @@
 // cannot show: a row cut off before the values it needs, and texts that name no configured
 // choice. The fields then hold values the row did not give, so the entry says so until the
 // operator edits what is concerned.
+#include <QMetaMethod>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/tables.h"
 #include "schedule/entryscope.h"
 #include "schedule/oneline.h"
 #include "schedule/scheduleentry.h"
+#include "schedule/textnumbers.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
 namespace
 {
-constexpr int FixedColumns = 18;
+constexpr int FixedColumns = ScheduleEntry::FixedRowColumns;
 constexpr int CountColumn = 17;
 constexpr int StandardBlocks = 0;
 constexpr int UserBlocks = 2;
@@ -70,6 +73,9 @@ QStringList ScheduleEntry::nodeTextsInEv(const BlockSet &blocks, int k) const
 bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
 {
     ChangeScope scope(this);
+    // The validations on the way are given anew by the one at the end; only someone who hears
+    // each of them sees them.
+    m_marksOnly = !isSignalConnected(QMetaMethod::fromSignal(&ScheduleEntry::validated));
     QStringList row;
     row.reserve(rowAsGiven.size());
     for (const QString &cell : rowAsGiven)
@@ -103,9 +109,12 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
                               {12, EntryField::MeasMode, &tables.measMode},
                               {13, EntryField::BlockDefType, &tables.blkSetup},
                               {14, EntryField::StdBlockType, &tables.stdType}};
+    // Whether each choice column names a choice, for what reading the row found.
+    std::array<bool, FixedColumns + 1> named;
+    named.fill(true);
     for (const Choice &c : choices) {
         if (has(c.column))
-            changeChoice(c.field, c.table ? c.table->indexOf(col(c.column))
+            changeChoice(c.field, c.table ? c.table->indexOf(col(c.column), &named[c.column])
                                           : tables.crystals.indexOfName(col(c.column)) + 1);
     }
     if (has(15))
@@ -125,7 +134,8 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
     applyNodeColumns(row);
     if (choice(EntryField::BlockDefType) == StandardBlocks)
         newStdBlockTypeSelected(choice(EntryField::StdBlockType));
-    readRowFindings(row, line);
+    readRowFindings(row, line, named);
+    m_marksOnly = false;
     return validate();
 }
 
@@ -160,7 +170,7 @@ bool ScheduleEntry::isStepOfPointCount(const BlockSet &blocks, int k, const QStr
 {
     const int points = blocks.node(k).pointCount();
     bool ok = false;
-    const double step = stepText.trimmed().toDouble(&ok);
+    const double step = textNumber(stepText.trimmed(), &ok);
     if (k >= blocks.count() || points == 0 || !ok || step == 0 || !std::isfinite(step))
         return false;
     const double quotient = std::fabs(blocks.blockSpan(k) / step);
@@ -189,28 +199,31 @@ QStringList ScheduleEntry::rowWarnings() const
     return texts;
 }
 
-void ScheduleEntry::readRowFindings(const QStringList &row, int line)
+void ScheduleEntry::readRowFindings(const QStringList &row, int line,
+                                    const std::array<bool, FixedRowColumns + 1> &named)
 {
     for (const EntryRowFinding &f : std::as_const(m_rowFindings))
         markFinding(f, FieldMark::None);
     m_rowFindings.clear();
 
-    const QString names[FixedColumns] = {
-        EntryTexts::tr("Holder No."),      EntryTexts::tr("Sample ID"),
-        EntryTexts::tr("Sample Description/Comment"),
-        EntryTexts::tr("Ref. Sample"),     EntryTexts::tr("File Name"),
-        EntryTexts::tr("Target Elm."),     EntryTexts::tr("Target Edge"),
-        EntryTexts::tr("M. Dark"),         EntryTexts::tr("Tuning"),
-        EntryTexts::tr("Mono. Cryst."),    EntryTexts::tr("Scan Type"),
-        EntryTexts::tr("Meas. Mode"),      EntryTexts::tr("Block Def. Type"),
-        EntryTexts::tr("Std. Type"),       EntryTexts::tr("Def. File"),
-        EntryTexts::tr("Meas. Time(s)"),   EntryTexts::tr("Blocks"),
-        EntryTexts::tr("Unit")};
-    const QString parts[3] = {EntryTexts::tr("Start Pos."), EntryTexts::tr("Points"),
-                              EntryTexts::tr("delta")};
-    auto columnName = [&](int column) {
-        if (column <= FixedColumns)
+    // Column names are only needed for a finding.
+    auto columnName = [](int column) {
+        if (column <= FixedColumns) {
+            const QString names[FixedColumns] = {
+                EntryTexts::tr("Holder No."),      EntryTexts::tr("Sample ID"),
+                EntryTexts::tr("Sample Description/Comment"),
+                EntryTexts::tr("Ref. Sample"),     EntryTexts::tr("File Name"),
+                EntryTexts::tr("Target Elm."),     EntryTexts::tr("Target Edge"),
+                EntryTexts::tr("M. Dark"),         EntryTexts::tr("Tuning"),
+                EntryTexts::tr("Mono. Cryst."),    EntryTexts::tr("Scan Type"),
+                EntryTexts::tr("Meas. Mode"),      EntryTexts::tr("Block Def. Type"),
+                EntryTexts::tr("Std. Type"),       EntryTexts::tr("Def. File"),
+                EntryTexts::tr("Meas. Time(s)"),   EntryTexts::tr("Blocks"),
+                EntryTexts::tr("Unit")};
             return names[column - 1];
+        }
+        const QString parts[3] = {EntryTexts::tr("Start Pos."), EntryTexts::tr("Points"),
+                                  EntryTexts::tr("delta")};
         const int k = (column - FixedColumns - 1) / 3;
         return EntryTexts::tr("node %1 %2").arg(k).arg(parts[(column - FixedColumns - 1) % 3]);
     };
@@ -230,10 +243,7 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line)
         {12, &tables.measMode}, {13, &tables.blkSetup}, {14, &tables.stdType}};
     const int cols = int(row.size());
     for (const auto &[column, table] : choices) {
-        bool found = true;
-        if (column <= cols)
-            table->indexOf(row.at(column - 1), &found);
-        if (!found)
+        if (!named[column])
             note(column, EntryTexts::tr("%1: \"%2\" names no configured choice; \"%3\" is taken.")
                              .arg(where(column), row.at(column - 1), choiceText(field(column))));
     }

@@ -10,8 +10,11 @@
 #include "msgclient/amsg.h"
 #include "schedule/blockfile.h"
 #include "schedule/blockfilecheck.h"
+#include "schedule/blockfilereadings.h"
 #include "schedule/entryscope.h"
+#include "schedule/oneline.h"
 #include "schedule/scheduleentry.h"
+#include "schedule/textnumbers.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
@@ -38,7 +41,7 @@ double definitionEnergy(const QString &given, double edgeEV)
     if (relative && text.size() == 1)
         return edgeEV;
     bool ok = false;
-    const double x = (relative ? text.mid(1) : text).toDouble(&ok);
+    const double x = textNumber(relative ? text.mid(1) : text, &ok);
     if (!ok)
         return std::nan("");
     return relative ? edgeEV + x : x;
@@ -49,8 +52,7 @@ QStringList timeItemsFor(const QString &times, int count)
 {
     QString text = times;
     text.replace(QLatin1Char(','), QLatin1Char(' '));
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList items = text.simplified().split(blanks);
+    const QStringList items = blankSeparatedItems(text);
     if (count < 0)
         return items;
     QStringList used;
@@ -80,6 +82,11 @@ struct ScheduleEntry::SentBlocks
 bool ScheduleEntry::validate()
 {
     ChangeScope scope(this);
+    struct HeldReadings
+    {
+        HeldReadings() { BlockFileReadings::ofThisThread().hold(true); }
+        ~HeldReadings() { BlockFileReadings::ofThisThread().hold(false); }
+    } held;
     const XrayDataBase &db = XrayDataBase::instance();
 
     bool ok = false;
@@ -130,6 +137,16 @@ bool ScheduleEntry::validate()
     m_warnings = warnings;
     emit validated();
     return m_errors.isEmpty() && m_warnings.isEmpty();
+}
+
+void ScheduleEntry::validateMarks()
+{
+    const XrayDataBase &db = XrayDataBase::instance();
+    if (db.edgeIndex(text(EntryField::TargetCore)) == -1)
+        storeText(EntryField::TargetCore, db.edgeName(autoEdgeIndex()));
+    colourBlockFields();
+    for (const EntryRowFinding &finding : std::as_const(m_rowFindings))
+        markFinding(finding, finding.error ? FieldMark::Error : FieldMark::Warning);
 }
 
 FieldMark ScheduleEntry::mark(EntryField field) const
@@ -235,7 +252,7 @@ QStringList ScheduleEntry::sentBlockErrors(const SentBlocks &sent) const
     }
     for (int i = 0; i < sent.timeItems.size(); ++i) {
         bool ok = false;
-        const double t = sent.timeItems.at(i).toDouble(&ok);
+        const double t = textNumber(sent.timeItems.at(i), &ok);
         if (!ok || !std::isfinite(t) || t <= 0 || t > MaxMeasTimeSec)
             errors << EntryTexts::tr("Measuring time \"%1\" of block %2 is not a number of seconds above 0 and up to %3.")
                           .arg(sent.timeItems.at(i))
@@ -249,7 +266,7 @@ QString ScheduleEntry::currentBlockFileProblem() const
 {
     if (choice(EntryField::BlockDefType) != FileBlocks)
         return QString();
-    return blockFileProblem(text(EntryField::BlockDefFile), selectedKind() == BlockSet::StepSet);
+    return BlockFileReadings::ofThisThread().problem(text(EntryField::BlockDefFile), selectedKind() == BlockSet::StepSet);
 }
 
 QStringList ScheduleEntry::blockErrors() const
@@ -264,22 +281,25 @@ QStringList ScheduleEntry::blockErrors(const QString &fileProblem) const
     // are sent node by node, standard ones use every measuring time the target asks for.
     const int type = choice(EntryField::BlockDefType);
     SentBlocks sent;
-    sent.positionsEV << blocks.node(0).position;
-    sent.positionTexts << blocks.node(0).startText;
+    // A start text is only named for a position that is no number.
+    auto addPosition = [&](int k) {
+        const double position = blocks.position(k);
+        sent.positionsEV << position;
+        sent.positionTexts << (std::isfinite(position) ? QString() : blocks.node(k).startText);
+    };
+    addPosition(0);
     if (type == UserBlocks) {
         const int n = m_blocks;
-        for (int k = 1; k <= n; ++k) {
-            sent.positionsEV << blocks.node(k).position;
-            sent.positionTexts << blocks.node(k).startText;
-        }
+        for (int k = 1; k <= n; ++k)
+            addPosition(k);
         for (int k = 0; k < n; ++k) {
-            const BlockNode &node = blocks.node(k);
-            sent.points << node.pointCount();
-            sent.pointTexts << node.pointsText;
-            sent.spans << blocks.node(k + 1).position - node.position;
+            const QString &pointsText = blocks.pointsText(k);
+            sent.points << BlockNode::pointCountOf(pointsText);
+            sent.pointTexts << pointsText;
+            sent.spans << blocks.position(k + 1) - blocks.position(k);
             // An empty step field names no step; a step that reads as 0 does.
             bool ok = false;
-            const double step = node.deltaText.trimmed().toDouble(&ok);
+            const double step = textNumber(blocks.deltaText(k).trimmed(), &ok);
             sent.steps << (ok ? step : 1.0);
         }
         sent.timeItems = timeItemsFor(text(EntryField::MeasTimes), n);
@@ -296,7 +316,7 @@ QStringList ScheduleEntry::blockErrors(const QString &fileProblem) const
 
 QStringList ScheduleEntry::blockFileErrors(const QString &fname) const
 {
-    const BlockFileContents contents = readBlockFileContents(fname);
+    const BlockFileContents contents = BlockFileReadings::ofThisThread().contents(fname);
     if (!contents.read)
         return {};
     const bool stepScan = selectedKind() == BlockSet::StepSet;
@@ -349,18 +369,17 @@ void ScheduleEntry::colourBlockFields()
     double high = 0;
     crystalReach(&low, &high);
     for (int k = 0; k <= n; ++k) {
-        const BlockNode &node = blocks.node(k);
-        const double position = node.position;
+        const double position = blocks.position(k);
         if (!(std::isfinite(position) && position >= low && position <= high))
             setNodeMark({kind, k, 0}, FieldMark::Error);
         if (!user || k == n)
             continue;
-        const int points = node.pointCount();
+        const int points = BlockNode::pointCountOf(blocks.pointsText(k));
         if (points < 1 || points > MaxSentPoints)
             setNodeMark({kind, k, 1}, FieldMark::Error);
         bool ok = false;
-        const double step = node.deltaText.trimmed().toDouble(&ok);
-        if (blocks.node(k + 1).position == position || (ok && step == 0))
+        const double step = textNumber(blocks.deltaText(k).trimmed(), &ok);
+        if (blocks.position(k + 1) == position || (ok && step == 0))
             setNodeMark({kind, k, 2}, FieldMark::Error);
     }
 }
@@ -398,6 +417,8 @@ void ScheduleEntry::addFurtherChecks(QStringList &errors, QStringList &warnings,
     };
     for (const auto &[field, error, message] : sent) {
         const QString value = text(field);
+        if (std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() <= 0xff; }))
+            continue;
         const QString wire = latin1Form(value);
         if (wire == value)
             continue;

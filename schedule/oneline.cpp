@@ -1,5 +1,8 @@
 #include "schedule/oneline.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace
 {
 bool isLineBreak(QChar c)
@@ -21,6 +24,8 @@ bool isLineBreak(QChar c)
 
 QString oneLineText(const QString &text)
 {
+    if (std::none_of(text.cbegin(), text.cend(), isLineBreak))
+        return text;
     QString result;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!isLineBreak(text[i])) {
@@ -32,4 +37,14 @@ QString oneLineText(const QString &text)
         result += u' ';
     }
     return result;
+}
+
+QStringList blankSeparatedItems(const QString &text)
+{
+    const QString simple = text.simplified();
+    // Among ASCII characters only the blank is left by simplified(), single and inside.
+    if (std::all_of(simple.cbegin(), simple.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return simple.split(QLatin1Char(' '));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return simple.split(blanks);
 }

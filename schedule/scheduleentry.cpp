@@ -16,7 +16,7 @@ constexpr int StepScan = 1;
 constexpr int UserBlocks = 2;
 } // namespace
 
-ScheduleEntry::ScheduleEntry(QObject *parent) : QObject(parent)
+void ScheduleEntry::build()
 {
     // The form's contents; Blocks 4 and MeasTimes "1,1,1,1" come from it.
     for (int &choice : m_choices)
@@ -94,6 +94,12 @@ QStringList ScheduleEntry::choiceNames(EntryField field)
     }
 }
 
+int ScheduleEntry::choiceCount(EntryField field)
+{
+    return field == EntryField::MonoCrystal ? ConfiguredTables::instance().crystals.count() + 1
+                                            : int(choiceNames(field).size());
+}
+
 // ---- values ----
 
 QString ScheduleEntry::text(EntryField field) const
@@ -108,7 +114,15 @@ int ScheduleEntry::choice(EntryField field) const
 
 QString ScheduleEntry::choiceText(EntryField field) const
 {
-    return choiceNames(field).value(choice(field));
+    const int idx = choice(field);
+    // The crystal's names are not gathered for one of them.
+    if (field == EntryField::MonoCrystal) {
+        const CrystalTable &crystals = ConfiguredTables::instance().crystals;
+        if (idx == 0)
+            return QStringLiteral("-");
+        return idx >= 1 && idx <= crystals.count() ? crystals.at(idx - 1).name : QString();
+    }
+    return choiceNames(field).value(idx);
 }
 
 void ScheduleEntry::storeText(EntryField field, const QString &text)
@@ -136,7 +150,7 @@ void ScheduleEntry::finishText(EntryField field)
 
 void ScheduleEntry::setChoice(EntryField field, int index)
 {
-    const int count = int(choiceNames(field).size());
+    const int count = choiceCount(field);
     if (!isEntryChoiceField(field) || (index >= 0 && index < count ? index : -1) == m_choices[int(field)])
         return;
     ChangeScope scope(this);
@@ -145,7 +159,7 @@ void ScheduleEntry::setChoice(EntryField field, int index)
 
 void ScheduleEntry::changeChoice(EntryField field, int index)
 {
-    const int count = int(choiceNames(field).size());
+    const int count = choiceCount(field);
     const int idx = index >= 0 && index < count ? index : -1;
     if (idx == m_choices[int(field)])
         return;
@@ -256,7 +270,11 @@ void ScheduleEntry::typeNode(BlockSet::SetKind kind, int k, int part, const QStr
 
 void ScheduleEntry::revalidate()
 {
-    if (!m_building)
+    if (m_building)
+        return;
+    if (m_marksOnly)
+        validateMarks();
+    else
         validate();
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 #include "schedule/blockset.h"
 #include "xray/units.h"
@@ -62,6 +63,7 @@ public:
     // The texts a choice field offers, in index order (the configured choices, "-" and the
     // crystals, the units); empty for other fields.
     static QStringList choiceNames(EntryField field);
+    static int choiceCount(EntryField field);
 
     // Setting a text is what typing does; `finishText` is what leaving the field does
     // (validation, then the reactions to the new text). A choice validates, then reacts, at
@@ -104,6 +106,7 @@ public:
 
     // ---- row form ----
     // 18 columns plus three per node of the selected block set.
+    static constexpr int FixedRowColumns = 18;
     QStringList toRow() const;
     // Applies the columns the row has; returns what the final validate returns. `line` is the
     // row's line in its file (1 for the first), 0 when it comes from no file.
@@ -170,6 +173,15 @@ private:
     // Marks changed() for the end of the outermost change, so that one edit emits it once.
     class ChangeScope;
     friend class ChangeScope;
+    struct BuildTag {};
+    explicit ScheduleEntry(BuildTag);
+    ScheduleEntry(const ScheduleEntry &prototype, QObject *parent);
+    // The entry built last for the tables in use, in this thread.
+    static const ScheduleEntry &prototype();
+    // Sets the form's contents and runs its reactions, as a new form does.
+    void build();
+    // Every value, mark and finding of another entry.
+    void takeValuesOf(const ScheduleEntry &other);
 
     // What the form's signals set off: a text set as the field takes it (one line, cut to
     // the field's length), a choice or count set as a combo or spin box takes it.
@@ -177,6 +189,9 @@ private:
     void changeChoice(EntryField field, int index);
     void changeBlocksValue(int value);
     void revalidate();
+    // What validate() leaves behind that a later validate() does not give anew: the edge it
+    // fills in and the node marks. Reading a row that nobody watches needs no more until its end.
+    void validateMarks();
     void reactToChoice(EntryField field, int index);
 
     // The reactions of the form.
@@ -203,7 +218,8 @@ private:
     void applyNodeColumns(const QStringList &row);
     QStringList nodeTextsInEv(const BlockSet &blocks, int k) const;
     static bool isStepOfPointCount(const BlockSet &blocks, int k, const QString &stepText);
-    void readRowFindings(const QStringList &row, int line);
+    // `named`: by column, whether a choice column names a configured choice.
+    void readRowFindings(const QStringList &row, int line, const std::array<bool, FixedRowColumns + 1> &named);
     template <class Names>
     void removeFindingsNaming(Names names);
 
@@ -228,6 +244,7 @@ private:
     FieldMark m_marks[EntryFieldCount] = {};
     FieldMark m_nodeMarks[2][NodeSlots][3] = {};
     bool m_building = true;
+    bool m_marksOnly = false;
     int m_changeDepth = 0;
     bool m_changed = false;
 };

@@ -1,6 +1,8 @@
 #include "xray/units.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -28,7 +30,9 @@ Units &Units::instance()
 
 QStringList Units::names()
 {
-  return {QStringLiteral("eV"), QStringLiteral("keV"), QStringLiteral("A"), QStringLiteral("deg")};
+  static const QStringList list{QStringLiteral("eV"), QStringLiteral("keV"), QStringLiteral("A"),
+                                QStringLiteral("deg")};
+  return list;
 }
 
 QString Units::format(int unit)
@@ -44,7 +48,23 @@ QString Units::format(int unit)
 
 QString Units::sixDigits(double value)
 {
-  return QString::number(value, 'g', 6);
+  // Block sets show the same few positions and steps over and over: the texts made last are
+  // kept per thread, by the value's bits, and shared.
+  struct Slot {
+    quint64 bits = 0;
+    bool used = false;
+    QString text;
+  };
+  thread_local std::array<Slot, 256> made;
+  quint64 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  Slot &slot = made[(bits * 0x9E3779B97F4A7C15ull) >> 56];
+  if (!slot.used || slot.bits != bits) {
+    slot.text = QString::number(value, 'g', 6);
+    slot.bits = bits;
+    slot.used = true;
+  }
+  return slot.text;
 }
 
 double Units::keVToUnit(double keV, int unit) const

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include "entryfixture.h"
 #include "schedule/scheduleentry.h"
@@ -16,6 +17,7 @@ private slots:
     void initTestCase();
 
     void newEntryState();
+    void newEntryFollowsTheTranslation();
     void rowRoundTrips_data();
     void rowRoundTrips();
     void rowIsNormalised_data();
@@ -45,6 +47,7 @@ private slots:
     void blockFileNotRead_data();
     void blockFileNotRead();
     void blockFileCheckedAtValidation();
+    void blockFileReadAgainAtEachValidation();
 
     void oneChangedPerEdit_data();
     void oneChangedPerEdit();
@@ -119,6 +122,31 @@ void TestScheduleEntry::newEntryState()
     QCOMPARE(entry.mark(EntryField::HolderNo), FieldMark::Error);
     QCOMPARE(entry.mark(EntryField::TargetCore), FieldMark::Neutral);
     QCOMPARE(entry.mark(EntryField::BlockUnit), FieldMark::Neutral);
+}
+
+namespace
+{
+// Renders the holder error only.
+class HolderTranslator : public QTranslator
+{
+public:
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return HolderError == QLatin1String(source) ? QStringLiteral("(holder)") : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+void TestScheduleEntry::newEntryFollowsTheTranslation()
+{
+    // New entries are made alike; a translation taken in between shows in the next one's texts.
+    QCOMPARE(ScheduleEntry().errors(), QStringList{HolderError});
+    HolderTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QCOMPARE(ScheduleEntry().errors(), QStringList{QStringLiteral("(holder)")});
+    QVERIFY(QCoreApplication::removeTranslator(&translator));
+    QCOMPARE(ScheduleEntry().errors(), QStringList{HolderError});
 }
 
 void TestScheduleEntry::rowRoundTrips_data()
@@ -594,6 +622,38 @@ void TestScheduleEntry::blockFileCheckedAtValidation()
     QCOMPARE(entry.errors(), QStringList{QStringLiteral("The block file [%1] cannot be used: it does not exist.")
                                              .arg(m_dir.filePath(QStringLiteral("missing.prm")))});
     QCOMPARE(entry.mark(EntryField::BlockDefFile), FieldMark::Error);
+}
+
+void TestScheduleEntry::blockFileReadAgainAtEachValidation()
+{
+    // A file rewritten between two validations, at once and to the same size, is read anew.
+    ScheduleEntry source;
+    source.setChoice(EntryField::ScanType, 1);
+    const QString fname = m_dir.filePath(QStringLiteral("rewritten.prm"));
+    QVERIFY(source.saveBlockFile(fname));
+    QFile file(fname);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray usable = file.readAll();
+    file.close();
+    QByteArray noStepLine = usable;
+    noStepLine.replace("SB", "XB");
+    QVERIFY(noStepLine != usable);
+
+    ScheduleEntry entry;
+    entry.setText(EntryField::HolderNo, QStringLiteral("1"));
+    entry.setChoice(EntryField::ScanType, 1);
+    entry.setText(EntryField::BlockDefFile, fname);
+    entry.setChoice(EntryField::BlockDefType, 1);
+    const QString unusable = QStringLiteral("The block file [%1] cannot be used: it holds no usable \"SB\" block line.")
+                                 .arg(fname);
+    for (const QByteArray &bytes : {noStepLine, usable, noStepLine}) {
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        entry.validate();
+        QCOMPARE(entry.errors().contains(unusable), bytes == noStepLine);
+        QCOMPARE(entry.mark(EntryField::BlockDefFile), bytes == noStepLine ? FieldMark::Error : FieldMark::Neutral);
+    }
 }
 
 void TestScheduleEntry::oneChangedPerEdit_data()

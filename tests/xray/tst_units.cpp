@@ -172,6 +172,21 @@ private slots:
     QCOMPARE(Units::sixDigits(value), text);
   }
 
+  // Texts are reused by value: many values that share a slot, asked again in another order,
+  // zero and minus zero, and values that are no numbers each keep their own text.
+  void sixDigitsOfManyValues()
+  {
+    QList<double> values{0.0, -0.0, qInf(), -qInf(), qQNaN(), 1e300, -1e-300};
+    for (int i = 0; i < 3000; ++i)
+      values << i * 0.1 << -i * 7.25 << 8979.0 + i / 3.0;
+    for (int round = 0; round < 2; ++round) {
+      for (qsizetype i = 0; i < values.size(); ++i) {
+        const double value = values.at(round == 0 ? i : values.size() - 1 - i);
+        QCOMPARE(Units::sixDigits(value), QString::number(value, 'g', 6));
+      }
+    }
+  }
+
   void processWideInstance()
   {
     QCOMPARE(&Units::instance(), &Units::instance());

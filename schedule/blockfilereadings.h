@@ -1,0 +1,41 @@
+#pragma once
+// What an entry's validation reads of its block file. A block file is read at every
+// validation; what reading it gave is kept with its bytes, so a file that reads the same
+// again gives the same problem and contents without being parsed again.
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "schedule/blockfile.h"
+
+class BlockFileReadings
+{
+public:
+    // As blockFileProblem() and readBlockFileContents() give them.
+    QString problem(const QString &fname, bool stepScan);
+    BlockFileContents contents(const QString &fname);
+    // While held, a file read once is not read again for the next question about it: one
+    // validation asks for the problem and the contents of the same file.
+    void hold(bool held);
+
+    // The readings of this thread.
+    static BlockFileReadings &ofThisThread();
+
+private:
+    struct Reading
+    {
+        QString fname;
+        QByteArray bytes;
+        QString translated; // the problems are translated texts
+        std::optional<QString> problem[2];
+        std::optional<BlockFileContents> contents;
+    };
+    Reading *reading(const QString &fname);
+    Reading *read(const QString &fname);
+
+    std::array<Reading, 4> m_readings;
+    int m_next = 0;
+    bool m_held = false;
+    Reading *m_last = nullptr;
+};
