@@ -146,6 +146,7 @@ void ScheduleEntry::finishText(EntryField field)
     revalidate();
     if (field == EntryField::TargetElm || field == EntryField::TargetCore)
         newTargetSelected();
+    validateAfterReaction();
 }
 
 void ScheduleEntry::setChoice(EntryField field, int index)
@@ -155,6 +156,7 @@ void ScheduleEntry::setChoice(EntryField field, int index)
         return;
     ChangeScope scope(this);
     changeChoice(field, index);
+    validateAfterReaction();
 }
 
 void ScheduleEntry::changeChoice(EntryField field, int index)
@@ -200,6 +202,7 @@ void ScheduleEntry::setBlocks(int count)
     m_blocks = count;
     revalidate();
     newRequestedBlocks(count);
+    validateAfterReaction();
 }
 
 // The count as the spin box takes it: a change validates first.
@@ -256,6 +259,7 @@ void ScheduleEntry::editNode(BlockSet::SetKind kind, int k, int part, const QStr
     default:
         break;
     }
+    validateAfterReaction();
 }
 
 void ScheduleEntry::typeNode(BlockSet::SetKind kind, int k, int part, const QString &text)
@@ -266,6 +270,14 @@ void ScheduleEntry::typeNode(BlockSet::SetKind kind, int k, int part, const QStr
         return;
     ChangeScope scope(this);
     set(kind).setTypedText(k, part, text);
+}
+
+// The checks run before the reactions, as the form always ran them; once the edit has had all
+// its effects they run again, so the errors and marks describe the entry as it now is.
+void ScheduleEntry::validateAfterReaction()
+{
+    if (m_changeDepth == 1)
+        revalidate();
 }
 
 void ScheduleEntry::revalidate()

@@ -189,6 +189,7 @@ private:
     void changeChoice(EntryField field, int index);
     void changeBlocksValue(int value);
     void revalidate();
+    void validateAfterReaction();
     // What validate() leaves behind that a later validate() does not give anew: the edge it
     // fills in and the node marks. Reading a row that nobody watches needs no more until its end.
     void validateMarks();

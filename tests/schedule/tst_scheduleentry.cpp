@@ -38,6 +38,8 @@ private slots:
     void latin1Texts();
     void userBlockMarks();
     void editFinishedValidatesBeforeTheReaction();
+    void errorsDescribeTheEntryAfterTheEdit_data();
+    void errorsDescribeTheEntryAfterTheEdit();
 
     void crystalIsPerEntry();
     void crystalErrors_data();
@@ -499,9 +501,54 @@ void TestScheduleEntry::editFinishedValidatesBeforeTheReaction()
     entry.setText(EntryField::TargetElm, QStringLiteral("Mo"));
     QSignalSpy validated(&entry, &ScheduleEntry::validated);
     entry.finishText(EntryField::TargetElm);
-    QCOMPARE(validated.count(), 1);
+    // Once before the blocks move (that run fixes an invalid edge), once after.
+    QCOMPARE(validated.count(), 2);
     QCOMPARE(entry.crystalIndex(), 1);
     QCOMPARE(entry.crystalSpacing(), 1.63747);
+}
+
+void TestScheduleEntry::errorsDescribeTheEntryAfterTheEdit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("errorBefore"); // start of an error the edit removes; empty: none
+    QTest::addColumn<QString>("errorAfter");  // start of an error the edit brings; empty: none
+    QTest::newRow("step scan takes its own times") << "scan" << "Measuring time \"abc\"" << "";
+    QTest::newRow("node typed beyond the crystal") << "node" << "" << "Block node 1 at 200000.0 eV";
+}
+
+void TestScheduleEntry::errorsDescribeTheEntryAfterTheEdit()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, errorBefore);
+    QFETCH(QString, errorAfter);
+    ScheduleEntry entry;
+    entry.setText(EntryField::HolderNo, QStringLiteral("1"));
+    entry.finishText(EntryField::HolderNo);
+    if (edit == QLatin1String("scan")) {
+        entry.setChoice(EntryField::ScanType, 0);
+        entry.setText(EntryField::MeasTimes, QStringLiteral("abc"));
+        entry.finishText(EntryField::MeasTimes);
+    } else {
+        entry.setChoice(EntryField::BlockDefType, 2); // user blocks
+    }
+    auto has = [&entry](const QString &start) {
+        for (const QString &e : entry.errors())
+            if (e.startsWith(start))
+                return true;
+        return false;
+    };
+    if (!errorBefore.isEmpty())
+        QVERIFY2(has(errorBefore), qPrintable(entry.errors().join('\n')));
+    if (edit == QLatin1String("scan"))
+        entry.setChoice(EntryField::ScanType, 1);
+    else
+        entry.editNode(1, 0, QStringLiteral("200000"));
+    // No further validation: what the entry says now is what the edit left.
+    if (!errorBefore.isEmpty())
+        QVERIFY2(!has(errorBefore), qPrintable(entry.errors().join('\n')));
+    if (!errorAfter.isEmpty())
+        QVERIFY2(has(errorAfter), qPrintable(entry.errors().join('\n')));
+    QCOMPARE(entry.hasErrors(), !errorAfter.isEmpty());
 }
 
 void TestScheduleEntry::crystalIsPerEntry()
