@@ -171,13 +171,10 @@ bool RecoveryKeeper::saveNow()
     if (m_ended || !m_schedule)
         return true;
     const QList<ScheduleEdit *> entries = m_schedule();
-    QList<QStringList> rows;
+    QList<CsvRow> rows;
     rows.reserve(entries.size());
-    for (ScheduleEdit *entry : entries) {
-        rows.append(entry->toRow()); // may make node fields on first use: watched just below
-        if (!entry->Exec->isChecked()) // saved as a line of its own before the row
-            rows.last().prepend(Csv::UncheckedMark);
-    }
+    for (ScheduleEdit *entry : entries) // may make node fields on first use: watched just below
+        rows.append(CsvRow{entry->toRow(), entry->Exec->isChecked()});
     for (ScheduleEdit *entry : entries)
         watchFields(entry);
     if (m_saved && rows == m_savedRows)
@@ -190,7 +187,7 @@ bool RecoveryKeeper::saveNow()
         return true;
     }
     QString why;
-    if (!lockSession(&why) || !m_csv->writeCsv(m_sessionFile, entries, &why)) {
+    if (!lockSession(&why) || !m_csv->writeRows(m_sessionFile, rows, &why)) {
         if (!m_failureReported) // once, until saving works again
             emit saveFailed(m_sessionFile, why);
         m_failureReported = true;

@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 
+#include "files/csv.h"
+
 class Csv;
 class ScheduleEdit;
 
@@ -78,7 +80,7 @@ private:
     std::map<QString, std::unique_ptr<QLockFile>> m_claims;
     // Entries whose fields are connected; true when an edit may have made new fields (nodes).
     QHash<QObject *, bool> m_watched;
-    QList<QStringList> m_savedRows;
+    QList<CsvRow> m_savedRows;
     bool m_saved = false;
     bool m_failureReported = false;
     bool m_ended = false;

@@ -225,8 +225,12 @@ bool ScheduleList::saveScheduleFile(const QString &name)
     const QFileInfo info(name);
     const bool bare = info.suffix().isEmpty() && !name.endsWith(QLatin1Char('.'));
     const QString path = bare && !info.exists() ? name + QStringLiteral(".csv") : name;
+    QList<CsvRow> rows;
+    rows.reserve(ss.size());
+    for (const ScheduleEdit *entry : ss)
+        rows.append(CsvRow{entry->toRow(), entry->Exec->isChecked()});
     QString why;
-    if (!m_csv->writeCsv(path, ss, &why)) {
+    if (!m_csv->writeRows(path, rows, &why)) {
         reportFileProblem(tr("The schedule could not be saved"), path, why);
         return false;
     }
@@ -236,7 +240,13 @@ bool ScheduleList::saveScheduleFile(const QString &name)
 
 bool ScheduleList::readEntries(const QString &path, QList<ScheduleEdit *> &entries, QString *why)
 {
-    return m_csv->readCsv(path, entries, why);
+    return m_csv->readRows(path, [&entries](const QStringList &items, int line, bool exec) {
+        auto *entry = new ScheduleEdit;
+        entry->fromRow(items, line);
+        if (!exec)
+            entry->Exec->setChecked(false);
+        entries << entry;
+    }, why);
 }
 
 void ScheduleList::appendEntries(const QList<ScheduleEdit *> &entries)
@@ -252,7 +262,7 @@ bool ScheduleList::loadScheduleFile(const QString &path)
 {
     QList<ScheduleEdit *> loaded;
     QString why;
-    if (!m_csv->readCsv(path, loaded, &why)) {
+    if (!readEntries(path, loaded, &why)) {
         // Read before Clear on Load, so a file that cannot be read changes nothing.
         qDeleteAll(loaded);
         reportFileProblem(tr("The schedule could not be loaded"), path, why);

@@ -23,6 +23,7 @@
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
 namespace {
@@ -53,9 +54,11 @@ QList<QStringList> rowsOf(const QList<ScheduleEdit *> &entries)
 QList<QStringList> rowsInFile(const QString &path)
 {
     Csv csv;
-    QList<ScheduleEdit *> entries;
+    QList<ScheduleEntry *> entries;
     csv.readCsv(path, entries);
-    const QList<QStringList> rows = rowsOf(entries);
+    QList<QStringList> rows;
+    for (ScheduleEntry *e : entries)
+        rows << e->toRow();
     qDeleteAll(entries);
     return rows;
 }
@@ -332,11 +335,11 @@ void TestRecovery::uncheckedExecIsKeptForRecovery()
     QVERIFY(waitFor([&file] { return rowsInFile(file).size() == 2; }));
     auto execInFile = [&file] {
         Csv csv;
-        QList<ScheduleEdit *> entries;
+        QList<ScheduleEntry *> entries;
         csv.readCsv(file, entries);
         QList<bool> states;
-        for (ScheduleEdit *e : entries)
-            states << e->Exec->isChecked();
+        for (ScheduleEntry *e : entries)
+            states << e->exec();
         qDeleteAll(entries);
         return states;
     };
