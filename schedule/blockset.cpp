@@ -62,7 +62,7 @@ int pointsForStep(double span, double step)
 
 } // namespace
 
-int BlockNode::pointCount() const
+int BlockNode::pointCountOf(const QString &pointsText)
 {
     bool ok = false;
     const int points = pointsText.trimmed().toInt(&ok, 10);
@@ -70,7 +70,7 @@ int BlockNode::pointCount() const
     return ok && points > 0 ? points : 0;
 }
 
-double BlockNode::stepSize() const
+double BlockNode::stepSizeOf(const QString &deltaText)
 {
     return numberOf(deltaText);
 }
@@ -159,7 +159,14 @@ void BlockSet::showNodes()
 
 void BlockSet::showNode(int k)
 {
-    m_nodes[k].startText = positionText(k);
+    if (k >= 0 && k < m_nodes.size())
+        m_nodes[k].startText = positionText(k);
+}
+
+void BlockSet::setNodePosition(int k, double eV)
+{
+    if (k >= 0 && k < m_nodes.size())
+        m_nodes[k].position = eV;
 }
 
 // The steps shown after the nodes moved in the unit shown: each block keeps its point count.
@@ -304,7 +311,8 @@ void BlockSet::setNodeDelta(int k, double step)
 
 void BlockSet::setComputedDelta(int k, double step)
 {
-    m_nodes[k].deltaText = Units::sixDigits(step);
+    if (k >= 0 && k < m_nodes.size())
+        m_nodes[k].deltaText = Units::sixDigits(step);
 }
 
 void BlockSet::editStart(int k, const QString &text)
@@ -353,6 +361,16 @@ void BlockSet::setDeltaText(int k, const QString &text)
         return;
     m_nodes[k].deltaText = fieldText(text);
     deltaChanged(k);
+}
+
+void BlockSet::setTypedText(int k, int part, const QString &text)
+{
+    if (k < 0 || k >= m_nodes.size())
+        return;
+    BlockNode &n = m_nodes[k];
+    QString *const texts[] = {&n.startText, &n.pointsText, &n.deltaText};
+    if (part >= 0 && part < 3)
+        *texts[part] = fieldText(text);
 }
 
 void BlockSet::setDefinitionPos(int k, const QString &text)

@@ -20,8 +20,10 @@ struct BlockNode
 
     // The points text as a decimal integer above 0 (0 otherwise); the step text as a finite
     // number (0 otherwise).
-    int pointCount() const;
-    double stepSize() const;
+    int pointCount() const { return pointCountOf(pointsText); }
+    double stepSize() const { return stepSizeOf(deltaText); }
+    static int pointCountOf(const QString &pointsText);
+    static double stepSizeOf(const QString &deltaText);
 
     bool operator==(const BlockNode &other) const;
     bool operator!=(const BlockNode &other) const { return !(*this == other); }
@@ -94,6 +96,15 @@ public:
     void setDeltaText(int k, const QString &text);
     // "R"-prefixed or plain number taken in eV whatever the unit; redisplays the node only.
     void setDefinitionPos(int k, const QString &text);
+    // What a field of node k shows while the operator types (part 0 start, 1 points, 2 step):
+    // the text alone; an edit takes it when the field is left.
+    void setTypedText(int k, int part, const QString &text);
+    // Node k at eV, its texts and the steps as they are (until shown).
+    void setNodePosition(int k, double eV);
+    // Node k's start text from its position.
+    void showNode(int k);
+    // A step computed elsewhere from the point count: shown without recounting the points.
+    void setComputedDelta(int k, double step);
 
     // Sets count n and the given nodes: positions as definition texts in eV, then point
     // counts, then steps in eV (each entry optional by list length).
@@ -111,7 +122,6 @@ public:
     bool operator!=(const BlockSet &other) const { return !(*this == other); }
 
 private:
-    void showNode(int k);
     void showSteps();
     // The node's start text was taken: it gives the node's position and whether it is relative.
     void takeStart(int k);
@@ -120,11 +130,9 @@ private:
     void deltaChanged(int k);
     void pointsUpdated(int k);
     void deltaUpdated(int k);
-    // Point and step texts set from numbers; the first two count as a change when the text
-    // differs, a computed step never does (it must not recompute the count).
+    // Point and step texts set from numbers count as a change when the text differs.
     void setNodePoints(int k, int points);
     void setNodeDelta(int k, double step);
-    void setComputedDelta(int k, double step);
 
     QVector<BlockNode> m_nodes;
     int m_max = 0;

@@ -314,6 +314,10 @@ void ScheduleEntry::setListWarnings(const QStringList &warnings)
 template <class Names>
 void ScheduleEntry::removeFindingsNaming(Names names)
 {
+    // Most edits name no finding: they change nothing here.
+    if (std::none_of(m_rowFindings.cbegin(), m_rowFindings.cend(), names))
+        return;
+    ChangeScope scope(this);
     bool removed = false;
     for (qsizetype i = m_rowFindings.size() - 1; i >= 0; --i) {
         if (!names(m_rowFindings.at(i)))
@@ -328,12 +332,10 @@ void ScheduleEntry::removeFindingsNaming(Names names)
 
 void ScheduleEntry::operatorEdited(EntryField field)
 {
-    ChangeScope scope(this);
     removeFindingsNaming([field](const EntryRowFinding &f) { return f.fields.contains(field); });
 }
 
 void ScheduleEntry::operatorEditedNode(const NodeFieldRef &ref)
 {
-    ChangeScope scope(this);
     removeFindingsNaming([&ref](const EntryRowFinding &f) { return f.nodeFields.contains(ref); });
 }

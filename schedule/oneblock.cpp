@@ -1,39 +1,31 @@
 #include "schedule/oneblock.h"
 
-#include <cmath>
-
+#include "schedule/oneblocks.h"
 #include "xray/units.h"
 
 namespace {
 
-// A field's number; 0 when the text is not a finite number.
-double numberOf(const QString &text)
+void showText(QLineEdit *field, const QString &text)
 {
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  return ok && std::isfinite(value) ? value : 0.0;
-}
-
-double valueIn(double eV, int unit, double d)
-{
-  return Units::instance().keVToUnit(eV / 1000, unit, d);
-}
-
-double energyOf(double value, int unit, double d)
-{
-  return Units::instance().unitToKeV(value, unit, d) * 1000;
-}
-
-// "R-40", "r40", "R+40" and "R" are relative; a one-character text is tested whole.
-bool isRelativeText(const QString &text)
-{
-  return !text.isEmpty() && text.at(0).toUpper() == QLatin1Char('R');
+  // Setting a field resets its edit state and cursor: only a text that changed is set.
+  if (field->text() != text)
+    field->setText(text);
 }
 
 } // namespace
 
-OneBlock::OneBlock(QWidget *parent)
-  : QFrame(parent), m_spacing(Units::InitialD)
+OneBlock::OneBlock(QWidget *parent) : QFrame(parent)
+{
+  setUp();
+}
+
+OneBlock::OneBlock(OneBlocks *owner, int k, QWidget *parent)
+  : QFrame(parent), m_owner(owner), m_k(k)
+{
+  setUp();
+}
+
+void OneBlock::setUp()
 {
   setupUi(this);
   // Only a real edit counts: the cursor passing through a field (Tab, a click elsewhere) also
@@ -53,6 +45,32 @@ OneBlock::OneBlock(QWidget *parent)
   setHeadingsVisible(false);
 }
 
+BlockSet &OneBlock::set() const
+{
+  return m_owner ? m_owner->model() : m_own;
+}
+
+const BlockNode &OneBlock::data() const
+{
+  return set().node(m_k);
+}
+
+void OneBlock::changed()
+{
+  if (m_owner)
+    m_owner->showTexts();
+  else
+    refresh();
+}
+
+void OneBlock::refresh()
+{
+  const BlockNode &n = data();
+  showText(StartPos, n.startText);
+  showText(Points, n.pointsText);
+  showText(Delta, n.deltaText);
+}
+
 bool OneBlock::takeEdit(QLineEdit *field)
 {
   if (!field->isModified())
@@ -68,119 +86,150 @@ void OneBlock::setNodeNumber(int number)
   Delta->setAccessibleName(tr("Step of node %1").arg(number));
 }
 
+int OneBlock::unit() const
+{
+  return set().unit();
+}
+
+void OneBlock::setUnit(int unit)
+{
+  set().setUnit(unit);
+  changed();
+}
+
+void OneBlock::setRelative(bool relative)
+{
+  set().setRelative(relative);
+  changed();
+}
+
+void OneBlock::setEdge(double eV)
+{
+  set().setEdge(eV);
+  changed();
+}
+
+double OneBlock::spacing() const
+{
+  return set().spacing();
+}
+
+void OneBlock::setSpacing(double d)
+{
+  set().setSpacing(d);
+  changed();
+}
+
+void OneBlock::setNodePosition(double eV)
+{
+  set().setNodePosition(m_k, eV);
+}
+
 int OneBlock::pointCount() const
 {
-  bool ok = false;
-  const int points = Points->text().trimmed().toInt(&ok, 10);
-  // A negative count names no points at all.
-  return ok && points > 0 ? points : 0;
+  return BlockNode::pointCountOf(Points->text());
 }
 
 double OneBlock::stepSize() const
 {
-  return numberOf(Delta->text());
+  return BlockNode::stepSizeOf(Delta->text());
 }
 
 double OneBlock::shownValue() const
 {
-  const double value = valueIn(m_position, m_unit, m_spacing);
-  return m_relative ? value - valueIn(m_edge, m_unit, m_spacing) : value;
+  return set().shownValue(m_k);
 }
 
 QString OneBlock::positionText() const
 {
-  const QString number = Units::sixDigits(shownValue());
-  return m_relative ? QLatin1Char('R') + number : number;
+  return set().positionText(m_k);
 }
 
 void OneBlock::showNode()
 {
-  StartPos->setText(positionText());
+  set().showNode(m_k);
+  changed();
 }
 
 void OneBlock::startPosEdited()
 {
-  const QString text = StartPos->text().trimmed();
-  m_relative = isRelativeText(text);
-  double position;
-  if (m_relative) {
-    // The position whose value in this unit lies x above the edge's value, so that
-    // what is typed is what showNode() shows, in every unit.
-    const double x = numberOf(text.mid(1));
-    position = energyOf(valueIn(m_edge, m_unit, m_spacing) + x, m_unit, m_spacing);
-    if (!std::isfinite(position))
-      position = m_edge;
+  if (m_owner) {
+    m_owner->takeNodeEdit(m_k, 0, StartPos->text());
   } else {
-    position = energyOf(numberOf(text), m_unit, m_spacing);
-    if (!std::isfinite(position))
-      position = 0;
+    m_own.editStart(m_k, StartPos->text());
+    refresh();
   }
-  m_position = position;
   emit newStartPos();
 }
 
 void OneBlock::pointsEdited()
 {
+  if (m_owner) {
+    m_owner->takeNodeEdit(m_k, 1, Points->text());
+  } else {
+    m_own.editPoints(m_k, Points->text());
+    refresh();
+  }
   emit newPoints();
 }
 
 void OneBlock::deltaEdited()
 {
+  if (m_owner) {
+    m_owner->takeNodeEdit(m_k, 2, Delta->text());
+  } else {
+    m_own.editDelta(m_k, Delta->text());
+    refresh();
+  }
   emit newDelta();
 }
 
 void OneBlock::setDefinitionPos(const QString &text)
 {
-  const QString t = text.trimmed();
-  m_relative = isRelativeText(t);
-  m_position = m_relative ? numberOf(t.mid(1)) + m_edge : numberOf(t);
-  showNode();
+  set().setDefinitionPos(m_k, text);
+  changed();
 }
 
 void OneBlock::setPoints(int points)
 {
-  const QString text = QString::number(points);
-  if (Points->text() == text)
-    return;
-  Points->setText(text);
-  emit newPoints();
+  setPointsText(QString::number(points));
 }
 
 void OneBlock::setDelta(double step)
 {
-  const QString text = Units::sixDigits(step);
-  if (Delta->text() == text)
-    return;
-  Delta->setText(text);
-  emit newDelta();
+  setDeltaText(Units::sixDigits(step));
 }
 
 void OneBlock::setComputedDelta(double step)
 {
-  Delta->setText(Units::sixDigits(step));
+  set().setComputedDelta(m_k, step);
+  changed();
 }
 
 void OneBlock::setStartText(const QString &text)
 {
-  if (StartPos->text() == text)
+  if (data().startText == text)
     return;
-  StartPos->setText(text);
-  startPosEdited();
+  set().setStartText(m_k, text);
+  changed();
+  emit newStartPos();
 }
 
 void OneBlock::setPointsText(const QString &text)
 {
-  if (Points->text() == text)
+  if (data().pointsText == text)
     return;
-  Points->setText(text);
+  set().setPointsText(m_k, text);
+  changed();
   emit newPoints();
 }
 
 void OneBlock::setDeltaText(const QString &text)
 {
-  if (Delta->text() == text)
+  if (data().deltaText == text)
     return;
-  Delta->setText(text);
+  set().setDeltaText(m_k, text);
+  changed();
   emit newDelta();
 }
 

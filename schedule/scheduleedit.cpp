@@ -2,71 +2,69 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <cmath>
 
-#include "app/tables.h"
 #include "schedule/entrystyle.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/onelinetext.h"
 #include "widgets/fileselectdialog.h"
-#include "xray/units.h"
 
+namespace
+{
+constexpr int QuickScan = 0;
+constexpr int StepScan = 1;
 
-ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
+const EntryField TextFields[] = {EntryField::HolderNo,   EntryField::SampleId,     EntryField::Comment,
+                                 EntryField::RefSample,  EntryField::DataFile,     EntryField::TargetElm,
+                                 EntryField::TargetCore, EntryField::BlockDefFile, EntryField::MeasTimes};
+const EntryField ChoiceFields[] = {EntryField::MeasDark,     EntryField::Tuning,       EntryField::MonoCrystal,
+                                   EntryField::ScanType,     EntryField::MeasMode,     EntryField::BlockDefType,
+                                   EntryField::StdBlockType, EntryField::BlockUnit};
+
+QString sheetOf(FieldMark mark)
+{
+    switch (mark) {
+    case FieldMark::Neutral:
+        return NeutralColour;
+    case FieldMark::Warning:
+        return WarningColour;
+    case FieldMark::Error:
+        return ErrorColour;
+    default:
+        return QString();
+    }
+}
+
+QLineEdit *nodeField(const OneBlocks *blocks, int k, int part)
+{
+    OneBlock *node = blocks->node(k);
+    if (!node)
+        return nullptr;
+    QLineEdit *const fields[] = {node->StartPos, node->Points, node->Delta};
+    return fields[part];
+}
+} // namespace
+
+ScheduleEdit::ScheduleEdit(ScheduleEntry *entry, QWidget *parent) : QFrame(parent)
 {
     static const int registered = qRegisterMetaType<QVector<ScheduleEdit *>>("QVector<ScheduleEdit*>");
     Q_UNUSED(registered);
 
-    // The form; Blocks 4 and MeasTimes "1,1,1,1" come from it.
     setupUi(this);
+    // Made after the form, so that it goes after the fields that show it.
+    m_entry = entry ? entry : new ScheduleEntry(this);
 
-    // Validation first, so it runs before every other reaction to the same change.
-    // While the entry is being built it is held back and run once at the end: the
-    // repeated runs during construction change nothing that can be seen afterwards.
-    for (QLineEdit *edit : {HolderNo, SampleId, TargetElm, TargetCore, DataFile, Comment,
-                            RefSample, BlockDefFile, MeasTimes})
-        connect(edit, &QLineEdit::editingFinished, this, &ScheduleEdit::revalidate);
-    for (QComboBox *box : {MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType,
-                           StdBlockType, BlockUnit})
-        connect(box, &QComboBox::currentIndexChanged, this, &ScheduleEdit::revalidate);
-    connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::revalidate);
+    // The choices the entry offers.
+    m_showing = true;
+    for (EntryField field : ChoiceFields)
+        static_cast<QComboBox *>(fieldWidget(field))->addItems(ScheduleEntry::choiceNames(field));
+    Blocks->setMaximum(m_entry->maximumBlocks());
 
-    // The list buttons.
-    connect(InsertUp, &QPushButton::clicked, this, &ScheduleEdit::insertUp);
-    connect(InsertDown, &QPushButton::clicked, this, &ScheduleEdit::insertDown);
-    connect(Copy, &QPushButton::clicked, this, &ScheduleEdit::copy);
-    connect(Cut, &QPushButton::clicked, this, &ScheduleEdit::cut);
-
-    // The error and warning boxes are made when first shown.
-    connect(Errors, &QPushButton::clicked, this, &ScheduleEdit::showErrorsBox);
-    connect(Warns, &QPushButton::clicked, this, &ScheduleEdit::showWarningsBox);
-
-    // Configured choices.
-    const ConfiguredTables &tables = ConfiguredTables::instance();
-    tables.dark.fillComboBox(MeasDark);
-    tables.tune.fillComboBox(Tuning);
-    tables.scanType.fillComboBox(ScanType);
-    tables.measMode.fillComboBox(MeasMode);
-    tables.blkSetup.fillComboBox(BlockDefType);
-    tables.stdType.fillComboBox(StdBlockType);
-
-    // Crystals, "-" being the automatic choice.
-    QStringList crystals{QStringLiteral("-")};
-    for (const CrystalDef &crystal : tables.crystals.crystals())
-        crystals << crystal.name;
-    MonoCrystal->addItems(crystals);
-    newMonoCrystalSelected(0);
-    connect(MonoCrystal, &QComboBox::currentIndexChanged, this,
-            &ScheduleEdit::newMonoCrystalSelected);
-
-    // The two block sets; the remembered counts and times are the member initialisers.
+    // The two block sets, shown in place.
     m_quickBlocks = new OneBlocks(this);
     m_stepBlocks = new OneBlocks(this);
-    m_quickBlocks->buildNodes(Blocks->maximum());
-    m_stepBlocks->buildNodes(Blocks->maximum());
-    m_quickBlocks->setSpacing(m_spacing);
-    m_stepBlocks->setSpacing(m_spacing);
+    m_quickBlocks->setModel(&m_entry->set(BlockSet::QuickSet));
+    m_stepBlocks->setModel(&m_entry->set(BlockSet::StepSet));
     // Node fields stay wide enough for a text like "R-1100.5" however many blocks are shown.
     const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("R-0000.00")) + 8;
     // Set on the sets, not node by node: nodes are made when first shown, and most never are.
@@ -74,43 +72,12 @@ ScheduleEdit::ScheduleEdit(QWidget *parent) : QFrame(parent)
     m_stepBlocks->setFieldMinimumWidth(fieldWidth);
     OneBlocksLayout->addWidget(m_quickBlocks, 0, 0);
     OneBlocksLayout->addWidget(m_stepBlocks, 0, 1);
+    m_showing = false;
 
-    // Units.
-    BlockUnit->addItems(Units::names());
-
-    // Block file buttons; the dialog is made when first asked for.
-    connect(BlockDefFileSelect, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
-    connect(BlockDefFileSave, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);
-
-    // The blocks follow the target, scan type, block definition, standard set, unit and
-    // count as they are now; then each reacts to the field's later changes.
-    newTargetSelected();
-    connect(TargetElm, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
-    connect(TargetCore, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
-    newScanTypeSelected(ScanType->currentIndex());
-    connect(ScanType, &QComboBox::currentIndexChanged, this, &ScheduleEdit::newScanTypeSelected);
-    connect(MeasMode, &QComboBox::currentIndexChanged, this, &ScheduleEdit::newMeasModeSelected);
-    newBlockDefTypeSelected(BlockDefType->currentIndex());
-    connect(BlockDefType, &QComboBox::currentIndexChanged, this,
-            &ScheduleEdit::newBlockDefTypeSelected);
-    newStdBlockTypeSelected(StdBlockType->currentIndex());
-    connect(StdBlockType, &QComboBox::currentIndexChanged, this,
-            &ScheduleEdit::newStdBlockTypeSelected);
-    m_quickBlocks->setUnit(BlockUnit->currentIndex());
-    m_stepBlocks->setUnit(BlockUnit->currentIndex());
-    connect(BlockUnit, &QComboBox::currentIndexChanged, this, &ScheduleEdit::newBlockUnitSelected);
-    newRequestedBlocks(Blocks->value());
-    connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::newRequestedBlocks);
-    connect(ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
-    connect(ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
-    watchFurtherChecks();
-
-    // The first of the held-back runs would have found the edge empty and filled it in,
-    // and the later ones found it valid.
-    m_building = false;
-    if (XrayDataBase::instance().edgeIndex(TargetCore->text()) < 0)
-        TargetCore->setText(XrayDataBase::instance().edgeName(autoEdgeIndex()));
-    validate();
+    connectFields();
+    connect(m_entry, &ScheduleEntry::changed, this, &ScheduleEdit::showEntry);
+    connect(m_entry, &ScheduleEntry::validated, this, &ScheduleEdit::validated);
+    showEntry();
 }
 
 ScheduleEdit::~ScheduleEdit()
@@ -122,152 +89,214 @@ ScheduleEdit::~ScheduleEdit()
     delete m_fileDialog;
 }
 
-void ScheduleEdit::revalidate()
+QWidget *ScheduleEdit::fieldWidget(EntryField field) const
 {
-    if (!m_building)
-        validate();
+    QWidget *const fields[] = {HolderNo,  SampleId,    Comment,  RefSample, DataFile,     TargetElm,   TargetCore,
+                               MeasDark,  Tuning,      MonoCrystal, ScanType, MeasMode,   BlockDefType,
+                               StdBlockType, BlockDefFile, MeasTimes, Blocks,  BlockUnit, Exec};
+    return fields[int(field)];
 }
 
-// ---- derived values ----
-
-aAtom ScheduleEdit::targetAtom() const
+QLineEdit *ScheduleEdit::lineEdit(EntryField field) const
 {
-    return XrayDataBase::instance().atom(TargetElm->text());
-}
-
-int ScheduleEdit::targetZ() const
-{
-    const aAtom atom = targetAtom();
-    if (atom.Z >= 1)
-        return atom.Z;
-    bool ok = false;
-    int z = TargetElm->text().toInt(&ok);
-    if (!ok)
-        z = 0;
-    return XrayDataBase::instance().atomByZ(z, aAtom()).Z;
-}
-
-int ScheduleEdit::autoEdgeIndex() const
-{
-    const double limit = ConfiguredTables::instance().crystals.upperLimit();
-    const aAtom atom = targetAtom();
-    double best = 0;
-    int result = 0;
-    for (int i = 0; i < atom.edges.size(); ++i) {
-        const double e = atom.edges.at(i).energy * 1000;
-        if (best < e && e < limit) {
-            result = i;
-            best = e;
-        }
-    }
-    return result;
-}
-
-int ScheduleEdit::targetEdgeIndex() const
-{
-    const int idx = XrayDataBase::instance().edgeIndex(TargetCore->text());
-    return (idx >= 0 && idx <= 3) ? idx : autoEdgeIndex();
-}
-
-QString ScheduleEdit::effectiveEdgeName() const
-{
-    return XrayDataBase::instance().edgeName(targetEdgeIndex());
-}
-
-double ScheduleEdit::edgeEnergy() const
-{
-    const aAtom atom = targetAtom();
-    const int idx = targetEdgeIndex();
-    const double keV = (idx >= 0 && idx < atom.edges.size()) ? atom.edges.at(idx).energy : -1.0;
-    return keV * 1000;
-}
-
-double ScheduleEdit::measTimeOf(const QString &times, int block)
-{
-    return OneBlocks::measTimeOf(times, block);
-}
-
-double ScheduleEdit::measTime(int block) const
-{
-    return measTimeOf(MeasTimes->text(), block);
+    return static_cast<QLineEdit *>(fieldWidget(field));
 }
 
 OneBlocks *ScheduleEdit::selectedBlocks() const
 {
-    return ScanType->currentIndex() == 1 ? m_stepBlocks : m_quickBlocks;
+    return m_entry->choice(EntryField::ScanType) == StepScan ? m_stepBlocks : m_quickBlocks;
 }
 
-// ---- validation ----
-
-bool ScheduleEdit::validate()
+void ScheduleEdit::connectFields()
 {
-    const XrayDataBase &db = XrayDataBase::instance();
+    // What is typed or set goes to the entry; leaving a field is the entry's to react to. An
+    // operator's own edit also answers what reading the row found about the field.
+    keepOnOneLine({HolderNo, SampleId, Comment, RefSample, DataFile, TargetElm, TargetCore,
+                   BlockDefFile, MeasTimes});
+    for (EntryField field : TextFields) {
+        QLineEdit *edit = lineEdit(field);
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString &text) {
+            if (!m_showing)
+                m_entry->setText(field, text);
+        });
+        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) {
+            m_entry->setText(field, text);
+            m_entry->operatorEdited(field);
+        });
+        connect(edit, &QLineEdit::editingFinished, this, [this, field] { m_entry->finishText(field); });
+    }
+    for (EntryField field : ChoiceFields) {
+        auto *box = static_cast<QComboBox *>(fieldWidget(field));
+        connect(box, &QComboBox::currentIndexChanged, this, [this, field](int idx) {
+            if (!m_showing)
+                m_entry->setChoice(field, idx);
+        });
+        connect(box, &QComboBox::activated, this, [this, field] { m_entry->operatorEdited(field); });
+    }
+    connect(Blocks, &QSpinBox::valueChanged, this, [this](int value) {
+        if (m_showing)
+            return;
+        m_entry->setBlocks(value);
+        // The count also changes with the scan type: only the operator's own change counts.
+        if (Blocks->hasFocus())
+            m_entry->operatorEdited(EntryField::Blocks);
+    });
+    connect(Exec, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_showing)
+            m_entry->setExec(checked);
+    });
+    connectNodeEdits(m_quickBlocks, BlockSet::QuickSet);
+    connectNodeEdits(m_stepBlocks, BlockSet::StepSet);
 
-    bool ok = false;
-    const int holder = HolderNo->text().toInt(&ok);
-    const bool holderFailed = !ok || holder <= 0;
-    const bool sampleFailed = SampleId->text().simplified().isEmpty();
-    const bool elementFailed = db.atom(db.atom(TargetElm->text()).symbol).Z == 0;
-    const bool edgeFailed = db.edgeIndex(TargetCore->text()) == -1;
-    const bool fileFailed = DataFile->text().simplified().isEmpty();
+    // The list buttons.
+    connect(InsertUp, &QPushButton::clicked, this, &ScheduleEdit::insertUp);
+    connect(InsertDown, &QPushButton::clicked, this, &ScheduleEdit::insertDown);
+    connect(Copy, &QPushButton::clicked, this, &ScheduleEdit::copy);
+    connect(Cut, &QPushButton::clicked, this, &ScheduleEdit::cut);
+    // The error and warning boxes are made when first shown.
+    connect(Errors, &QPushButton::clicked, this, &ScheduleEdit::showErrorsBox);
+    connect(Warns, &QPushButton::clicked, this, &ScheduleEdit::showWarningsBox);
+    // Block file buttons; the dialog is made when first asked for.
+    connect(BlockDefFileSelect, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
+    connect(BlockDefFileSave, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);
+    connect(ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
+    connect(ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
+}
 
-    setFieldStyle(HolderNo, holderFailed ? ErrorColour : NeutralColour);
-    setFieldStyle(SampleId, sampleFailed ? WarningColour : NeutralColour);
-    setFieldStyle(TargetElm, elementFailed ? ErrorColour : NeutralColour);
-    setFieldStyle(TargetCore, edgeFailed ? WarningColour : NeutralColour);
-    setFieldStyle(DataFile, fileFailed ? WarningColour : NeutralColour);
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             Comment, RefSample, MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType,
-             StdBlockType, BlockDefFile, MeasTimes, Blocks, BlockUnit})
-        setFieldStyle(w, NeutralColour);
+void ScheduleEdit::connectNodeEdits(OneBlocks *blocks, BlockSet::SetKind kind)
+{
+    connect(blocks, &OneBlocks::nodeEdited, this, [this, kind](int k, int part, const QString &text) {
+        m_entry->editNode(kind, k, part, text);
+    });
+}
 
-    if (edgeFailed)
-        TargetCore->setText(db.edgeName(autoEdgeIndex()));
+// Node fields as they are made: typing goes to the entry at once, as in every other field, and
+// an operator's edit of a field named by what reading the row found answers the finding.
+void ScheduleEdit::watchNodeFields()
+{
+    auto watch = [this](OneBlocks *blocks, const NodeFieldRef &ref) {
+        QLineEdit *field = nodeField(blocks, ref.node, ref.part);
+        if (!field || m_watchedNodeFields.contains(field))
+            return;
+        m_watchedNodeFields.insert(field);
+        connect(field, &QLineEdit::textChanged, this, [this, ref](const QString &text) {
+            if (!m_showing)
+                m_entry->typeNode(ref.set, ref.node, ref.part, text);
+        });
+        connect(field, &QLineEdit::textEdited, this, [this, ref] { m_entry->operatorEditedNode(ref); });
+    };
+    const std::pair<BlockSet::SetKind, OneBlocks *> sets[] = {{BlockSet::QuickSet, m_quickBlocks},
+                                                             {BlockSet::StepSet, m_stepBlocks}};
+    for (const auto &[kind, blocks] : sets) {
+        for (int k = 0; k <= blocks->count(); ++k) {
+            for (int part = 0; part < 3; ++part)
+                watch(blocks, {kind, k, part});
+        }
+    }
+    for (const EntryRowFinding &finding : m_entry->rowFindings()) {
+        for (const NodeFieldRef &ref : finding.nodeFields)
+            watch(ref.set == BlockSet::StepSet ? m_stepBlocks : m_quickBlocks, ref);
+    }
+}
 
-    QStringList errors;
-    if (holderFailed)
-        errors << tr("Holder No. must be specified.");
-    if (elementFailed)
-        errors << tr("Target Element must be specified.");
-    const QStringList crystalFailures = elementFailed ? QStringList() : crystalErrors();
-    // The block file is checked once for both the block bounds and the file's own message.
-    const QString fileProblem = currentBlockFileProblem();
-    const QStringList blockFailures = blockErrors(fileProblem);
-    errors << crystalFailures << blockFailures;
-    if (!crystalFailures.isEmpty())
-        setFieldStyle(MonoCrystal, ErrorColour);
-    if (!blockFailures.isEmpty())
-        setFieldStyle(BlockUnit, ErrorColour);
-    colourBlockFields();
-    QStringList warnings;
-    if (sampleFailed)
-        warnings << tr("Sample ID is not specified.");
-    if (edgeFailed)
-        warnings << tr("Target Edge is not specified.");
-    if (fileFailed)
-        warnings << tr("Data File Nmae is not specified.");
-    warnings << m_loadWarnings;
-    addFurtherChecks(errors, warnings, fileProblem);
+// ---- showing the entry ----
 
-    m_hasErrors = !errors.isEmpty();
-    m_hasWarnings = !warnings.isEmpty();
-    m_errors = errors;
-    m_warnings = warnings;
+void ScheduleEdit::showEntry()
+{
+    const bool wasShowing = m_showing;
+    m_showing = true;
+    for (EntryField field : TextFields) {
+        QLineEdit *edit = lineEdit(field);
+        const QString text = m_entry->text(field);
+        if (edit->text() != text)
+            edit->setText(text);
+    }
+    for (EntryField field : ChoiceFields) {
+        auto *box = static_cast<QComboBox *>(fieldWidget(field));
+        if (box->currentIndex() != m_entry->choice(field))
+            box->setCurrentIndex(m_entry->choice(field));
+    }
+    Blocks->setValue(m_entry->blocks());
+    Exec->setChecked(m_entry->exec());
+    showColumns();
+    m_quickBlocks->refresh();
+    m_stepBlocks->refresh();
+    watchNodeFields();
+    showMarks();
     updateMessageBoxes();
-    setFieldStyle(Errors, m_errors.isEmpty() ? QString() : MarkedButtonColour);
-    setFieldStyle(Warns, m_warnings.isEmpty() ? QString() : MarkedButtonColour);
+    m_showing = wasShowing;
+}
 
-    emit validated();
-    return !m_hasErrors && !m_hasWarnings;
+// The columns that follow the scan type and the block definition, as each choice left them.
+void ScheduleEdit::showColumns()
+{
+    const int scanType = m_entry->choice(EntryField::ScanType);
+    if (scanType != m_shownScanType) {
+        m_shownScanType = scanType;
+        if (scanType == QuickScan)
+            MeasMode->setEnabled(false);
+        else if (scanType == StepScan)
+            MeasMode->setEnabled(true);
+    }
+    m_quickBlocks->setVisible(scanType == QuickScan);
+    m_stepBlocks->setVisible(scanType == StepScan);
+    const int type = m_entry->choice(EntryField::BlockDefType);
+    if (type == m_shownBlockDefType)
+        return;
+    m_shownBlockDefType = type;
+    switch (type) {
+    case 0:
+        BlockDefStdFrame->setEnabled(true);
+        BlockDefFileFrame->setVisible(false);
+        BlockDefUserFrame->setEnabled(false);
+        break;
+    case 1:
+        BlockDefStdFrame->setEnabled(false);
+        BlockDefFileFrame->setVisible(true);
+        BlockDefUserFrame->setEnabled(false);
+        break;
+    case 2:
+        BlockDefStdFrame->setEnabled(true);
+        BlockDefFileFrame->setVisible(false);
+        BlockDefUserFrame->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScheduleEdit::showMarks()
+{
+    for (int f = 0; f < int(EntryField::Exec); ++f)
+        setFieldStyle(fieldWidget(EntryField(f)), sheetOf(m_entry->mark(EntryField(f))));
+    // Node fields: only those that are or were marked (most nodes are never made).
+    const std::pair<BlockSet::SetKind, OneBlocks *> sets[] = {{BlockSet::QuickSet, m_quickBlocks},
+                                                             {BlockSet::StepSet, m_stepBlocks}};
+    for (const auto &[kind, blocks] : sets) {
+        for (int k = 0; k <= blocks->maximum() && k < 11; ++k) {
+            for (int part = 0; part < 3; ++part) {
+                const QString sheet = sheetOf(m_entry->nodeMark({kind, k, part}));
+                QString &shown = m_nodeSheets[kind == BlockSet::StepSet ? 1 : 0][k][part];
+                if (sheet == shown)
+                    continue;
+                shown = sheet;
+                if (QLineEdit *field = nodeField(blocks, k, part))
+                    setFieldStyle(field, sheet);
+            }
+        }
+    }
+    setFieldStyle(Errors, m_entry->hasErrors() ? MarkedButtonColour : QString());
+    setFieldStyle(Warns, m_entry->hasWarnings() ? MarkedButtonColour : QString());
 }
 
 void ScheduleEdit::updateMessageBoxes()
 {
+    const QStringList errors = m_entry->errors();
+    const QStringList warnings = m_entry->warnings();
     if (m_errorsBox)
-        m_errorsBox->setText(m_errors.isEmpty() ? tr("No. Erros") : m_errors.join(QLatin1Char('\n')));
+        m_errorsBox->setText(errors.isEmpty() ? tr("No. Erros") : errors.join(QLatin1Char('\n')));
     if (m_warningsBox)
-        m_warningsBox->setText(m_warnings.isEmpty() ? tr("No. Warnings")
-                                                    : m_warnings.join(QLatin1Char('\n')));
+        m_warningsBox->setText(warnings.isEmpty() ? tr("No. Warnings") : warnings.join(QLatin1Char('\n')));
 }
 
 static QMessageBox *makeMessageBox(QWidget *owner)
@@ -295,265 +324,4 @@ void ScheduleEdit::showWarningsBox()
     updateMessageBoxes();
     m_warningsBox->show();
     m_warningsBox->raise();
-}
-
-// ---- reactions of the form ----
-
-void ScheduleEdit::newTargetSelected()
-{
-    const double e = edgeEnergy();
-    m_quickBlocks->setEdge(e);
-    m_stepBlocks->setEdge(e);
-    if (MonoCrystal->currentIndex() == 0)
-        applyCrystal();
-}
-
-void ScheduleEdit::newMonoCrystalSelected(int)
-{
-    applyCrystal();
-}
-
-void ScheduleEdit::newScanTypeSelected(int idx)
-{
-    if (idx == 0) {
-        MeasMode->setCurrentIndex(0);
-        MeasMode->setEnabled(false);
-        m_stepCount = Blocks->value();
-        newRequestedBlocks(1);
-        m_stepTimes = MeasTimes->text();
-        MeasTimes->setText(m_quickTimes);
-    } else if (idx == 1) {
-        MeasMode->setEnabled(true);
-        m_quickCount = Blocks->value();
-        newRequestedBlocks(m_stepCount);
-        m_quickTimes = MeasTimes->text();
-        MeasTimes->setText(m_stepTimes);
-    }
-}
-
-void ScheduleEdit::newMeasModeSelected(int)
-{
-}
-
-void ScheduleEdit::newRequestedBlocks(int val)
-{
-    // A count outside 1..10 would name nodes that do not exist.
-    if (val > Blocks->maximum() || val < Blocks->minimum())
-        return;
-    Blocks->setValue(val);
-    m_quickBlocks->setVisible(ScanType->currentIndex() == 0);
-    m_quickBlocks->setCount(val);
-    m_stepBlocks->setVisible(ScanType->currentIndex() == 1);
-    m_stepBlocks->setCount(val);
-}
-
-void ScheduleEdit::newBlockDefTypeSelected(int idx)
-{
-    switch (idx) {
-    case 0:
-        BlockDefStdFrame->setEnabled(true);
-        BlockDefFileFrame->setVisible(false);
-        BlockDefUserFrame->setEnabled(false);
-        break;
-    case 1:
-        BlockDefStdFrame->setEnabled(false);
-        BlockDefFileFrame->setVisible(true);
-        BlockDefUserFrame->setEnabled(false);
-        break;
-    case 2:
-        BlockDefStdFrame->setEnabled(true);
-        BlockDefFileFrame->setVisible(false);
-        BlockDefUserFrame->setEnabled(true);
-        break;
-    default:
-        break;
-    }
-    alignBlocksWithUserSet();
-}
-
-void ScheduleEdit::newStdBlockTypeSelected(int idx)
-{
-    if (idx < 0 || idx > 2)
-        return;
-    m_quickBlocks->applyStandard(idx, OneBlocks::QuickSet);
-    m_stepBlocks->applyStandard(idx, OneBlocks::StepSet);
-    alignBlocksWithUserSet();
-}
-
-// User blocks go to the target as many as Blocks says: a standard set taken as their starting
-// point must not leave the field at a count other than the blocks shown.
-void ScheduleEdit::alignBlocksWithUserSet()
-{
-    if (BlockDefType->currentIndex() != 2 || !m_quickBlocks || !m_stepBlocks)
-        return;
-    const int shown = selectedBlocks()->count();
-    if (shown != Blocks->value())
-        newRequestedBlocks(shown);
-}
-
-void ScheduleEdit::newBlockUnitSelected(int idx)
-{
-    m_quickBlocks->setUnit(idx);
-    m_stepBlocks->setUnit(idx);
-}
-
-void ScheduleEdit::setRelativeAll(bool relative)
-{
-    m_quickBlocks->setRelative(relative);
-    m_stepBlocks->setRelative(relative);
-}
-
-void ScheduleEdit::toRel()
-{
-    setRelativeAll(true);
-}
-
-void ScheduleEdit::toAbs()
-{
-    setRelativeAll(false);
-}
-
-// ---- row form ----
-
-QStringList ScheduleEdit::toRow() const
-{
-    const XrayDataBase &db = XrayDataBase::instance();
-    QStringList row;
-    row << HolderNo->text() << SampleId->text() << Comment->text() << RefSample->text()
-        << DataFile->text();
-    row << db.atom(TargetElm->text()).symbol;
-    row << effectiveEdgeName();
-    row << MeasDark->currentText() << Tuning->currentText() << MonoCrystal->currentText()
-        << ScanType->currentText() << MeasMode->currentText() << BlockDefType->currentText()
-        << StdBlockType->currentText();
-    const OneBlocks *blocks = selectedBlocks();
-    const int n = Blocks->value();
-    // An energy that the entry's crystal cannot reflect has no angle ("deg" shows -1): such a
-    // row is written in eV, so that no energy is lost.
-    const bool inEv = !blocks->showable(n, BlockUnit->currentIndex());
-    row << BlockDefFile->text() << MeasTimes->text() << QString::number(Blocks->value())
-        << (inEv ? Units::names().at(Units::UnitEV) : BlockUnit->currentText());
-    for (int k = 0; k <= n; ++k) {
-        const OneBlock *node = blocks->node(k);
-        if (inEv)
-            row << nodeTextsInEv(blocks, k);
-        else
-            row << node->StartPos->text() << node->Points->text() << node->Delta->text();
-    }
-    return row;
-}
-
-// Node k's three texts as unit eV would show them.
-QStringList ScheduleEdit::nodeTextsInEv(const OneBlocks *blocks, int k)
-{
-    const OneBlock *node = blocks->node(k);
-    const double position = node->nodePosition();
-    const QString start = node->isRelative() ? QLatin1Char('R') + Units::sixDigits(position - node->edge())
-                                             : Units::sixDigits(position);
-    const int points = node->pointCount();
-    QString step;
-    if (k < blocks->count() && points > 0)
-        step = Units::sixDigits((blocks->node(k + 1)->nodePosition() - position) / points);
-    return {start, node->Points->text(), step};
-}
-
-static void setChoice(QComboBox *box, const ChoiceTable &table, const QString &text)
-{
-    bool found = false;
-    box->setCurrentIndex(table.indexOf(text, &found));
-}
-
-bool ScheduleEdit::fromRow(const QStringList &rowAsGiven, int line)
-{
-    QStringList row;
-    for (const QString &cell : rowAsGiven)
-        row << oneLineText(cell);
-    const XrayDataBase &db = XrayDataBase::instance();
-    const ConfiguredTables &tables = ConfiguredTables::instance();
-    const int cols = row.size();
-    auto has = [cols](int column) { return column <= cols; }; // 1-based
-    auto col = [&row](int column) { return row.at(column - 1); };
-
-    QLineEdit *texts[] = {HolderNo, SampleId, Comment, RefSample, DataFile};
-    for (int c = 1; c <= 5 && has(c); ++c)
-        texts[c - 1]->setText(col(c));
-    if (has(6))
-        TargetElm->setText(db.atom(col(6)).symbol);
-    if (has(7))
-        TargetCore->setText(col(7));
-    if (has(6)) // the blocks follow the row's own target
-        newTargetSelected();
-    if (has(8))
-        setChoice(MeasDark, tables.dark, col(8));
-    if (has(9))
-        setChoice(Tuning, tables.tune, col(9));
-    if (has(10)) {
-        MonoCrystal->setCurrentIndex(tables.crystals.indexOfName(col(10)) + 1);
-    }
-    if (has(11))
-        setChoice(ScanType, tables.scanType, col(11));
-    if (has(12))
-        setChoice(MeasMode, tables.measMode, col(12));
-    if (has(13))
-        setChoice(BlockDefType, tables.blkSetup, col(13));
-    if (has(14))
-        setChoice(StdBlockType, tables.stdType, col(14));
-    if (has(15))
-        BlockDefFile->setText(col(15));
-    if (has(16))
-        MeasTimes->setText(col(16));
-    if (has(17)) {
-        bool ok = false;
-        const int n = col(17).toInt(&ok);
-        newRequestedBlocks(ok ? n : 0);
-    }
-    if (has(18)) {
-        const int idx = BlockUnit->findText(col(18), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (idx >= 0)
-            BlockUnit->setCurrentIndex(idx);
-    }
-    applyNodeColumns(row);
-    if (BlockDefType->currentIndex() == 0)
-        newStdBlockTypeSelected(StdBlockType->currentIndex());
-    readRowFindings(row, line);
-    return validate();
-}
-
-void ScheduleEdit::applyNodeColumns(const QStringList &row)
-{
-    // Every start position first, so each block's span is final before its point count
-    // and step are applied: a saved row then restores its saved blocks.
-    OneBlocks *blocks = selectedBlocks();
-    const int n = Blocks->value();
-    auto cell = [&row](int k, int part) -> const QString * {
-        const int index = 18 + 3 * k + part;
-        return index < row.size() ? &row.at(index) : nullptr;
-    };
-    for (int k = 0; k <= n; ++k) {
-        if (const QString *text = cell(k, 0))
-            blocks->node(k)->setStartText(*text);
-    }
-    for (int k = 0; k <= n; ++k) {
-        OneBlock *node = blocks->node(k);
-        if (const QString *text = cell(k, 1))
-            node->setPointsText(*text);
-        const QString *step = cell(k, 2);
-        if (step && !isStepOfPointCount(blocks, k, *step))
-            node->setDeltaText(*step);
-    }
-}
-
-// Positions are saved to 6 digits of their unit, which in "A" or "deg" moves a span by up to
-// about 1e-3 of itself: recounting from the saved step could then lose a point. A step that
-// names the node's point count (to the nearest point) is the step saved with that count, so
-// the count stays, with the step that fits the span. Any other step is taken as typed.
-bool ScheduleEdit::isStepOfPointCount(const OneBlocks *blocks, int k, const QString &stepText)
-{
-    const int points = blocks->node(k)->pointCount();
-    bool ok = false;
-    const double step = stepText.trimmed().toDouble(&ok);
-    if (k >= blocks->count() || points == 0 || !ok || step == 0 || !std::isfinite(step))
-        return false;
-    const double quotient = std::fabs(blocks->blockSpan(k) / step);
-    return std::isfinite(quotient) && std::llround(quotient) == points;
 }

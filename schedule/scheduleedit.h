@@ -1,95 +1,100 @@
 #pragma once
-// One schedule entry: the editor row of one measurement. The entry's values are the
-// contents of its form fields; validation colours them and collects errors and warnings.
+// One schedule entry's form: the editor row of one measurement. It shows and edits a
+// ScheduleEntry, which holds the values, reacts to their edits and validates them; the form
+// passes the operator's edits on and shows what the entry then holds.
 #include <QColor>
 #include <QFrame>
 #include <QList>
 #include <QMessageBox>
 #include <QMetaType>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-#include "schedule/entrynotes.h"
+#include "schedule/scheduleentry.h"
 #include "ui_ScheduleEdit.h"
 #include "widgets/fileselectdialog.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
 class OneBlocks;
+class QLineEdit;
 class QWidget;
 
 class ScheduleEdit : public QFrame, public Ui::ScheduleEdit
 {
     Q_OBJECT
 public:
-    explicit ScheduleEdit(QWidget *parent = nullptr);
+    // Shows `entry`, which must outlive the form; without one the form makes and owns its own.
+    explicit ScheduleEdit(ScheduleEntry *entry = nullptr, QWidget *parent = nullptr);
     ~ScheduleEdit() override;
+
+    ScheduleEntry *entry() const { return m_entry; }
 
     // Runs the checks, colours the fields, fixes an invalid edge and returns true when
     // the entry has neither errors nor warnings.
-    bool validate();
-    bool hasErrors() const { return m_hasErrors; }
-    bool hasWarnings() const { return m_hasWarnings; }
-    QStringList errors() const { return m_errors; }
-    QStringList warnings() const { return m_warnings; }
+    bool validate() { return m_entry->validate(); }
+    bool hasErrors() const { return m_entry->hasErrors(); }
+    bool hasWarnings() const { return m_entry->hasWarnings(); }
+    QStringList errors() const { return m_entry->errors(); }
+    QStringList warnings() const { return m_entry->warnings(); }
 
     // Row form: 18 columns plus three per node of the selected block set.
-    QStringList toRow() const;
+    QStringList toRow() const { return m_entry->toRow(); }
     // Applies the columns the row has; returns what the final validate returns. `line` is the
     // row's line in its file (1 for the first), 0 when it comes from no file.
-    bool fromRow(const QStringList &row, int line = 0);
+    bool fromRow(const QStringList &row, int line = 0) { return m_entry->fromRow(row, line); }
     // What reading the row found that the fields cannot show (a row cut off, a text that names
     // no choice), errors first; each stays until the operator edits one of its fields.
-    QStringList rowErrors() const;
-    QStringList rowWarnings() const;
+    QStringList rowErrors() const { return m_entry->rowErrors(); }
+    QStringList rowWarnings() const { return m_entry->rowWarnings(); }
     // A copy made from toRow has every column: it takes over what reading the original's row
     // found, on its own fields, and validates.
-    void takeRowFindingsOf(const ScheduleEdit &original);
+    void takeRowFindingsOf(const ScheduleEdit &original) { m_entry->takeRowFindingsOf(*original.m_entry); }
     // Warnings the schedule gives this entry; shown from the next validate on.
-    void setListWarnings(const QStringList &warnings) { m_notes.listWarnings = warnings; }
-    QStringList listWarnings() const { return m_notes.listWarnings; }
+    void setListWarnings(const QStringList &warnings) { m_entry->setListWarnings(warnings); }
+    QStringList listWarnings() const { return m_entry->listWarnings(); }
 
-    aAtom targetAtom() const;
-    int targetZ() const;
-    int targetEdgeIndex() const;
-    int autoEdgeIndex() const;
+    aAtom targetAtom() const { return m_entry->targetAtom(); }
+    int targetZ() const { return m_entry->targetZ(); }
+    int targetEdgeIndex() const { return m_entry->targetEdgeIndex(); }
+    int autoEdgeIndex() const { return m_entry->autoEdgeIndex(); }
     // Edge energy of the target in eV (-1000 when the element has no such edge).
-    double edgeEnergy() const;
+    double edgeEnergy() const { return m_entry->edgeEnergy(); }
     // Measuring time in seconds of block i, from MeasTimes.
-    double measTime(int block) const;
-    static double measTimeOf(const QString &times, int block);
+    double measTime(int block) const { return m_entry->measTime(block); }
+    static double measTimeOf(const QString &times, int block) { return BlockSet::measTimeOf(times, block); }
 
     // The crystal the entry measures with, as an index of the configured crystal table: the
     // one chosen in MonoCrystal, or the automatic choice for the edge; -1 without crystals.
-    int crystalIndex() const;
-    int autoCrystalIndex() const;
-    QString crystalName() const; // "-" without crystals
+    int crystalIndex() const { return m_entry->crystalIndex(); }
+    int autoCrystalIndex() const { return m_entry->autoCrystalIndex(); }
+    QString crystalName() const { return m_entry->crystalName(); } // "-" without crystals
     // Energies in eV within the reach of that crystal: Bragg angles from 90 down to 1 degree.
-    void crystalReach(double *lowEV, double *highEV) const;
+    void crystalReach(double *lowEV, double *highEV) const { m_entry->crystalReach(lowEV, highEV); }
     // Errors when crystals are configured and none reaches the edge energy, or the chosen one does not.
-    QStringList crystalErrors() const;
-    // Errors of what would be sent for the blocks: positions out of the crystal's reach or not
-    // finite, point counts outside 1 to 100000, steps of 0, measuring times that are not
-    // positive finite seconds (up to one day); for a block file, those of the file.
-    QStringList blockErrors() const;
+    QStringList crystalErrors() const { return m_entry->crystalErrors(); }
+    // Errors of what would be sent for the blocks (see ScheduleEntry::blockErrors).
+    QStringList blockErrors() const { return m_entry->blockErrors(); }
     // Why the block file of a "File" entry cannot serve; empty when it can or the entry has none.
-    QString currentBlockFileProblem() const;
+    QString currentBlockFileProblem() const { return m_entry->currentBlockFileProblem(); }
     // The errors of the values the block file would give the selected scan type; none for a
     // file that cannot be read.
-    QStringList blockFileErrors(const QString &fname) const;
+    QStringList blockFileErrors(const QString &fname) const { return m_entry->blockFileErrors(fname); }
     // Lattice spacing in A of that crystal, by which this entry converts angles.
-    double crystalSpacing() const { return m_spacing; }
+    double crystalSpacing() const { return m_entry->crystalSpacing(); }
 
+    // The entry's block sets as the form shows them.
     OneBlocks *quickBlocks() const { return m_quickBlocks; }
     OneBlocks *stepBlocks() const { return m_stepBlocks; }
     // The block set of the selected scan type.
     OneBlocks *selectedBlocks() const;
-    int quickCount() const { return m_quickCount; }
-    int stepCount() const { return m_stepCount; }
-    QString quickTimes() const { return m_quickTimes; }
-    QString stepTimes() const { return m_stepTimes; }
+    int quickCount() const { return m_entry->quickCount(); }
+    int stepCount() const { return m_entry->stepCount(); }
+    QString quickTimes() const { return m_entry->quickTimes(); }
+    QString stepTimes() const { return m_entry->stepTimes(); }
 
     // Created when first needed; may be null before.
     FileSelectDialog *blockFileDialog() const { return m_fileDialog; }
@@ -100,9 +105,12 @@ public:
     QMessageBox *blockFileMessageBox() const { return m_blockFileBox; }
 
     // True when the first line of the file contains "9809"; false also when it cannot be opened.
-    static bool isFormat9809(const QString &fname);
+    static bool isFormat9809(const QString &fname) { return ScheduleEntry::isFormat9809(fname); }
     // The name a block file is written to: the given name's suffix, or "prm" when it has none.
-    static QString completedBlockFileName(const QString &fname);
+    static QString completedBlockFileName(const QString &fname)
+    {
+        return ScheduleEntry::completedBlockFileName(fname);
+    }
 
 signals:
     // A line for the log window (a block file that could not be written).
@@ -115,75 +123,51 @@ signals:
     void validated();
 
 public slots:
-    void newTargetSelected();
-    void newMonoCrystalSelected(int idx);
-    void newScanTypeSelected(int idx);
-    void newMeasModeSelected(int idx);
-    void newRequestedBlocks(int val);
-    void newBlockDefTypeSelected(int idx);
-    void newStdBlockTypeSelected(int idx);
-    void newBlockUnitSelected(int idx);
-    void toRel();
-    void toAbs();
+    void newTargetSelected() { m_entry->newTargetSelected(); }
+    void newMonoCrystalSelected(int idx) { m_entry->setChoice(EntryField::MonoCrystal, idx); }
+    void newScanTypeSelected(int idx) { m_entry->setChoice(EntryField::ScanType, idx); }
+    void newMeasModeSelected(int) {}
+    void newRequestedBlocks(int val) { m_entry->newRequestedBlocks(val); }
+    void newBlockDefTypeSelected(int idx) { m_entry->setChoice(EntryField::BlockDefType, idx); }
+    void newStdBlockTypeSelected(int idx) { m_entry->setChoice(EntryField::StdBlockType, idx); }
+    void newBlockUnitSelected(int idx) { m_entry->setChoice(EntryField::BlockUnit, idx); }
+    void toRel() { m_entry->toRel(); }
+    void toAbs() { m_entry->toAbs(); }
     void selectBlockDefFile();
     void saveBlockDefFile();
     void blockFileSelected(const QString &fname);
     void saveBlockFile(const QString &fname);
-    void loadBlockFile(const QString &fname);
-    void readBlockFromNormal(const QString &fname);
-    void readBlockFrom9809(const QString &fname);
+    void loadBlockFile(const QString &fname) { m_entry->loadBlockFile(fname); }
+    void readBlockFromNormal(const QString &fname) { m_entry->readBlockFromNormal(fname); }
+    void readBlockFrom9809(const QString &) {}
 
 private:
-    void revalidate();
-    // Checks beyond those of the fields themselves (entrychecks.cpp); they colour their fields.
-    void addFurtherChecks(QStringList &errors, QStringList &warnings, const QString &fileProblem);
-    QStringList blockErrors(const QString &fileProblem) const;
-    void watchFurtherChecks();
-    void readRowFindings(const QStringList &row, int line);
-    void watchForOperatorEdit(QWidget *field);
-    void operatorEdited(QWidget *field);
-    void applyCrystal();
-    void setRelativeAll(bool relative);
-    struct SentBlocks
-    {
-        QVector<double> positionsEV;
-        QStringList positionTexts;
-        QVector<int> points;
-        QStringList pointTexts;
-        QVector<double> spans;
-        QVector<double> steps;
-        QStringList timeItems;
-    };
-    QStringList sentBlockErrors(const SentBlocks &sent) const;
-    void colourBlockFields();
-    void applyNodeColumns(const QStringList &row);
-    static QStringList nodeTextsInEv(const OneBlocks *blocks, int k);
-    void alignBlocksWithUserSet();
-    static bool isStepOfPointCount(const OneBlocks *blocks, int k, const QString &stepText);
+    void connectFields();
+    void connectNodeEdits(OneBlocks *blocks, BlockSet::SetKind kind);
+    // Shows what the entry holds now: values, blocks, colours, lists and the columns that
+    // follow the scan type and block definition.
+    void showEntry();
+    void showMarks();
+    void showColumns();
+    void watchNodeFields();
+    QLineEdit *lineEdit(EntryField field) const;
+    QWidget *fieldWidget(EntryField field) const;
     void showErrorsBox();
     void showWarningsBox();
     void updateMessageBoxes();
     void ensureFileDialog();
     void reportBlockFileFailure(const QString &name, const QString &reason);
-    QString effectiveEdgeName() const;
 
+    ScheduleEntry *m_entry = nullptr;
     OneBlocks *m_quickBlocks = nullptr;
     OneBlocks *m_stepBlocks = nullptr;
-    double m_spacing = Units::InitialD;
-    int m_quickCount = 1;
-    int m_stepCount = 4;
-    QString m_quickTimes = QStringLiteral("300");
-    QString m_stepTimes = QStringLiteral("1,1,1,1");
-
-    QStringList m_errors;
-    QStringList m_loadWarnings; // of the last block file read
-    QStringList m_warnings;
-    bool m_hasErrors = false;
-    bool m_hasWarnings = false;
-    bool m_building = true;
+    bool m_showing = false;      // values set from the entry are not passed back to it
+    int m_shownScanType = -2;    // what the columns were last set up for
+    int m_shownBlockDefType = -2;
+    QString m_nodeSheets[2][11][3];
+    QSet<QLineEdit *> m_watchedNodeFields;
     bool m_saveMode = false;
 
-    EntryNotes m_notes;
     QPointer<FileSelectDialog> m_fileDialog;
     QPointer<QMessageBox> m_errorsBox;
     QPointer<QMessageBox> m_warningsBox;

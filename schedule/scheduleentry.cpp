@@ -118,7 +118,7 @@ void ScheduleEntry::storeText(EntryField field, const QString &text)
 
 void ScheduleEntry::setText(EntryField field, const QString &text)
 {
-    if (!isEntryTextField(field))
+    if (!isEntryTextField(field) || text == m_texts[int(field)])
         return;
     ChangeScope scope(this);
     storeText(field, text);
@@ -136,7 +136,8 @@ void ScheduleEntry::finishText(EntryField field)
 
 void ScheduleEntry::setChoice(EntryField field, int index)
 {
-    if (!isEntryChoiceField(field))
+    const int count = int(choiceNames(field).size());
+    if (!isEntryChoiceField(field) || (index >= 0 && index < count ? index : -1) == m_choices[int(field)])
         return;
     ChangeScope scope(this);
     changeChoice(field, index);
@@ -198,6 +199,8 @@ void ScheduleEntry::changeBlocksValue(int value)
 
 void ScheduleEntry::setExec(bool exec)
 {
+    if (exec == m_exec)
+        return;
     ChangeScope scope(this);
     m_exec = exec;
 }
@@ -218,8 +221,13 @@ void ScheduleEntry::toAbs()
 
 void ScheduleEntry::editNode(int k, int part, const QString &text)
 {
+    editNode(selectedKind(), k, part, text);
+}
+
+void ScheduleEntry::editNode(BlockSet::SetKind kind, int k, int part, const QString &text)
+{
     ChangeScope scope(this);
-    BlockSet &blocks = selectedSet();
+    BlockSet &blocks = set(kind);
     const QString typed = oneLineText(text);
     switch (part) {
     case 0:
@@ -234,6 +242,16 @@ void ScheduleEntry::editNode(int k, int part, const QString &text)
     default:
         break;
     }
+}
+
+void ScheduleEntry::typeNode(BlockSet::SetKind kind, int k, int part, const QString &text)
+{
+    const BlockNode &node = set(kind).node(k);
+    const QString *const texts[] = {&node.startText, &node.pointsText, &node.deltaText};
+    if (k < 0 || k > set(kind).maximum() || part < 0 || part > 2 || *texts[part] == text)
+        return;
+    ChangeScope scope(this);
+    set(kind).setTypedText(k, part, text);
 }
 
 void ScheduleEntry::revalidate()

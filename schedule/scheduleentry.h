@@ -82,6 +82,10 @@ public:
     void newRequestedBlocks(int val);
     // An operator's edit of a node field of the selected set (only a real edit counts).
     void editNode(int k, int part, const QString &text);
+    // The same for a node field of either set.
+    void editNode(BlockSet::SetKind set, int k, int part, const QString &text);
+    // What typing into a node field does before it is left: the field's text only.
+    void typeNode(BlockSet::SetKind set, int k, int part, const QString &text);
     // The operator edited a field: row findings that name it go.
     void operatorEdited(EntryField field);
     void operatorEditedNode(const NodeFieldRef &ref);
@@ -160,6 +164,8 @@ signals:
     void validated();
 
 private:
+    // The form shows the two sets in place; it changes them only through the entry.
+    friend class ScheduleEdit;
     struct SentBlocks;
     // Marks changed() for the end of the outermost change, so that one edit emits it once.
     class ChangeScope;

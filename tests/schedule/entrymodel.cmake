@@ -1,2 +1,3 @@
 vimbrel_add_qtest(tst_scheduleentry SOURCES entryfixture.h LIBS vimbrel_entry)
 vimbrel_add_qtest(tst_entryequivalence SOURCES entryfixture.h LIBS vimbrel_schedule vimbrel_entry)
+vimbrel_add_qtest(tst_entryform SOURCES entryfixture.h LIBS vimbrel_schedule vimbrel_entry)

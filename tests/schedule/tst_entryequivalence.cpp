@@ -1,6 +1,6 @@
-// The entry form and the entry model, fed the same rows and the same edits, must agree on
-// everything a reader of an entry sees: its row, errors, warnings, field colours, blocks
-// and derived values.
+// An entry form and a lone entry model, fed the same rows and the same edits (the form through
+// its widgets, as the operator and the list make them), must agree on everything a reader of
+// an entry sees: its row, errors, warnings, field colours, blocks and derived values.
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -124,6 +124,17 @@ void apply(ScheduleEdit &w, ScheduleEntry &m, const QString &step, const QString
         emit edit->textEdited(text);
         const BlockSet::SetKind kind = m.choice(EntryField::ScanType) == 1 ? BlockSet::StepSet : BlockSet::QuickSet;
         m.editNode(k, part, text);
+        m.operatorEditedNode({kind, k, part});
+    } else if (op == QLatin1String("nodetype")) {
+        // Typed, not yet left: the field's text is the node's, its position not yet taken.
+        const int k = parts.at(1).toInt();
+        const int part = parts.at(2).toInt();
+        const QString text = parts.mid(3).join(QLatin1Char(' '));
+        QLineEdit *edit = nodeField(w.selectedBlocks(), k, part);
+        edit->setText(text);
+        emit edit->textEdited(text);
+        const BlockSet::SetKind kind = m.choice(EntryField::ScanType) == 1 ? BlockSet::StepSet : BlockSet::QuickSet;
+        m.typeNode(kind, k, part, text);
         m.operatorEditedNode({kind, k, part});
     } else if (op == QLatin1String("rel")) {
         w.toRel();
@@ -354,7 +365,8 @@ void TestEntryEquivalence::edits_data()
         << QStringList{"choice ScanType 1", "choice BlockDefType 2", "node 0 0 8500", "node 0 1 33",
                        "node 1 0 R-10", "node 1 2 7", "node 4 0 R+900", "node 2 1 0", "validate", "blocks 6",
                        "node 6 0 12000", "validate", "blocks 2", "validate", "choice BlockUnit 3", "node 1 0 -1",
-                       "validate"};
+                       "validate", "nodetype 0 1 0", "validate", "nodetype 1 0 R5", "choice BlockUnit 0",
+                       "nodetype 1 2 abc", "finish MeasTimes"};
     QTest::newRow("standard sets taken as user blocks")
         << QStringList{"choice ScanType 1", "choice BlockDefType 2", "choice StdBlockType 1",
                        "choice StdBlockType 2", "choice BlockDefType 0", "choice StdBlockType 1",

@@ -522,6 +522,101 @@ private slots:
     QCOMPARE(set.node(8)->nodePosition(), 9000.0);
   }
 
+  // A set owned elsewhere: the view shows it, and an operator's edit goes to its owner.
+  void editOfAnotherSetGoesToItsOwner_data()
+  {
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("after");   // node 0's texts once the owner took the edit
+    QTest::newRow("start") << 0 << "R-400" << QStringList{"R-400", "20", "80"};
+    QTest::newRow("points") << 1 << "40" << QStringList{"R-300", "40", "37.5"};
+    QTest::newRow("step") << 2 << "100" << QStringList{"R-300", "15", "100"};
+  }
+  void editOfAnotherSetGoesToItsOwner()
+  {
+    QFETCH(int, part);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, after);
+    BlockSet owned(10);
+    owned.setEdge(9000);
+    owned.applyDefinition(1, {"R-300", "R+1200"}, {20}, {});
+    OneBlocks view;
+    view.setModel(&owned);
+    QVERIFY(!view.ownsModel());
+    QSignalSpy edits(&view, &OneBlocks::nodeEdited);
+    OneBlock *node = view.node(0);
+    QLineEdit *fields[] = {node->StartPos, node->Points, node->Delta};
+    type(fields[part], typed);
+    QCOMPARE(edits.count(), 1);
+    QCOMPARE(edits.at(0).at(0).toInt(), 0);
+    QCOMPARE(edits.at(0).at(1).toInt(), part);
+    QCOMPARE(edits.at(0).at(2).toString(), typed);
+    // The owner's set is left alone until the owner edits it.
+    QCOMPARE(owned.node(0).pointsText, QStringLiteral("20"));
+    QCOMPARE(owned.node(0).deltaText, QStringLiteral("75"));
+    if (part == 0)
+      owned.editStart(0, typed);
+    else if (part == 1)
+      owned.editPoints(0, typed);
+    else
+      owned.editDelta(0, typed);
+    view.refresh();
+    QCOMPARE((QStringList{node->StartPos->text(), node->Points->text(), node->Delta->text()}), after);
+  }
+
+  void viewOfAnotherSetFollowsItsCountAndSize()
+  {
+    BlockSet owned(10);
+    owned.setEdge(9000);
+    owned.applyStandard(0, BlockSet::StepSet);
+    OneBlocks view;
+    view.setModel(&owned);
+    QCOMPARE(view.count(), 4);
+    QCOMPARE(view.node(4)->StartPos->text(), QStringLiteral("R1100"));
+    QVERIFY(!view.node(4)->isHidden());
+    QVERIFY(!view.node(4)->Points->isEnabled());
+    QVERIFY(view.node(5)->isHidden());
+    owned.setCount(1);
+    owned.setUnit(1);
+    view.refresh();
+    QVERIFY(view.node(2)->isHidden());
+    QVERIFY(!view.node(1)->Points->isEnabled());
+    QCOMPARE(view.node(1)->StartPos->text(), QStringLiteral("R-0.04"));
+    owned.reset(2);
+    view.refresh();
+    QCOMPARE(view.maximum(), 2);
+    QVERIFY(view.node(2));
+    QVERIFY(!view.node(3));
+    QCOMPARE(view.node(0)->nodePosition(), 0.0);
+  }
+
+  void ownSetAgainTakesEditsItself()
+  {
+    BlockSet owned(10);
+    OneBlocks view;
+    view.setModel(&owned);
+    view.setModel(nullptr);
+    QVERIFY(view.ownsModel());
+    build(view, 9000);
+    placeNodes(view, {9000, 9200});
+    QSignalSpy edits(&view, &OneBlocks::nodeEdited);
+    type(view.node(0)->Points, "20");
+    QCOMPARE(edits.count(), 0);
+    QCOMPARE(view.node(0)->Delta->text(), QStringLiteral("10"));
+    QCOMPARE(view.model().node(0).deltaText, QStringLiteral("10"));
+    QCOMPARE(owned.node(0).pointsText, QString());
+  }
+
+  void setMadeBeforeItIsBuiltHasNoNodes()
+  {
+    OneBlocks set;
+    QVERIFY(!set.node(0));
+    set.setCount(3);
+    set.applyStandard(0, OneBlocks::StepSet);
+    QCOMPARE(set.count(), 0);
+    QVERIFY(!set.node(0));
+  }
+
   void rebuildReplacesTheNodes()
   {
     OneBlocks set;
