@@ -15,7 +15,7 @@
 
 #include "bench/schedulemaker.h"
 #include "mainframe/body.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
 namespace {
 constexpr int Rows = 500;
@@ -116,7 +116,7 @@ private slots:
         for (int run = 0; run < 3 * Runs; ++run) {
             QElapsedTimer timer;
             timer.start();
-            for (ScheduleEdit *entry : body->schedule())
+            for (ScheduleEntry *entry : body->schedule())
                 entry->validate();
             settle();
             ms.push_back(timer.nsecsElapsed() / 1e6);

@@ -9,7 +9,6 @@
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "files/csv.h"
-#include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
@@ -24,17 +23,6 @@ void setUpScheduleTables(const QString &configFile)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(configFile));
     ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
     XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt"));
-}
-
-void fillBenchEntry(ScheduleEdit &entry, int i)
-{
-    entry.HolderNo->setText(QString::number(1 + i % 2));
-    entry.SampleId->setText(QStringLiteral("sample %1").arg(i + 1));
-    entry.TargetElm->setText(QStringLiteral("Cu"));
-    entry.newTargetSelected();
-    entry.DataFile->setText(QStringLiteral("bench%1.dat").arg(i + 1, 3, 10, QLatin1Char('0')));
-    entry.Comment->setText(QStringLiteral("benchmark entry %1").arg(i + 1));
-    entry.validate();
 }
 
 void fillBenchEntry(ScheduleEntry &entry, int i)

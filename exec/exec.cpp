@@ -15,7 +15,7 @@
 #include "exec/setupchange.h"
 #include "exec/targetcommands.h"
 #include "msgclient/tarvo.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
 namespace {
 const QColor TraceColor(255, 0, 0);
@@ -57,8 +57,8 @@ void Exec::registerMetaTypes()
 {
     qRegisterMetaType<Exec::ResumeMode>("Exec::ResumeMode");
     qRegisterMetaType<PromptType>("PromptType");
-    qRegisterMetaType<QList<ScheduleEdit *>>("QList<ScheduleEdit*>");
-    qRegisterMetaType<QList<ScheduleEdit *>>("QVector<ScheduleEdit*>");
+    qRegisterMetaType<QList<ScheduleEntry *>>("QList<ScheduleEntry*>");
+    qRegisterMetaType<QList<ScheduleEntry *>>("QVector<ScheduleEntry*>");
     qRegisterMetaType<QList<QObject *>>("QList<QObject*>");
     qRegisterMetaType<aAtom>("aAtom");
 }
@@ -331,7 +331,7 @@ QString Exec::generatedDataFileName(int index) const
              QString::number(index + 1).rightJustified(5, QLatin1Char('0')));
 }
 
-void Exec::start(QList<ScheduleEdit *> ss) { startEntries(scheduleEntriesAsObjects(ss)); }
+void Exec::start(QList<ScheduleEntry *> ss) { startEntries(scheduleEntriesAsObjects(ss)); }
 
 void Exec::startEntries(QList<QObject *> ss)
 {

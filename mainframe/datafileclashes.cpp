@@ -1,26 +1,32 @@
 #include "mainframe/datafileclashes.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QMap>
 
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
-DataFileClashes::DataFileClashes(std::function<QList<ScheduleEdit *>()> schedule, QObject *parent)
+namespace {
+// What a clash depends on: the Exec box and the data file as the check compares it.
+QString clashKey(const ScheduleEntry &e)
+{
+    return e.exec() ? e.text(EntryField::DataFile).trimmed() : QString();
+}
+} // namespace
+
+DataFileClashes::DataFileClashes(std::function<QList<ScheduleEntry *>()> schedule, QObject *parent)
     : QObject(parent), m_schedule(std::move(schedule))
 {
 }
 
-QHash<ScheduleEdit *, QStringList> DataFileClashes::clashes(const QList<ScheduleEdit *> &entries)
+QHash<ScheduleEntry *, QStringList> DataFileClashes::clashes(const QList<ScheduleEntry *> &entries)
 {
     // An empty name is filled in at Start with a name of its own.
     QMap<QString, QList<int>> byName;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString name = entries[i]->DataFile->text().trimmed();
-        if (entries[i]->Exec->isChecked() && !name.isEmpty())
+        const QString name = entries[i]->text(EntryField::DataFile).trimmed();
+        if (entries[i]->exec() && !name.isEmpty())
             byName[name] << int(i);
     }
-    QHash<ScheduleEdit *, QStringList> warnings;
+    QHash<ScheduleEntry *, QStringList> warnings;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
         if (it.value().size() < 2)
             continue;
@@ -41,21 +47,44 @@ QHash<ScheduleEdit *, QStringList> DataFileClashes::clashes(const QList<Schedule
 
 void DataFileClashes::recheck()
 {
-    const QList<ScheduleEdit *> entries = m_schedule();
-    const QHash<ScheduleEdit *, QStringList> found = clashes(entries);
-    for (ScheduleEdit *entry : entries) {
-        const QStringList warnings = found.value(entry);
-        if (warnings == entry->listWarnings())
-            continue;
-        entry->setListWarnings(warnings);
-        entry->validate();
+    // Validating an entry changes it, which asks here again: that asking waits for this round.
+    if (m_checking) {
+        m_again = true;
+        return;
     }
+    m_checking = true;
+    do {
+        m_again = false;
+        const QList<ScheduleEntry *> entries = m_schedule();
+        const QHash<ScheduleEntry *, QStringList> found = clashes(entries);
+        for (ScheduleEntry *entry : entries) {
+            m_seen.insert(entry, clashKey(*entry));
+            const QStringList warnings = found.value(entry);
+            if (warnings == entry->listWarnings())
+                continue;
+            entry->setListWarnings(warnings);
+            entry->validate();
+        }
+    } while (m_again);
+    m_checking = false;
 }
 
-void DataFileClashes::watch(ScheduleEdit *entry)
+void DataFileClashes::watch(ScheduleEntry *entry)
 {
-    connect(entry->DataFile, &QLineEdit::editingFinished, this, &DataFileClashes::recheck,
-            Qt::UniqueConnection);
-    connect(entry->Exec, &QCheckBox::toggled, this, &DataFileClashes::recheck,
-            Qt::UniqueConnection);
+    if (m_seen.contains(entry))
+        return;
+    m_seen.insert(entry, clashKey(*entry));
+    connect(entry, &ScheduleEntry::changed, this, [this, entry] { noticeChange(entry); });
+    connect(entry, &QObject::destroyed, this, [this, entry] { m_seen.remove(entry); });
+}
+
+void DataFileClashes::noticeChange(ScheduleEntry *entry)
+{
+    // Most changes touch neither the name nor the box: those cost a comparison.
+    const QString key = clashKey(*entry);
+    auto it = m_seen.find(entry);
+    if (it != m_seen.end() && it.value() == key)
+        return;
+    m_seen.insert(entry, key);
+    recheck();
 }

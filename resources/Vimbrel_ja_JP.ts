@@ -390,17 +390,6 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     </message>
 </context>
 <context>
-    <name>CutBuffer</name>
-    <message>
-        <source>Holder %1 · %2 · %3 %4 · %5</source>
-        <translation>ホルダー %1 · %2 · %3 %4 · %5</translation>
-    </message>
-    <message>
-        <source>Kept as its values; Insert Up, Insert Down or Come Back at Bottom makes it an entry again.</source>
-        <translation>値だけを保持しています。「上挿入」「下挿入」「末尾に戻す」でエントリーに戻ります。</translation>
-    </message>
-</context>
-<context>
     <name>DataFileClashes</name>
     <message>
         <source>Entry %1 writes the same data file "%2".</source>
