@@ -854,6 +854,31 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
     </message>
 </context>
 <context>
+    <name>LoadProgress</name>
+    <message>
+        <source>Vimbrel / Loading</source>
+        <translation>Vimbrel / 読み込み中</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Loading [%1]
+%2 of %3</source>
+        <translation>[%1] を読み込み中
+%3 のうち %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Loading [%1]
+rows read: %n, %2 of %3</source>
+        <translation>
+            <numerusform>[%1] を読み込み中
+読み込んだ行: %n、%3 のうち %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>LogArea</name>
     <message>
         <source>Log Area</source>

@@ -1,3 +1,4 @@
 vimbrel_add_qtest(tst_fileselectdialog LIBS vimbrel_widgets)
 vimbrel_add_qtest(tst_layoutframe LIBS vimbrel_widgets)
 vimbrel_add_qtest(tst_entrylistarea LIBS vimbrel_widgets)
+vimbrel_add_qtest(tst_loadprogress LIBS vimbrel_widgets)
