@@ -28,18 +28,22 @@ QHash<ScheduleEntry *, QStringList> DataFileClashes::clashes(const QList<Schedul
     }
     QHash<ScheduleEntry *, QStringList> warnings;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
-        if (it.value().size() < 2)
+        const QList<int> &same = it.value();
+        if (same.size() < 2)
             continue;
-        for (int i : it.value()) {
+        for (int i : same) {
+            // The first few others by place, the rest counted: thousands of entries may share a name.
             QStringList others;
-            for (int j : it.value()) {
-                if (j != i)
-                    others << QString::number(j + 1);
+            for (qsizetype k = 0; k < same.size() && others.size() < NamedAtMost; ++k) {
+                if (same[k] != i)
+                    others << QString::number(same[k] + 1);
             }
-            warnings[entries[i]] << (others.size() == 1
-                                         ? tr("Entry %1 writes the same data file \"%2\".")
-                                         : tr("Entries %1 write the same data file \"%2\"."))
-                                        .arg(others.join(QStringLiteral(", ")), it.key());
+            const qsizetype more = same.size() - 1 - others.size();
+            QString warning = others.size() == 1 ? tr("Entry %1 writes the same data file \"%2\".")
+                              : more == 0        ? tr("Entries %1 write the same data file \"%2\".")
+                                                 : tr("Entries %1 and %n more write the same data file \"%2\".",
+                                                      nullptr, int(more));
+            warnings[entries[i]] << warning.arg(others.join(QStringLiteral(", ")), it.key());
         }
     }
     return warnings;

@@ -18,6 +18,8 @@ public:
     // `schedule` gives the schedule, top row first.
     DataFileClashes(std::function<QList<ScheduleEntry *>()> schedule, QObject *parent = nullptr);
 
+    // Entries a warning names; the others that write the same file are counted.
+    static constexpr int NamedAtMost = 5;
     // The warning each clashing checked entry gets; entries are named by their place (1 for the
     // top).
     static QHash<ScheduleEntry *, QStringList> clashes(const QList<ScheduleEntry *> &entries);

@@ -9,6 +9,7 @@
 #include "schedule/scheduleentry.h"
 #include "widgets/entrylistarea.h"
 #include "widgets/layoutframe.h"
+#include "widgets/loadprogress.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -87,6 +88,7 @@ ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEnt
     connect(m_fileDialog, &QFileDialog::fileSelected, this, &ScheduleList::scheduleFileSelected);
 
     m_csv = new Csv(this);
+    m_progress = new LoadProgress(window, this);
     m_clashes = new DataFileClashes([this] { return ss; }, this);
 }
 
@@ -101,6 +103,7 @@ ScheduleList::~ScheduleList()
 void ScheduleList::setView(EntryListArea *area, QCheckBox *clearOnLoad)
 {
     m_area = area;
+    m_entryOwner = new QObject(area);
     m_clearOnLoad = clearOnLoad;
     m_area->setFactory([this](int row) -> QWidget * {
         return row >= 0 && row < ss.size() ? buildForm(ss.at(row), row + 1) : nullptr;
@@ -130,9 +133,10 @@ ScheduleEntry *ScheduleList::newEntry()
 
 void ScheduleList::adopt(ScheduleEntry *entry)
 {
-    // The list's area owns the entries: its forms, which show them, go before them.
+    // Owned with the list's area, whose forms, which show them, go before them; not by the area
+    // itself, whose painting would pass over every entry among its children.
     if (!entry->parent())
-        entry->setParent(m_area ? static_cast<QObject *>(m_area) : this);
+        entry->setParent(m_entryOwner ? m_entryOwner : this);
     connect(entry, &ScheduleEntry::validated, this, &ScheduleList::entryValidated, Qt::UniqueConnection);
     m_clashes->watch(entry);
 }
@@ -413,12 +417,28 @@ void ScheduleList::appendEntries(const QList<ScheduleEntry *> &entries)
 
 bool ScheduleList::loadScheduleFile(const QString &path)
 {
+    // The window keeps turning during a long load: another load waits for this one.
+    if (!m_progress->begin(QDir::toNativeSeparators(path))) {
+        emit log(tr("A schedule is being loaded: [%1] is not loaded. Wait for the load or cancel it first.").arg(path),
+                 ProblemColor);
+        return false;
+    }
     QList<ScheduleEntry *> loaded;
     QString why;
-    if (!m_csv->readCsv(path, loaded, &why)) {
-        // Read before Clear on Load, so a file that cannot be read changes nothing.
+    const bool read = m_csv->readCsv(path, loaded, &why, [this, &loaded](qint64 done, qint64 total) {
+        m_progress->step(done, total, loaded.size());
+        return !m_progress->cancelled();
+    });
+    m_progress->finish();
+    if (!read || m_csv->wasCancelled()) {
+        // Read before Clear on Load, so a file that cannot be read, or a cancelled load,
+        // changes nothing.
         qDeleteAll(loaded);
-        reportFileProblem(tr("The schedule could not be loaded"), path, why);
+        if (!read)
+            reportFileProblem(tr("The schedule could not be loaded"), path, why);
+        else
+            reportFileProblem(tr("Loading was cancelled"), path,
+                              tr("Nothing of the file was added: the schedule is as it was."));
         return false;
     }
     if (m_clearOnLoad && m_clearOnLoad->isChecked())

@@ -16,6 +16,7 @@ class CutBuffer;
 class DataFileClashes;
 class EntryListArea;
 class LayoutFrame;
+class LoadProgress;
 class LogArea;
 class QCheckBox;
 class QFileDialog;
@@ -39,6 +40,8 @@ public:
     CutBuffer *cutBuffer() const { return m_cutBuffer; }
     LayoutFrame *cutBufferWindow() const { return m_cutBufferWindow.get(); }
     QFileDialog *fileDialog() const { return m_fileDialog; }
+    // The progress of a load that takes long, with its Cancel.
+    LoadProgress *loadProgress() const { return m_progress; }
     // The box that reports a schedule file that could not be read or written; null before.
     QMessageBox *fileProblemBox() const { return m_fileProblemBox; }
 
@@ -121,9 +124,11 @@ private:
     std::unique_ptr<LayoutFrame> m_cutBufferWindow;
     EntryListArea *m_cutArea = nullptr;
     EntryListArea *m_area = nullptr;
+    QObject *m_entryOwner = nullptr;
     QFileDialog *m_fileDialog = nullptr;
     QMessageBox *m_fileProblemBox = nullptr;
     Csv *m_csv = nullptr;
+    LoadProgress *m_progress = nullptr;
     DataFileClashes *m_clashes = nullptr;
     LogArea *m_logArea = nullptr;
     QCheckBox *m_clearOnLoad = nullptr;

@@ -1,9 +1,13 @@
 #include "bodytestcase.h"
 
 #include "files/csv.h"
+#include "mainframe/datafileclashes.h"
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runrecorder.h"
+#include "widgets/loadprogress.h"
+
+#include <QTimer>
 
 // The schedule list of the main window: its commands, the cut buffer and the schedule files.
 class TestScheduleList : public BodyTestCase
@@ -39,9 +43,12 @@ private slots:
     void unwritableScheduleIsReported_data();
     void unwritableScheduleIsReported();
     void linesNotLoadedAreReported();
+    void longLoadCanBeCancelled();
     void savingAddsTheCsvSuffix();
     void copyOfACutRowKeepsItsError();
     void entriesWritingOneDataFileAreWarned();
+    void manyEntriesWritingOneDataFileAreCounted_data();
+    void manyEntriesWritingOneDataFileAreCounted();
 };
 
 // ---- the schedule list -------------------------------------------------------------------
@@ -532,6 +539,52 @@ void TestScheduleList::linesNotLoadedAreReported()
     QVERIFY(!logged[1][0].toString().contains(u'\n'));
 }
 
+void TestScheduleList::longLoadCanBeCancelled()
+{
+    addAtBottom("A");
+    addAtBottom("B");
+    checkBox("ClearOnLoad")->setChecked(true);
+    QByteArray rows;
+    for (int k = 1; k <= 3000; ++k)
+        rows += "1,S" + QByteArray::number(k) + ",c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+    const QString path = writeFile("long.csv", rows);
+    LoadProgress *progress = m_body->scheduleList()->loadProgress();
+    progress->setThreshold(0); // as if it had taken a second already
+    QSignalSpy logged(m_body.get(), &Body::logged);
+
+    // The window turns while the file is read: a second load is refused, then Cancel.
+    bool turned = false;
+    bool secondLoaded = true;
+    QTimer::singleShot(0, m_body.get(), [&] {
+        turned = true;
+        QVERIFY(progress->dialog() && progress->dialog()->isVisible());
+        QVERIFY(!progress->dialog()->isModal());
+        secondLoaded = m_body->loadScheduleFile(path);
+        auto *cancel = progress->dialog()->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        cancel->click();
+    });
+    QVERIFY(!m_body->loadScheduleFile(path));
+    QVERIFY(turned);
+    QVERIFY(!secondLoaded);
+    QVERIFY(!progress->isBusy());
+    QVERIFY(!progress->dialog());
+    // Nothing of it was added, and Clear on Load did not run.
+    QCOMPARE(letters(m_body->schedule()), QStringLiteral("AB"));
+    QVERIFY(m_body->cutBufferEntries().isEmpty());
+    QMessageBox *box = m_body->fileProblemBox();
+    QVERIFY(box && box->isVisible());
+    QVERIFY2(box->text().contains(QStringLiteral("Loading was cancelled")), qPrintable(box->text()));
+    QVERIFY(box->text().contains(QStringLiteral("the schedule is as it was")));
+    QCOMPARE(logged.size(), 2);
+    QVERIFY(logged[0][0].toString().startsWith(QStringLiteral("A schedule is being loaded")));
+
+    // Not cancelled, the same file loads whole.
+    QVERIFY(m_body->loadScheduleFile(path));
+    QCOMPARE(m_body->schedule().size(), 3000);
+    QCOMPARE(letters(m_body->cutBufferEntries()), QStringLiteral("BA"));
+}
+
 void TestScheduleList::copyOfACutRowKeepsItsError()
 {
     QVERIFY(m_body->loadScheduleFile(writeFile("cut.csv", "2,ZnO,second,Zn foil,zn.dat\n")));
@@ -589,6 +642,37 @@ void TestScheduleList::entriesWritingOneDataFileAreWarned()
     emit form(b)->DataFile->editingFinished();
     QCOMPARE(b->warnings(), QStringList());
     QCOMPARE(c->warnings(), QStringList());
+}
+
+void TestScheduleList::manyEntriesWritingOneDataFileAreCounted_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("entry"); // place from 1
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("six: five others named") << 6 << 1 << "Entries 2, 3, 4, 5, 6 write the same data file \"s.dat\".";
+    QTest::newRow("eight: the first five others named") << 8 << 1
+                                                         << "Entries 2, 3, 4, 5, 6 and 2 more write the same data file \"s.dat\".";
+    QTest::newRow("eight, from the middle") << 8 << 4
+                                            << "Entries 1, 2, 3, 5, 6 and 2 more write the same data file \"s.dat\".";
+    QTest::newRow("thousands") << 3000 << 3000
+                               << "Entries 1, 2, 3, 4, 5 and 2994 more write the same data file \"s.dat\".";
+}
+
+void TestScheduleList::manyEntriesWritingOneDataFileAreCounted()
+{
+    QFETCH(int, count);
+    QFETCH(int, entry);
+    QFETCH(QString, warning);
+    std::vector<std::unique_ptr<ScheduleEntry>> owned;
+    QList<ScheduleEntry *> entries;
+    for (int i = 0; i < count; ++i) {
+        owned.push_back(std::make_unique<ScheduleEntry>());
+        owned.back()->setText(EntryField::DataFile, QStringLiteral("s.dat"));
+        entries << owned.back().get();
+    }
+    const QHash<ScheduleEntry *, QStringList> found = DataFileClashes::clashes(entries);
+    QCOMPARE(found.size(), count);
+    QCOMPARE(found.value(entries[entry - 1]), QStringList{warning});
 }
 
 QTEST_MAIN(TestScheduleList)
