@@ -94,7 +94,9 @@ ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEnt
 
 ScheduleList::~ScheduleList()
 {
-    // Forms go with the areas that show them; they no longer report here.
+    // The cut buffer window's forms go now, while the list they report to is whole; those of
+    // the list's area go with the window, and no longer report here.
+    m_cutBufferWindow.reset();
     for (ScheduleEdit *form : std::as_const(m_built))
         disconnect(form, nullptr, this, nullptr);
     m_built.clear();
@@ -208,15 +210,17 @@ void ScheduleList::showEntry(ScheduleEntry *entry)
     }
     if (!area || row < 0)
         return;
-    // The least scroll that shows the row with margins, as far as the view is high enough.
+    // The least scroll that shows the row with margins; a view too low for both shows its top.
+    if (area->rowHeight() <= 0)
+        area->widgetAt(int(row));
     QScrollBar *bar = area->verticalScrollBar();
-    const int top = area->rowTop(int(row)) - bar->value();
-    const int bottom = top + area->rowHeight();
-    const int height = area->viewport()->height();
-    if (bottom + ScrollMargin > height)
-        bar->setValue(bar->value() + bottom + ScrollMargin - height);
-    if (top - ScrollMargin < 0 || area->rowHeight() + 2 * ScrollMargin > height)
-        bar->setValue(bar->value() + std::min(top - ScrollMargin, 0));
+    const int top = area->rowTop(int(row));
+    int value = bar->value();
+    if (top + area->rowHeight() + ScrollMargin > value + area->viewport()->height())
+        value = top + area->rowHeight() + ScrollMargin - area->viewport()->height();
+    if (top - ScrollMargin < value)
+        value = top - ScrollMargin;
+    bar->setValue(value);
     area->layOutRows();
 }
 

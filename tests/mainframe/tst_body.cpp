@@ -226,6 +226,9 @@ void TestBody::progressColoursTheEntries()
     QWidget *running = m_body->scheduleList()->builtForm(es[27]);
     QVERIFY(running);
     QVERIFY(scroll->viewport()->rect().intersects(running->geometry()));
+    // Scrolled down to it: shown whole, with a margin of 50 pixels below it.
+    QVERIFY(running->geometry().top() >= 0);
+    QCOMPARE(running->geometry().top() + running->height() + 50, scroll->viewport()->height());
 
     emit m_body->engine()->entryEnded(27, result, QStringLiteral("refused"));
     emit m_body->engine()->finished(result == Exec::EntryEndedWell);
