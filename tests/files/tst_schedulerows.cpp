@@ -37,6 +37,22 @@ qint64 peakResidentKiB(bool reset = false)
     return -1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TST_ROWS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TST_ROWS_ASAN 1
+#endif
+#endif
+
+// Growth of the peak allowed while a huge file is read: AddressSanitizer keeps up to 256 MiB of
+// freed memory in quarantine, plus its shadow and redzones (about 450 MiB in all, measured).
+#ifdef TST_ROWS_ASAN
+constexpr qint64 HugeFilePeakKiB = (48 + 640) * 1024;
+#else
+constexpr qint64 HugeFilePeakKiB = 48 * 1024;
+#endif
+
 // Lines of a file that give at least one item: each becomes an entry or is named in the report.
 qsizetype linesWithItems(const QByteArray &bytes)
 {
@@ -272,7 +288,7 @@ void TestScheduleRows::millionRowsLoadTheLimitAndCountTheRest()
              QStringList{QStringLiteral("Rows past the limit of 1000 entries, not loaded: 999000 (lines "
                                         "1001-1000000). Saving this schedule does not keep them.")});
     // The lines past the limit are counted, not held: far less than the file itself.
-    QVERIFY2(grown < 48 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
+    QVERIFY2(grown < HugeFilePeakKiB, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
 }
 
 void TestScheduleRows::randomBytesAreEntriesOrNamedInTheReport()
