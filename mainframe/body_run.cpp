@@ -2,6 +2,7 @@
 #include "mainframe/body.h"
 
 #include <QMessageBox>
+#include <QSet>
 #include <QScrollBar>
 
 #include "ui_Body.h"
@@ -123,8 +124,9 @@ bool Body::scheduleWasReplaced() const
     const QList<QObject *> run = m_runProgress->runEntries();
     if (run.isEmpty())
         return false;
+    const QSet<const QObject *> inSchedule(schedule().cbegin(), schedule().cend());
     for (QObject *o : run) {
-        if (auto *entry = qobject_cast<ScheduleEntry *>(o); entry && schedule().contains(entry))
+        if (o && inSchedule.contains(o))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSet>
 
 #include "app/configstore.h"
 #include "exec/execctrl.h"
@@ -250,10 +251,11 @@ void StatusFeed::readEntries()
     // The run goes on measuring its entries that were cut or cleared: those it has reached
     // are listed after the schedule's, without a row, as the window shows them in the cut buffer.
     const RunProgress *progress = m_body->runProgress();
+    const QSet<const ScheduleEntry *> inSchedule(schedule.cbegin(), schedule.cend());
     for (QObject *o : progress->runEntries()) {
         auto *entry = qobject_cast<ScheduleEntry *>(o);
         const int step = states->stepOf(o);
-        if (!entry || schedule.contains(entry) || step < 0 || step >= states->runSize())
+        if (!entry || inSchedule.contains(entry) || step < 0 || step >= states->runSize())
             continue;
         const WatchEntryState state = states->entryState(step);
         if (state == WatchEntryState::NotYetRun || state == WatchEntryState::Skipped)
