@@ -1,6 +1,7 @@
 #include "xray/units.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -44,7 +45,21 @@ QString Units::format(int unit)
 
 QString Units::sixDigits(double value)
 {
-  return QString::number(value, 'g', 6);
+  // Block sets show the same few values again and again (every node at each step of an
+  // entry's set-up): the texts last made are kept, keyed by the value's bits.
+  struct Slot {
+    quint64 bits = 0;
+    QString text;
+  };
+  static thread_local Slot recent[256];
+  quint64 bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  Slot &slot = recent[(bits ^ (bits >> 29) ^ (bits >> 47)) & 255];
+  if (slot.text.isNull() || slot.bits != bits) {
+    slot.bits = bits;
+    slot.text = QString::number(value, 'g', 6);
+  }
+  return slot.text;
 }
 
 double Units::keVToUnit(double keV, int unit) const
