@@ -24,11 +24,13 @@ public:
 
   explicit OneBlocks(QWidget *parent = nullptr);
 
-  // The set shown: its own, or one that another object owns (nullptr: its own again). The
-  // owner of another set edits it itself: an operator's edit of a node field emits
-  // nodeEdited() and leaves the set alone; the owner changes the set and calls refresh().
+  // The set shown: its own, or one that another object owns (nullptr: its own again), which
+  // must outlive this view or be replaced first. The owner of another set edits it itself: an
+  // operator's edit of a node field emits nodeEdited() and leaves the set alone; the owner
+  // changes the set and calls refresh().
   void setModel(BlockSet *set);
-  BlockSet &model() const { return *m_set; }
+  BlockSet &model() { return *m_set; }
+  const BlockSet &model() const { return *m_set; }
   bool ownsModel() const { return m_set == &m_own; }
   // Shows the set as it is now: its count, and every node's texts.
   void refresh();
