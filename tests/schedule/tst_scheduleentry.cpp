@@ -48,6 +48,7 @@ private slots:
 
     void oneChangedPerEdit_data();
     void oneChangedPerEdit();
+    void withoutConfiguredTables();
 
 private:
     QTemporaryDir m_dir;
@@ -631,6 +632,29 @@ void TestScheduleEntry::oneChangedPerEdit()
         break;
     }
     QCOMPARE(changed.count(), 1);
+}
+
+void TestScheduleEntry::withoutConfiguredTables()
+{
+    // No choices and no crystals configured: the choice fields hold none, as empty boxes do,
+    // and the angles use the initial spacing.
+    ConfiguredTables::setInstance(ConfiguredTables());
+    {
+        ScheduleEntry entry;
+        QCOMPARE(entry.choice(EntryField::ScanType), -1);
+        QCOMPARE(entry.choiceText(EntryField::MeasDark), QString());
+        QCOMPARE(entry.choiceText(EntryField::MonoCrystal), QStringLiteral("-"));
+        QCOMPARE(entry.crystalIndex(), -1);
+        QCOMPARE(entry.crystalSpacing(), Units::InitialD);
+        entry.setChoice(EntryField::ScanType, 1);
+        QCOMPARE(entry.choice(EntryField::ScanType), -1);
+        entry.fromRow(csv("1,S,c,,f.dat,Cu,K,N,N,Si111,Step,Trans,Std.,XAFS,,1,3,eV"));
+        QCOMPARE(entry.toRow().mid(7, 7), (QStringList{"", "", "-", "", "", "", ""}));
+        QCOMPARE(entry.blocks(), 3);
+        QCOMPARE(entry.toRow().size(), 18 + 3 * 4);
+        QCOMPARE(entry.errors(), QStringList());
+    }
+    setUpEntryTables();
 }
 
 QTEST_GUILESS_MAIN(TestScheduleEntry)
