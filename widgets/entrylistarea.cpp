@@ -177,13 +177,13 @@ QWidget *EntryListArea::build(int row)
     w->setParent(viewport());
     m_rows[size_t(row)] = w;
     ++m_built;
-    if (m_rowHeight <= 0 || m_rowWidth <= 0) {
-        const QSize hint = w->sizeHint();
-        if (m_rowHeight <= 0)
-            m_rowHeight = std::max(1, hint.height());
-        m_rowWidth = std::max(1, hint.width());
+    const QSize hint = w->sizeHint();
+    if (m_rowHeight <= 0) {
+        m_rowHeight = std::max(1, hint.height());
         updateScrollBars();
     }
+    if (hint.width() > m_rowWidth)
+        widenRows(hint.width());
     placeRow(row, w);
     w->show();
     emit rowBuilt(row, w);
@@ -204,6 +204,16 @@ void EntryListArea::release(int row)
     --m_built;
     dropWidget(w);
     emit rowReleased(row);
+}
+
+void EntryListArea::widenRows(int width)
+{
+    // Rows are as wide as the widest row built so far, so that every row scrolls alike.
+    m_rowWidth = width;
+    updateScrollBars();
+    for (int row = 0; row < rowCount(); ++row)
+        if (QWidget *w = m_rows[size_t(row)])
+            placeRow(row, w);
 }
 
 void EntryListArea::placeRow(int row, QWidget *widget) const
@@ -288,6 +298,15 @@ void EntryListArea::resizeEvent(QResizeEvent *event)
 
 bool EntryListArea::viewportEvent(QEvent *event)
 {
+    // A row whose size hint changed (a wider block set) asks its parent, the viewport, to lay out.
+    if (event->type() == QEvent::LayoutRequest) {
+        int widest = m_rowWidth;
+        for (QWidget *w : m_rows)
+            if (w)
+                widest = std::max(widest, w->sizeHint().width());
+        if (widest > m_rowWidth)
+            widenRows(widest);
+    }
     // The viewport changes size when a scroll bar comes or goes.
     if (event->type() == QEvent::Resize) {
         updateScrollBars();

@@ -41,7 +41,8 @@ public:
     // Puts a row of `from` at `to` (the index after the move); rows keep their widgets.
     void moveRow(int from, int to);
 
-    // The height of every row: the size hint of the first widget built, unless set.
+    // The height of every row: the size hint of the first widget built, unless set. Every row
+    // is as wide as the widest size hint of a row built so far (or the viewport).
     int rowHeight() const { return m_rowHeight; }
     void setRowHeight(int height);
     // Space between two rows, as a grid layout of the style puts it.
@@ -81,6 +82,7 @@ private:
     void release(int row);
     void dropWidget(QWidget *widget);
     void updateScrollBars();
+    void widenRows(int width);
     void placeRow(int row, QWidget *widget) const;
     int pitch() const { return m_rowHeight + m_spacing; }
     QWidget *edgeFocusTarget(QWidget *row, bool first) const;

@@ -23,8 +23,16 @@ public:
         for (int i = 0; i < 3; ++i)
             layout->addWidget(new QLineEdit(this));
     }
-    QSize sizeHint() const override { return QSize(300, RowHeight); }
+    QSize sizeHint() const override { return QSize(m_width, RowHeight); }
+    void setWidth(int width)
+    {
+        m_width = width;
+        updateGeometry();
+    }
     QLineEdit *field(int i) const { return findChildren<QLineEdit *>().at(i); }
+
+private:
+    int m_width = 300;
 };
 
 struct Fixture {
@@ -194,6 +202,34 @@ private slots:
         QCOMPARE(f.area.widgetAt(10)->objectName(), QString("row10"));
         QCOMPARE(f.area.widgetAt(10), f.area.builtWidget(10));
         QVERIFY(!f.area.widgetAt(11));
+    }
+
+    void rowsTakeTheWidestRowsWidth_data()
+    {
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("a wider row built later") << false;
+        QTest::newRow("a built row grows") << true;
+    }
+    void rowsTakeTheWidestRowsWidth()
+    {
+        QFETCH(bool, grows);
+        Fixture f(100);
+        QCOMPARE(f.area.horizontalScrollBar()->maximum(), 0);
+        if (grows) {
+            static_cast<Row *>(f.area.builtWidget(2))->setWidth(900);
+            QCoreApplication::sendPostedEvents();
+        } else {
+            f.area.setFactory([](int row) {
+                auto *w = new Row(row);
+                w->setWidth(900);
+                return w;
+            });
+            f.scrollToRow(50);
+        }
+        for (int row = 0; row < f.area.rowCount(); ++row)
+            if (QWidget *w = f.area.builtWidget(row))
+                QCOMPARE(w->width(), 900);
+        QVERIFY(f.area.horizontalScrollBar()->maximum() >= 900 - f.area.viewport()->width());
     }
 
     void hundredThousandRowsBuildOnlyTheView()
