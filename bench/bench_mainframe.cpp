@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "bench/schedulemaker.h"
 #include "mainframe/body.h"
 #include "mainframe/schedulelist.h"
+#include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
 #include "widgets/entrylistarea.h"
 
@@ -160,6 +162,24 @@ private slots:
         printFigure("validate 500 entries", ms, "part of the load goal");
     }
 
+    // What one keystroke into a data-file name costs in a long schedule (the names are checked
+    // against each other, the plan and the recovery file follow later).
+    void keystrokeIn5000Rows()
+    {
+        auto body = shownBody();
+        QVERIFY(body->loadScheduleFile(m_schedules.at(3)));
+        settle();
+        QLineEdit *field = body->scheduleList()->formAt(0)->DataFile;
+        std::vector<double> ms;
+        for (int run = 0; run < 20; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            field->setText(field->text() + QLatin1Char(run % 2 ? 'x' : 'y'));
+            ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        printFigure("keystroke into a data-file name, 5000 rows", ms, "well under 100 ms");
+    }
+
     void millionRowFile()
     {
         // The rows of the 100-row schedule over and over: a file of 1,000,000 rows.
@@ -180,6 +200,11 @@ private slots:
         settle();
         const double ms = timer.nsecsElapsed() / 1e6;
         QCOMPARE(body->schedule().size(), 100000);
+        QLineEdit *field = body->scheduleList()->formAt(0)->DataFile;
+        QElapsedTimer keystroke;
+        keystroke.start();
+        field->setText(field->text() + QLatin1Char('x'));
+        qInfo("keystroke into a data-file name, 100000 entries: %.1f ms", keystroke.nsecsElapsed() / 1e6);
         qInfo("1000000-row file into the main window: %.0f ms, 100000 entries taken, peak RSS grew by %.0f MiB "
               "(goal: seconds, bounded memory)",
               ms, peakRssMiB() - rss0);

@@ -17,6 +17,22 @@ DataFileClashes::DataFileClashes(std::function<QList<ScheduleEntry *>()> schedul
 {
 }
 
+QString DataFileClashes::warningOf(int place, const QList<int> &same, const QString &name)
+{
+    // The first few others by place, the rest counted: thousands of entries may share a name.
+    QStringList others;
+    for (qsizetype k = 0; k < same.size() && others.size() < NamedAtMost; ++k) {
+        if (same[k] != place)
+            others << QString::number(same[k] + 1);
+    }
+    const qsizetype more = same.size() - 1 - others.size();
+    const QString warning = others.size() == 1 ? tr("Entry %1 writes the same data file \"%2\".")
+                            : more == 0        ? tr("Entries %1 write the same data file \"%2\".")
+                                               : tr("Entries %1 and %n more write the same data file \"%2\".",
+                                                    nullptr, int(more));
+    return warning.arg(others.join(QStringLiteral(", ")), name);
+}
+
 QHash<ScheduleEntry *, QStringList> DataFileClashes::clashes(const QList<ScheduleEntry *> &entries)
 {
     // An empty name is filled in at Start with a name of its own.
@@ -28,23 +44,10 @@ QHash<ScheduleEntry *, QStringList> DataFileClashes::clashes(const QList<Schedul
     }
     QHash<ScheduleEntry *, QStringList> warnings;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
-        const QList<int> &same = it.value();
-        if (same.size() < 2)
+        if (it.value().size() < 2)
             continue;
-        for (int i : same) {
-            // The first few others by place, the rest counted: thousands of entries may share a name.
-            QStringList others;
-            for (qsizetype k = 0; k < same.size() && others.size() < NamedAtMost; ++k) {
-                if (same[k] != i)
-                    others << QString::number(same[k] + 1);
-            }
-            const qsizetype more = same.size() - 1 - others.size();
-            QString warning = others.size() == 1 ? tr("Entry %1 writes the same data file \"%2\".")
-                              : more == 0        ? tr("Entries %1 write the same data file \"%2\".")
-                                                 : tr("Entries %1 and %n more write the same data file \"%2\".",
-                                                      nullptr, int(more));
-            warnings[entries[i]] << warning.arg(others.join(QStringLiteral(", ")), it.key());
-        }
+        for (int i : it.value())
+            warnings[entries[i]] << warningOf(i, it.value(), it.key());
     }
     return warnings;
 }
@@ -89,6 +92,43 @@ void DataFileClashes::noticeChange(ScheduleEntry *entry)
     auto it = m_seen.find(entry);
     if (it != m_seen.end() && it.value() == key)
         return;
+    const QString before = it != m_seen.end() ? it.value() : QString();
     m_seen.insert(entry, key);
-    recheck();
+    recheckNames({before, key}, entry);
+}
+
+void DataFileClashes::recheckNames(const QSet<QString> &names, ScheduleEntry *changed)
+{
+    // Only the entries that name what one entry named before or names now can gain or lose
+    // a warning: the others are left alone.
+    if (m_checking) {
+        m_again = true;
+        return;
+    }
+    m_checking = true;
+    const QList<ScheduleEntry *> entries = m_schedule();
+    QHash<QString, QList<int>> byName;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const auto seen = m_seen.constFind(entries[i]);
+        const QString key = seen != m_seen.constEnd() ? seen.value() : clashKey(*entries[i]);
+        if (!key.isEmpty() && names.contains(key))
+            byName[key] << int(i);
+    }
+    auto give = [](ScheduleEntry *entry, const QStringList &warnings) {
+        if (warnings == entry->listWarnings())
+            return;
+        entry->setListWarnings(warnings);
+        entry->validate();
+    };
+    for (auto group = byName.cbegin(); group != byName.cend(); ++group) {
+        for (int i : group.value())
+            give(entries[i], group.value().size() < 2 ? QStringList()
+                                                      : QStringList{warningOf(i, group.value(), group.key())});
+    }
+    // Unchecked or without a name, it writes nothing the others write.
+    if (changed && clashKey(*changed).isEmpty())
+        give(changed, QStringList());
+    m_checking = false;
+    if (m_again)
+        recheck();
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,8 @@ public slots:
 
 private:
     void noticeChange(ScheduleEntry *entry);
+    void recheckNames(const QSet<QString> &names, ScheduleEntry *changed);
+    static QString warningOf(int place, const QList<int> &same, const QString &name);
 
     std::function<QList<ScheduleEntry *>()> m_schedule;
     // What each watched entry named when last seen: its Exec box and its data file.
