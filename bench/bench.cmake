@@ -15,10 +15,10 @@ if(benchmark_FOUND)
   target_link_libraries(bench_config PRIVATE vimbrel_config benchmark::benchmark)
 endif()
 
-# Schedules for the whole-program benchmarks, written by the entry editor and the CSV file.
+# Schedules for the whole-program benchmarks, written by the entry model and the CSV file.
 add_library(bench_schedulemaker STATIC
   ${CMAKE_CURRENT_LIST_DIR}/schedulemaker.cpp ${CMAKE_CURRENT_LIST_DIR}/schedulemaker.h)
-target_link_libraries(bench_schedulemaker PUBLIC vimbrel_csv vimbrel_schedule vimbrel_config vimbrel_xray)
+target_link_libraries(bench_schedulemaker PUBLIC vimbrel_csv vimbrel_entry vimbrel_config vimbrel_xray)
 add_executable(bench_makeschedule ${CMAKE_CURRENT_LIST_DIR}/makeschedule.cpp)
 target_link_libraries(bench_makeschedule PRIVATE bench_schedulemaker)
 

@@ -1,9 +1,12 @@
-// A long schedule in the main window: loading a 500-row file until the window has laid out
-// and painted it (goal: at most 1.5 s), saving it, and validating its 500 entries.
-// Medians of several runs, each load into a fresh main window.
+// A long schedule in the main window: loading files of 100 to 5,000 rows until the window has
+// laid out and painted them (goal: 500 rows in at most 0.5 s, 5,000 in at most 5 s, the time
+// per row flat), saving and validating 500 entries, and a file of 1,000,000 rows (100,000
+// taken) to its end. Medians of several runs, each load into a fresh main window.
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_mainframe
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,10 +18,12 @@
 
 #include "bench/schedulemaker.h"
 #include "mainframe/body.h"
+#include "mainframe/schedulelist.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
+#include "widgets/entrylistarea.h"
 
 namespace {
-constexpr int Rows = 500;
 constexpr int Runs = 5;
 
 double median(std::vector<double> v)
@@ -28,11 +33,11 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void printFigure(const char *what, const std::vector<double> &ms, const char *goal)
+void printFigure(const char *what, const std::vector<double> &v, const char *goal, const char *unit = "ms")
 {
-    const auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
-    qInfo("%s: median %.1f ms, min %.1f ms, max %.1f ms, n %zu (goal: %s)", what, median(ms), *lo, *hi,
-          ms.size(), goal);
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    qInfo("%s: median %.1f %s, min %.1f %s, max %.1f %s, n %zu (goal: %s)", what, median(v), unit, *lo, unit, *hi,
+          unit, v.size(), goal);
 }
 
 // CPU time of this thread: on a shared machine it moves less than the wall clock.
@@ -41,6 +46,18 @@ double threadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Peak resident set of this process in MiB (VmHWM), -1 when /proc cannot tell.
+double peakRssMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
 }
 
 // Until nothing is left to do: layout requests, then the paint they cause.
@@ -67,34 +84,55 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_schedule = setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"), m_dir.path(),
-                                      QStringLiteral("bench500.csv"), Rows);
-        QVERIFY(!m_schedule.isEmpty());
+        for (int rows : {100, 500, 1000, 5000}) {
+            const QString name = QStringLiteral("bench%1.csv").arg(rows);
+            m_schedules.append(setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"),
+                                                m_dir.path(), name, rows));
+            QVERIFY(!m_schedules.last().isEmpty());
+        }
         shownBody(); // first-use costs (styles, fonts, the file dialog) are not the load's
     }
 
-    void load500Rows()
+    void loadRows_data()
     {
-        std::vector<double> ms, cpu;
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("file");
+        const int counts[] = {100, 500, 1000, 5000};
+        for (int i = 0; i < 4; ++i)
+            QTest::newRow(qPrintable(QString::number(counts[i]))) << counts[i] << m_schedules.at(i);
+    }
+
+    void loadRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, file);
+        std::vector<double> ms, cpu, perRow;
+        int built = 0;
         for (int run = 0; run < Runs; ++run) {
             auto body = shownBody();
             QElapsedTimer timer;
             timer.start();
             const double cpu0 = threadCpuMs();
-            QVERIFY(body->loadScheduleFile(m_schedule));
+            QVERIFY(body->loadScheduleFile(file));
             settle();
             ms.push_back(timer.nsecsElapsed() / 1e6);
             cpu.push_back(threadCpuMs() - cpu0);
-            QCOMPARE(body->schedule().size(), Rows);
+            perRow.push_back(ms.back() * 1000 / rows);
+            QCOMPARE(body->schedule().size(), rows);
+            built = body->scheduleList()->listArea()->builtCount();
         }
-        printFigure("load 500 rows into the main window", ms, "at most 1500 ms");
-        printFigure("load 500 rows, CPU time of the window's thread", cpu, "at most 1500 ms");
+        const QByteArray what = QByteArray("load ") + QByteArray::number(rows) + " rows into the main window";
+        const char *goal = rows == 500 ? "at most 500 ms" : rows == 5000 ? "at most 5000 ms" : "time per row flat";
+        printFigure(what.constData(), ms, goal);
+        printFigure((what + ", CPU time of the window's thread").constData(), cpu, goal);
+        printFigure((what + ", per row").constData(), perRow, "flat from 100 to 5000 rows", "us");
+        qInfo("load %d rows: %d forms built (the rows in view)", rows, built);
     }
 
     void save500Rows()
     {
         auto body = shownBody();
-        QVERIFY(body->loadScheduleFile(m_schedule));
+        QVERIFY(body->loadScheduleFile(m_schedules.at(1)));
         settle();
         const QString copy = m_dir.filePath(QStringLiteral("saved500.csv"));
         std::vector<double> ms;
@@ -110,13 +148,13 @@ private slots:
     void validate500Entries()
     {
         auto body = shownBody();
-        QVERIFY(body->loadScheduleFile(m_schedule));
+        QVERIFY(body->loadScheduleFile(m_schedules.at(1)));
         settle();
         std::vector<double> ms;
         for (int run = 0; run < 3 * Runs; ++run) {
             QElapsedTimer timer;
             timer.start();
-            for (ScheduleEdit *entry : body->schedule())
+            for (ScheduleEntry *entry : body->schedule())
                 entry->validate();
             settle();
             ms.push_back(timer.nsecsElapsed() / 1e6);
@@ -124,9 +162,58 @@ private slots:
         printFigure("validate 500 entries", ms, "part of the load goal");
     }
 
+    // What one keystroke into a data-file name costs in a long schedule (the names are checked
+    // against each other, the plan and the recovery file follow later).
+    void keystrokeIn5000Rows()
+    {
+        auto body = shownBody();
+        QVERIFY(body->loadScheduleFile(m_schedules.at(3)));
+        settle();
+        QLineEdit *field = body->scheduleList()->formAt(0)->DataFile;
+        std::vector<double> ms;
+        for (int run = 0; run < 20; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            field->setText(field->text() + QLatin1Char(run % 2 ? 'x' : 'y'));
+            ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        printFigure("keystroke into a data-file name, 5000 rows", ms, "well under 100 ms");
+    }
+
+    void millionRowFile()
+    {
+        // The rows of the 100-row schedule over and over: a file of 1,000,000 rows.
+        QFile small(m_schedules.at(0));
+        QVERIFY(small.open(QIODevice::ReadOnly));
+        const QByteArray hundred = small.readAll();
+        const QString path = m_dir.filePath(QStringLiteral("million.csv"));
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 10000; ++i)
+            big.write(hundred);
+        big.close();
+        auto body = shownBody();
+        const double rss0 = peakRssMiB();
+        QElapsedTimer timer;
+        timer.start();
+        body->loadScheduleFile(path); // the rows past the limit are reported, so it says false
+        settle();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        QCOMPARE(body->schedule().size(), 100000);
+        QLineEdit *field = body->scheduleList()->formAt(0)->DataFile;
+        QElapsedTimer keystroke;
+        keystroke.start();
+        field->setText(field->text() + QLatin1Char('x'));
+        qInfo("keystroke into a data-file name, 100000 entries: %.1f ms", keystroke.nsecsElapsed() / 1e6);
+        qInfo("1000000-row file into the main window: %.0f ms, 100000 entries taken, peak RSS grew by %.0f MiB "
+              "(goal: seconds, bounded memory)",
+              ms, peakRssMiB() - rss0);
+        QFile::remove(path);
+    }
+
 private:
     QTemporaryDir m_dir;
-    QString m_schedule;
+    QStringList m_schedules;
 };
 
 QTEST_MAIN(BenchMainFrame)

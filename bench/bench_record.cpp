@@ -13,7 +13,7 @@
 #include "bench/schedulemaker.h"
 #include "mainframe/recoverykeeper.h"
 #include "plan/runreport.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
 namespace {
 constexpr int Rows = 500;
@@ -38,10 +38,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     setUpScheduleTables(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"));
     QTemporaryDir dir;
-    std::vector<std::unique_ptr<ScheduleEdit>> owned;
-    QList<ScheduleEdit *> entries;
+    std::vector<std::unique_ptr<ScheduleEntry>> owned;
+    QList<ScheduleEntry *> entries;
     for (int i = 0; i < Rows; ++i) {
-        owned.push_back(std::make_unique<ScheduleEdit>());
+        owned.push_back(std::make_unique<ScheduleEntry>());
         fillBenchEntry(*owned.back(), i);
         entries.append(owned.back().get());
     }
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
 
     std::vector<double> changed, unchanged, reportLine;
     for (int run = 0; run < Runs; ++run) {
-        entries.at(run % Rows)->SampleId->setText(QStringLiteral("edited %1").arg(run));
+        entries.at(run % Rows)->setText(EntryField::SampleId, QStringLiteral("edited %1").arg(run));
         QElapsedTimer t;
         t.start();
         keeper.saveNow();

@@ -9,7 +9,7 @@
 #include "app/tables.h"
 #include "mainframe/runplanner.h"
 #include "plan/runplan.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
 class BenchRunPlan : public QObject
@@ -27,14 +27,14 @@ private slots:
     void refreshOf200Entries()
     {
         static const char *const elements[] = {"Cu", "Zn", "Fe", "Ni"};
-        std::vector<std::unique_ptr<ScheduleEdit>> owned;
-        QList<ScheduleEdit *> schedule;
+        std::vector<std::unique_ptr<ScheduleEntry>> owned;
+        QList<ScheduleEntry *> schedule;
         for (int i = 0; i < 200; ++i) {
-            owned.push_back(std::make_unique<ScheduleEdit>());
-            ScheduleEdit *e = owned.back().get();
-            e->TargetElm->setText(QString::fromLatin1(elements[(i / 5) % 4]));
-            e->newTargetSelected();
-            e->ScanType->setCurrentIndex(i % 2);
+            owned.push_back(std::make_unique<ScheduleEntry>());
+            ScheduleEntry *e = owned.back().get();
+            e->setText(EntryField::TargetElm, QString::fromLatin1(elements[(i / 5) % 4]));
+            e->finishText(EntryField::TargetElm);
+            e->setChoice(EntryField::ScanType, i % 2);
             schedule.append(e);
         }
         RunPlanner planner([&schedule] { return schedule; }, EstimateSettings());

@@ -1,5 +1,5 @@
-// Cost of one schedule entry: a schedule of hundreds of entries must stay light
-// (goal: one entry built in at most 2 ms and 0.5 MB of heap).
+// Cost of one schedule entry: as data, out of view (goal: at most 20 KiB), and with its form
+// (goal: the form built in at most 2 ms, entry and form at most 0.5 MB).
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_scheduleedit
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
 namespace {
@@ -40,11 +41,28 @@ private slots:
         ScheduleEdit warmUp; // first-use costs (styles, fonts) are not per entry
     }
 
+    // What a row coming into view costs: the form of an entry that exists.
     void buildOneEntry()
     {
+        ScheduleEntry entry;
         QBENCHMARK {
-            ScheduleEdit entry;
+            ScheduleEdit form(&entry);
         }
+    }
+
+    void heapPerEntryOutOfView()
+    {
+        const int n = 2000;
+        std::vector<std::unique_ptr<ScheduleEntry>> entries;
+        entries.reserve(n);
+        const size_t before = mallinfo2().uordblks;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < n; ++i)
+            entries.push_back(std::make_unique<ScheduleEntry>());
+        const double us = timer.nsecsElapsed() / 1e3 / n;
+        const double kib = double(mallinfo2().uordblks - before) / 1024.0 / n;
+        qInfo("per entry out of view: %.1f us, %.1f KiB of heap (%d entries; goal: at most 20 KiB)", us, kib, n);
     }
 
     void heapPerEntry()
@@ -61,8 +79,8 @@ private slots:
         const double ms = timer.nsecsElapsed() / 1e6 / n;
         const double kib = double(mallinfo2().uordblks - before) / 1024.0 / n;
         const double rssKib = (peakRssKiB() - peakBefore) / n;
-        qInfo("per entry: %.3f ms, %.1f KiB of heap, %.1f KiB of peak RSS growth (%d entries; goal: at most 2 ms "
-              "and 512 KiB)", ms, kib, rssKib, n);
+        qInfo("per entry with its form: %.3f ms, %.1f KiB of heap, %.1f KiB of peak RSS growth (%d entries; goal: "
+              "at most 2 ms and 512 KiB)", ms, kib, rssKib, n);
     }
 
     void copyByRow()

@@ -1,13 +1,13 @@
 // bench_makeschedule CONFIG COUNT FILE: writes a schedule of COUNT entries with alternating
 // holders, for the whole-program benchmarks.
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 
 #include "bench/schedulemaker.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     bool ok = false;
     const int count = args.size() == 4 ? args.at(2).toInt(&ok) : 0;

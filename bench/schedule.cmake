@@ -3,3 +3,7 @@ add_executable(bench_scheduleedit ${CMAKE_CURRENT_LIST_DIR}/bench_scheduleedit.c
 target_link_libraries(bench_scheduleedit PRIVATE vimbrel_schedule Qt6::Test)
 target_compile_definitions(bench_scheduleedit PRIVATE
   VIMBREL_CONFIG="${CMAKE_SOURCE_DIR}/tests/schedule/fixtures/config.cfg")
+# The row codec and the schedule file: rows per second read into entries and written.
+add_executable(bench_rowcodec ${CMAKE_CURRENT_LIST_DIR}/bench_rowcodec.cpp)
+target_link_libraries(bench_rowcodec PRIVATE bench_schedulemaker Qt6::Test)
+target_compile_definitions(bench_rowcodec PRIVATE VIMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -9,7 +9,7 @@
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "files/csv.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
 void setUpScheduleTables(const QString &configFile)
@@ -25,23 +25,23 @@ void setUpScheduleTables(const QString &configFile)
     XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt"));
 }
 
-void fillBenchEntry(ScheduleEdit &entry, int i)
+void fillBenchEntry(ScheduleEntry &entry, int i)
 {
-    entry.HolderNo->setText(QString::number(1 + i % 2));
-    entry.SampleId->setText(QStringLiteral("sample %1").arg(i + 1));
-    entry.TargetElm->setText(QStringLiteral("Cu"));
-    entry.newTargetSelected();
-    entry.DataFile->setText(QStringLiteral("bench%1.dat").arg(i + 1, 3, 10, QLatin1Char('0')));
-    entry.Comment->setText(QStringLiteral("benchmark entry %1").arg(i + 1));
+    entry.setText(EntryField::HolderNo, QString::number(1 + i % 2));
+    entry.setText(EntryField::SampleId, QStringLiteral("sample %1").arg(i + 1));
+    entry.setText(EntryField::TargetElm, QStringLiteral("Cu"));
+    entry.finishText(EntryField::TargetElm);
+    entry.setText(EntryField::DataFile, QStringLiteral("bench%1.dat").arg(i + 1, 3, 10, QLatin1Char('0')));
+    entry.setText(EntryField::Comment, QStringLiteral("benchmark entry %1").arg(i + 1));
     entry.validate();
 }
 
 bool writeBenchSchedule(const QString &path, int count)
 {
-    std::vector<std::unique_ptr<ScheduleEdit>> owned;
-    QList<ScheduleEdit *> entries;
+    std::vector<std::unique_ptr<ScheduleEntry>> owned;
+    QList<ScheduleEntry *> entries;
     for (int i = 0; i < count; ++i) {
-        owned.push_back(std::make_unique<ScheduleEdit>());
+        owned.push_back(std::make_unique<ScheduleEntry>());
         fillBenchEntry(*owned.back(), i);
         if (owned.back()->hasErrors()) {
             std::fprintf(stderr, "entry %d has errors: %s\n", i + 1,

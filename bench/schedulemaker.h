@@ -1,14 +1,14 @@
 #pragma once
-// Schedules for the benchmarks, made by the entry editor itself so that their rows are
+// Schedules for the benchmarks, made by the entry model itself so that their rows are
 // exactly what the program writes and reads.
 #include <QString>
 
-class ScheduleEdit;
+class ScheduleEntry;
 
 // Fills the configured tables and the X-ray database from a configuration file (once).
 void setUpScheduleTables(const QString &configFile);
 // Gives a fresh entry the values of row i: holders alternate 1, 2; Cu K; a named data file.
-void fillBenchEntry(ScheduleEdit &entry, int i);
+void fillBenchEntry(ScheduleEntry &entry, int i);
 // Writes a schedule file of `count` such entries; false with a reason on stderr if it failed.
 bool writeBenchSchedule(const QString &path, int count);
 // Sets up a benchmark of the main window: the tables from `configFile`, no connection to the

@@ -12,7 +12,7 @@
 #include "exec/execctrl.h"
 #include "exec/execpanelbridge.h"
 #include "msgclient/tarvo.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
 namespace {
 constexpr int WaitCheckMs = 1000;
@@ -49,8 +49,8 @@ void Exec::registerMetaTypes()
 {
     qRegisterMetaType<Exec::ResumeMode>("Exec::ResumeMode");
     qRegisterMetaType<PromptType>("PromptType");
-    qRegisterMetaType<QList<ScheduleEdit *>>("QList<ScheduleEdit*>");
-    qRegisterMetaType<QList<ScheduleEdit *>>("QVector<ScheduleEdit*>");
+    qRegisterMetaType<QList<ScheduleEntry *>>("QList<ScheduleEntry*>");
+    qRegisterMetaType<QList<ScheduleEntry *>>("QVector<ScheduleEntry*>");
     qRegisterMetaType<QList<QObject *>>("QList<QObject*>");
     qRegisterMetaType<aAtom>("aAtom");
 }

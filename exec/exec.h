@@ -25,9 +25,9 @@
 class QTimer;
 class QWidget;
 class ExecCtrl;
-class ScheduleEdit;
+class ScheduleEntry;
 class Tarvo;
-Q_MOC_INCLUDE("schedule/scheduleedit.h")
+Q_MOC_INCLUDE("schedule/scheduleentry.h")
 Q_MOC_INCLUDE("msgclient/tarvo.h")
 
 class Exec : public QObject
@@ -118,7 +118,7 @@ signals:
 
 public slots:
     void setup(Tarvo *s, QString targetCh);
-    void start(QList<ScheduleEdit *> ss);
+    void start(QList<ScheduleEntry *> ss);
     // The same with any objects the entry access understands.
     void startEntries(QList<QObject *> ss);
     void stop(bool ok);

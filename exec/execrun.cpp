@@ -41,7 +41,7 @@ DataFileNamer Exec::dataFileNamer() const
     };
 }
 
-void Exec::start(QList<ScheduleEdit *> ss) { startEntries(scheduleEntriesAsObjects(ss)); }
+void Exec::start(QList<ScheduleEntry *> ss) { startEntries(scheduleEntriesAsObjects(ss)); }
 
 void Exec::startEntries(QList<QObject *> ss)
 {

@@ -1,12 +1,10 @@
-// Reading ScheduleEdit entries for the engine, in the GUI thread.
+// Reading schedule entry models for the engine, in the GUI thread.
 #include "app/tables.h"
 #include "exec/entryvalues.h"
 #include "exec/execbindings.h"
 #include "schedule/blockfilecheck.h"
-#include "schedule/oneblock.h"
-#include "schedule/oneblocks.h"
-#include "schedule/scheduleedit.h"
-#include "xray/units.h"
+#include "schedule/blockset.h"
+#include "schedule/scheduleentry.h"
 
 namespace {
 
@@ -15,24 +13,24 @@ class ScheduleEntryAccess : public ExecEntryAccess
 public:
     bool read(QObject *object, ExecEntryValues &v) override
     {
-        auto *e = qobject_cast<ScheduleEdit *>(object);
+        auto *e = qobject_cast<ScheduleEntry *>(object);
         if (!e)
             return false;
-        v.exec = e->Exec->isChecked();
-        v.holderNo = e->HolderNo->text();
-        v.dataFile = e->DataFile->text();
-        v.comment = e->Comment->text();
-        v.targetElm = e->TargetElm->text();
-        v.targetCore = e->TargetCore->text();
-        v.blockDefFile = e->BlockDefFile->text();
-        v.scanType = e->ScanType->currentIndex();
-        v.measMode = e->MeasMode->currentIndex();
+        v.exec = e->exec();
+        v.holderNo = e->text(EntryField::HolderNo);
+        v.dataFile = e->text(EntryField::DataFile);
+        v.comment = e->text(EntryField::Comment);
+        v.targetElm = e->text(EntryField::TargetElm);
+        v.targetCore = e->text(EntryField::TargetCore);
+        v.blockDefFile = e->text(EntryField::BlockDefFile);
+        v.scanType = e->choice(EntryField::ScanType);
+        v.measMode = e->choice(EntryField::MeasMode);
         v.measModeCode = ConfiguredTables::instance().measModeCode(v.scanType, v.measMode);
-        v.blockDefType = e->BlockDefType->currentIndex();
-        v.stdBlockType = e->StdBlockType->currentIndex();
-        v.blockUnit = e->BlockUnit->currentIndex();
-        v.measDark = e->MeasDark->currentIndex();
-        v.blocks = e->Blocks->value();
+        v.blockDefType = e->choice(EntryField::BlockDefType);
+        v.stdBlockType = e->choice(EntryField::StdBlockType);
+        v.blockUnit = e->choice(EntryField::BlockUnit);
+        v.measDark = e->choice(EntryField::MeasDark);
+        v.blocks = e->blocks();
         v.atom = e->targetAtom();
         v.targetZ = e->targetZ();
         v.targetEdgeIndex = e->targetEdgeIndex();
@@ -40,17 +38,13 @@ public:
 
         v.nodePositions.clear();
         v.nodePoints.clear();
-        const OneBlocks *blocks = e->selectedBlocks();
-        if (blocks) {
-            for (int k = 0; k <= std::max(v.blocks, 0); ++k) {
-                const OneBlock *node = blocks->node(k);
-                if (!node)
-                    break;
-                if (k == 0)
-                    v.firstNodeEnergyEV = node->nodePosition();
-                v.nodePositions.append(blocks->nodeValue(k));
-                v.nodePoints.append(node->pointCount());
-            }
+        const BlockSet &blocks = e->selectedBlocks();
+        for (int k = 0; k <= std::max(v.blocks, 0) && k <= blocks.maximum(); ++k) {
+            const BlockNode &node = blocks.node(k);
+            if (k == 0)
+                v.firstNodeEnergyEV = node.position;
+            v.nodePositions.append(blocks.nodeValue(k));
+            v.nodePoints.append(node.pointCount());
         }
         // The entry's own errors too: it may have been edited since Start.
         v.sendErrors = e->errors();
@@ -58,25 +52,26 @@ public:
             if (!v.sendErrors.contains(error))
                 v.sendErrors << error;
         }
-        v.measTimesText = e->MeasTimes->text();
+        v.measTimesText = e->text(EntryField::MeasTimes);
         return true;
     }
 
     void setDataFile(QObject *object, const QString &name) override
     {
-        if (auto *e = qobject_cast<ScheduleEdit *>(object))
-            e->DataFile->setText(name);
+        if (auto *e = qobject_cast<ScheduleEntry *>(object))
+            e->setText(EntryField::DataFile, name);
     }
 
     bool loadBlockFile(QObject *object, QString *problem) override
     {
-        auto *e = qobject_cast<ScheduleEdit *>(object);
+        auto *e = qobject_cast<ScheduleEntry *>(object);
         if (!e)
             return false;
         // The file may have gone or changed since the entry was checked at Start.
-        *problem = blockFileProblem(e->BlockDefFile->text(), e->ScanType->currentIndex() == 1);
+        const QString file = e->text(EntryField::BlockDefFile);
+        *problem = blockFileProblem(file, e->choice(EntryField::ScanType) == 1);
         if (problem->isEmpty())
-            e->loadBlockFile(e->BlockDefFile->text());
+            e->loadBlockFile(file);
         return true;
     }
 };
@@ -85,11 +80,11 @@ public:
 
 std::shared_ptr<ExecEntryAccess> makeScheduleEntryAccess() { return std::make_shared<ScheduleEntryAccess>(); }
 
-QList<QObject *> scheduleEntriesAsObjects(const QList<ScheduleEdit *> &entries)
+QList<QObject *> scheduleEntriesAsObjects(const QList<ScheduleEntry *> &entries)
 {
     QList<QObject *> objects;
     objects.reserve(entries.size());
-    for (ScheduleEdit *e : entries)
+    for (ScheduleEntry *e : entries)
         objects.append(e);
     return objects;
 }

@@ -1,2 +1,2 @@
-vimbrel_library(vimbrel_csv SOURCES csv.cpp csv.h loadreport.cpp loadreport.h
-  LIBS vimbrel_text vimbrel_schedule Qt6::Widgets)
+vimbrel_library(vimbrel_csv CORE SOURCES csv.cpp csv.h loadreport.cpp loadreport.h
+  LIBS vimbrel_text vimbrel_entry Qt6::Core)

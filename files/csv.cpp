@@ -1,8 +1,8 @@
 #include "files/csv.h"
 
 #include "files/textutil.h"
-#include "schedule/onelinetext.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/oneline.h"
+#include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
 #include <QDebug>
@@ -27,30 +27,66 @@ void Csv::writeHeader(QTextStream &out)
     Q_UNUSED(out);
 }
 
-void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
+CsvRow Csv::rowOf(const ScheduleEntry &entry) { return CsvRow{entry.toRow(), entry.exec()}; }
+
+QList<CsvRow> Csv::rowsOf(const QList<ScheduleEntry *> &entries)
 {
-    for (ScheduleEdit *se : ses) {
-        if (!se->Exec->isChecked())
-            out << UncheckedMark << '\n';
-        writeCsvLine(out, se->toRow());
-    }
+    QList<CsvRow> rows;
+    rows.reserve(entries.size());
+    for (const ScheduleEntry *e : entries)
+        rows.append(rowOf(*e));
+    return rows;
 }
 
-int Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
+void Csv::writeRow(QTextStream &out, const QStringList &items, bool exec)
+{
+    if (!exec)
+        out << UncheckedMark << '\n';
+    writeCsvLine(out, items);
+}
+
+void Csv::writeBody(QTextStream &out, const QList<ScheduleEntry *> &ses)
+{
+    for (const ScheduleEntry *se : ses)
+        writeRow(out, se->toRow(), se->exec());
+}
+
+namespace {
+// Makes the entry of each row taken, in file order.
+Csv::RowSink entryMaker(QList<ScheduleEntry *> &ses)
+{
+    return [&ses](const QStringList &items, int line, bool exec) {
+        auto *entry = new ScheduleEntry;
+        entry->fromRow(items, line);
+        if (!exec)
+            entry->setExec(false);
+        ses << entry;
+    };
+}
+} // namespace
+
+void Csv::startReport()
+{
+    m_unchecked = false;
+    m_cancelled = false;
+    m_report = CsvLoadReport();
+}
+
+int Csv::readBody(QTextStream &in, QList<ScheduleEntry *> &ses)
 {
     int added = 0;
     int lineNo = 0;
-    m_unchecked = false;
-    m_report = CsvLoadReport();
+    startReport();
+    const RowSink take = entryMaker(ses);
     QString line;
     while (in.readLineInto(&line)) {
         ++lineNo;
         if (line.size() > MaxLineLength) {
             qDebug() << "Skipped a line of" << line.size() << "characters";
-            m_report.overlong << lineNo;
+            m_report.add(CsvLoadReport::Overlong, lineNo);
             continue;
         }
-        takeLine(line, lineNo, ses, added);
+        takeLine(line, lineNo, take, added);
     }
     return added;
 }
@@ -71,7 +107,7 @@ bool isScheduleRow(const QStringList &items)
 }
 } // namespace
 
-void Csv::takeLine(const QString &line, int lineNo, QList<ScheduleEdit *> &ses, int &added)
+void Csv::takeLine(const QString &line, int lineNo, const RowSink &take, int &added)
 {
     if (line.trimmed() == UncheckedMark) {
         m_unchecked = true;
@@ -83,22 +119,18 @@ void Csv::takeLine(const QString &line, int lineNo, QList<ScheduleEdit *> &ses, 
     // The mark is for the line right after it.
     const bool unchecked = std::exchange(m_unchecked, false);
     if (items.first().startsWith(u'#')) {
-        m_report.comments << lineNo;
+        m_report.add(CsvLoadReport::Comment, lineNo);
         return;
     }
     if (!isScheduleRow(items)) {
-        m_report.notRows << lineNo;
+        m_report.add(CsvLoadReport::NotRow, lineNo);
         return;
     }
     if (added >= m_entryLimit) {
-        m_report.pastLimit << lineNo;
+        m_report.add(CsvLoadReport::PastLimit, lineNo);
         return;
     }
-    auto *se = new ScheduleEdit;
-    se->fromRow(items, lineNo);
-    if (unchecked)
-        se->Exec->setChecked(false);
-    ses << se;
+    take(items, lineNo, !unchecked);
     ++added;
 }
 
@@ -126,23 +158,35 @@ qint64 passOverLine(QIODevice &file, QByteArray &buffer)
 
 // readBody's rules, read from the file in pieces into one buffer: an overlong line is passed
 // over without being held whole.
-int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
+int Csv::readFileBody(QIODevice &file, const RowSink &take, const Progress &progress)
 {
     constexpr qint64 Piece = MaxLineLength + 2; // the longest line with its CR LF
+    constexpr qint64 ProgressBytes = 64 * 1024;
+    constexpr int ProgressLines = 256;
     QByteArray buffer(Piece + 1, Qt::Uninitialized); // readLine adds a terminating zero
     int added = 0;
     int lineNo = 0;
-    m_unchecked = false;
-    m_report = CsvLoadReport();
+    startReport();
+    const qint64 total = file.size();
+    qint64 toldAt = 0;
+    int linesSinceTold = 0;
     bool first = true;
     while (!file.atEnd()) {
+        if (progress && (++linesSinceTold >= ProgressLines || file.pos() - toldAt >= ProgressBytes)) {
+            linesSinceTold = 0;
+            toldAt = file.pos();
+            if (!progress(toldAt, total)) {
+                m_cancelled = true;
+                return added;
+            }
+        }
         ++lineNo;
         qint64 n = file.readLine(buffer.data(), Piece + 1);
         if (n < 0)
             break;
         if ((n == 0 || buffer[n - 1] != '\n') && !file.atEnd()) {
             qDebug() << "Skipped a line of" << n + passOverLine(file, buffer) << "bytes";
-            m_report.overlong << lineNo;
+            m_report.add(CsvLoadReport::Overlong, lineNo);
             first = false;
             continue;
         }
@@ -156,8 +200,10 @@ int Csv::readFileBody(QIODevice &file, QList<ScheduleEdit *> &ses)
             n -= 3;
         }
         first = false;
-        takeLine(QString::fromUtf8(line, n), lineNo, ses, added);
+        takeLine(QString::fromUtf8(line, n), lineNo, take, added);
     }
+    if (progress)
+        progress(total, total);
     return added;
 }
 
@@ -174,18 +220,45 @@ void Csv::writeCsvLine(QTextStream &out, const QStringList &contents)
 
 QStringList Csv::readCsvLine(const QString &line)
 {
+    // nextCsvItem's rules, item after item, walking the line once: taking each item off a copy
+    // of the rest would cost the square of the line's length (a long line of commas).
     QStringList items;
-    QString rest = line;
-    while (!rest.isEmpty()) {
+    const qsizetype n = line.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        if (line[pos] != u'"') {
+            const qsizetype comma = line.indexOf(u',', pos);
+            const qsizetype end = comma < 0 ? n : comma;
+            items << line.mid(pos, end - pos);
+            pos = comma < 0 ? n : comma + 1;
+            continue;
+        }
         QString item;
-        rest = nextCsvItem(rest, item);
+        qsizetype i = pos + 1;
+        pos = n; // an item whose quote is never closed takes the rest of the line
+        while (i < n) {
+            if (line[i] == u'"') {
+                if (i + 1 < n && line[i + 1] == u'"') {
+                    item += u'"';
+                    i += 2;
+                    continue;
+                }
+                const qsizetype comma = line.indexOf(u',', i + 1);
+                pos = comma < 0 ? n : comma + 1;
+                break;
+            }
+            const qsizetype quote = line.indexOf(u'"', i);
+            const qsizetype plain = (quote < 0 ? n : quote) - i;
+            item += QStringView(line).mid(i, plain);
+            i += plain;
+        }
         items << item;
     }
     return items;
 }
 
-bool Csv::save(const QString &filePath, const QByteArray &keep, const QList<ScheduleEdit *> &ses,
-               QString *error)
+bool Csv::save(const QString &filePath, const QByteArray &keep,
+               const std::function<void(QTextStream &)> &body, QString *error)
 {
     // Renaming over a pipe or a device would replace it with a plain file.
     const QFileInfo info(filePath);
@@ -202,7 +275,7 @@ bool Csv::save(const QString &filePath, const QByteArray &keep, const QList<Sche
     }
     file.write(keep);
     QTextStream out(&file);
-    writeBody(out, ses);
+    body(out);
     if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
         setError(error, file.errorString());
         file.cancelWriting();
@@ -215,10 +288,10 @@ bool Csv::save(const QString &filePath, const QByteArray &keep, const QList<Sche
     return true;
 }
 
-bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, QString *error)
+bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEntry *> &ses, QString *error)
 {
     QString why;
-    if (!save(filePath, {}, ses, &why)) {
+    if (!save(filePath, {}, [&](QTextStream &out) { writeBody(out, ses); }, &why)) {
         qDebug().noquote() << "Can't open" << filePath << "to write";
         setError(error, why);
         return false;
@@ -226,7 +299,22 @@ bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, QS
     return true;
 }
 
-bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, QString *error)
+bool Csv::writeRows(const QString &filePath, const QList<CsvRow> &rows, QString *error)
+{
+    const auto body = [&](QTextStream &out) {
+        for (const CsvRow &row : rows)
+            writeRow(out, row.items, row.exec);
+    };
+    QString why;
+    if (!save(filePath, {}, body, &why)) {
+        qDebug().noquote() << "Can't open" << filePath << "to write";
+        setError(error, why);
+        return false;
+    }
+    return true;
+}
+
+bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEntry *> &ses, QString *error)
 {
     QByteArray keep;
     QFile old(filePath);
@@ -241,7 +329,7 @@ bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, Q
             keep += '\n';
     }
     QString why;
-    if (!save(filePath, keep, ses, &why)) {
+    if (!save(filePath, keep, [&](QTextStream &out) { writeBody(out, ses); }, &why)) {
         qDebug().noquote() << "Can't open" << filePath << "to append";
         setError(error, why);
         return false;
@@ -249,7 +337,18 @@ bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, Q
     return true;
 }
 
-bool Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *error)
+bool Csv::readCsv(const QString &filePath, QList<ScheduleEntry *> &ses, QString *error)
+{
+    return readRows(filePath, entryMaker(ses), error);
+}
+
+bool Csv::readCsv(const QString &filePath, QList<ScheduleEntry *> &ses, QString *error,
+                  const Progress &progress)
+{
+    return readRows(filePath, entryMaker(ses), error, progress);
+}
+
+bool Csv::readRows(const QString &filePath, const RowSink &take, QString *error, const Progress &progress)
 {
     QFile file(filePath);
     const QFileInfo info(filePath);
@@ -262,6 +361,6 @@ bool Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *
                                      : file.errorString());
         return false;
     }
-    readFileBody(file, ses);
+    readFileBody(file, take, progress);
     return true;
 }

@@ -15,7 +15,8 @@
 #include "mainframe/statusfeed.h"
 #include "mainframe/targetevents.h"
 #include "msgclient/tarvo.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
+#include "widgets/entrylistarea.h"
 #include "widgets/layoutframe.h"
 
 #include <QCloseEvent>
@@ -79,13 +80,13 @@ Body::~Body()
 
 Tarvo *Body::tarvo() const { return ui->TarvoCtrl; }
 
-const QList<ScheduleEdit *> &Body::schedule() const
+const QList<ScheduleEntry *> &Body::schedule() const
 {
-    static const QList<ScheduleEdit *> none; // once the list has gone, while the window is destroyed
+    static const QList<ScheduleEntry *> none; // once the list has gone, while the window is destroyed
     return m_list ? m_list->entries() : none;
 }
 
-QList<ScheduleEdit *> Body::cutBufferEntries() const { return m_list->cutBufferEntries(); }
+QList<ScheduleEntry *> Body::cutBufferEntries() const { return m_list->cutBufferEntries(); }
 CutBuffer *Body::cutBuffer() const { return m_list->cutBuffer(); }
 LayoutFrame *Body::cutBufferWindow() const { return m_list->cutBufferWindow(); }
 QFileDialog *Body::scheduleFileDialog() const { return m_list->fileDialog(); }
@@ -96,7 +97,7 @@ bool Body::saveScheduleFile(const QString &path) { return m_list->saveScheduleFi
 void Body::buildListParts()
 {
     // Entries of a run that goes on, or that Resume would go on with, stay entries.
-    m_list = std::make_unique<ScheduleList>(this, [this](const ScheduleEdit *e) {
+    m_list = std::make_unique<ScheduleList>(this, [this](const ScheduleEntry *e) {
         return m_runProgress && m_runProgress->holds(e) && (m_runProgress->isRunning() || !scheduleWasReplaced());
     });
 }
@@ -104,7 +105,7 @@ void Body::buildListParts()
 void Body::connectListParts()
 {
     ScheduleList *list = m_list.get();
-    list->setView(ui->MainLayout, ui->ClearOnLoad);
+    list->setView(ui->MainScroll, ui->ClearOnLoad);
     connect(list, &ScheduleList::log, this, [this](const QString &msg, const QColor &c) { log(msg, c); });
     connect(list, &ScheduleList::scheduleChanged, this, &Body::scheduleChanged);
     connect(list, &ScheduleList::entryValidated, this, &Body::recheckRefusedStart);

@@ -31,6 +31,7 @@ class RunRecorder;
 class RunPlanner;
 class RunPlanView;
 class ScheduleEdit;
+class ScheduleEntry;
 class ScheduleList;
 class TargetEvents;
 class Tarvo;
@@ -48,9 +49,8 @@ public:
     ~Body() override;
 
     // The schedule, top row first, and the cut buffer, in the order entries went there.
-    const QList<ScheduleEdit *> &schedule() const;
-    // The cut buffer's items that are entries still (the newest few and those a run holds).
-    QList<ScheduleEdit *> cutBufferEntries() const;
+    const QList<ScheduleEntry *> &schedule() const;
+    QList<ScheduleEntry *> cutBufferEntries() const;
     CutBuffer *cutBuffer() const;
     // The list, its editing commands, the cut buffer and the schedule files.
     ScheduleList *scheduleList() const { return m_list.get(); }
@@ -100,7 +100,7 @@ signals:
     void startRefused(const QString &why);
 
     void setupExec(Tarvo *s, QString targetCh);
-    void startExec(QList<ScheduleEdit *> ss);
+    void startExec(QList<ScheduleEntry *> ss);
     void stopExec(bool ok);
     void resumeExec(Exec::ResumeMode mode);
     void setStopAfterEntry(bool f);
@@ -145,6 +145,8 @@ private:
     // CurrentNo: the running entry's row now, "cut" when it is in the cut buffer, "-" when none.
     void showCurrentNumber();
     void showCurrentEntry(QObject *entry);
+    // What the run did to the entry, on the form it has now.
+    void showRunLook(ScheduleEntry *entry, ScheduleEdit *form);
     // Takes a refused Start's message off the panel once no entry has errors.
     void recheckRefusedStart();
     // No entry of the last run is in the schedule any more (Clear, Load with Clear on Load).

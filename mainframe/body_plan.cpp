@@ -9,7 +9,9 @@
 #include "mainframe/runplanner.h"
 #include "mainframe/runplantext.h"
 #include "mainframe/runplanview.h"
+#include "mainframe/schedulelist.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
 void Body::setUpRunPlan()
 {
@@ -18,7 +20,10 @@ void Body::setUpRunPlan()
     RunPlanner *planner = m_runPlanner;
     m_runPlanView = new RunPlanView(planner, this);
     ui->InfoLayout->addWidget(m_runPlanView, 1, 0);
-    ui->MainScroll->widget()->installEventFilter(planner);
+    ScheduleList *list = m_list.get();
+    connect(list, &ScheduleList::scheduleChanged, planner, &RunPlanner::scheduleChanged);
+    m_runPlanView->setFormOf([list](const ScheduleEntry *e) { return list->builtForm(e); });
+    connect(list, &ScheduleList::formBuilt, m_runPlanView, &RunPlanView::showEstimateIn);
     // The whole rest of the line: "BEAMTIME_END 2027-01-01 08:00" needs no quotes.
     const QStringList beamtimeEnds = config.rests(QStringLiteral("BEAMTIME_END"));
     QString beamtimeEnd = beamtimeEnds.isEmpty() ? QString() : beamtimeEnds.last().simplified();
@@ -29,9 +34,9 @@ void Body::setUpRunPlan()
 
     // Only a run the engine accepted: a refused Start raises no prompt.
     connect(m_exec.get(), &Exec::runStarted, planner, [this, planner](const QList<QObject *> &entries) {
-        QList<ScheduleEdit *> runList;
+        QList<ScheduleEntry *> runList;
         for (QObject *e : entries)
-            runList.append(qobject_cast<ScheduleEdit *>(e));
+            runList.append(qobject_cast<ScheduleEntry *>(e));
         planner->noticeRunStarted(runList);
         const RunPlan &plan = planner->plan();
         const QDateTime now = planner->planTime();

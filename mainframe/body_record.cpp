@@ -14,7 +14,7 @@
 #include "mainframe/runplanner.h"
 #include "mainframe/runrecorder.h"
 #include "msgclient/tarvo.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -51,7 +51,7 @@ void Body::setUpRecord()
     connect(m_runRecorder, &RunRecorder::log, this, &Body::log);
     if (RunPlanner *planner = m_runPlanner) {
         // The estimate column: the entry's estimate as run planning had it when the entry started.
-        m_runRecorder->setEstimateHook([planner](ScheduleEdit *entry, int) {
+        m_runRecorder->setEstimateHook([planner](ScheduleEntry *entry, int) {
             for (const RunPlanner::EntryEstimate &e : planner->entryEstimates()) {
                 if (entry && e.entry == entry)
                     return e.sec;

@@ -2,6 +2,7 @@
 #include "mainframe/body.h"
 
 #include <QMessageBox>
+#include <QSet>
 #include <QScrollBar>
 
 #include "ui_Body.h"
@@ -16,23 +17,13 @@
 #include "mainframe/schedulelist.h"
 #include "mainframe/startcheck.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "widgets/layoutframe.h"
 
 namespace {
 const QString StageStyle = QStringLiteral("background-color: rgb(255, 255, 224);");
 const QString HeldStageStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
-constexpr int ScrollMargin = 50;
 const QColor ProblemColor(255, 0, 0);
-
-// Shows `entry` in `area` with margins, leaving the sideways position alone: a row is wider
-// than the window, and scrolling to its middle would hide its number, holder and sample.
-void scrollTo(QScrollArea *area, QWidget *entry)
-{
-    QScrollBar *sideways = area->horizontalScrollBar();
-    const int keep = sideways->value();
-    area->ensureWidgetVisible(entry, ScrollMargin, ScrollMargin);
-    sideways->setValue(keep);
-}
 } // namespace
 
 void Body::setUpRunProgress()
@@ -42,11 +33,21 @@ void Body::setUpRunProgress()
     // Queued from the engine in the order it emits: the run's list, then each entry's start and end.
     connect(engine, &Exec::runStarted, m_runProgress, &RunProgress::noticeRunStarted, Qt::QueuedConnection);
     connect(engine, &Exec::entryEnded, m_runProgress, &RunProgress::noticeEntryEnded, Qt::QueuedConnection);
-    connect(m_runProgress, &RunProgress::entryStateChanged, this, [this](QObject *entry, RunProgress::EntryState s) {
-        EntryLook::apply(qobject_cast<QWidget *>(entry), s, m_runProgress->message(entry));
+    // Looks and the lock belong to the entry: a form built later takes them on.
+    ScheduleList *list = m_list.get();
+    connect(m_runProgress, &RunProgress::entryStateChanged, this, [this, list](QObject *entry, RunProgress::EntryState s) {
+        if (auto *e = qobject_cast<ScheduleEntry *>(entry))
+            EntryLook::apply(list->builtForm(e), s, m_runProgress->message(entry));
     });
+    connect(list, &ScheduleList::formBuilt, this, &Body::showRunLook);
     connect(m_runProgress, &RunProgress::currentChanged, this, &Body::showCurrentEntry);
-    connect(m_runProgress, &RunProgress::currentChanged, new MeasuredEntryLock(this), &MeasuredEntryLock::follow);
+    auto *lock = new MeasuredEntryLock(
+        [list](QObject *entry) -> QWidget * {
+            auto *e = qobject_cast<ScheduleEntry *>(entry);
+            return e ? list->builtForm(e) : nullptr;
+        },
+        this);
+    connect(m_runProgress, &RunProgress::currentChanged, lock, &MeasuredEntryLock::follow);
     connect(this, &Body::scheduleChanged, this, [this] {
         showCurrentNumber();
         recheckRefusedStart(); // an entry with errors may have been cut
@@ -123,8 +124,9 @@ bool Body::scheduleWasReplaced() const
     const QList<QObject *> run = m_runProgress->runEntries();
     if (run.isEmpty())
         return false;
+    const QSet<const QObject *> inSchedule(schedule().cbegin(), schedule().cend());
     for (QObject *o : run) {
-        if (auto *entry = qobject_cast<ScheduleEdit *>(o); entry && schedule().contains(entry))
+        if (o && inSchedule.contains(o))
             return false;
     }
     return true;
@@ -162,9 +164,8 @@ void Body::noticedExecFinished(bool ok)
     m_startAwaited = false;
     m_runProgress->noticeFinished(ok);
     showCurrentNumber(); // "-", whatever was typed into the field
-    // Entries the run held in the cut buffer need not stay entries once nothing can resume them.
+    // Entries the run held in the cut buffer may go once nothing can resume them.
     m_list->cutBuffer()->keepToBounds();
-    m_list->cutBuffer()->layOut(m_list->cutBufferWindow()->Layout);
     if (m_autoRun)
         m_autoRun->noticeRunFinished(ok);
 }
@@ -174,7 +175,7 @@ void Body::showCurrentNumber()
     QObject *current = m_runProgress ? m_runProgress->current() : nullptr;
     QString text = QStringLiteral("-");
     if (current) {
-        const qsizetype row = schedule().indexOf(static_cast<ScheduleEdit *>(current));
+        const qsizetype row = schedule().indexOf(qobject_cast<ScheduleEntry *>(current));
         text = row >= 0 ? QString::number(row + 1) : tr("cut", "the entry being measured is in the cut buffer");
     }
     if (ui->CurrentNo->text() != text)
@@ -184,13 +185,15 @@ void Body::showCurrentNumber()
 void Body::showCurrentEntry(QObject *entry)
 {
     showCurrentNumber();
-    auto *shown = qobject_cast<ScheduleEdit *>(entry);
-    if (!shown)
-        return;
-    if (schedule().contains(shown))
-        scrollTo(ui->MainScroll, shown);
-    else if (m_list->cutBufferWindow()->isAncestorOf(shown))
-        scrollTo(m_list->cutBufferWindow()->scrollArea, shown);
+    if (auto *shown = qobject_cast<ScheduleEntry *>(entry))
+        m_list->showEntry(shown);
+}
+
+void Body::showRunLook(ScheduleEntry *entry, ScheduleEdit *form)
+{
+    const RunProgress::EntryState state = m_runProgress->state(entry);
+    if (state != RunProgress::EntryState::NotRun)
+        EntryLook::apply(form, state, m_runProgress->message(entry));
 }
 
 void Body::noticedCurrentExecStage(const QString &stage) { ui->StageName->setText(stage); }

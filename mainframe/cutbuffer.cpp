@@ -1,171 +1,101 @@
 #include "mainframe/cutbuffer.h"
 
-#include <QGridLayout>
-#include <QLabel>
+#include "schedule/scheduleentry.h"
 
-#include "schedule/scheduleedit.h"
-
-namespace {
-// Out of the window's layout at once, deleted later: it may be the sender of the signal that brought it here.
-void letGo(QWidget *entry)
-{
-    entry->hide();
-    entry->setParent(nullptr);
-    entry->deleteLater();
-}
-
-// Columns of a schedule row (see the schedule file): holder, sample, comment, reference, data file, element, edge.
-constexpr int HolderColumn = 0, SampleColumn = 1, FileColumn = 4, ElementColumn = 5, EdgeColumn = 6;
-} // namespace
-
-CutBuffer::CutBuffer(std::function<ScheduleEdit *()> make, std::function<bool(const ScheduleEdit *)> held,
-                     QWidget *shownIn, QObject *parent)
-    : QObject(parent), m_make(std::move(make)), m_held(std::move(held)), m_shownIn(shownIn)
+CutBuffer::CutBuffer(std::function<bool(const ScheduleEntry *)> held, QObject *parent)
+    : QObject(parent), m_held(std::move(held))
 {
 }
 
-CutBuffer::~CutBuffer()
-{
-    for (Item &item : m_items)
-        delete item.label; // entries go with the window that shows them
-}
+CutBuffer::~CutBuffer() = default;
 
-QList<ScheduleEdit *> CutBuffer::entries() const
+QList<ScheduleEntry *> CutBuffer::entries() const
 {
-    QList<ScheduleEdit *> live;
-    for (const Item &item : m_items) {
-        if (item.entry)
-            live.append(item.entry.data());
+    QList<ScheduleEntry *> all;
+    all.reserve(m_items.size());
+    for (const QPointer<ScheduleEntry> &item : m_items) {
+        if (item)
+            all.append(item.data());
     }
-    return live;
+    return all;
+}
+
+ScheduleEntry *CutBuffer::fromNewest(qsizetype i) const
+{
+    return i >= 0 && i < m_items.size() ? m_items.at(m_items.size() - 1 - i).data() : nullptr;
 }
 
 QList<QStringList> CutBuffer::rows() const
 {
     QList<QStringList> all;
-    for (const Item &item : m_items)
-        all.append(item.entry ? item.entry->toRow() : item.row);
+    for (const QPointer<ScheduleEntry> &item : m_items) {
+        if (item)
+            all.append(item->toRow());
+    }
     return all;
 }
 
-bool CutBuffer::contains(const ScheduleEdit *entry) const
+bool CutBuffer::contains(const ScheduleEntry *entry) const
 {
-    for (const Item &item : m_items) {
-        if (entry && item.entry == entry)
+    for (const QPointer<ScheduleEntry> &item : m_items) {
+        if (entry && item == entry)
             return true;
     }
     return false;
 }
 
-void CutBuffer::append(ScheduleEdit *entry, bool keepBounds)
+void CutBuffer::append(ScheduleEntry *entry, bool keepBounds)
 {
     if (!entry)
         return;
-    m_items.append(Item{QPointer<ScheduleEdit>(entry), QStringList(), nullptr, true});
+    m_items.append(QPointer<ScheduleEntry>(entry));
     if (keepBounds)
         keepToBounds();
 }
 
-ScheduleEdit *CutBuffer::takeLast()
+ScheduleEntry *CutBuffer::takeLast()
 {
     // An entry deleted elsewhere leaves nothing to take back.
-    while (!m_items.isEmpty() && !m_items.last().entry && !m_items.last().label)
+    while (!m_items.isEmpty() && !m_items.last())
         m_items.removeLast();
-    if (m_items.isEmpty())
-        return nullptr;
-    Item item = m_items.takeLast();
-    if (item.entry)
-        return item.entry.data();
-    delete item.label;
-    ScheduleEdit *entry = m_make ? m_make() : nullptr;
-    if (entry) {
-        entry->fromRow(item.row);
-        entry->Exec->setChecked(item.exec);
-    }
-    return entry;
+    return m_items.isEmpty() ? nullptr : m_items.takeLast().data();
 }
 
 int CutBuffer::empty()
 {
-    int removed = 0;
-    QList<Item> kept;
-    for (Item &item : m_items) {
-        if (item.entry && m_held && m_held(item.entry.data())) {
-            kept.append(item);
-        } else {
-            discard(item);
-            ++removed;
-        }
-    }
+    QList<QPointer<ScheduleEntry>> kept, gone;
+    for (const QPointer<ScheduleEntry> &item : std::as_const(m_items))
+        (item && m_held && m_held(item.data()) ? kept : gone).append(item);
     m_items = kept;
-    return removed;
+    discard(gone);
+    return int(gone.size());
 }
 
 void CutBuffer::keepToBounds()
 {
-    // The newest LiveAtMost stay entries, those the run holds too; the rest become rows.
-    int live = 0;
-    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
-        Item &item = m_items[i];
-        if (!item.entry)
-            continue;
-        if (m_held && m_held(item.entry.data()))
-            continue;
-        if (++live > LiveAtMost)
-            toRow(item);
-    }
-    int gone = 0;
+    QList<QPointer<ScheduleEntry>> gone;
     for (qsizetype i = 0; m_items.size() > MaxItems && i < m_items.size();) {
-        Item &item = m_items[i];
-        if (item.entry && m_held && m_held(item.entry.data())) {
+        ScheduleEntry *entry = m_items.at(i).data();
+        if (entry && m_held && m_held(entry)) {
             ++i;
             continue;
         }
-        discard(item);
-        m_items.removeAt(i);
-        ++gone;
+        gone.append(m_items.takeAt(i));
     }
-    if (gone > 0)
-        emit dropped(gone);
+    if (!gone.isEmpty())
+        emit dropped(int(gone.size()));
+    discard(gone);
 }
 
-void CutBuffer::layOut(QGridLayout *layout) const
+void CutBuffer::discard(const QList<QPointer<ScheduleEntry>> &entries)
 {
-    const qsizetype n = m_items.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const Item &item = m_items[n - 1 - i];
-        QWidget *shown = item.entry ? static_cast<QWidget *>(item.entry.data()) : item.label;
-        if (shown)
-            layout->addWidget(shown, int(i), 0);
+    if (entries.isEmpty())
+        return;
+    // The forms that show them go first; the entries later, not now: one of those forms may
+    // have sent the signal that led here.
+    emit removed();
+    for (const QPointer<ScheduleEntry> &entry : entries) {
+        if (entry)
+            entry->deleteLater();
     }
-}
-
-void CutBuffer::toRow(Item &item)
-{
-    ScheduleEdit *entry = item.entry.data();
-    item.row = entry->toRow();
-    item.exec = entry->Exec->isChecked();
-    item.label = labelFor(item.row);
-    item.entry = nullptr;
-    letGo(entry);
-}
-
-void CutBuffer::discard(Item &item)
-{
-    if (ScheduleEdit *entry = item.entry.data())
-        letGo(entry);
-    delete item.label;
-    item.label = nullptr;
-    item.entry = nullptr;
-}
-
-QLabel *CutBuffer::labelFor(const QStringList &row) const
-{
-    const QString text = tr("Holder %1 · %2 · %3 %4 · %5")
-                             .arg(row.value(HolderColumn), row.value(SampleColumn), row.value(ElementColumn),
-                                  row.value(EdgeColumn), row.value(FileColumn));
-    auto *label = new QLabel(text, m_shownIn);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setToolTip(tr("Kept as its values; Insert Up, Insert Down or Come Back at Bottom makes it an entry again."));
-    return label;
 }

@@ -1,61 +1,134 @@
 #include "mainframe/datafileclashes.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QMap>
 
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
-DataFileClashes::DataFileClashes(std::function<QList<ScheduleEdit *>()> schedule, QObject *parent)
+namespace {
+// What a clash depends on: the Exec box and the data file as the check compares it.
+QString clashKey(const ScheduleEntry &e)
+{
+    return e.exec() ? e.text(EntryField::DataFile).trimmed() : QString();
+}
+} // namespace
+
+DataFileClashes::DataFileClashes(std::function<QList<ScheduleEntry *>()> schedule, QObject *parent)
     : QObject(parent), m_schedule(std::move(schedule))
 {
 }
 
-QHash<ScheduleEdit *, QStringList> DataFileClashes::clashes(const QList<ScheduleEdit *> &entries)
+QString DataFileClashes::warningOf(int place, const QList<int> &same, const QString &name)
+{
+    // The first few others by place, the rest counted: thousands of entries may share a name.
+    QStringList others;
+    for (qsizetype k = 0; k < same.size() && others.size() < NamedAtMost; ++k) {
+        if (same[k] != place)
+            others << QString::number(same[k] + 1);
+    }
+    const qsizetype more = same.size() - 1 - others.size();
+    const QString warning = others.size() == 1 ? tr("Entry %1 writes the same data file \"%2\".")
+                            : more == 0        ? tr("Entries %1 write the same data file \"%2\".")
+                                               : tr("Entries %1 and %n more write the same data file \"%2\".",
+                                                    nullptr, int(more));
+    return warning.arg(others.join(QStringLiteral(", ")), name);
+}
+
+QHash<ScheduleEntry *, QStringList> DataFileClashes::clashes(const QList<ScheduleEntry *> &entries)
 {
     // An empty name is filled in at Start with a name of its own.
     QMap<QString, QList<int>> byName;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString name = entries[i]->DataFile->text().trimmed();
-        if (entries[i]->Exec->isChecked() && !name.isEmpty())
+        const QString name = entries[i]->text(EntryField::DataFile).trimmed();
+        if (entries[i]->exec() && !name.isEmpty())
             byName[name] << int(i);
     }
-    QHash<ScheduleEdit *, QStringList> warnings;
+    QHash<ScheduleEntry *, QStringList> warnings;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
         if (it.value().size() < 2)
             continue;
-        for (int i : it.value()) {
-            QStringList others;
-            for (int j : it.value()) {
-                if (j != i)
-                    others << QString::number(j + 1);
-            }
-            warnings[entries[i]] << (others.size() == 1
-                                         ? tr("Entry %1 writes the same data file \"%2\".")
-                                         : tr("Entries %1 write the same data file \"%2\"."))
-                                        .arg(others.join(QStringLiteral(", ")), it.key());
-        }
+        for (int i : it.value())
+            warnings[entries[i]] << warningOf(i, it.value(), it.key());
     }
     return warnings;
 }
 
 void DataFileClashes::recheck()
 {
-    const QList<ScheduleEdit *> entries = m_schedule();
-    const QHash<ScheduleEdit *, QStringList> found = clashes(entries);
-    for (ScheduleEdit *entry : entries) {
-        const QStringList warnings = found.value(entry);
-        if (warnings == entry->listWarnings())
-            continue;
-        entry->setListWarnings(warnings);
-        entry->validate();
+    // Validating an entry changes it, which asks here again: that asking waits for this round.
+    if (m_checking) {
+        m_again = true;
+        return;
     }
+    m_checking = true;
+    do {
+        m_again = false;
+        const QList<ScheduleEntry *> entries = m_schedule();
+        const QHash<ScheduleEntry *, QStringList> found = clashes(entries);
+        for (ScheduleEntry *entry : entries) {
+            m_seen.insert(entry, clashKey(*entry));
+            const QStringList warnings = found.value(entry);
+            if (warnings == entry->listWarnings())
+                continue;
+            entry->setListWarnings(warnings);
+            entry->validate();
+        }
+    } while (m_again);
+    m_checking = false;
 }
 
-void DataFileClashes::watch(ScheduleEdit *entry)
+void DataFileClashes::watch(ScheduleEntry *entry)
 {
-    connect(entry->DataFile, &QLineEdit::editingFinished, this, &DataFileClashes::recheck,
-            Qt::UniqueConnection);
-    connect(entry->Exec, &QCheckBox::toggled, this, &DataFileClashes::recheck,
-            Qt::UniqueConnection);
+    if (m_seen.contains(entry))
+        return;
+    m_seen.insert(entry, clashKey(*entry));
+    connect(entry, &ScheduleEntry::changed, this, [this, entry] { noticeChange(entry); });
+    connect(entry, &QObject::destroyed, this, [this, entry] { m_seen.remove(entry); });
+}
+
+void DataFileClashes::noticeChange(ScheduleEntry *entry)
+{
+    // Most changes touch neither the name nor the box: those cost a comparison.
+    const QString key = clashKey(*entry);
+    auto it = m_seen.find(entry);
+    if (it != m_seen.end() && it.value() == key)
+        return;
+    const QString before = it != m_seen.end() ? it.value() : QString();
+    m_seen.insert(entry, key);
+    recheckNames({before, key}, entry);
+}
+
+void DataFileClashes::recheckNames(const QSet<QString> &names, ScheduleEntry *changed)
+{
+    // Only the entries that name what one entry named before or names now can gain or lose
+    // a warning: the others are left alone.
+    if (m_checking) {
+        m_again = true;
+        return;
+    }
+    m_checking = true;
+    const QList<ScheduleEntry *> entries = m_schedule();
+    QHash<QString, QList<int>> byName;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const auto seen = m_seen.constFind(entries[i]);
+        const QString key = seen != m_seen.constEnd() ? seen.value() : clashKey(*entries[i]);
+        if (!key.isEmpty() && names.contains(key))
+            byName[key] << int(i);
+    }
+    auto give = [](ScheduleEntry *entry, const QStringList &warnings) {
+        if (warnings == entry->listWarnings())
+            return;
+        entry->setListWarnings(warnings);
+        entry->validate();
+    };
+    for (auto group = byName.cbegin(); group != byName.cend(); ++group) {
+        for (int i : group.value())
+            give(entries[i], group.value().size() < 2 ? QStringList()
+                                                      : QStringList{warningOf(i, group.value(), group.key())});
+    }
+    // Unchecked or without a name, it writes nothing the others write.
+    if (changed && clashKey(*changed).isEmpty())
+        give(changed, QStringList());
+    m_checking = false;
+    if (m_again)
+        recheck();
 }

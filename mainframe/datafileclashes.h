@@ -4,30 +4,42 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class ScheduleEdit;
+class ScheduleEntry;
 
 class DataFileClashes : public QObject
 {
     Q_OBJECT
 public:
     // `schedule` gives the schedule, top row first.
-    DataFileClashes(std::function<QList<ScheduleEdit *>()> schedule, QObject *parent = nullptr);
+    DataFileClashes(std::function<QList<ScheduleEntry *>()> schedule, QObject *parent = nullptr);
 
+    // Entries a warning names; the others that write the same file are counted.
+    static constexpr int NamedAtMost = 5;
     // The warning each clashing checked entry gets; entries are named by their place (1 for the
     // top).
-    static QHash<ScheduleEdit *, QStringList> clashes(const QList<ScheduleEdit *> &entries);
+    static QHash<ScheduleEntry *, QStringList> clashes(const QList<ScheduleEntry *> &entries);
 
 public slots:
     // Gives every entry of the schedule its clash warnings; entries whose warnings changed are
     // validated.
     void recheck();
     // Follows the entry's data-file name and Exec box.
-    void watch(ScheduleEdit *entry);
+    void watch(ScheduleEntry *entry);
 
 private:
-    std::function<QList<ScheduleEdit *>()> m_schedule;
+    void noticeChange(ScheduleEntry *entry);
+    void recheckNames(const QSet<QString> &names, ScheduleEntry *changed);
+    static QString warningOf(int place, const QList<int> &same, const QString &name);
+
+    std::function<QList<ScheduleEntry *>()> m_schedule;
+    // What each watched entry named when last seen: its Exec box and its data file.
+    QHash<const ScheduleEntry *, QString> m_seen;
+    bool m_checking = false;
+    bool m_again = false;
 };

@@ -40,8 +40,8 @@ bool isFreeButton(const QObject *o)
 }
 } // namespace
 
-MeasuredEntryLock::MeasuredEntryLock(QObject *parent)
-    : QObject(parent)
+MeasuredEntryLock::MeasuredEntryLock(FormOf formOf, QObject *parent)
+    : QObject(parent), m_formOf(std::move(formOf))
 {
 }
 
@@ -53,9 +53,10 @@ MeasuredEntryLock::~MeasuredEntryLock()
 
 void MeasuredEntryLock::follow(QObject *entry)
 {
-    m_entry = qobject_cast<QWidget *>(entry);
+    m_entry = entry;
     // Watching the whole application reaches fields made while the entry is measured too (the
-    // nodes a block file adds); it is done only while an entry is measured.
+    // nodes a block file adds, a form built when it scrolls into view); it is done only while
+    // an entry is measured.
     const bool filter = !m_entry.isNull();
     if (filter == m_filtering || !qApp)
         return;
@@ -70,10 +71,11 @@ bool MeasuredEntryLock::isLockedField(QObject *watched) const
 {
     if (!m_entry || !watched->isWidgetType())
         return false;
+    QWidget *form = m_formOf ? m_formOf(m_entry.data()) : nullptr;
     auto *w = static_cast<QWidget *>(watched);
-    if (w == m_entry.data() || !m_entry->isAncestorOf(w))
+    if (!form || w == form || !form->isAncestorOf(w))
         return false;
-    for (QWidget *p = w; p && p != m_entry.data(); p = p->parentWidget()) {
+    for (QWidget *p = w; p && p != form; p = p->parentWidget()) {
         if (isFreeButton(p))
             return false;
     }

@@ -6,16 +6,21 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 class MeasuredEntryLock : public QObject
 {
     Q_OBJECT
 public:
-    explicit MeasuredEntryLock(QObject *parent = nullptr);
+    // Gives the form an entry has now, or null while it has none; a form built while the
+    // entry is measured is locked as well.
+    using FormOf = std::function<QWidget *(QObject *entry)>;
+    explicit MeasuredEntryLock(FormOf formOf, QObject *parent = nullptr);
     ~MeasuredEntryLock() override;
 
-    QWidget *locked() const { return m_entry; }
+    QObject *locked() const { return m_entry; }
 
 public slots:
     // The entry now measured (null: none); the one before takes edits again.
@@ -27,6 +32,7 @@ protected:
 private:
     bool isLockedField(QObject *watched) const;
 
-    QPointer<QWidget> m_entry;
+    FormOf m_formOf;
+    QPointer<QObject> m_entry;
     bool m_filtering = false;
 };

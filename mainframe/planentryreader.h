@@ -1,8 +1,8 @@
 #pragma once
-// Reads what run planning needs from a schedule entry's form (GUI thread).
+// Reads what run planning needs from a schedule entry.
 #include "plan/planentry.h"
 
-class ScheduleEdit;
+class ScheduleEntry;
 
 // `number` is the entry's row number as shown.
-PlanEntry readPlanEntry(const ScheduleEdit &entry, int number);
+PlanEntry readPlanEntry(const ScheduleEntry &entry, int number);

@@ -1,12 +1,12 @@
 #pragma once
 // Tells the operator in the main window, once, that the record of the run (log file or run
 // report) cannot be written, and that the run goes on; the note goes when writing works again.
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 
-class QMessageBox;
 class QWidget;
 
 class RecordAlarm : public QObject

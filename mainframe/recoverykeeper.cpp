@@ -1,20 +1,15 @@
 #include "mainframe/recoverykeeper.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QSpinBox>
 #include <QStandardPaths>
 #include <algorithm>
 
 #include "files/csv.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
 namespace {
 const QString SessionPrefix = QStringLiteral("session-");
@@ -28,7 +23,7 @@ std::unique_ptr<QLockFile> makeLock(const QString &path)
 }
 } // namespace
 
-RecoveryKeeper::RecoveryKeeper(const QString &folder, std::function<QList<ScheduleEdit *>()> schedule,
+RecoveryKeeper::RecoveryKeeper(const QString &folder, std::function<QList<ScheduleEntry *>()> schedule,
                                QObject *parent)
     : QObject(parent)
     , m_folder(folder)
@@ -121,8 +116,8 @@ void RecoveryKeeper::noticeListChange()
     if (m_ended)
         return;
     if (m_schedule) {
-        for (ScheduleEdit *entry : m_schedule())
-            watchFields(entry);
+        for (ScheduleEntry *entry : m_schedule())
+            watch(entry);
     }
     m_debounce.start();
 }
@@ -131,38 +126,18 @@ void RecoveryKeeper::noticeEdit()
 {
     if (m_ended)
         return;
-    // A new block count or scan type makes node fields: scan that entry again at the save.
-    for (QObject *o = sender(); o; o = o->parent()) {
-        if (qobject_cast<ScheduleEdit *>(o)) {
-            m_watched.insert(o, true);
-            break;
-        }
-    }
     m_debounce.start();
 }
 
 void RecoveryKeeper::forgetEntry(QObject *entry) { m_watched.remove(entry); }
 
-void RecoveryKeeper::watchFields(ScheduleEdit *entry)
+void RecoveryKeeper::watch(ScheduleEntry *entry)
 {
-    // Scanning every field of a long schedule at each save would cost more than the save.
-    const auto it = m_watched.constFind(entry);
-    if (it != m_watched.constEnd() && !it.value())
+    if (m_watched.contains(entry))
         return;
-    m_watched.insert(entry, false);
-    connect(entry, &QObject::destroyed, this, &RecoveryKeeper::forgetEntry, Qt::UniqueConnection);
-    for (QLineEdit *w : entry->findChildren<QLineEdit *>())
-        connect(w, &QLineEdit::textChanged, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
-    for (QComboBox *w : entry->findChildren<QComboBox *>())
-        connect(w, &QComboBox::currentIndexChanged, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
-    for (QSpinBox *w : entry->findChildren<QSpinBox *>())
-        connect(w, &QSpinBox::valueChanged, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
-    for (QDoubleSpinBox *w : entry->findChildren<QDoubleSpinBox *>())
-        connect(w, &QDoubleSpinBox::valueChanged, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
-    for (QAbstractButton *w : entry->findChildren<QAbstractButton *>()) {
-        if (w->isCheckable())
-            connect(w, &QAbstractButton::toggled, this, &RecoveryKeeper::noticeEdit, Qt::UniqueConnection);
-    }
+    m_watched.insert(entry);
+    connect(entry, &QObject::destroyed, this, &RecoveryKeeper::forgetEntry);
+    connect(entry, &ScheduleEntry::changed, this, &RecoveryKeeper::noticeEdit);
 }
 
 bool RecoveryKeeper::saveNow()
@@ -170,16 +145,10 @@ bool RecoveryKeeper::saveNow()
     m_debounce.stop();
     if (m_ended || !m_schedule)
         return true;
-    const QList<ScheduleEdit *> entries = m_schedule();
-    QList<QStringList> rows;
-    rows.reserve(entries.size());
-    for (ScheduleEdit *entry : entries) {
-        rows.append(entry->toRow()); // may make node fields on first use: watched just below
-        if (!entry->Exec->isChecked()) // saved as a line of its own before the row
-            rows.last().prepend(Csv::UncheckedMark);
-    }
-    for (ScheduleEdit *entry : entries)
-        watchFields(entry);
+    const QList<ScheduleEntry *> entries = m_schedule();
+    const QList<CsvRow> rows = Csv::rowsOf(entries);
+    for (ScheduleEntry *entry : entries)
+        watch(entry);
     if (m_saved && rows == m_savedRows)
         return true;
     if (rows.isEmpty()) {
@@ -190,7 +159,7 @@ bool RecoveryKeeper::saveNow()
         return true;
     }
     QString why;
-    if (!lockSession(&why) || !m_csv->writeCsv(m_sessionFile, entries, &why)) {
+    if (!lockSession(&why) || !m_csv->writeRows(m_sessionFile, rows, &why)) {
         if (!m_failureReported) // once, until saving works again
             emit saveFailed(m_sessionFile, why);
         m_failureReported = true;

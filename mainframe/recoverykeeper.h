@@ -3,7 +3,7 @@
 // file of this session in the application-data folder; a clean exit removes it. Each session
 // holds a lock beside its file, so a file whose lock nobody holds any more was left by a
 // session that did not end cleanly, and the file of another Vimbrel still running is left alone.
-#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QLockFile>
 #include <QObject>
@@ -15,8 +15,10 @@
 #include <map>
 #include <memory>
 
+#include "files/csv.h"
+
 class Csv;
-class ScheduleEdit;
+class ScheduleEntry;
 
 class RecoveryKeeper : public QObject
 {
@@ -25,7 +27,7 @@ public:
     static constexpr int DefaultSaveDelayMs = 2000;
 
     // `folder` holds the session files; `schedule` gives the schedule to save, top row first.
-    RecoveryKeeper(const QString &folder, std::function<QList<ScheduleEdit *>()> schedule,
+    RecoveryKeeper(const QString &folder, std::function<QList<ScheduleEntry *>()> schedule,
                    QObject *parent = nullptr);
     ~RecoveryKeeper() override;
 
@@ -51,9 +53,9 @@ public:
     void endCleanly();
 
 public slots:
-    // The list changed: watch the fields of every entry and save after the delay.
+    // The list changed: watch every entry and save after the delay.
     void noticeListChange();
-    // A field of an entry changed: save after the delay.
+    // An entry changed: save after the delay.
     void noticeEdit();
     // Saves at once when the schedule differs from what was saved last; false when writing failed.
     bool saveNow();
@@ -63,22 +65,20 @@ signals:
     void saveFailed(const QString &file, const QString &reason);
 
 private:
-    // Connects every value field of an entry that is new or was edited since its last scan.
-    void watchFields(ScheduleEdit *entry);
+    void watch(ScheduleEntry *entry);
     void forgetEntry(QObject *entry);
     bool lockSession(QString *error);
     static QString lockFileOf(const QString &csvFile);
 
     QString m_folder;
-    std::function<QList<ScheduleEdit *>()> m_schedule;
+    std::function<QList<ScheduleEntry *>()> m_schedule;
     Csv *m_csv = nullptr;
     QTimer m_debounce;
     QString m_sessionFile;
     std::unique_ptr<QLockFile> m_lock;
     std::map<QString, std::unique_ptr<QLockFile>> m_claims;
-    // Entries whose fields are connected; true when an edit may have made new fields (nodes).
-    QHash<QObject *, bool> m_watched;
-    QList<QStringList> m_savedRows;
+    QSet<QObject *> m_watched;
+    QList<CsvRow> m_savedRows;
     bool m_saved = false;
     bool m_failureReported = false;
     bool m_ended = false;

@@ -3,7 +3,7 @@
 #include "app/configstore.h"
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/schedulelist.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +18,7 @@ const QColor ProblemColor(255, 0, 0);
 enum RecoveryAnswer { Restore, Discard, Later };
 } // namespace
 
-RecoveryOffer::RecoveryOffer(QWidget *window, ScheduleList *list, std::function<QList<ScheduleEdit *>()> schedule,
+RecoveryOffer::RecoveryOffer(QWidget *window, ScheduleList *list, std::function<QList<ScheduleEntry *>()> schedule,
                              const ConfigStore &config, QObject *parent)
     : QObject(parent)
     , m_window(window)
@@ -95,7 +95,7 @@ void RecoveryOffer::answerRecovery(const QString &file, int answer)
 {
     m_recoveryOffers.removeAll(file);
     if (answer == Restore) {
-        QList<ScheduleEdit *> restored;
+        QList<ScheduleEntry *> restored;
         QString why;
         if (!m_list->readEntries(file, restored, &why)) {
             qDeleteAll(restored);
@@ -103,7 +103,7 @@ void RecoveryOffer::answerRecovery(const QString &file, int answer)
             m_recovery->keep(file);
         } else {
             m_list->appendEntries(restored);
-            for (ScheduleEdit *entry : restored)
+            for (ScheduleEntry *entry : restored)
                 entry->validate();
             // Ours holds the restored entries before the old file goes.
             if (m_recovery->saveNow())

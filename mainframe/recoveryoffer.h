@@ -14,7 +14,7 @@ class ConfigStore;
 class QMessageBox;
 class QWidget;
 class RecoveryKeeper;
-class ScheduleEdit;
+class ScheduleEntry;
 class ScheduleList;
 
 class RecoveryOffer : public QObject
@@ -23,7 +23,7 @@ class RecoveryOffer : public QObject
 public:
     // `schedule` gives the schedule the keeper saves; restored entries go below `list`.
     // The keeper's save delay is "RECOVERY_SAVE_DELAY_MS" of `config`.
-    RecoveryOffer(QWidget *window, ScheduleList *list, std::function<QList<ScheduleEdit *>()> schedule,
+    RecoveryOffer(QWidget *window, ScheduleList *list, std::function<QList<ScheduleEntry *>()> schedule,
                   const ConfigStore &config, QObject *parent = nullptr);
 
     RecoveryKeeper *keeper() const { return m_recovery; }

@@ -1,17 +1,12 @@
 #include "mainframe/runplanner.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
 #include <QHash>
-#include <QLineEdit>
-#include <QSpinBox>
 
 #include <algorithm>
 
 #include "app/tables.h"
 #include "mainframe/planentryreader.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
 namespace {
 constexpr int ClockRefreshMs = 5000;
@@ -46,41 +41,20 @@ void RunPlanner::setBeamtimeEnd(const BeamtimeEnd &end)
 
 void RunPlanner::scheduleChanged() { m_soon.start(); }
 
-bool RunPlanner::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ChildAdded:
-    case QEvent::ChildRemoved:
-    case QEvent::LayoutRequest:
-        scheduleChanged();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void RunPlanner::watch(ScheduleEdit *entry)
+void RunPlanner::watch(ScheduleEntry *entry)
 {
     if (m_watched.contains(entry))
         return;
     m_watched.insert(entry);
     connect(entry, &QObject::destroyed, this, [this, entry] { m_watched.remove(entry); scheduleChanged(); });
-    // Every field, the block nodes' fields included, can change the estimate or the prompts.
-    for (QLineEdit *w : entry->findChildren<QLineEdit *>())
-        connect(w, &QLineEdit::textChanged, this, &RunPlanner::scheduleChanged);
-    for (QComboBox *w : entry->findChildren<QComboBox *>())
-        connect(w, &QComboBox::currentIndexChanged, this, &RunPlanner::scheduleChanged);
-    for (QSpinBox *w : entry->findChildren<QSpinBox *>())
-        connect(w, &QSpinBox::valueChanged, this, &RunPlanner::scheduleChanged);
-    for (QCheckBox *w : entry->findChildren<QCheckBox *>())
-        connect(w, &QCheckBox::toggled, this, &RunPlanner::scheduleChanged);
+    // Any value, the block nodes included, can change the estimate or the prompts.
+    connect(entry, &ScheduleEntry::changed, this, &RunPlanner::scheduleChanged);
 }
 
-void RunPlanner::noticeRunStarted(const QList<ScheduleEdit *> &runList)
+void RunPlanner::noticeRunStarted(const QList<ScheduleEntry *> &runList)
 {
     m_runList.clear();
-    for (ScheduleEdit *e : runList)
+    for (ScheduleEntry *e : runList)
         m_runList.append(e);
     m_running = false;
     m_inRun = true;
@@ -113,7 +87,7 @@ void RunPlanner::noticeEntryEnded(int index, bool endedWell)
         refresh();
         return;
     }
-    ScheduleEdit *entry = m_runList.at(m_current);
+    ScheduleEntry *entry = m_runList.at(m_current);
     if (!entry)
         return;
     const PlanEntry p = readPlanEntry(*entry, numberOf(entry, m_current));
@@ -157,7 +131,7 @@ double RunPlanner::currentElapsedSec() const
     return std::max<qint64>(ms, 0) / 1000.0;
 }
 
-int RunPlanner::numberOf(ScheduleEdit *entry, int listIndex) const
+int RunPlanner::numberOf(ScheduleEntry *entry, int listIndex) const
 {
     // The row number shown now; an entry that left the schedule keeps its place in the run.
     const qsizetype row = m_schedule().indexOf(entry);
@@ -168,12 +142,12 @@ void RunPlanner::refresh()
 {
     m_soon.stop();
     m_planTime = now();
-    const QList<ScheduleEdit *> schedule = m_schedule();
+    const QList<ScheduleEntry *> schedule = m_schedule();
 
-    QHash<ScheduleEdit *, PlanEntry> read;
+    QHash<ScheduleEntry *, PlanEntry> read;
     m_entryEstimates.clear();
     for (qsizetype i = 0; i < schedule.size(); ++i) {
-        ScheduleEdit *e = schedule.at(i);
+        ScheduleEntry *e = schedule.at(i);
         watch(e);
         const PlanEntry p = readPlanEntry(*e, int(i) + 1);
         read.insert(e, p);
@@ -184,7 +158,7 @@ void RunPlanner::refresh()
     RunPosition position;
     if (m_inRun) {
         for (int i = 0; i < m_runList.size(); ++i) {
-            ScheduleEdit *e = m_runList.at(i);
+            ScheduleEntry *e = m_runList.at(i);
             PlanEntry p;
             if (!e)
                 p.exec = false; // the engine passes over an entry that is gone
@@ -198,7 +172,7 @@ void RunPlanner::refresh()
         position.current = m_current;
         position.elapsedSec = currentElapsedSec();
     } else {
-        for (ScheduleEdit *e : schedule)
+        for (ScheduleEntry *e : schedule)
             m_planned.append(read.value(e));
     }
 

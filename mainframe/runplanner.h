@@ -15,13 +15,13 @@
 #include "plan/runestimator.h"
 #include "plan/runplan.h"
 
-class ScheduleEdit;
+class ScheduleEntry;
 
 class RunPlanner : public QObject
 {
     Q_OBJECT
 public:
-    using ScheduleSource = std::function<QList<ScheduleEdit *>()>;
+    using ScheduleSource = std::function<QList<ScheduleEntry *>()>;
     using Clock = std::function<QDateTime()>;
 
     RunPlanner(ScheduleSource schedule, const EstimateSettings &settings, QObject *parent = nullptr);
@@ -43,7 +43,7 @@ public:
     const RunEstimator &estimator() const { return m_estimator; }
 
     struct EntryEstimate {
-        ScheduleEdit *entry = nullptr;
+        ScheduleEntry *entry = nullptr;
         double sec = 0;
         double factor = 1;
     };
@@ -51,7 +51,7 @@ public:
     const QVector<EntryEstimate> &entryEstimates() const { return m_entryEstimates; }
 
 public slots:
-    void noticeRunStarted(const QList<ScheduleEdit *> &runList);
+    void noticeRunStarted(const QList<ScheduleEntry *> &runList);
     void noticeExecuting(int index);
     // The engine ended the entry at `index`; only an entry that ended well teaches the estimate.
     void noticeEntryEnded(int index, bool endedWell);
@@ -66,21 +66,17 @@ signals:
     // An entry ended well after `measuredSec` of work; its scan type's factor is now `factor`.
     void entryMeasured(int number, int scanType, double measuredSec, double estimatedSec, double factor);
 
-protected:
-    // Installed on the schedule's container: entries added, removed or moved.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void watch(ScheduleEdit *entry);
+    void watch(ScheduleEntry *entry);
     double currentElapsedSec() const;
-    int numberOf(ScheduleEdit *entry, int listIndex) const;
+    int numberOf(ScheduleEntry *entry, int listIndex) const;
 
     ScheduleSource m_schedule;
     Clock m_clock;
     RunEstimator m_estimator;
     BeamtimeEnd m_beamtimeEnd;
 
-    QList<QPointer<ScheduleEdit>> m_runList;
+    QList<QPointer<ScheduleEntry>> m_runList;
     bool m_running = false;
     bool m_inRun = false; // from the start of a run (or a resume) to its end
     int m_current = -1;
@@ -90,7 +86,7 @@ private:
     bool m_entryMeasured = false;
     int m_pendingPrompts = 0;
 
-    QSet<ScheduleEdit *> m_watched;
+    QSet<ScheduleEntry *> m_watched;
     QTimer m_tick;   // the clock moves on: remaining time and expected end follow
     QTimer m_soon;   // an edit was made: one refresh for a burst of field changes
 

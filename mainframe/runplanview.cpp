@@ -7,6 +7,7 @@
 #include "mainframe/runplanner.h"
 #include "mainframe/runplantext.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
 namespace {
 const QString WarningStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
@@ -31,6 +32,13 @@ QLabel *estimateLabelOf(ScheduleEdit *entry)
     label->setFont(font);
     entry->gridLayout_frame_12->addWidget(label, 3, 0, 1, 2);
     return label;
+}
+
+void showEstimate(ScheduleEdit *form, const RunPlanner::EntryEstimate &e)
+{
+    QLabel *label = estimateLabelOf(form);
+    setTextIfChanged(label, RunPlanText::entryEstimate(e.sec));
+    label->setToolTip(RunPlanText::entryEstimateTip(e.sec, e.factor));
 }
 } // namespace
 
@@ -108,9 +116,20 @@ void RunPlanView::render()
 
 void RunPlanView::showEntryEstimates()
 {
+    if (!m_formOf)
+        return;
     for (const RunPlanner::EntryEstimate &e : m_planner->entryEstimates()) {
-        QLabel *label = estimateLabelOf(e.entry);
-        setTextIfChanged(label, RunPlanText::entryEstimate(e.sec));
-        label->setToolTip(RunPlanText::entryEstimateTip(e.sec, e.factor));
+        if (ScheduleEdit *form = m_formOf(e.entry))
+            showEstimate(form, e);
+    }
+}
+
+void RunPlanView::showEstimateIn(ScheduleEntry *entry, ScheduleEdit *form)
+{
+    for (const RunPlanner::EntryEstimate &e : m_planner->entryEstimates()) {
+        if (e.entry == entry) {
+            showEstimate(form, e);
+            return;
+        }
     }
 }

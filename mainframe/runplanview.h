@@ -2,9 +2,12 @@
 // The run plan in the main window: remaining time and expected end, the next operator
 // action, the end-of-beamtime field, and each entry's own estimate beside its number.
 #include <QFrame>
+#include <functional>
 #include <memory>
 
 class RunPlanner;
+class ScheduleEdit;
+class ScheduleEntry;
 
 namespace Ui {
 class RunPlanView;
@@ -26,6 +29,12 @@ public:
     // While the run holds for the server or the target, the remaining-time line says so (`why`).
     void setHeld(const QString &why);
     QString heldReason() const { return m_held; }
+    // Gives the form an entry has now, or null while it has none: only forms show estimates.
+    void setFormOf(std::function<ScheduleEdit *(const ScheduleEntry *)> formOf) { m_formOf = std::move(formOf); }
+
+public slots:
+    // A form was built for the entry: it shows the entry's estimate at once.
+    void showEstimateIn(ScheduleEntry *entry, ScheduleEdit *form);
 
 private slots:
     void render();
@@ -36,6 +45,7 @@ private:
 
     std::unique_ptr<Ui::RunPlanView> ui;
     RunPlanner *m_planner;
+    std::function<ScheduleEdit *(const ScheduleEntry *)> m_formOf;
     bool m_late = false;
     QString m_held;
 };

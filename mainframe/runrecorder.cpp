@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTimer>
 
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
 namespace {
@@ -20,13 +20,14 @@ RunRecorder::RunRecorder(QObject *parent)
     connect(m_retryTimer, &QTimer::timeout, this, &RunRecorder::retryHeld);
 }
 
-QString RunRecorder::elementEdge(const ScheduleEdit *entry)
+QString RunRecorder::elementEdge(const ScheduleEntry *entry)
 {
     if (!entry)
         return QString();
-    const QString symbol = XrayDataBase::instance().atom(entry->TargetElm->text()).symbol;
-    const QString elm = symbol.isEmpty() ? entry->TargetElm->text().trimmed() : symbol;
-    return QStringLiteral("%1-%2").arg(elm, entry->TargetCore->text().trimmed());
+    const QString element = entry->text(EntryField::TargetElm);
+    const QString symbol = XrayDataBase::instance().atom(element).symbol;
+    const QString elm = symbol.isEmpty() ? element.trimmed() : symbol;
+    return QStringLiteral("%1-%2").arg(elm, entry->text(EntryField::TargetCore).trimmed());
 }
 
 QString RunRecorder::promptWhat(PromptType type)
@@ -62,13 +63,13 @@ void RunRecorder::noticeRunStarted(QList<QObject *> entries)
 void RunRecorder::fillEntryColumns(int step, RunReportEntry &e) const
 {
     e.number = step + 1;
-    const auto *entry = qobject_cast<const ScheduleEdit *>(m_entries.value(step).data());
+    const auto *entry = qobject_cast<const ScheduleEntry *>(m_entries.value(step).data());
     if (!entry)
         return;
-    e.sampleId = entry->SampleId->text();
-    e.holder = entry->HolderNo->text();
+    e.sampleId = entry->text(EntryField::SampleId);
+    e.holder = entry->text(EntryField::HolderNo);
     e.elementEdge = elementEdge(entry);
-    e.dataFile = entry->DataFile->text();
+    e.dataFile = entry->text(EntryField::DataFile);
 }
 
 void RunRecorder::noticeExecuting(int step)
@@ -79,7 +80,7 @@ void RunRecorder::noticeExecuting(int step)
     fillEntryColumns(step, e);
     e.start = QDateTime::currentDateTime();
     if (m_estimate) {
-        auto *entry = qobject_cast<ScheduleEdit *>(m_entries.value(step).data());
+        auto *entry = qobject_cast<ScheduleEntry *>(m_entries.value(step).data());
         e.estimateSec = m_estimate(entry, step);
     }
 }

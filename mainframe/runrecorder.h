@@ -15,14 +15,14 @@
 #include "plan/runreport.h"
 
 class QTimer;
-class ScheduleEdit;
+class ScheduleEntry;
 
 class RunRecorder : public QObject
 {
     Q_OBJECT
 public:
     // The estimated seconds of the run's entry at `step` as it starts; below 0 for none.
-    using EstimateHook = std::function<double(ScheduleEdit *entry, int step)>;
+    using EstimateHook = std::function<double(ScheduleEntry *entry, int step)>;
 
     explicit RunRecorder(QObject *parent = nullptr);
 
@@ -33,7 +33,7 @@ public:
     // The report of the current or last run; empty before the first run.
     QString reportPath() const { return m_report.filePath(); }
 
-    static QString elementEdge(const ScheduleEdit *entry);
+    static QString elementEdge(const ScheduleEntry *entry);
     static QString promptWhat(PromptType type);
 
 public slots:

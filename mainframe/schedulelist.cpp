@@ -6,7 +6,10 @@
 #include "mainframe/cutbuffer.h"
 #include "mainframe/datafileclashes.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
+#include "widgets/entrylistarea.h"
 #include "widgets/layoutframe.h"
+#include "widgets/loadprogress.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -15,9 +18,11 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QScrollBar>
 
 namespace {
 const QColor ProblemColor(255, 0, 0);
+constexpr int ScrollMargin = 50;
 
 // Unchecks Show Cut Buffer when the operator closes the cut buffer window itself, so that
 // checking the box shows the window again.
@@ -37,20 +42,38 @@ protected:
 private:
     QCheckBox *m_showBox;
 };
+
+bool isShown(const QWidget *w) { return w && w->isVisible(); }
 } // namespace
 
-ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEdit *)> held, QObject *parent)
+ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEntry *)> held, QObject *parent)
     : QObject(parent)
     , m_window(window)
 {
     m_cutBufferWindow = std::make_unique<LayoutFrame>();
-    m_cutBufferWindow->Layout->setAlignment(Qt::AlignTop);
-    m_cutBuffer = new CutBuffer([this] { return newEntry(); }, std::move(held), m_cutBufferWindow.get(), this);
+    m_cutArea = new EntryListArea(m_cutBufferWindow.get());
+    m_cutArea->setObjectName(QStringLiteral("CutBufferList"));
+    m_cutArea->setFrameShape(QFrame::NoFrame);
+    // The window's own scroll area holds the list, which scrolls by itself.
+    m_cutBufferWindow->scrollArea->setWidgetResizable(true);
+    m_cutBufferWindow->Layout->addWidget(m_cutArea, 0, 0);
+    m_cutArea->setFactory([this](int row) -> QWidget * {
+        ScheduleEntry *entry = m_cutBuffer->fromNewest(row);
+        return entry ? buildForm(entry, m_lastNumber.value(entry)) : nullptr;
+    });
+    m_cutArea->setReleaseCheck([this](int, QWidget *w) { return mayRelease(qobject_cast<ScheduleEdit *>(w)); });
+    connect(m_cutArea, &EntryListArea::rowReleased, this, [this](int row) {
+        if (ScheduleEntry *entry = m_cutBuffer->fromNewest(row))
+            m_built.remove(entry);
+    });
+
+    m_cutBuffer = new CutBuffer(std::move(held), this);
     connect(m_cutBuffer, &CutBuffer::dropped, this, [this](int count) {
         emit log(tr("The cut buffer keeps at most %1 entries: the %n oldest were removed.", nullptr, count)
                      .arg(CutBuffer::MaxItems),
                  Qt::black);
     });
+    connect(m_cutBuffer, &CutBuffer::removed, this, &ScheduleList::syncCutArea);
 
     m_fileDialog = new QFileDialog(window);
     m_fileDialog->setModal(false);
@@ -65,15 +88,34 @@ ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEdi
     connect(m_fileDialog, &QFileDialog::fileSelected, this, &ScheduleList::scheduleFileSelected);
 
     m_csv = new Csv(this);
+    m_progress = new LoadProgress(window, this);
     m_clashes = new DataFileClashes([this] { return ss; }, this);
 }
 
-ScheduleList::~ScheduleList() = default;
-
-void ScheduleList::setView(QGridLayout *mainLayout, QCheckBox *clearOnLoad)
+ScheduleList::~ScheduleList()
 {
-    m_mainLayout = mainLayout;
+    // The cut buffer window's forms go now, while the list they report to is whole; those of
+    // the list's area go with the window, and no longer report here.
+    m_cutBufferWindow.reset();
+    for (ScheduleEdit *form : std::as_const(m_built))
+        disconnect(form, nullptr, this, nullptr);
+    m_built.clear();
+}
+
+void ScheduleList::setView(EntryListArea *area, QCheckBox *clearOnLoad)
+{
+    m_area = area;
+    m_entryOwner = new QObject(area);
     m_clearOnLoad = clearOnLoad;
+    m_area->setFactory([this](int row) -> QWidget * {
+        return row >= 0 && row < ss.size() ? buildForm(ss.at(row), row + 1) : nullptr;
+    });
+    m_area->setReleaseCheck([this](int, QWidget *w) { return mayRelease(qobject_cast<ScheduleEdit *>(w)); });
+    connect(m_area, &EntryListArea::rowReleased, this, [this](int row) {
+        if (row >= 0 && row < ss.size())
+            m_built.remove(ss.at(row));
+    });
+    m_area->setRowCount(int(ss.size()));
 }
 
 void ScheduleList::followShowBox(QCheckBox *showCutBuffer)
@@ -84,46 +126,160 @@ void ScheduleList::followShowBox(QCheckBox *showCutBuffer)
 
 void ScheduleList::recheckClashes() { m_clashes->recheck(); }
 
-ScheduleEdit *ScheduleList::newEntry()
+ScheduleEntry *ScheduleList::newEntry()
 {
-    auto *entry = new ScheduleEdit;
-    connectEntry(entry);
+    auto *entry = new ScheduleEntry;
+    adopt(entry);
     return entry;
 }
 
-void ScheduleList::connectEntry(ScheduleEdit *entry)
+void ScheduleList::adopt(ScheduleEntry *entry)
 {
-    connect(entry, &ScheduleEdit::insertUp, this, &ScheduleList::insertUp);
-    connect(entry, &ScheduleEdit::insertDown, this, &ScheduleList::insertDown);
-    connect(entry, &ScheduleEdit::copy, this, &ScheduleList::copy);
-    connect(entry, &ScheduleEdit::cut, this, &ScheduleList::cut);
-    connect(entry, &ScheduleEdit::validated, this, &ScheduleList::entryValidated);
+    // Owned with the list's area, whose forms, which show them, go before them; not by the area
+    // itself, whose painting would pass over every entry among its children.
+    if (!entry->parent())
+        entry->setParent(m_entryOwner ? m_entryOwner : this);
+    connect(entry, &ScheduleEntry::validated, this, &ScheduleList::entryValidated, Qt::UniqueConnection);
     m_clashes->watch(entry);
-    if (m_logArea)
-        connect(entry, &ScheduleEdit::log, m_logArea, qOverload<const QString &, const QColor &>(&LogArea::log));
 }
 
-QList<ScheduleEdit *> ScheduleList::cutBufferEntries() const { return m_cutBuffer->entries(); }
+ScheduleEdit *ScheduleList::buildForm(ScheduleEntry *entry, int number)
+{
+    auto *form = new ScheduleEdit(entry);
+    if (number > 0)
+        form->No->setText(QString::number(number));
+    connect(form, &ScheduleEdit::insertUp, this, &ScheduleList::insertUp);
+    connect(form, &ScheduleEdit::insertDown, this, &ScheduleList::insertDown);
+    connect(form, &ScheduleEdit::copy, this, &ScheduleList::copy);
+    connect(form, &ScheduleEdit::cut, this, &ScheduleList::cut);
+    if (m_logArea)
+        connect(form, &ScheduleEdit::log, m_logArea, qOverload<const QString &, const QColor &>(&LogArea::log));
+    connect(form, &QObject::destroyed, this, [this, entry, form] {
+        if (m_built.value(entry) == form)
+            m_built.remove(entry);
+    });
+    m_built.insert(entry, form);
+    emit formBuilt(entry, form);
+    return form;
+}
 
-ScheduleEdit *ScheduleList::sendingEntry() const { return qobject_cast<ScheduleEdit *>(sender()); }
+bool ScheduleList::mayRelease(const ScheduleEdit *form) const
+{
+    // A form whose dialog or message box is open keeps them.
+    return form && !isShown(form->blockFileDialog()) && !isShown(form->errorsBox())
+           && !isShown(form->warningsBox()) && !isShown(form->blockFileMessageBox());
+}
+
+void ScheduleList::forgetForms(const QList<ScheduleEntry *> &entries)
+{
+    for (const ScheduleEntry *entry : entries)
+        m_built.remove(entry);
+}
+
+ScheduleEdit *ScheduleList::formAt(int row)
+{
+    if (!m_area || row < 0 || row >= ss.size())
+        return nullptr;
+    return qobject_cast<ScheduleEdit *>(m_area->widgetAt(row));
+}
+
+ScheduleEdit *ScheduleList::formOf(ScheduleEntry *entry)
+{
+    if (ScheduleEdit *form = builtForm(entry))
+        return form;
+    const qsizetype row = ss.indexOf(entry);
+    if (row >= 0)
+        return formAt(int(row));
+    for (qsizetype i = 0; i < m_cutBuffer->size(); ++i) {
+        if (m_cutBuffer->fromNewest(i) == entry)
+            return qobject_cast<ScheduleEdit *>(m_cutArea->widgetAt(int(i)));
+    }
+    return nullptr;
+}
+
+void ScheduleList::showEntry(ScheduleEntry *entry)
+{
+    EntryListArea *area = m_area;
+    qsizetype row = ss.indexOf(entry);
+    if (row < 0) {
+        area = m_cutArea;
+        for (qsizetype i = 0; i < m_cutBuffer->size() && row < 0; ++i) {
+            if (m_cutBuffer->fromNewest(i) == entry)
+                row = i;
+        }
+    }
+    if (!area || row < 0)
+        return;
+    // The least scroll that shows the row with margins; a view too low for both shows its top.
+    if (area->rowHeight() <= 0)
+        area->widgetAt(int(row));
+    QScrollBar *bar = area->verticalScrollBar();
+    const int top = area->rowTop(int(row));
+    int value = bar->value();
+    if (top + area->rowHeight() + ScrollMargin > value + area->viewport()->height())
+        value = top + area->rowHeight() + ScrollMargin - area->viewport()->height();
+    if (top - ScrollMargin < value)
+        value = top - ScrollMargin;
+    bar->setValue(value);
+    area->layOutRows();
+}
+
+QList<ScheduleEntry *> ScheduleList::cutBufferEntries() const { return m_cutBuffer->entries(); }
+
+ScheduleEntry *ScheduleList::sendingEntry() const
+{
+    auto *form = qobject_cast<ScheduleEdit *>(sender());
+    return form ? form->entry() : nullptr;
+}
+
+void ScheduleList::putInCutBuffer(ScheduleEntry *entry)
+{
+    m_cutBuffer->append(entry, false);
+    m_cutArea->insertRows(0, 1); // the newest on top
+}
+
+ScheduleEntry *ScheduleList::takeFromCutBuffer()
+{
+    const qsizetype before = m_cutBuffer->size();
+    ScheduleEntry *entry = m_cutBuffer->takeLast();
+    if (m_cutBuffer->size() == before - 1) {
+        forgetForms({entry});
+        m_cutArea->removeRows(0, 1);
+    } else {
+        syncCutArea(); // entries deleted elsewhere were passed over
+    }
+    return entry;
+}
+
+void ScheduleList::syncCutArea()
+{
+    forgetForms(m_cutBuffer->entries());
+    m_cutArea->setRowCount(int(m_cutBuffer->size()));
+}
 
 void ScheduleList::newAtTop()
 {
     ss.prepend(newEntry());
+    m_area->insertRows(0, 1);
     showSs();
 }
 
 void ScheduleList::newAtBottom()
 {
     ss.append(newEntry());
+    m_area->insertRows(int(ss.size()) - 1, 1);
     showSs();
 }
 
 void ScheduleList::clear()
 {
+    forgetForms(ss);
+    m_area->removeRows(0, int(ss.size()));
+    for (qsizetype i = 0; i < ss.size(); ++i)
+        m_lastNumber.insert(ss[i], int(i) + 1);
     // Last first, so that taking them back one by one rebuilds the former order.
     while (!ss.isEmpty())
-        m_cutBuffer->append(ss.takeLast(), false);
+        putInCutBuffer(ss.takeLast());
     m_cutBuffer->keepToBounds();
     showSs();
 }
@@ -142,8 +298,10 @@ void ScheduleList::emptyCutBuffer()
 
 void ScheduleList::comeBackAtBottom()
 {
-    if (ScheduleEdit *entry = m_cutBuffer->takeLast())
+    if (ScheduleEntry *entry = takeFromCutBuffer()) {
         ss.append(entry);
+        m_area->insertRows(int(ss.size()) - 1, 1);
+    }
     showSs();
 }
 
@@ -153,8 +311,10 @@ void ScheduleList::insertFromCutBuffer(int offset)
         return;
     const qsizetype i = ss.indexOf(sendingEntry());
     if (i >= 0) {
-        if (ScheduleEdit *entry = m_cutBuffer->takeLast())
+        if (ScheduleEntry *entry = takeFromCutBuffer()) {
             ss.insert(i + offset, entry);
+            m_area->insertRows(int(i) + offset, 1);
+        }
     }
     showSs();
 }
@@ -165,31 +325,41 @@ void ScheduleList::insertDown() { insertFromCutBuffer(1); }
 
 void ScheduleList::copy()
 {
-    ScheduleEdit *from = sendingEntry();
+    ScheduleEntry *from = sendingEntry();
     if (from && ss.contains(from)) {
-        ScheduleEdit *entry = newEntry();
+        ScheduleEntry *entry = newEntry();
         entry->fromRow(from->toRow());
         entry->takeRowFindingsOf(*from); // the defaults of a cut row stay marked in the copy
-        m_cutBuffer->append(entry);
+        putInCutBuffer(entry);
+        m_cutBuffer->keepToBounds();
     }
     showSs();
 }
 
 void ScheduleList::cut()
 {
-    ScheduleEdit *entry = sendingEntry();
-    if (entry && ss.removeOne(entry))
-        m_cutBuffer->append(entry);
+    ScheduleEntry *entry = sendingEntry();
+    const qsizetype i = ss.indexOf(entry);
+    if (i >= 0) {
+        ss.removeAt(i);
+        forgetForms({entry});
+        m_area->removeRows(int(i), 1); // the form goes later: its Cut button sent this
+        m_lastNumber.insert(entry, int(i) + 1);
+        putInCutBuffer(entry);
+        m_cutBuffer->keepToBounds();
+    }
     showSs();
 }
 
 void ScheduleList::showSs()
 {
-    // Adding a widget to another grid takes it out of the one it was in.
-    m_cutBuffer->layOut(m_cutBufferWindow->Layout);
+    if (m_area->rowCount() != ss.size()) {
+        forgetForms(ss);
+        m_area->setRowCount(int(ss.size()));
+    }
     for (qsizetype i = 0; i < ss.size(); ++i) {
-        m_mainLayout->addWidget(ss[i], int(i), 0);
-        ss[i]->No->setText(QString::number(i + 1));
+        if (auto *form = qobject_cast<ScheduleEdit *>(m_area->builtWidget(int(i))))
+            form->No->setText(QString::number(i + 1));
     }
     emit scheduleChanged();
 }
@@ -234,34 +404,51 @@ bool ScheduleList::saveScheduleFile(const QString &name)
     return true;
 }
 
-bool ScheduleList::readEntries(const QString &path, QList<ScheduleEdit *> &entries, QString *why)
+bool ScheduleList::readEntries(const QString &path, QList<ScheduleEntry *> &entries, QString *why)
 {
     return m_csv->readCsv(path, entries, why);
 }
 
-void ScheduleList::appendEntries(const QList<ScheduleEdit *> &entries)
+void ScheduleList::appendEntries(const QList<ScheduleEntry *> &entries)
 {
-    for (ScheduleEdit *entry : entries) {
-        connectEntry(entry);
-        ss.append(entry);
-    }
+    for (ScheduleEntry *entry : entries)
+        adopt(entry);
+    const int first = int(ss.size());
+    ss.append(entries);
+    m_area->insertRows(first, int(entries.size()));
     showSs();
 }
 
 bool ScheduleList::loadScheduleFile(const QString &path)
 {
-    QList<ScheduleEdit *> loaded;
+    // The window keeps turning during a long load: another load waits for this one.
+    if (!m_progress->begin(QDir::toNativeSeparators(path))) {
+        emit log(tr("A schedule is being loaded: [%1] is not loaded. Wait for the load or cancel it first.").arg(path),
+                 ProblemColor);
+        return false;
+    }
+    QList<ScheduleEntry *> loaded;
     QString why;
-    if (!m_csv->readCsv(path, loaded, &why)) {
-        // Read before Clear on Load, so a file that cannot be read changes nothing.
+    const bool read = m_csv->readCsv(path, loaded, &why, [this, &loaded](qint64 done, qint64 total) {
+        m_progress->step(done, total, loaded.size());
+        return !m_progress->cancelled();
+    });
+    m_progress->finish();
+    if (!read || m_csv->wasCancelled()) {
+        // Read before Clear on Load, so a file that cannot be read, or a cancelled load,
+        // changes nothing.
         qDeleteAll(loaded);
-        reportFileProblem(tr("The schedule could not be loaded"), path, why);
+        if (!read)
+            reportFileProblem(tr("The schedule could not be loaded"), path, why);
+        else
+            reportFileProblem(tr("Loading was cancelled"), path,
+                              tr("Nothing of the file was added: the schedule is as it was."));
         return false;
     }
     if (m_clearOnLoad && m_clearOnLoad->isChecked())
         clear();
     appendEntries(loaded);
-    for (ScheduleEdit *entry : ss)
+    for (ScheduleEntry *entry : ss)
         entry->validate();
     emit log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path), Qt::black);
     const CsvLoadReport &gaps = m_csv->loadReport();

@@ -1,7 +1,9 @@
 #pragma once
 // The schedule list of the main window: its entries top row first, the editing commands
-// (new, insert, copy, cut, clear, come back), the cut buffer and the schedule files.
+// (new, insert, copy, cut, clear, come back), the cut buffer and the schedule files. Entries
+// are data; each row's form is built when the row comes into view, or when asked for.
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,48 +14,67 @@
 class Csv;
 class CutBuffer;
 class DataFileClashes;
+class EntryListArea;
 class LayoutFrame;
+class LoadProgress;
 class LogArea;
 class QCheckBox;
 class QFileDialog;
-class QGridLayout;
 class QMessageBox;
 class QWidget;
 class ScheduleEdit;
+class ScheduleEntry;
 
 class ScheduleList : public QObject
 {
     Q_OBJECT
 public:
     // `window` parents the file dialog and the boxes; `held` tells an entry the run still
-    // needs (the cut buffer keeps it an entry).
-    ScheduleList(QWidget *window, std::function<bool(const ScheduleEdit *)> held, QObject *parent = nullptr);
+    // needs (the cut buffer keeps it).
+    ScheduleList(QWidget *window, std::function<bool(const ScheduleEntry *)> held, QObject *parent = nullptr);
     ~ScheduleList() override;
 
-    const QList<ScheduleEdit *> &entries() const { return ss; }
-    // The cut buffer's items that are entries still (the newest few and those a run holds).
-    QList<ScheduleEdit *> cutBufferEntries() const;
+    const QList<ScheduleEntry *> &entries() const { return ss; }
+    // The cut buffer's entries, oldest first.
+    QList<ScheduleEntry *> cutBufferEntries() const;
     CutBuffer *cutBuffer() const { return m_cutBuffer; }
     LayoutFrame *cutBufferWindow() const { return m_cutBufferWindow.get(); }
     QFileDialog *fileDialog() const { return m_fileDialog; }
+    // The progress of a load that takes long, with its Cancel.
+    LoadProgress *loadProgress() const { return m_progress; }
     // The box that reports a schedule file that could not be read or written; null before.
     QMessageBox *fileProblemBox() const { return m_fileProblemBox; }
 
-    // Where the entries are shown, and the Clear on Load box a load follows.
-    void setView(QGridLayout *mainLayout, QCheckBox *clearOnLoad);
+    // Where the entries are shown (it owns them from now on), and the Clear on Load box a
+    // load follows.
+    void setView(EntryListArea *area, QCheckBox *clearOnLoad);
+    EntryListArea *listArea() const { return m_area; }
+    // The cut buffer window's list, the entry that comes back first at the top.
+    EntryListArea *cutBufferArea() const { return m_cutArea; }
     // The box that shows the cut buffer window; closing the window unchecks it.
     void followShowBox(QCheckBox *showCutBuffer);
-    // Entries write their lines into this log window from now on.
+    // Forms write their lines into this log window from now on.
     void setLogArea(LogArea *logArea) { m_logArea = logArea; }
+
+    // The form of an entry of the list or the cut buffer, built now when it has none; null
+    // for an entry of neither.
+    ScheduleEdit *formOf(ScheduleEntry *entry);
+    // The form of row `row` of the list, built now when it has none; null beyond the list.
+    ScheduleEdit *formAt(int row);
+    // The form the entry has now; null while it has none.
+    ScheduleEdit *builtForm(const ScheduleEntry *entry) const { return m_built.value(entry); }
+    // Scrolls the list, or the cut buffer window, so that the entry's row is in view with
+    // margins; the sideways position stays.
+    void showEntry(ScheduleEntry *entry);
 
     // See Body::loadScheduleFile and Body::saveScheduleFile.
     bool loadScheduleFile(const QString &path);
     bool saveScheduleFile(const QString &path);
-    // Reads a schedule file into new entries, not yet wired or shown; false with `why` when it
+    // Reads a schedule file into new entries, not yet in the list; false with `why` when it
     // cannot be read.
-    bool readEntries(const QString &path, QList<ScheduleEdit *> &entries, QString *why);
-    // Entries read from a file, wired like new ones, go below the list; validating is the caller's.
-    void appendEntries(const QList<ScheduleEdit *> &entries);
+    bool readEntries(const QString &path, QList<ScheduleEntry *> &entries, QString *why);
+    // Entries read from a file go below the list (which takes them); validating is the caller's.
+    void appendEntries(const QList<ScheduleEntry *> &entries);
     void reportFileProblem(const QString &title, const QString &path, const QString &reason);
 
 signals:
@@ -62,6 +83,8 @@ signals:
     void scheduleChanged();
     // An entry of the list or the cut buffer was validated.
     void entryValidated();
+    // A form was built for the entry (it came into view, or was asked for).
+    void formBuilt(ScheduleEntry *entry, ScheduleEdit *form);
 
 public slots:
     void newAtTop();
@@ -81,21 +104,35 @@ public slots:
     void recheckClashes();
 
 private:
-    ScheduleEdit *newEntry();
-    void connectEntry(ScheduleEdit *entry);
-    ScheduleEdit *sendingEntry() const;
+    ScheduleEntry *newEntry();
+    // Wires an entry that joins the list or the cut buffer (once).
+    void adopt(ScheduleEntry *entry);
+    ScheduleEntry *sendingEntry() const;
     void insertFromCutBuffer(int offset);
+    void putInCutBuffer(ScheduleEntry *entry);
+    ScheduleEntry *takeFromCutBuffer();
+    // Shows the cut buffer as it is now (after entries went from anywhere in it).
+    void syncCutArea();
+    ScheduleEdit *buildForm(ScheduleEntry *entry, int number);
+    void forgetForms(const QList<ScheduleEntry *> &entries);
+    bool mayRelease(const ScheduleEdit *form) const;
 
     QWidget *m_window;
-    QList<ScheduleEdit *> ss;
+    QList<ScheduleEntry *> ss;
     CutBuffer *m_cutBuffer = nullptr;
     bool savingSchedule = false;
     std::unique_ptr<LayoutFrame> m_cutBufferWindow;
+    EntryListArea *m_cutArea = nullptr;
+    EntryListArea *m_area = nullptr;
+    QObject *m_entryOwner = nullptr;
     QFileDialog *m_fileDialog = nullptr;
     QMessageBox *m_fileProblemBox = nullptr;
     Csv *m_csv = nullptr;
+    LoadProgress *m_progress = nullptr;
     DataFileClashes *m_clashes = nullptr;
     LogArea *m_logArea = nullptr;
-    QGridLayout *m_mainLayout = nullptr;
     QCheckBox *m_clearOnLoad = nullptr;
+    QHash<const ScheduleEntry *, ScheduleEdit *> m_built;
+    // The number an entry had last in the list; its form in the cut buffer shows it.
+    QHash<const ScheduleEntry *, int> m_lastNumber;
 };

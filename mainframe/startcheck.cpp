@@ -2,13 +2,13 @@
 
 #include <QStringList>
 
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 
-QList<StartCheck::Fault> StartCheck::faults(const QList<ScheduleEdit *> &schedule, bool validate)
+QList<StartCheck::Fault> StartCheck::faults(const QList<ScheduleEntry *> &schedule, bool validate)
 {
     QList<Fault> found;
     for (qsizetype i = 0; i < schedule.size(); ++i) {
-        ScheduleEdit *entry = schedule[i];
+        ScheduleEntry *entry = schedule[i];
         if (validate)
             entry->validate();
         if (entry->hasErrors())

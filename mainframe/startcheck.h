@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-class ScheduleEdit;
+class ScheduleEntry;
 
 class StartCheck
 {
@@ -19,7 +19,7 @@ public:
     static constexpr int NamedAtMost = 5;
 
     // Validates every entry when `validate` (else takes their last results) and returns those with errors.
-    static QList<Fault> faults(const QList<ScheduleEdit *> &schedule, bool validate);
+    static QList<Fault> faults(const QList<ScheduleEntry *> &schedule, bool validate);
     // "Some invalid values are in the Schedule. Entry 2: Holder No. must be specified. ..."
     static QString refusal(const QList<Fault> &faults);
 };

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSet>
 
 #include "app/configstore.h"
 #include "exec/execctrl.h"
@@ -16,7 +17,7 @@
 #include "mainframe/runprogress.h"
 #include "mainframe/runrecorder.h"
 #include "msgclient/tarvo.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "watch/notifier.h"
 #include "watch/runstates.h"
 #include "watch/statusboard.h"
@@ -34,14 +35,14 @@ const char *const FlagKeys[ExecCtrl::LampCount] = {
     "inDarkMeas", "inXafsMeas", "errStartingXafsMeas", "errRemote", "errSHolderMove", "busyAskingBlockNum"};
 
 // What an entry's fields say of it; its place and run state are the caller's.
-StatusEntry entryFields(ScheduleEdit *entry, int estimateSec)
+StatusEntry entryFields(ScheduleEntry *entry, int estimateSec)
 {
     StatusEntry e;
-    e.exec = entry->Exec->isChecked();
-    e.sample = entry->SampleId->text();
-    e.holder = entry->HolderNo->text();
+    e.exec = entry->exec();
+    e.sample = entry->text(EntryField::SampleId);
+    e.holder = entry->text(EntryField::HolderNo);
     e.elementEdge = RunRecorder::elementEdge(entry);
-    e.dataFile = entry->DataFile->text();
+    e.dataFile = entry->text(EntryField::DataFile);
     e.estimateSec = estimateSec;
     return e;
 }
@@ -73,8 +74,8 @@ StatusFeed::StatusFeed(Body *body)
     setObjectName(QStringLiteral("StatusFeed"));
     auto *states = new ProgressRunStates(body->runProgress(), this);
     states->setTakesPart([](const QObject *o) {
-        auto *e = qobject_cast<const ScheduleEdit *>(o);
-        return !e || e->Exec->isChecked();
+        auto *e = qobject_cast<const ScheduleEntry *>(o);
+        return !e || e->exec();
     });
     // Queued as the engine's other signals reach the window, so that they keep their order.
     connect(body->engine(), &Exec::runHeld, states, &ProgressRunStates::noticeRunHeld, Qt::QueuedConnection);
@@ -223,7 +224,7 @@ void StatusFeed::readEntries()
     m_currentEntry = -1;
     const RunStateSource *states = m_states;
     const RunPlanner *planner = m_body->runPlanner();
-    const QList<ScheduleEdit *> &schedule = m_body->schedule();
+    const QList<ScheduleEntry *> &schedule = m_body->schedule();
     const int current = states->currentStep();
     QHash<const QObject *, double> estimates;
     if (planner)
@@ -231,7 +232,7 @@ void StatusFeed::readEntries()
             estimates.insert(est.entry, est.sec);
     m_entries.reserve(schedule.size());
     for (qsizetype i = 0; i < schedule.size(); ++i) {
-        ScheduleEdit *entry = schedule.at(i);
+        ScheduleEntry *entry = schedule.at(i);
         StatusEntry e = entryFields(entry, estimates.value(entry, -1));
         e.number = int(i) + 1;
         const int step = states->stepOf(entry);
@@ -250,10 +251,11 @@ void StatusFeed::readEntries()
     // The run goes on measuring its entries that were cut or cleared: those it has reached
     // are listed after the schedule's, without a row, as the window shows them in the cut buffer.
     const RunProgress *progress = m_body->runProgress();
+    const QSet<const ScheduleEntry *> inSchedule(schedule.cbegin(), schedule.cend());
     for (QObject *o : progress->runEntries()) {
-        auto *entry = qobject_cast<ScheduleEdit *>(o);
+        auto *entry = qobject_cast<ScheduleEntry *>(o);
         const int step = states->stepOf(o);
-        if (!entry || schedule.contains(entry) || step < 0 || step >= states->runSize())
+        if (!entry || inSchedule.contains(entry) || step < 0 || step >= states->runSize())
             continue;
         const WatchEntryState state = states->entryState(step);
         if (state == WatchEntryState::NotYetRun || state == WatchEntryState::Skipped)
@@ -284,7 +286,7 @@ StatusSnapshot StatusFeed::build()
     s.entries = m_entries;
     s.current = m_currentEntry;
     const RunPlanner *planner = m_body->runPlanner();
-    const QList<ScheduleEdit *> &schedule = m_body->schedule();
+    const QList<ScheduleEntry *> &schedule = m_body->schedule();
     if (s.current >= 0 && m_stageName)
         s.stage = m_stageName->text();
 
@@ -332,7 +334,7 @@ StatusSnapshot StatusFeed::build()
             s.nextAction.what = RunPlanText::actionKinds(a);
             s.nextAction.at = planTime.addMSecs(qint64(a.atSec * 1000));
             if (a.number >= 1 && a.number <= schedule.size())
-                s.nextAction.sample = schedule.at(a.number - 1)->SampleId->text();
+                s.nextAction.sample = schedule.at(a.number - 1)->text(EntryField::SampleId);
         }
     }
     return s;

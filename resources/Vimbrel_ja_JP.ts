@@ -390,17 +390,6 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     </message>
 </context>
 <context>
-    <name>CutBuffer</name>
-    <message>
-        <source>Holder %1 · %2 · %3 %4 · %5</source>
-        <translation>ホルダー %1 · %2 · %3 %4 · %5</translation>
-    </message>
-    <message>
-        <source>Kept as its values; Insert Up, Insert Down or Come Back at Bottom makes it an entry again.</source>
-        <translation>値だけを保持しています。「上挿入」「下挿入」「末尾に戻す」でエントリーに戻ります。</translation>
-    </message>
-</context>
-<context>
     <name>DataFileClashes</name>
     <message>
         <source>Entry %1 writes the same data file "%2".</source>
@@ -409,6 +398,12 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     <message>
         <source>Entries %1 write the same data file "%2".</source>
         <translation>エントリー %1 も同じデータファイル "%2" に書き込みます。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Entries %1 and %n more write the same data file "%2".</source>
+        <translation>
+            <numerusform>エントリー %1 とほか %n 件も同じデータファイル "%2" に書き込みます。</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1842,6 +1837,18 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>Vimbrel / Schedule File</source>
         <translation>Vimbrel / スケジュールファイル</translation>
+    </message>
+    <message>
+        <source>A schedule is being loaded: [%1] is not loaded. Wait for the load or cancel it first.</source>
+        <translation>スケジュールを読み込み中のため、[%1] は読み込みません。読み込みが終わるのを待つか、キャンセルしてください。</translation>
+    </message>
+    <message>
+        <source>Loading was cancelled</source>
+        <translation>読み込みをキャンセルしました</translation>
+    </message>
+    <message>
+        <source>Nothing of the file was added: the schedule is as it was.</source>
+        <translation>ファイルの内容は何も追加していません。スケジュールは元のままです。</translation>
     </message>
 </context>
 <context>

@@ -15,7 +15,7 @@
 #include "app/tables.h"
 #include "files/csv.h"
 #include "log/logarea.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
 namespace {
@@ -29,11 +29,11 @@ void say(const QByteArray &line)
 }
 
 // One entry repeated for every line: the two versions differ in every line and in length.
-QList<ScheduleEdit *> schedule(ScheduleEdit *entry) { return QList<ScheduleEdit *>(ScheduleLines, entry); }
+QList<ScheduleEntry *> schedule(ScheduleEntry *entry) { return QList<ScheduleEntry *>(ScheduleLines, entry); }
 
-ScheduleEdit *entryWithComment(const QString &comment)
+ScheduleEntry *entryWithComment(const QString &comment)
 {
-    auto *e = new ScheduleEdit;
+    auto *e = new ScheduleEntry;
     e->fromRow(QStringList{"1", "Cu A", comment, "Cu foil", "faultA", "Cu", "K", "N", "N", "-", "Quick", "Trans",
                            "Standard", "XAFS", "", "40", "4", "eV"});
     return e;
@@ -46,8 +46,8 @@ int save(const QString &file, const QString &refDir)
     ConfiguredTables::setInstance(ConfiguredTables::fromConfig(ConfigStore::instance()));
     if (!XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")))
         return 1;
-    ScheduleEdit *a = entryWithComment(QStringLiteral("version A, \"quoted\", ") + QString(200, u'a'));
-    ScheduleEdit *b = entryWithComment(QStringLiteral("version B ") + QString(300, u'b'));
+    ScheduleEntry *a = entryWithComment(QStringLiteral("version A, \"quoted\", ") + QString(200, u'a'));
+    ScheduleEntry *b = entryWithComment(QStringLiteral("version B ") + QString(300, u'b'));
     Csv csv;
     if (!csv.writeCsv(QDir(refDir).filePath(QStringLiteral("a.csv")), schedule(a))
         || !csv.writeCsv(QDir(refDir).filePath(QStringLiteral("b.csv")), schedule(b))

@@ -10,6 +10,7 @@
 
 #include "faultsrig.h"
 #include "mainframe/closeguard.h"
+#include "../mainframe/entryform.h"
 
 using namespace faults;
 
@@ -102,7 +103,7 @@ void TestCloseDuringRun::cancelledCloseLetsTheRunEnd()
     QVERIFY(m_program->body->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(commandsIn(transcript()).count(QStringLiteral("Stop")), 1, 10000);
     QCOMPARE(commandsIn(transcript()).count(QStringLiteral("Start")), 2); // both entries measured
-    QCOMPARE(m_program->body->schedule().last()->styleSheet(), QStringLiteral("background-color: rgb(176, 192, 192);"));
+    QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(), QStringLiteral("background-color: rgb(176, 192, 192);"));
     // The run is over: closing now is not asked.
     QVERIFY(m_program->body->close());
 }

@@ -7,6 +7,7 @@
 
 #include "fakeserver.h"
 #include "faultsrig.h"
+#include "../mainframe/entryform.h"
 
 using namespace faults;
 
@@ -55,7 +56,7 @@ void TestFaultsNetwork::resumeToTheEnd()
     QCOMPARE(m_program->finishes.last(), true);
     QVERIFY(m_program->executed.contains(1)); // the second entry ran
     QCOMPARE(m_program->currentNo(), QStringLiteral("-"));
-    QCOMPARE(m_program->body->schedule().last()->styleSheet(),
+    QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(),
              QStringLiteral("background-color: rgb(176, 192, 192);")); // ended well
 }
 

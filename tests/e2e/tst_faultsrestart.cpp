@@ -10,6 +10,7 @@
 
 #include "faultsrig.h"
 #include "mainframe/runplanview.h"
+#include "../mainframe/entryform.h"
 
 using namespace faults;
 
@@ -102,7 +103,7 @@ void TestFaultsRestart::lostEndEventThenStartMeasuresFromTheBeginning()
                           "SetXafsFileName faultA", "Start", "SelectAtom 30", "SelectEdge 0", "MoveSHolderTo 2",
                           "SetXafsFileName faultB", "Start", "Stop"}));
     QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::InXAFSMeas), 10000);
-    QCOMPARE(m_program->body->schedule().last()->styleSheet(), EndedWellStyle);
+    QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(), EndedWellStyle);
     QCOMPARE(m_program->currentNo(), QStringLiteral("-"));
 }
 
@@ -137,7 +138,7 @@ void TestFaultsRestart::checkMeasuredAgain(const QString &transcriptPath, int fr
     QCOMPARE(afterComeBack.value(6), QStringLiteral("MoveSHolderTo 1"));
     QCOMPARE(m_program->finishes, QList<bool>{true});
     QCOMPARE(m_program->executed, (QList<int>{0, 1}));
-    QCOMPARE(m_program->body->schedule().last()->styleSheet(), EndedWellStyle);
+    QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(), EndedWellStyle);
     QCOMPARE(m_program->currentNo(), QStringLiteral("-"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::InXAFSMeas), 10000);
 }

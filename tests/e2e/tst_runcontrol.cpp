@@ -18,6 +18,7 @@
 #include "runrig.h"
 #include "schedule/scheduleedit.h"
 #include "windowconfig.h"
+#include "../mainframe/entryform.h"
 
 using namespace e2e;
 
@@ -179,7 +180,7 @@ void TestRunControl::stopAndResume()
     QCOMPARE(beforeResume.last(), QStringLiteral("Stop"));
     QCOMPARE(countOf(beforeResume, QStringLiteral("SelectAtom")), 1);
     // Stopped by the operator, whether it measured or not: never shown as ended well.
-    QCOMPARE(m_body->schedule()[0]->styleSheet(), StoppedStyle);
+    QCOMPARE(formOf(m_body->schedule()[0])->styleSheet(), StoppedStyle);
     // The prompts outlive the stop; confirming them now lowers the engine's flags.
     QCOMPARE(confirmPrompts(), whileMeasuring ? 0 : 3);
 
@@ -189,7 +190,7 @@ void TestRunControl::stopAndResume()
     QVERIFY2(prompts >= 0, qPrintable(rig.commands().join('\n')));
     QCOMPARE(milestones(rig.commands().mid(beforeResume.size())), afterResume);
     QCOMPARE(prompts, promptsAfterResume);
-    QCOMPARE(m_body->schedule()[2]->styleSheet(), EndedWellStyle);
+    QCOMPARE(formOf(m_body->schedule()[2])->styleSheet(), EndedWellStyle);
 }
 
 void TestRunControl::targetErrorTurnsTheEntryPink_data()
@@ -221,7 +222,7 @@ void TestRunControl::targetErrorTurnsTheEntryPink()
     QCOMPARE(perEntry(commands).size(), failedEntry + 1);
     // The entries before it keep the look of having ended well, those after it of not yet run.
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(m_body->schedule()[i]->styleSheet(),
+        QCOMPARE(formOf(m_body->schedule()[i])->styleSheet(),
                  i < failedEntry ? EndedWellStyle : i == failedEntry ? EndedBadlyStyle : QString());
     QCOMPARE(currentNo(), QStringLiteral("-"));
     if (!shownError.isEmpty()) {
@@ -267,7 +268,7 @@ void TestRunControl::targetDropsAndComesBack()
              QStringList({"Stop", "SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1", "Start",
                           "SelectAtom 29", "Start", "SelectAtom 30", "SetCurrentEnergy",
                           "MoveSHolderTo 2", "Start", "Stop"}));
-    QCOMPARE(m_body->schedule()[2]->styleSheet(), EndedWellStyle);
+    QCOMPARE(formOf(m_body->schedule()[2])->styleSheet(), EndedWellStyle);
 }
 
 void TestRunControl::entryBeingMeasuredTakesNoEdits()
@@ -281,8 +282,8 @@ void TestRunControl::entryBeingMeasuredTakesNoEdits()
     rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
                   QStringLiteral("Step"));
     openWindow(rig, rows);
-    ScheduleEdit *measured = m_body->schedule()[0];
-    ScheduleEdit *waiting = m_body->schedule()[2];
+    ScheduleEntry *measured = m_body->schedule()[0];
+    ScheduleEntry *waiting = m_body->schedule()[2];
     widget<QPushButton>("Go")->click();
     QVERIFY(rig.waitForCommand(QStringLiteral("SelectEdge")));
     QTRY_COMPARE_WITH_TIMEOUT(m_body->prompter()->prompts().size(), 3, StartMs);
@@ -290,29 +291,29 @@ void TestRunControl::entryBeingMeasuredTakesNoEdits()
     QVERIFY(rig.waitForCommand(QStringLiteral("Start")));
     QCOMPARE(countOf(rig.commands(), QStringLiteral("Stop")), 0);
 
-    QTest::keyClick(measured->DataFile, Qt::Key_End);
-    QTest::keyClicks(measured->DataFile, QStringLiteral("_new"));
-    QTest::keyClicks(measured->HolderNo, QStringLiteral("7"));
-    QTest::keyClick(measured->ScanType, Qt::Key_Up);
-    QTest::keyClick(measured->Exec, Qt::Key_Space);
-    QTest::keyClick(waiting->DataFile, Qt::Key_End);
-    QTest::keyClicks(waiting->DataFile, QStringLiteral("_2"));
-    QCOMPARE(measured->DataFile->text(), QStringLiteral("CuO_A"));
-    QCOMPARE(measured->HolderNo->text(), QStringLiteral("1"));
-    QCOMPARE(measured->ScanType->currentIndex(), 1);
-    QVERIFY(measured->Exec->isChecked());
-    QCOMPARE(waiting->DataFile->text(), QStringLiteral("ZnO_K_2"));
+    QTest::keyClick(formOf(measured)->DataFile, Qt::Key_End);
+    QTest::keyClicks(formOf(measured)->DataFile, QStringLiteral("_new"));
+    QTest::keyClicks(formOf(measured)->HolderNo, QStringLiteral("7"));
+    QTest::keyClick(formOf(measured)->ScanType, Qt::Key_Up);
+    QTest::keyClick(formOf(measured)->Exec, Qt::Key_Space);
+    QTest::keyClick(formOf(waiting)->DataFile, Qt::Key_End);
+    QTest::keyClicks(formOf(waiting)->DataFile, QStringLiteral("_2"));
+    QCOMPARE(formOf(measured)->DataFile->text(), QStringLiteral("CuO_A"));
+    QCOMPARE(formOf(measured)->HolderNo->text(), QStringLiteral("1"));
+    QCOMPARE(formOf(measured)->ScanType->currentIndex(), 1);
+    QVERIFY(formOf(measured)->Exec->isChecked());
+    QCOMPARE(formOf(waiting)->DataFile->text(), QStringLiteral("ZnO_K_2"));
 
     QVERIFY(runUntilStopped(rig, 1) >= 0);
     const QList<QStringList> entries = perEntry(rig.commands());
     QCOMPARE(entries.size(), 3);
     QVERIFY(entries[0].contains(QStringLiteral("SetXafsFileName CuO_A")));
     QVERIFY(entries[2].contains(QStringLiteral("SetXafsFileName ZnO_K_2")));
-    QCOMPARE(measured->styleSheet(), EndedWellStyle);
-    QCOMPARE(measured->DataFile->text(), QStringLiteral("CuO_A"));
+    QCOMPARE(formOf(measured)->styleSheet(), EndedWellStyle);
+    QCOMPARE(formOf(measured)->DataFile->text(), QStringLiteral("CuO_A"));
     // Once it has ended it takes edits again.
-    QTest::keyClicks(measured->DataFile, QStringLiteral("_again"));
-    QCOMPARE(measured->DataFile->text(), QStringLiteral("CuO_A_again"));
+    QTest::keyClicks(formOf(measured)->DataFile, QStringLiteral("_again"));
+    QCOMPARE(formOf(measured)->DataFile->text(), QStringLiteral("CuO_A_again"));
 }
 
 QTEST_MAIN(TestRunControl)

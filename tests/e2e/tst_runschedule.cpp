@@ -540,10 +540,11 @@ void TestRunSchedule::logInMissedWhileLoadingIsTriedAgain()
 {
     Rig rig;
     QVERIFY(rig.valid());
-    QVERIFY(rig.startServer({QStringLiteral("--auth-timeout"), QStringLiteral("300")}));
+    QVERIFY(rig.startServer({QStringLiteral("--auth-timeout"), QStringLiteral("100")}));
     QVERIFY(rig.startTarget());
+    // Entries are cheap to load: it takes thousands to keep the window busy that long.
     QStringList rows;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 1000; ++i)
         rows << threeEntries();
     VimbrelRun run(rig);
     QStringList args = batch(rig.writeConfig({QStringLiteral("TARVO_RECONNECT_SEC 0.2")}), rig.writeSchedule(rows),

@@ -14,6 +14,7 @@
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "tests/filedir.h"
 #include "xray/units.h"
 
@@ -72,12 +73,21 @@ static ScheduleEdit *blockFileEntry(const QString &path)
     return e;
 }
 
+// The entries the forms show, as the engine takes them.
+static QList<ScheduleEntry *> modelsOf(const QList<ScheduleEdit *> &forms)
+{
+    QList<ScheduleEntry *> models;
+    for (ScheduleEdit *f : forms)
+        models << f->entry();
+    return models;
+}
+
 void TestExecSchedule::runToMoves(EngineHarness &h, const QList<ScheduleEdit *> &entries)
 {
     h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
     h.setTargetReady();
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
-    h.post([&h, entries] { h.exec->start(entries); });
+    h.post([&h, entries] { h.exec->start(modelsOf(entries)); });
     QTRY_COMPARE(prompts.size(), 3);
     for (int t = 0; t < 3; ++t)
         h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
@@ -404,7 +414,7 @@ void TestExecSchedule::absurdBlocksAreRefusedAtStart()
     h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
     h.setTargetReady();
     QList<ScheduleEdit *> list{e.get()};
-    h.post([&h, list] { h.exec->start(list); });
+    h.post([&h, list] { h.exec->start(modelsOf(list)); });
     QTRY_COMPARE(h.errorMessage(),
                  QStringLiteral("Entry 1 cannot be measured as set (%1); the run is not started.").arg(reason));
     QVERIFY(!h.running());
@@ -482,7 +492,7 @@ void TestExecSchedule::unconnectedClientRefusesTheStart()
     h.setTargetReady();
     std::unique_ptr<ScheduleEdit> e(copperEntry());
     QList<ScheduleEdit *> list{e.get()};
-    h.post([&h, list] { h.exec->start(list); });
+    h.post([&h, list] { h.exec->start(modelsOf(list)); });
     QTRY_COMPARE(h.errorMessage(), QStringLiteral("Not connected to Tarvo."));
     QVERIFY(!h.running());
 }

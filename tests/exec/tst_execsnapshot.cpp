@@ -291,7 +291,7 @@ void TestExecSnapshot::blockFileChangedAfterItsLoadIsNotSent()
     h.setTargetReady();
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
     QSignalSpy finished(h.exec, &Exec::finished);
-    QList<ScheduleEdit *> list{e};
+    QList<ScheduleEntry *> list{e->entry()};
     h.post([&h, list] { h.exec->start(list); });
     QTRY_VERIFY(!prompts.isEmpty());
     QVERIFY(h.waitForCommand(QStringLiteral("SelectEdge 0")));

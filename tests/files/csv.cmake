@@ -1,1 +1,1 @@
-vimbrel_add_qtest(tst_csv LIBS vimbrel_csv vimbrel_schedule)
+vimbrel_add_qtest(tst_csv LIBS vimbrel_csv)

@@ -14,7 +14,7 @@
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "files/csv.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
 namespace {
@@ -69,23 +69,23 @@ void writeAll(const QString &path, const QByteArray &bytes)
 // Owns the entries of one test.
 struct Entries
 {
-    QList<ScheduleEdit *> list;
+    QList<ScheduleEntry *> list;
     ~Entries() { qDeleteAll(list); }
-    ScheduleEdit *add(const QString &holder, const QString &sampleId, const QString &comment = QString())
+    ScheduleEntry *add(const QString &holder, const QString &sampleId, const QString &comment = QString())
     {
-        auto *e = new ScheduleEdit;
-        e->HolderNo->setText(holder);
-        e->SampleId->setText(sampleId);
+        auto *e = new ScheduleEntry;
+        e->setText(EntryField::HolderNo, holder);
+        e->setText(EntryField::SampleId, sampleId);
         if (!comment.isNull())
-            e->Comment->setText(comment);
+            e->setText(EntryField::Comment, comment);
         list << e;
         return e;
     }
     QStringList sampleIds() const
     {
         QStringList ids;
-        for (ScheduleEdit *e : list)
-            ids << e->SampleId->text();
+        for (ScheduleEntry *e : list)
+            ids << e->text(EntryField::SampleId);
         return ids;
     }
 };
@@ -131,6 +131,7 @@ private slots:
     void pipeIsNeitherWrittenNorReplaced();
     void junkLoadsWithoutCrash();
     void hugeLineIsSkipped();
+    void longLineOfManyItemsIsSplitInOnePass();
     void lineWithoutEndIsNotHeldWhole();
 
 private:
@@ -190,9 +191,9 @@ void TestCsv::itemsRoundTrip()
     Entries loaded;
     QVERIFY(csv.readCsv(path("roundtrip.csv"), loaded.list));
     QCOMPARE(loaded.list.size(), 2);
-    QCOMPARE(loaded.list[0]->SampleId->text(), text);
-    QCOMPARE(loaded.list[0]->Comment->text(), text);
-    QCOMPARE(loaded.list[1]->SampleId->text(), QStringLiteral("after"));
+    QCOMPARE(loaded.list[0]->text(EntryField::SampleId), text);
+    QCOMPARE(loaded.list[0]->text(EntryField::Comment), text);
+    QCOMPARE(loaded.list[1]->text(EntryField::SampleId), QStringLiteral("after"));
 }
 
 void TestCsv::readCsvLine_data()
@@ -222,9 +223,9 @@ void TestCsv::trailingEmptyItemKeepsTheFieldDefault()
     Entries loaded;
     QVERIFY(csv.readCsv(path("trailing.csv"), loaded.list));
     QCOMPARE(loaded.list.size(), 1);
-    QCOMPARE(loaded.list[0]->HolderNo->text(), QStringLiteral("7"));
-    QCOMPARE(loaded.list[0]->SampleId->text(), QString()); // the empty item is applied
-    QCOMPARE(loaded.list[0]->Comment->text(), ScheduleEdit().Comment->text()); // not reached
+    QCOMPARE(loaded.list[0]->text(EntryField::HolderNo), QStringLiteral("7"));
+    QCOMPARE(loaded.list[0]->text(EntryField::SampleId), QString()); // the empty item is applied
+    QCOMPARE(loaded.list[0]->text(EntryField::Comment), ScheduleEntry().text(EntryField::Comment)); // not reached
 }
 
 void TestCsv::commentAndEmptyLinesAreSkipped()
@@ -241,8 +242,8 @@ void TestCsv::commentAndEmptyLinesAreSkipped()
     Entries loaded;
     QVERIFY(csv.readCsv(path("comments.csv"), loaded.list));
     // The line of blanks is one item, so it is an entry (with blanks as holder number).
-    QCOMPARE(loaded.sampleIds(), (QStringList{"S1", ScheduleEdit().SampleId->text(), "S2"}));
-    QCOMPARE(loaded.list[1]->HolderNo->text(), QStringLiteral("   "));
+    QCOMPARE(loaded.sampleIds(), (QStringList{"S1", ScheduleEntry().text(EntryField::SampleId), "S2"}));
+    QCOMPARE(loaded.list[1]->text(EntryField::HolderNo), QStringLiteral("   "));
 }
 
 void TestCsv::loadAppendsAfterExistingEntries()
@@ -310,7 +311,7 @@ void TestCsv::byteOrderMark()
     Entries loaded;
     QVERIFY(csv.readCsv(path("bom.csv"), loaded.list));
     QCOMPARE(loaded.sampleIds(), (QStringList{"S5", "S6"}));
-    QCOMPARE(loaded.list[0]->HolderNo->text(), QStringLiteral("5")); // not "\ufeff5"
+    QCOMPARE(loaded.list[0]->text(EntryField::HolderNo), QStringLiteral("5")); // not "\ufeff5"
 }
 
 void TestCsv::deviceIsNotRead()
@@ -407,7 +408,7 @@ void TestCsv::junkLoadsWithoutCrash()
     Entries loaded;
     QVERIFY(csv.readCsv(path("junk.bin"), loaded.list));
     QVERIFY(loaded.list.size() <= 33);
-    for (ScheduleEdit *e : loaded.list)
+    for (ScheduleEntry *e : loaded.list)
         QVERIFY(e->toRow().size() >= 18); // each one a whole entry
 }
 
@@ -419,6 +420,31 @@ void TestCsv::hugeLineIsSkipped()
     Entries loaded;
     QVERIFY(csv.readCsv(path("huge.csv"), loaded.list));
     QCOMPARE(loaded.sampleIds(), QStringList{"After"});
+}
+
+void TestCsv::longLineOfManyItemsIsSplitInOnePass()
+{
+    // Under the line bound, but 400,000 items: taking each item off a copy of the rest of the
+    // line would move hundreds of gigabytes.
+    constexpr int Items = 400000;
+    QByteArray line = "1";
+    line.reserve(2 * Items);
+    for (int i = 1; i < Items; ++i)
+        line += ",x";
+    QVERIFY(line.size() < Csv::MaxLineLength);
+    Csv csv;
+    const QStringList items = csv.readCsvLine(QString::fromLatin1(line));
+    QCOMPARE(items.size(), Items);
+    QCOMPARE(items.first(), QStringLiteral("1"));
+    QCOMPARE(items.last(), QStringLiteral("x"));
+    // Quoted items in such a line are split in the same pass.
+    const QStringList quoted = csv.readCsvLine(QStringLiteral("\"a,\"\"b\",c,\"d\"tail,e,\"open"));
+    QCOMPARE(quoted, (QStringList{"a,\"b", "c", "d", "e", "open"}));
+
+    writeAll(path("many-items.csv"), line + "\n2,After\n");
+    Entries loaded;
+    QVERIFY(csv.readCsv(path("many-items.csv"), loaded.list));
+    QCOMPARE(loaded.sampleIds(), (QStringList{"x", "After"}));
 }
 
 void TestCsv::lineWithoutEndIsNotHeldWhole()

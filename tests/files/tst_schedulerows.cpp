@@ -1,5 +1,6 @@
 // Schedule files as rows of entries: what a file gives back, and what it could not give.
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -7,16 +8,63 @@
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "files/csv.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "tests/filedir.h"
 #include "xray/xraydatabase.h"
 
 namespace
 {
 struct Entries {
-    QList<ScheduleEdit *> list;
+    QList<ScheduleEntry *> list;
     ~Entries() { qDeleteAll(list); }
 };
+
+// Peak resident memory of this process in KiB, -1 when the system does not tell; the peak
+// starts over from the present use when `reset`.
+qint64 peakResidentKiB(bool reset = false)
+{
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            return -1;
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TST_ROWS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TST_ROWS_ASAN 1
+#endif
+#endif
+
+// Growth of the peak allowed while a huge file is read: AddressSanitizer keeps up to 256 MiB of
+// freed memory in quarantine, plus its shadow and redzones (about 450 MiB in all, measured).
+#ifdef TST_ROWS_ASAN
+constexpr qint64 HugeFilePeakKiB = (48 + 640) * 1024;
+#else
+constexpr qint64 HugeFilePeakKiB = 48 * 1024;
+#endif
+
+// Lines of a file that give at least one item: each becomes an entry or is named in the report.
+qsizetype linesWithItems(const QByteArray &bytes)
+{
+    qsizetype n = 0;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty() && line.trimmed() != "#Exec unchecked")
+            ++n;
+    }
+    return n;
+}
 } // namespace
 
 class TestScheduleRows : public QObject
@@ -32,6 +80,8 @@ private slots:
     void lineBreakNeverSplitsARow();
     void loadReportNamesWhatWasNotTaken();
     void rowsPastTheLimitAreCounted();
+    void millionRowsLoadTheLimitAndCountTheRest();
+    void randomBytesAreEntriesOrNamedInTheReport();
 
 private:
     FileDir m_dir;
@@ -64,8 +114,7 @@ void TestScheduleRows::cutLineIsAnErrorNamingItsLine()
              QStringList{QStringLiteral(
                  "Line 4 ends after column 5 (File Name); it needs 18 columns: the values "
                  "after it are not from the row, complete them.")});
-    QCOMPARE(e.list[1]->TargetElm->styleSheet(),
-             QStringLiteral("background-color: rgb(255, 175, 175);"));
+    QCOMPARE(e.list[1]->mark(EntryField::TargetElm), FieldMark::Error);
 }
 
 void TestScheduleRows::exampleScheduleLoadsWhole()
@@ -74,17 +123,17 @@ void TestScheduleRows::exampleScheduleLoadsWhole()
     Entries e;
     QVERIFY(csv.readCsv(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/schedule.csv"), e.list));
     QCOMPARE(e.list.size(), 4);
-    for (ScheduleEdit *entry : e.list) {
+    for (ScheduleEntry *entry : e.list) {
         QVERIFY2(!entry->hasErrors(), qPrintable(entry->errors().join(u'\n')));
         QCOMPARE(entry->rowWarnings(), QStringList());
     }
 }
 
-static QList<bool> execStates(const QList<ScheduleEdit *> &entries)
+static QList<bool> execStates(const QList<ScheduleEntry *> &entries)
 {
     QList<bool> states;
-    for (ScheduleEdit *e : entries)
-        states << e->Exec->isChecked();
+    for (ScheduleEntry *e : entries)
+        states << e->exec();
     return states;
 }
 
@@ -93,11 +142,11 @@ void TestScheduleRows::uncheckedEntriesStayUnchecked()
     Csv csv;
     Entries saved;
     for (int k = 0; k < 4; ++k) {
-        saved.list << new ScheduleEdit;
-        saved.list.last()->HolderNo->setText(QString::number(k + 1));
+        saved.list << new ScheduleEntry;
+        saved.list.last()->setText(EntryField::HolderNo, QString::number(k + 1));
     }
-    saved.list[1]->Exec->setChecked(false);
-    saved.list[3]->Exec->setChecked(false);
+    saved.list[1]->setExec(false);
+    saved.list[3]->setExec(false);
     const QString path = m_dir.filePath(QStringLiteral("exec.csv"));
     QVERIFY(csv.writeCsv(path, saved.list));
 
@@ -146,14 +195,14 @@ void TestScheduleRows::lineBreakNeverSplitsARow()
     QCOMPARE(text, QStringLiteral("1,a b,\"c d, e\"\n"));
 
     Entries saved;
-    saved.list << new ScheduleEdit << new ScheduleEdit;
-    saved.list[0]->Comment->setText(QStringLiteral("pasted\nover two lines"));
+    saved.list << new ScheduleEntry << new ScheduleEntry;
+    saved.list[0]->setText(EntryField::Comment, QStringLiteral("pasted\nover two lines"));
     const QString path = m_dir.filePath(QStringLiteral("breaks.csv"));
     QVERIFY(csv.writeCsv(path, saved.list));
     Entries loaded;
     QVERIFY(csv.readCsv(path, loaded.list));
     QCOMPARE(loaded.list.size(), 2);
-    QCOMPARE(loaded.list[0]->Comment->text(), QStringLiteral("pasted over two lines"));
+    QCOMPARE(loaded.list[0]->text(EntryField::Comment), QStringLiteral("pasted over two lines"));
 }
 
 void TestScheduleRows::loadReportNamesWhatWasNotTaken()
@@ -173,10 +222,10 @@ void TestScheduleRows::loadReportNamesWhatWasNotTaken()
     QVERIFY(csv.readCsv(path, loaded.list));
     QCOMPARE(loaded.list.size(), 3);
     const CsvLoadReport &r = csv.loadReport();
-    QCOMPARE(r.comments, (QList<int>{1, 3}));
-    QCOMPARE(r.overlong, QList<int>{4});
-    QCOMPARE(r.notRows, (QList<int>{7, 8}));
-    QCOMPARE(r.pastLimit, QList<int>());
+    QCOMPARE(r.lines(CsvLoadReport::Comment), (QList<int>{1, 3}));
+    QCOMPARE(r.lines(CsvLoadReport::Overlong), QList<int>{4});
+    QCOMPARE(r.lines(CsvLoadReport::NotRow), (QList<int>{7, 8}));
+    QCOMPARE(r.lines(CsvLoadReport::PastLimit), QList<int>());
     QCOMPARE(r.texts(Csv::MaxEntries, Csv::MaxLineLength),
              (QStringList{
                  QStringLiteral(
@@ -190,7 +239,7 @@ void TestScheduleRows::loadReportNamesWhatWasNotTaken()
 
 void TestScheduleRows::rowsPastTheLimitAreCounted()
 {
-    // As 2,500 rows against the limit of 2,000, made small: every row past it is named.
+    // As 100,005 rows against the limit of 100,000, made small: every row past it is named.
     QByteArray rows = "# 25 rows\n";
     for (int k = 1; k <= 25; ++k)
         rows += QByteArray::number(k) + ",S\n";
@@ -200,9 +249,9 @@ void TestScheduleRows::rowsPastTheLimitAreCounted()
     Entries loaded;
     QVERIFY(csv.readCsv(m_dir.write(QStringLiteral("many.csv"), rows), loaded.list));
     QCOMPARE(loaded.list.size(), 20);
-    QCOMPARE(loaded.list.last()->HolderNo->text(), QStringLiteral("20"));
+    QCOMPARE(loaded.list.last()->text(EntryField::HolderNo), QStringLiteral("20"));
     const CsvLoadReport &r = csv.loadReport();
-    QCOMPARE(r.pastLimit, (QList<int>{22, 23, 24, 25, 26}));
+    QCOMPARE(r.lines(CsvLoadReport::PastLimit), (QList<int>{22, 23, 24, 25, 26}));
     QCOMPARE(
         r.texts(csv.entryLimit(), Csv::MaxLineLength).last(),
         QStringLiteral(
@@ -210,6 +259,66 @@ void TestScheduleRows::rowsPastTheLimitAreCounted()
             "does not keep them."));
     QCOMPARE(CsvLoadReport::lineList({1, 3, 4, 5, 9, 11, 12}, 2),
              QStringLiteral("1, 3-5 and 3 more"));
+}
+
+void TestScheduleRows::millionRowsLoadTheLimitAndCountTheRest()
+{
+    constexpr int Lines = 1000000;
+    constexpr int Limit = 1000; // the default limit's entries would only make the test slow
+    QByteArray rows;
+    rows.reserve(Lines * 12);
+    for (int k = 1; k <= Lines; ++k) {
+        rows += QByteArray::number(k % 40 + 1);
+        rows += k % 3 ? ",Cu,c,,cu.dat,Cu,K\n" : ",S\n";
+    }
+    const QString path = m_dir.write(QStringLiteral("million.csv"), rows);
+    rows = QByteArray();
+    if (peakResidentKiB(true) < 0)
+        QSKIP("the system does not report peak memory");
+    const qint64 before = peakResidentKiB();
+    Csv csv;
+    csv.setEntryLimit(Limit);
+    Entries loaded;
+    QVERIFY(csv.readCsv(path, loaded.list));
+    const qint64 grown = peakResidentKiB() - before;
+    QCOMPARE(loaded.list.size(), Limit);
+    const CsvLoadReport &r = csv.loadReport();
+    QCOMPARE(r.count(CsvLoadReport::PastLimit), Lines - Limit);
+    QCOMPARE(r.texts(Limit, Csv::MaxLineLength),
+             QStringList{QStringLiteral("Rows past the limit of 1000 entries, not loaded: 999000 (lines "
+                                        "1001-1000000). Saving this schedule does not keep them.")});
+    // The lines past the limit are counted, not held: far less than the file itself.
+    QVERIFY2(grown < HugeFilePeakKiB, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
+}
+
+void TestScheduleRows::randomBytesAreEntriesOrNamedInTheReport()
+{
+    QByteArray junk(1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator rng(1207);
+    for (char &c : junk)
+        c = char(rng.bounded(256));
+    const QString path = m_dir.write(QStringLiteral("random.bin"), junk);
+    Csv csv;
+    Entries loaded;
+    QVERIFY(csv.readCsv(path, loaded.list));
+    const CsvLoadReport &r = csv.loadReport();
+    qsizetype named = 0;
+    for (int kind = 0; kind < CsvLoadReport::KindCount; ++kind)
+        named += r.count(CsvLoadReport::Kind(kind));
+    QCOMPARE(loaded.list.size() + named, linesWithItems(junk));
+    QVERIFY(r.count(CsvLoadReport::NotRow) > 0);
+    for (const ScheduleEntry *e : loaded.list)
+        QVERIFY(e->toRow().size() >= 18); // each one a whole entry
+    // Scattered lines are counted beyond the runs kept, and the text says how many.
+    CsvLoadReport scattered;
+    for (int line = 1; line <= 4 * CsvLoadReport::KeptRuns; line += 2)
+        scattered.add(CsvLoadReport::NotRow, line);
+    QCOMPARE(scattered.count(CsvLoadReport::NotRow), 2 * CsvLoadReport::KeptRuns);
+    QCOMPARE(scattered.lines(CsvLoadReport::NotRow).size(), CsvLoadReport::KeptRuns);
+    QCOMPARE(CsvLoadReport::lineList(QList<int>{1, 3, 5}, 2), QStringLiteral("1, 3 and 1 more"));
+    QVERIFY(scattered.texts(Csv::MaxEntries, Csv::MaxLineLength)
+                .first()
+                .endsWith(QStringLiteral("15 and %1 more)").arg(2 * CsvLoadReport::KeptRuns - 8)));
 }
 
 QTEST_MAIN(TestScheduleRows)

@@ -1,44 +1,53 @@
 // A whole schedule file read into entries, saved and read again. With
 // VIMBREL_FUZZ_ROUNDTRIP=1 each entry's row must also survive a second load unchanged
 // (what was loaded once is what gets saved again).
+#include "app/configstore.h"
+#include "app/tables.h"
 #include "files/csv.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "tests/fuzz/entrysetup.h"
+#include "xray/xraydatabase.h"
 
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+// Entries are data: the example configuration's tables and the X-ray table, no widgets.
+void setUp()
+{
+    static const bool done = [] {
+        fuzzApp<QCoreApplication>();
+        ConfigStore config;
+        config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"));
+        ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
+        return XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt"));
+    }();
+    FUZZ_CHECK(done);
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzzEntrySetUp();
-    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    // Every line makes an entry, a few widgets each: keep the count small.
-    qsizetype end = -1;
-    for (int i = 0; i < 16 && end < bytes.size(); ++i) {
-        end = bytes.indexOf('\n', end + 1);
-        if (end < 0)
-            break;
-    }
-    if (end >= 0)
-        bytes.truncate(end);
+    setUp();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = fuzzWriteFile(QStringLiteral("schedule.csv"), bytes);
 
     Csv csv;
-    QList<ScheduleEdit *> entries;
+    QList<ScheduleEntry *> entries;
     QString error;
     FUZZ_CHECK(csv.readCsv(path, entries, &error));
-    FUZZ_CHECK(entries.size() <= 17);
+    FUZZ_CHECK(entries.size() <= bytes.count('\n') + 1);
     static const bool roundTrip = qEnvironmentVariableIntValue("VIMBREL_FUZZ_ROUNDTRIP") == 1;
-    for (ScheduleEdit *entry : std::as_const(entries)) {
+    for (ScheduleEntry *entry : std::as_const(entries)) {
+        FUZZ_CHECK(entry->toRow().size() >= 18);
         if (!roundTrip)
-            break;
+            continue;
         const QStringList row = entry->toRow();
-        ScheduleEdit again;
+        ScheduleEntry again;
         again.fromRow(row);
         // A standard entry's node columns have no lasting effect (the set is applied again
         // on load, and the run asks the target for its blocks): only its fields must stay.
-        const bool standard = entry->BlockDefType->currentIndex() == 0;
+        const bool standard = entry->choice(EntryField::BlockDefType) == 0;
         const qsizetype compared = standard ? 18 : row.size();
         if (again.toRow().mid(0, compared) != row.mid(0, compared)) {
             std::fprintf(stderr, "row changed on reload:\n  %s\n  %s\n",
@@ -46,12 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         }
     }
-    // Written and read back through the file as a whole, the rows are the same.
+    // Written and read back through the file as a whole, the rows and Exec states are the same.
     const QString copy = QDir(fuzzScratchDir().path()).filePath(QStringLiteral("copy.csv"));
     FUZZ_CHECK(csv.writeCsv(copy, entries, &error));
-    QList<ScheduleEdit *> reread;
+    QList<ScheduleEntry *> reread;
     FUZZ_CHECK(csv.readCsv(copy, reread, &error));
     FUZZ_CHECK(reread.size() <= entries.size());
+    if (reread.size() == entries.size()) {
+        for (qsizetype i = 0; i < reread.size(); ++i)
+            FUZZ_CHECK(reread[i]->exec() == entries[i]->exec());
+    }
     qDeleteAll(entries);
     qDeleteAll(reread);
     return 0;

@@ -25,8 +25,11 @@
 #include "mainframe/body.h"
 #include "mainframe/cutbuffer.h"
 #include "mainframe/runprogress.h"
+#include "mainframe/schedulelist.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
+#include "widgets/entrylistarea.h"
 #include "widgets/layoutframe.h"
 
 #include "bodyfixture.h"
@@ -37,11 +40,11 @@ inline const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255
 inline const QString StoppedStyle = QStringLiteral("background-color: rgb(255, 214, 150);");
 
 // The schedule as the letters kept in the entries' SampleId fields.
-inline QString letters(const QList<ScheduleEdit *> &entries)
+inline QString letters(const QList<ScheduleEntry *> &entries)
 {
     QString s;
-    for (ScheduleEdit *e : entries)
-        s += e->SampleId->text();
+    for (ScheduleEntry *e : entries)
+        s += e->text(EntryField::SampleId);
     return s;
 }
 
@@ -95,21 +98,26 @@ protected:
         m_body.reset();
     }
 
-    ScheduleEdit *addAtBottom(const QString &letter, const QString &holder = QStringLiteral("1"))
+    // The entry's form in the list or the cut buffer window, built when it has none.
+    ScheduleEdit *form(ScheduleEntry *e) const { return m_body->scheduleList()->formOf(e); }
+
+    ScheduleEntry *addAtBottom(const QString &letter, const QString &holder = QStringLiteral("1"))
     {
         button("NewAtBottom")->click();
-        ScheduleEdit *e = m_body->schedule().last();
-        e->SampleId->setText(letter);
-        e->HolderNo->setText(holder);
-        e->validate();
+        ScheduleEntry *e = m_body->schedule().last();
+        ScheduleEdit *f = form(e);
+        f->SampleId->setText(letter);
+        f->HolderNo->setText(holder);
+        f->validate();
         return e;
     }
 
+    // Every entry's form, built now where it was not, shows the entry's row number.
     void checkNumbers() const
     {
-        const QList<ScheduleEdit *> &ss = m_body->schedule();
+        const QList<ScheduleEntry *> &ss = m_body->schedule();
         for (qsizetype i = 0; i < ss.size(); ++i)
-            QCOMPARE(ss[i]->No->text(), QString::number(i + 1));
+            QCOMPARE(form(ss[i])->No->text(), QString::number(i + 1));
     }
 
     void deliver(const QString &line)

@@ -22,6 +22,7 @@
 #include "mainframe/runprogress.h"
 #include "mainframe/runrecorder.h"
 #include "schedule/scheduleedit.h"
+#include "entryform.h"
 
 namespace runview
 {

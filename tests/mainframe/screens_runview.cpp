@@ -65,7 +65,7 @@ bool shoot(const QString &lang, const QString &out)
         return false;
 
     // Ended well, ended in error (the target refuses the second Start), and stopped.
-    const QList<ScheduleEdit *> es = b->schedule();
+    const QList<ScheduleEntry *> es = b->schedule();
     if (!waitFor(b, [&] { return !b->runProgress()->isRunning() && b->runProgress()->state(es[1]) == State::EndedWithError; }))
         return fail("the second entry did not fail");
     widget<QPushButton>(b, "Resume")->click();

@@ -24,6 +24,7 @@
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
+#include "entryform.h"
 
 namespace {
 // Fields and buttons an operator works with; the parts of a spin box or combo box are the box's.
@@ -112,7 +113,7 @@ void TestAccessibleNames::cleanup()
 ScheduleEdit *TestAccessibleNames::entryWithNodes(int blocks)
 {
     m_body->findChild<QAbstractButton *>(QStringLiteral("NewAtBottom"))->click();
-    ScheduleEdit *entry = m_body->schedule().last();
+    ScheduleEdit *entry = formOf(m_body->schedule().last());
     entry->Blocks->setValue(blocks);
     return entry;
 }
@@ -145,7 +146,9 @@ void TestAccessibleNames::everyFieldAndButtonIsNamed()
     } else if (window == "log") {
         root = m_body->logArea();
     } else if (window == "cutbuffer") {
+        ScheduleEntry *cut = entry->entry();
         emit entry->cut();
+        formOf(cut); // the window shows it: its form is built, the window being hidden
         root = m_body->cutBufferWindow();
     }
     const QList<QWidget *> widgets = interactiveWidgets(root);

@@ -19,6 +19,7 @@ private slots:
     void resumeModes();
     void progressColoursTheEntries_data();
     void progressColoursTheEntries();
+    void formsBuiltDuringARunShowWhatItDid();
     void unreadableCurrentNoColoursNothing();
     void stageNameFollowsTheEngine();
     void visibilities();
@@ -30,15 +31,15 @@ private slots:
 
 void TestBody::startWithAnInvalidEntryIsRefused()
 {
-    ScheduleEdit *a = addAtBottom("A");
-    ScheduleEdit *b = addAtBottom("B");
-    ScheduleEdit *c = addAtBottom("C");
-    b->HolderNo->clear(); // not validated yet: Start finds the error
-    c->HolderNo->clear();
+    ScheduleEntry *a = addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
+    ScheduleEntry *c = addAtBottom("C");
+    form(b)->HolderNo->clear(); // not validated yet: Start finds the error
+    form(c)->HolderNo->clear();
     c->validate();
-    c->HolderNo->setText(QStringLiteral("3")); // fixed but not validated again: Start validates it
-    for (ScheduleEdit *e : {a, b, c})
-        e->setStyleSheet(EndedWellStyle);
+    form(c)->HolderNo->setText(QStringLiteral("3")); // fixed but not validated again: Start validates it
+    for (ScheduleEntry *e : {a, b, c})
+        form(e)->setStyleSheet(EndedWellStyle);
     QSignalSpy started(m_body.get(), &Body::startExec);
     QSignalSpy logged(m_body.get(), &Body::logged);
     button("Go")->click();
@@ -53,8 +54,8 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     QVERIFY(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
     QCOMPARE(started.size(), 0);
     // Nothing started: the looks of the last run stay (Resume can still go on with it).
-    for (ScheduleEdit *e : {a, b, c})
-        QCOMPARE(e->styleSheet(), EndedWellStyle);
+    for (ScheduleEntry *e : {a, b, c})
+        QCOMPARE(form(e)->styleSheet(), EndedWellStyle);
     QVERIFY(b->hasErrors());
     QVERIFY(!c->hasErrors());
     QCOMPARE(logged.size(), 1);
@@ -63,13 +64,13 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     QCOMPARE(m_sent->size(), 0);
 
     // The message goes once the fault is fixed, not before.
-    a->HolderNo->clear();
+    form(a)->HolderNo->clear();
     a->validate();
-    b->HolderNo->setText(QStringLiteral("2"));
+    form(b)->HolderNo->setText(QStringLiteral("2"));
     b->validate();
     flushEngine();
     QCOMPARE(m_body->execCtrl()->errMsg(), refusal); // A has an error now
-    a->HolderNo->setText(QStringLiteral("1"));
+    form(a)->HolderNo->setText(QStringLiteral("1"));
     a->validate();
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), QString());
     QTRY_VERIFY(!m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
@@ -94,27 +95,27 @@ void TestBody::refusedStartNamesTheInvalidEntries()
 {
     QFETCH(QList<int>, invalid);
     QFETCH(QString, named);
-    QList<ScheduleEdit *> es;
+    QList<ScheduleEntry *> es;
     for (int i = 0; i < 10; ++i)
         es << addAtBottom(QString(QChar(u'a' + i)));
     for (int row : invalid)
-        es[row - 1]->HolderNo->clear();
+        form(es[row - 1])->HolderNo->clear();
     button("Go")->click();
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), QStringLiteral("Some invalid values are in the Schedule.") + named);
     // Cutting the faulty entries away fixes the schedule too.
     for (int row : invalid)
-        emit es[row - 1]->cut();
+        emit form(es[row - 1])->cut();
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), QString());
 }
 
 void TestBody::startWithValidEntriesHandsThemOver()
 {
-    ScheduleEdit *a = addAtBottom("A");
-    ScheduleEdit *b = addAtBottom("B");
+    ScheduleEntry *a = addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
     QSignalSpy started(m_body.get(), &Body::startExec);
     button("Go")->click();
     QCOMPARE(started.size(), 1);
-    QCOMPARE(started[0][0].value<QList<ScheduleEdit *>>(), (QList<ScheduleEdit *>{a, b}));
+    QCOMPARE(started[0][0].value<QList<ScheduleEntry *>>(), (QList<ScheduleEntry *>{a, b}));
     // Without a server the engine refuses; it says so and sends nothing.
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), QStringLiteral("Not connected to Tarvo."));
     flushEngine();
@@ -126,13 +127,13 @@ void TestBody::startWithValidEntriesHandsThemOver()
 void TestBody::refusedStartsAreSignalled()
 {
     QSignalSpy refused(m_body.get(), &Body::startRefused);
-    ScheduleEdit *a = addAtBottom("A");
-    a->HolderNo->clear();
+    ScheduleEntry *a = addAtBottom("A");
+    form(a)->HolderNo->clear();
     button("Go")->click();
     QCOMPARE(refused.size(), 1);
     QCOMPARE(refused[0][0].toString(),
              QStringLiteral("Some invalid values are in the Schedule. Entry 1: Holder No. must be specified."));
-    a->HolderNo->setText(QStringLiteral("1"));
+    form(a)->HolderNo->setText(QStringLiteral("1"));
     a->validate();
     flushEngine();
     QCOMPARE(refused.size(), 1);
@@ -170,8 +171,8 @@ void TestBody::resumeModes()
     QFETCH(QString, radio);
     QFETCH(int, mode);
     QVERIFY(m_body->findChild<QRadioButton *>("ResumeFromNext")->isChecked()); // at start
-    ScheduleEdit *a = addAtBottom("A");
-    a->setStyleSheet(EndedBadlyStyle);
+    ScheduleEntry *a = addAtBottom("A");
+    form(a)->setStyleSheet(EndedBadlyStyle);
     m_body->findChild<QRadioButton *>(radio)->setChecked(true);
     int checked = 0;
     for (const char *name : {"ResumeFromHere", "ResumeFromInit", "ResumeFromNext"})
@@ -181,7 +182,7 @@ void TestBody::resumeModes()
     button("Resume")->click();
     QCOMPARE(resumed.size(), 1);
     QCOMPARE(int(resumed[0][0].value<Exec::ResumeMode>()), mode);
-    QCOMPARE(a->styleSheet(), EndedBadlyStyle); // Resume leaves the colours alone
+    QCOMPARE(form(a)->styleSheet(), EndedBadlyStyle); // Resume leaves the colours alone
 }
 
 void TestBody::progressColoursTheEntries_data()
@@ -200,7 +201,7 @@ void TestBody::progressColoursTheEntries()
     QFETCH(int, result);
     QFETCH(QString, ended);
     QFETCH(int, state);
-    QList<ScheduleEdit *> es;
+    QList<ScheduleEntry *> es;
     for (int i = 0; i < 30; ++i)
         es << addAtBottom(QString(QChar(u'a' + i % 26)));
     m_body->resize(1200, 700);
@@ -208,39 +209,84 @@ void TestBody::progressColoursTheEntries()
     QVERIFY(QTest::qWaitForWindowExposed(m_body.get()));
 
     QList<QObject *> run;
-    for (ScheduleEdit *e : es)
+    for (ScheduleEntry *e : es)
         run << e;
     emit m_body->engine()->runStarted(run);
     emit m_body->engine()->executing(26);
     emit m_body->engine()->entryEnded(26, Exec::EntryEndedWell, QString());
     emit m_body->engine()->executing(27);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("28"));
-    QCOMPARE(es[27]->styleSheet(), RunningStyle);
-    QCOMPARE(es[0]->styleSheet(), QString());
-    QCOMPARE(es[26]->styleSheet(), EndedWellStyle); // keeps its look while the next one runs
-    auto *scroll = m_body->findChild<QScrollArea *>("MainScroll");
+    QCOMPARE(form(es[27])->styleSheet(), RunningStyle);
+    QCOMPARE(form(es[0])->styleSheet(), QString());
+    QCOMPARE(form(es[26])->styleSheet(), EndedWellStyle); // keeps its look while the next one runs
+    auto *scroll = m_body->findChild<QAbstractScrollArea *>("MainScroll");
     QVERIFY(scroll->verticalScrollBar()->value() > 0); // scrolled down to the running entry
     QCOMPARE(scroll->horizontalScrollBar()->value(), 0); // its number and sample stay in view
-    QRect shown = es[27]->geometry().translated(0, -scroll->verticalScrollBar()->value());
-    QVERIFY(scroll->viewport()->rect().intersects(shown));
+    // Rows are placed in the view itself, where they show.
+    QWidget *running = m_body->scheduleList()->builtForm(es[27]);
+    QVERIFY(running);
+    QVERIFY(scroll->viewport()->rect().intersects(running->geometry()));
+    // Scrolled down to it: shown whole, with a margin of 50 pixels below it.
+    QVERIFY(running->geometry().top() >= 0);
+    QCOMPARE(running->geometry().top() + running->height() + 50, scroll->viewport()->height());
 
     emit m_body->engine()->entryEnded(27, result, QStringLiteral("refused"));
     emit m_body->engine()->finished(result == Exec::EntryEndedWell);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
-    QCOMPARE(es[27]->styleSheet(), ended);
-    QCOMPARE(es[26]->styleSheet(), EndedWellStyle);
+    QCOMPARE(form(es[27])->styleSheet(), ended);
+    QCOMPARE(form(es[26])->styleSheet(), EndedWellStyle);
     QCOMPARE(m_body->runProgress()->state(es[27]), RunProgress::EntryState(state));
     m_body->hide();
 }
 
+void TestBody::formsBuiltDuringARunShowWhatItDid()
+{
+    // Entries as data: the window is not shown, and only the top row has a form (the list
+    // learns its row height from it).
+    QList<ScheduleEntry *> es;
+    QList<QObject *> run;
+    for (int i = 0; i < 4; ++i) {
+        button("NewAtBottom")->click();
+        es << m_body->schedule().last();
+        run << es.last();
+    }
+    emit m_body->engine()->runStarted(run);
+    emit m_body->engine()->executing(1);
+    emit m_body->engine()->entryEnded(1, Exec::EntryEndedWithError, QStringLiteral("refused"));
+    emit m_body->engine()->executing(2);
+    QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("3"));
+    for (int i = 1; i < 4; ++i)
+        QVERIFY(!m_body->scheduleList()->builtForm(es[i]));
+
+    // Built now, each form shows how its entry stands in the run.
+    QCOMPARE(form(es[1])->styleSheet(), EndedBadlyStyle);
+    QCOMPARE(form(es[1])->toolTip(), QStringLiteral("Ended in error: refused"));
+    QCOMPARE(form(es[2])->styleSheet(), RunningStyle);
+    QCOMPARE(form(es[3])->styleSheet(), QString());
+    // The measured entry's form takes no typing, though it was built after its start.
+    ScheduleEdit *measured = form(es[2]);
+    const QString sample = es[2]->text(EntryField::SampleId);
+    QTest::keyClicks(measured->SampleId, QStringLiteral("zz"));
+    QCOMPARE(measured->SampleId->text(), sample);
+    QCOMPARE(es[2]->text(EntryField::SampleId), sample);
+    const QString waiting = es[3]->text(EntryField::SampleId);
+    QTest::keyClicks(form(es[3])->SampleId, QStringLiteral("zz"));
+    QCOMPARE(es[3]->text(EntryField::SampleId), waiting + QStringLiteral("zz"));
+
+    emit m_body->engine()->entryEnded(2, Exec::EntryEndedWell, QString());
+    emit m_body->engine()->finished(true);
+    QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
+    QCOMPARE(form(es[2])->styleSheet(), EndedWellStyle);
+}
+
 void TestBody::unreadableCurrentNoColoursNothing()
 {
-    ScheduleEdit *a = addAtBottom("A");
+    ScheduleEntry *a = addAtBottom("A");
     for (const QString &text : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("2")}) {
         lineEdit("CurrentNo")->setText(text); // the field is not read-only
         emit m_body->engine()->finished(false);
         QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
-        QCOMPARE(a->styleSheet(), QString());
+        QCOMPARE(form(a)->styleSheet(), QString());
     }
 }
 

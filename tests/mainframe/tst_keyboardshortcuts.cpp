@@ -15,6 +15,7 @@
 #include "mainframe/body.h"
 #include "mainframe/keyboardshortcuts.h"
 #include "schedule/scheduleedit.h"
+#include "entryform.h"
 
 namespace {
 const char *const BoundButtons[] = {"LoadSchedule", "SaveSchedule", "Go", "Stop", "NewAtBottom"};
@@ -38,7 +39,7 @@ private slots:
 private:
     QAbstractButton *button(const QString &name) const { return m_body->findChild<QAbstractButton *>(name); }
     std::unique_ptr<Body> m_body;
-    ScheduleEdit *m_entry = nullptr;
+    ScheduleEntry *m_entry = nullptr;
 };
 
 void TestKeyboardShortcuts::initTestCase()
@@ -52,7 +53,7 @@ void TestKeyboardShortcuts::init()
     m_body = std::make_unique<Body>();
     button(QStringLiteral("NewAtBottom"))->click();
     m_entry = m_body->schedule().last();
-    m_entry->HolderNo->setText(QStringLiteral("1"));
+    formOf(m_entry)->HolderNo->setText(QStringLiteral("1"));
     m_body->show();
     m_body->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_body.get()));
@@ -93,10 +94,10 @@ void TestKeyboardShortcuts::shortcutsClickTheirButton()
     QFETCH(QString, button);
 
     QWidget *target = focus.isEmpty() ? static_cast<QWidget *>(this->button(QStringLiteral("Clear")))
-                                      : m_entry->findChild<QWidget *>(focus);
+                                      : formOf(m_entry)->findChild<QWidget *>(focus);
     QVERIFY(target);
     if (focus == "Blocks")
-        m_entry->BlockDefType->setCurrentIndex(2); // user-defined blocks: the count can be edited
+        formOf(m_entry)->BlockDefType->setCurrentIndex(2); // user-defined blocks: the count can be edited
     target->setFocus();
     QVERIFY(target->hasFocus());
 
@@ -178,7 +179,7 @@ void TestKeyboardShortcuts::mnemonicsPressTheControlRow()
     QAbstractButton *b = this->button(button);
     b->setEnabled(true); // "Stop after this entry" is enabled only while a run goes on
     QSignalSpy clicked(b, &QAbstractButton::clicked);
-    m_entry->HolderNo->setFocus();
+    formOf(m_entry)->HolderNo->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
     QTRY_COMPARE(clicked.size(), 1); // a mnemonic animates the click, which comes a moment later
     if (qobject_cast<QRadioButton *>(b))

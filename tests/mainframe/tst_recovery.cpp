@@ -23,7 +23,9 @@
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
+#include "entryform.h"
 
 namespace {
 constexpr int WaitMs = 30000; // generous: the machine may be loaded
@@ -41,10 +43,10 @@ bool waitFor(const std::function<bool()> &done)
     return true;
 }
 
-QList<QStringList> rowsOf(const QList<ScheduleEdit *> &entries)
+QList<QStringList> rowsOf(const QList<ScheduleEntry *> &entries)
 {
     QList<QStringList> rows;
-    for (ScheduleEdit *e : entries)
+    for (ScheduleEntry *e : entries)
         rows << e->toRow();
     return rows;
 }
@@ -53,9 +55,11 @@ QList<QStringList> rowsOf(const QList<ScheduleEdit *> &entries)
 QList<QStringList> rowsInFile(const QString &path)
 {
     Csv csv;
-    QList<ScheduleEdit *> entries;
+    QList<ScheduleEntry *> entries;
     csv.readCsv(path, entries);
-    const QList<QStringList> rows = rowsOf(entries);
+    QList<QStringList> rows;
+    for (ScheduleEntry *e : entries)
+        rows << e->toRow();
     qDeleteAll(entries);
     return rows;
 }
@@ -296,12 +300,12 @@ void TestRecovery::everyChangeOfTheScheduleIsSaved()
     body->findChild<QPushButton *>("NewAtBottom")->click();
     QVERIFY2(waitFor(savedMatches), "added entries were not saved");
 
-    body->schedule().at(1)->SampleId->setText(QStringLiteral("edited, \"quoted\""));
+    formOf(body->schedule().at(1))->SampleId->setText(QStringLiteral("edited, \"quoted\""));
     QVERIFY2(waitFor(savedMatches), "an edited field was not saved");
     QCOMPARE(saved().at(1).at(1), QStringLiteral("edited, \"quoted\""));
 
     // A field that appears only with a larger block count is watched as well.
-    ScheduleEdit *second = body->schedule().at(1);
+    ScheduleEdit *second = formOf(body->schedule().at(1));
     second->Blocks->setValue(second->Blocks->value() + 2);
     QVERIFY(waitFor(savedMatches));
     const int last = second->Blocks->value();
@@ -309,12 +313,12 @@ void TestRecovery::everyChangeOfTheScheduleIsSaved()
     QVERIFY2(waitFor(savedMatches), "a field of a new node was not saved");
     QVERIFY(saved().at(1).contains(QStringLiteral("12345")));
 
-    body->schedule().at(0)->SampleId->setText(QStringLiteral("top"));
+    formOf(body->schedule().at(0))->SampleId->setText(QStringLiteral("top"));
     QVERIFY(waitFor(savedMatches));
-    QMetaObject::invokeMethod(body->schedule().at(0), "cut"); // top entry into the cut buffer
+    QMetaObject::invokeMethod(formOf(body->schedule().at(0)), "cut"); // top entry into the cut buffer
     QVERIFY(waitFor([&] { return body->schedule().size() == 1; }));
     QVERIFY2(waitFor(savedMatches), "a removed entry was not saved");
-    QMetaObject::invokeMethod(body->schedule().at(0), "insertDown"); // back, below the other
+    QMetaObject::invokeMethod(formOf(body->schedule().at(0)), "insertDown"); // back, below the other
     QVERIFY(waitFor([&] { return body->schedule().size() == 2; }));
     QVERIFY2(waitFor(savedMatches), "a moved entry was not saved");
     QCOMPARE(saved().at(1).at(1), QStringLiteral("top"));
@@ -332,18 +336,18 @@ void TestRecovery::uncheckedExecIsKeptForRecovery()
     QVERIFY(waitFor([&file] { return rowsInFile(file).size() == 2; }));
     auto execInFile = [&file] {
         Csv csv;
-        QList<ScheduleEdit *> entries;
+        QList<ScheduleEntry *> entries;
         csv.readCsv(file, entries);
         QList<bool> states;
-        for (ScheduleEdit *e : entries)
-            states << e->Exec->isChecked();
+        for (ScheduleEntry *e : entries)
+            states << e->exec();
         qDeleteAll(entries);
         return states;
     };
     // Unchecking changes no column of the row, and is saved all the same.
-    body->schedule().at(1)->Exec->click();
+    formOf(body->schedule().at(1))->Exec->click();
     QVERIFY2(waitFor([&] { return execInFile() == QList<bool>{true, false}; }), "unchecking was not saved");
-    body->schedule().at(1)->Exec->click();
+    formOf(body->schedule().at(1))->Exec->click();
     QVERIFY2(waitFor([&] { return execInFile() == QList<bool>{true, true}; }), "checking again was not saved");
 }
 
@@ -353,11 +357,11 @@ void TestRecovery::unwritableFolderIsReportedOnce()
     QFile f(plain);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    ScheduleEdit entry;
-    RecoveryKeeper keeper(plain + QStringLiteral("/recovery"), [&entry] { return QList<ScheduleEdit *>{&entry}; });
+    ScheduleEntry entry;
+    RecoveryKeeper keeper(plain + QStringLiteral("/recovery"), [&entry] { return QList<ScheduleEntry *>{&entry}; });
     QSignalSpy failed(&keeper, &RecoveryKeeper::saveFailed);
     QVERIFY(!keeper.saveNow());
-    entry.SampleId->setText(QStringLiteral("changed"));
+    entry.setText(EntryField::SampleId, QStringLiteral("changed"));
     QVERIFY(!keeper.saveNow());
     QCOMPARE(failed.size(), 1);
     QVERIFY(!failed.at(0).at(1).toString().isEmpty());

@@ -25,6 +25,7 @@
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
+#include "entryform.h"
 
 namespace {
 constexpr int WaitMs = 60000; // generous: the machine may be loaded
@@ -216,7 +217,7 @@ void TestRunRecord::stopAfterThisEntryThenResumeNext()
     QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not stop");
     QVERIFY(waitFor([stopAfter] { return !stopAfter->isChecked(); })); // used up
     QCOMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
-    QCOMPARE(m_body->schedule().at(0)->styleSheet(), QStringLiteral("background-color: rgb(176, 192, 192);"));
+    QCOMPARE(formOf(m_body->schedule().at(0))->styleSheet(), QStringLiteral("background-color: rgb(176, 192, 192);"));
 
     // The first entry measured to its end; nothing of the second was sent, then "Stop".
     QStringList commands = targetCommands();
@@ -252,13 +253,13 @@ void TestRunRecord::reportOfARunWithOneError()
 {
     startRig(2); // the second "Start" is refused
     int asked = 0;
-    m_body->runRecorder()->setEstimateHook([&asked](ScheduleEdit *entry, int step) {
+    m_body->runRecorder()->setEstimateHook([&asked](ScheduleEntry *entry, int step) {
         ++asked;
         return entry ? 100.0 * (step + 1) : -1.0;
     });
     button("Go")->click();
     QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
-    QCOMPARE(m_body->schedule().at(1)->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
+    QCOMPARE(formOf(m_body->schedule().at(1))->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
 
     const QString report = reportFile();
     QVERIFY2(!report.isEmpty(), "no run report beside the log file");
@@ -305,13 +306,13 @@ void TestRunRecord::blockFileGoneAfterStartIsReportedAsError()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("QN 1\nQB 0 9400 20 1\nQB 1 9700 0 0\n");
     file.close();
-    ScheduleEdit *zinc = m_body->schedule().at(1);
-    zinc->BlockDefType->setCurrentIndex(1);
-    zinc->BlockDefFile->setText(path);
+    ScheduleEntry *zinc = m_body->schedule().at(1);
+    formOf(zinc)->BlockDefType->setCurrentIndex(1);
+    formOf(zinc)->BlockDefFile->setText(path);
     button("Go")->click();
     QVERIFY(QFile::remove(path)); // after Start took the entry, before its blocks are set
     QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
-    QCOMPARE(zinc->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
+    QCOMPARE(formOf(zinc)->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
     const QStringList sent = targetCommands();
     QCOMPARE(sent.count(QStringLiteral("Start")), 1); // the first entry only
     QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^SetBlock"))), QStringList());

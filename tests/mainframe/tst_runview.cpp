@@ -34,7 +34,7 @@ private slots:
 
 private:
     int startsSent(const Rig &rig) const { return countOf(rig.commands(), QStringLiteral("Start")); }
-    bool measuring(ScheduleEdit *e) const
+    bool measuring(ScheduleEntry *e) const
     {
         return m_body->runProgress()->state(e) == State::Measuring
             && m_body->execCtrl()->isOn(ExecCtrl::InXAFSMeas);
@@ -67,7 +67,7 @@ bool TestRunView::startMeasuringTheFirst(Rig &rig, const QStringList &rows)
     if (!m_body)
         return false;
     widget<QPushButton>(m_body.get(), "Go")->click();
-    ScheduleEdit *first = m_body->schedule().first();
+    ScheduleEntry *first = m_body->schedule().first();
     return waitFor(m_body.get(), [&] { return startsSent(rig) == 1 && measuring(first); });
 }
 
@@ -83,16 +83,16 @@ void TestRunView::eachEntryKeepsHowItEnded()
     m_body = openWindow(rig, rows);
     QVERIFY(m_body);
     Body *b = m_body.get();
-    const QList<ScheduleEdit *> es = b->schedule();
+    const QList<ScheduleEntry *> es = b->schedule();
     QSignalSpy changed(b->runProgress(), &RunProgress::entryStateChanged);
 
     widget<QPushButton>(b, "Go")->click();
     // The first ends well, the second's Start is refused by the target: the run ends there.
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && startsSent(rig) == 2 && currentNo(b) == "-"; }));
-    QCOMPARE(es[0]->styleSheet(), EndedWellStyle); // not only the last entry keeps its colour
-    QCOMPARE(es[1]->styleSheet(), ErrorStyle);
-    QCOMPARE(es[2]->styleSheet(), QString());
-    QVERIFY2(es[1]->toolTip().startsWith(QStringLiteral("Ended in error: ")), qPrintable(es[1]->toolTip()));
+    QCOMPARE(formOf(es[0])->styleSheet(), EndedWellStyle); // not only the last entry keeps its colour
+    QCOMPARE(formOf(es[1])->styleSheet(), ErrorStyle);
+    QCOMPARE(formOf(es[2])->styleSheet(), QString());
+    QVERIFY2(formOf(es[1])->toolTip().startsWith(QStringLiteral("Ended in error: ")), qPrintable(formOf(es[1])->toolTip()));
     // The lit error lamp is not the colour of the lit "ready" lamp beside it.
     ExecCtrl *panel = b->execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(panel->isOn(ExecCtrl::ErrStartingXafsMeas), StartMs);
@@ -102,10 +102,10 @@ void TestRunView::eachEntryKeepsHowItEnded()
     widget<QRadioButton>(b, "ResumeFromNext")->setChecked(true);
     widget<QPushButton>(b, "Resume")->click();
     QVERIFY(waitFor(b, [&] { return startsSent(rig) == 3 && measuring(es[2]); }));
-    QCOMPARE(es[2]->styleSheet(), MeasuringStyle);
-    QCOMPARE(es[2]->toolTip(), QStringLiteral("Measuring now"));
-    QCOMPARE(es[0]->styleSheet(), EndedWellStyle); // the resumed run leaves the others as they were
-    QCOMPARE(es[1]->styleSheet(), ErrorStyle);
+    QCOMPARE(formOf(es[2])->styleSheet(), MeasuringStyle);
+    QCOMPARE(formOf(es[2])->toolTip(), QStringLiteral("Measuring now"));
+    QCOMPARE(formOf(es[0])->styleSheet(), EndedWellStyle); // the resumed run leaves the others as they were
+    QCOMPARE(formOf(es[1])->styleSheet(), ErrorStyle);
     widget<QPushButton>(b, "Stop")->click();
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 2, StartMs)); // the error's and the operator's
@@ -115,10 +115,10 @@ void TestRunView::eachEntryKeepsHowItEnded()
     const QStringList styles{EndedWellStyle, ErrorStyle, StoppedStyle};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(b->runProgress()->state(es[i]), states[i]);
-        QCOMPARE(es[i]->styleSheet(), styles[i]);
+        QCOMPARE(formOf(es[i])->styleSheet(), styles[i]);
     }
-    QCOMPARE(es[0]->toolTip(), QStringLiteral("Ended well"));
-    QCOMPARE(es[2]->toolTip(), QStringLiteral("Stopped by the operator"));
+    QCOMPARE(formOf(es[0])->toolTip(), QStringLiteral("Ended well"));
+    QCOMPARE(formOf(es[2])->toolTip(), QStringLiteral("Stopped by the operator"));
     QVERIFY(!changed.isEmpty());
 
     // The run report says what the window shows, entry by entry.
@@ -132,9 +132,9 @@ void TestRunView::eachEntryKeepsHowItEnded()
     // The next Start wipes the run's looks before it runs again.
     widget<QPushButton>(b, "Go")->click();
     QVERIFY(waitFor(b, [&] { return measuring(es[0]); }));
-    QCOMPARE(es[1]->styleSheet(), QString());
-    QCOMPARE(es[2]->styleSheet(), QString());
-    QCOMPARE(es[2]->toolTip(), QString());
+    QCOMPARE(formOf(es[1])->styleSheet(), QString());
+    QCOMPARE(formOf(es[2])->styleSheet(), QString());
+    QCOMPARE(formOf(es[2])->toolTip(), QString());
 }
 
 void TestRunView::progressFollowsTheEntry()
@@ -145,40 +145,40 @@ void TestRunView::progressFollowsTheEntry()
                   QStringLiteral("Step"));
     QVERIFY(startMeasuringTheFirst(rig, rows));
     Body *b = m_body.get();
-    const QList<ScheduleEdit *> es = b->schedule();
-    ScheduleEdit *a = es[0], *bEntry = es[1], *c = es[2];
+    const QList<ScheduleEntry *> es = b->schedule();
+    ScheduleEntry *a = es[0], *bEntry = es[1], *c = es[2];
 
     // A new entry above the one being measured: the colour and the number stay with it.
     widget<QPushButton>(b, "NewAtTop")->click();
-    ScheduleEdit *top = b->schedule().first();
+    ScheduleEntry *top = b->schedule().first();
     QCOMPARE(currentNo(b), QStringLiteral("2"));
-    QCOMPARE(a->styleSheet(), MeasuringStyle);
-    QCOMPARE(top->styleSheet(), QString());
+    QCOMPARE(formOf(a)->styleSheet(), MeasuringStyle);
+    QCOMPARE(formOf(top)->styleSheet(), QString());
 
     // The second entry of the run is the one measured next, now in row 3.
     QVERIFY(waitFor(b, [&] { return startsSent(rig) == 2 && measuring(bEntry); }));
     QCOMPARE(currentNo(b), QStringLiteral("3"));
-    QCOMPARE(bEntry->styleSheet(), MeasuringStyle);
-    QCOMPARE(a->styleSheet(), EndedWellStyle);
-    QCOMPARE(top->styleSheet(), QString());
+    QCOMPARE(formOf(bEntry)->styleSheet(), MeasuringStyle);
+    QCOMPARE(formOf(a)->styleSheet(), EndedWellStyle);
+    QCOMPARE(formOf(top)->styleSheet(), QString());
 
     // Cut during its measurement: shown in the cut buffer, still measuring; no number beyond the list.
-    emit bEntry->cut();
-    QVERIFY(b->cutBufferWindow()->isAncestorOf(bEntry));
-    QCOMPARE(bEntry->styleSheet(), MeasuringStyle);
+    emit formOf(bEntry)->cut();
+    QVERIFY(b->cutBufferWindow()->isAncestorOf(formOf(bEntry)));
+    QCOMPARE(formOf(bEntry)->styleSheet(), MeasuringStyle);
     QCOMPARE(currentNo(b), QStringLiteral("cut"));
     // Entries loaded below the list meanwhile are not run and not coloured.
     widget<QCheckBox>(b, "ClearOnLoad")->setChecked(false);
     QVERIFY(b->loadScheduleFile(rig.writeSchedule({row(QStringLiteral("3"), QStringLiteral("Late"),
                                                        QStringLiteral("Fe"), QStringLiteral("late"))})));
-    ScheduleEdit *late = b->schedule().last();
+    ScheduleEntry *late = b->schedule().last();
     QCOMPARE(currentNo(b), QStringLiteral("cut"));
 
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
-    QCOMPARE(bEntry->styleSheet(), EndedWellStyle);
-    QCOMPARE(c->styleSheet(), EndedWellStyle);
-    QCOMPARE(late->styleSheet(), QString());
-    QCOMPARE(top->styleSheet(), QString());
+    QCOMPARE(formOf(bEntry)->styleSheet(), EndedWellStyle);
+    QCOMPARE(formOf(c)->styleSheet(), EndedWellStyle);
+    QCOMPARE(formOf(late)->styleSheet(), QString());
+    QCOMPARE(formOf(top)->styleSheet(), QString());
     // The target measured the run's three entries, Fe never.
     const QStringList commands = rig.commands();
     QCOMPARE(countOf(commands, QStringLiteral("Start")), 3);
@@ -203,9 +203,9 @@ void TestRunView::startDuringARunIsIgnored()
     Rig rig;
     QVERIFY(startMeasuringTheFirst(rig, stepScanFirst()));
     Body *b = m_body.get();
-    const QList<ScheduleEdit *> es = b->schedule();
+    const QList<ScheduleEntry *> es = b->schedule();
     if (invalidEntry)
-        es[2]->HolderNo->clear();
+        formOf(es[2])->HolderNo->clear();
     QSignalSpy logged(b, &Body::logged);
     const int sent = int(rig.commands().size());
 
@@ -217,17 +217,17 @@ void TestRunView::startDuringARunIsIgnored()
     QTest::qWait(300); // what a Start would have sent would be there by now
     QCOMPARE(rig.commands().size(), sent); // no "Stop", no second "SetAutoModeEnable 0"
     QVERIFY(measuring(es[0]));
-    QCOMPARE(es[0]->styleSheet(), MeasuringStyle);
+    QCOMPARE(formOf(es[0])->styleSheet(), MeasuringStyle);
     QCOMPARE(b->execCtrl()->errMsg(), QString());
     b->runNoticeBox()->hide();
     if (invalidEntry)
-        es[2]->HolderNo->setText(QStringLiteral("2")); // put right before the run reaches it
+        formOf(es[2])->HolderNo->setText(QStringLiteral("2")); // put right before the run reaches it
 
     // The run goes on to its end as if nothing had been pressed.
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
     QCOMPARE(countOf(rig.commands(), QStringLiteral("Start")), 3);
-    for (ScheduleEdit *e : es)
-        QCOMPARE(e->styleSheet(), EndedWellStyle);
+    for (ScheduleEntry *e : es)
+        QCOMPARE(formOf(e)->styleSheet(), EndedWellStyle);
 }
 
 void TestRunView::resumeAfterTheListWasReplaced_data()
@@ -246,7 +246,7 @@ void TestRunView::resumeAfterTheListWasReplaced()
     Rig rig;
     QVERIFY(startMeasuringTheFirst(rig, stepScanFirst()));
     Body *b = m_body.get();
-    const QList<ScheduleEdit *> old = b->schedule();
+    const QList<ScheduleEntry *> old = b->schedule();
     widget<QPushButton>(b, "Stop")->click();
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
@@ -266,7 +266,7 @@ void TestRunView::resumeAfterTheListWasReplaced()
     if (!refused) {
         // The run's own entries are still in the schedule: it goes on with them.
         QVERIFY(waitFor(b, [&] { return startsSent(rig) == 3 && !b->runProgress()->isRunning(); }));
-        QCOMPARE(old[2]->styleSheet(), EndedWellStyle);
+        QCOMPARE(formOf(old[2])->styleSheet(), EndedWellStyle);
         QVERIFY(!b->runNoticeBox());
         return;
     }
@@ -276,8 +276,8 @@ void TestRunView::resumeAfterTheListWasReplaced()
     QTest::qWait(300);
     QCOMPARE(rig.commands().size(), sent); // nothing of the entries in the cut buffer was sent
     QVERIFY(!b->runProgress()->isRunning());
-    for (ScheduleEdit *e : b->schedule())
-        QCOMPARE(e->styleSheet(), QString());
+    for (ScheduleEntry *e : b->schedule())
+        QCOMPARE(formOf(e)->styleSheet(), QString());
 
     // Start runs the new list.
     if (how == QLatin1String("clear"))
@@ -285,7 +285,7 @@ void TestRunView::resumeAfterTheListWasReplaced()
     widget<QPushButton>(b, "Go")->click();
     QVERIFY(waitFor(b, [&] { return countOf(rig.commands(), QStringLiteral("SelectAtom 26")) == 1
                                     && !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
-    QCOMPARE(b->schedule().last()->styleSheet(), EndedWellStyle);
+    QCOMPARE(formOf(b->schedule().last())->styleSheet(), EndedWellStyle);
     QCOMPARE(countOf(rig.commands().mid(sent), QStringLiteral("SelectAtom 29")), 0);
 }
 
@@ -304,14 +304,14 @@ void TestRunView::refusedStartKeepsTheLastRun()
     Rig rig;
     QVERIFY(startMeasuringTheFirst(rig, stepScanFirst()));
     Body *b = m_body.get();
-    const QList<ScheduleEdit *> es = b->schedule();
+    const QList<ScheduleEntry *> es = b->schedule();
     widget<QPushButton>(b, "Stop")->click();
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
-    QCOMPARE(es[0]->styleSheet(), StoppedStyle);
+    QCOMPARE(formOf(es[0])->styleSheet(), StoppedStyle);
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
 
     if (why == QLatin1String("invalid")) {
-        es[2]->TargetElm->setText(QStringLiteral("Xq"));
+        formOf(es[2])->TargetElm->setText(QStringLiteral("Xq"));
     } else {
         rig.target().kill();
         QVERIFY(rig.waitForTargetEnd());
@@ -325,8 +325,8 @@ void TestRunView::refusedStartKeepsTheLastRun()
     QVERIFY(!b->runProgress()->isRunning());
     QCOMPARE(rig.commands().size(), sent);
     QCOMPARE(b->runProgress()->state(es[0]), State::Stopped);
-    QCOMPARE(es[0]->styleSheet(), StoppedStyle);
-    QCOMPARE(es[0]->toolTip(), QStringLiteral("Stopped by the operator"));
+    QCOMPARE(formOf(es[0])->styleSheet(), StoppedStyle);
+    QCOMPARE(formOf(es[0])->toolTip(), QStringLiteral("Stopped by the operator"));
 }
 
 void TestRunView::startWithdrawsTheLastRunsPrompts()
@@ -343,7 +343,7 @@ void TestRunView::startWithdrawsTheLastRunsPrompts()
     QVERIFY(waitFor(b, [&] { return b->prompter()->prompts().size() == 3; }, false, StartMs));
     widget<QPushButton>(b, "Stop")->click();
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning(); }, false, StartMs));
-    b->schedule().first()->TargetElm->setText(QStringLiteral("Zn"));
+    formOf(b->schedule().first())->TargetElm->setText(QStringLiteral("Zn"));
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
     const qsizetype sent = rig.commands().size();
 

@@ -1,5 +1,14 @@
 #include "bodytestcase.h"
 
+#include "files/csv.h"
+#include "mainframe/datafileclashes.h"
+#include "mainframe/recoverykeeper.h"
+#include "mainframe/runplanner.h"
+#include "mainframe/runrecorder.h"
+#include "widgets/loadprogress.h"
+
+#include <QTimer>
+
 // The schedule list of the main window: its commands, the cut buffer and the schedule files.
 class TestScheduleList : public BodyTestCase
 {
@@ -17,10 +26,12 @@ private slots:
     void commandsFromAnEntryInTheCutBufferMoveNothing();
     void copyHasTheValuesOfItsSource();
     void cutBufferWindow();
-    void cutBufferKeepsOldEntriesAsRows();
+    void cutBufferKeepsEntriesWithoutTheirForms();
     void cutBufferIsBounded();
     void emptyCutBuffer();
     void cutBufferKeepsTheRunsEntries();
+    void loadedScheduleBuildsFormsOnlyInView();
+    void editThroughAFormReachesEveryReader();
 
     // Schedule files.
     void fileDialogSetUp();
@@ -32,9 +43,12 @@ private slots:
     void unwritableScheduleIsReported_data();
     void unwritableScheduleIsReported();
     void linesNotLoadedAreReported();
+    void longLoadCanBeCancelled();
     void savingAddsTheCsvSuffix();
     void copyOfACutRowKeepsItsError();
     void entriesWritingOneDataFileAreWarned();
+    void manyEntriesWritingOneDataFileAreCounted_data();
+    void manyEntriesWritingOneDataFileAreCounted();
 };
 
 // ---- the schedule list -------------------------------------------------------------------
@@ -66,7 +80,7 @@ void TestScheduleList::listCommands()
     QFETCH(QStringList, steps);
     QFETCH(QString, schedule);
     QFETCH(QString, cutBuffer);
-    QHash<QString, ScheduleEdit *> byName;
+    QHash<QString, ScheduleEntry *> byName;
     for (const QString &step : steps) {
         const QString name = step.section(u' ', 1);
         if (step.startsWith(u'+')) {
@@ -74,20 +88,20 @@ void TestScheduleList::listCommands()
         } else if (step.startsWith(u'^')) {
             button("NewAtTop")->click();
             byName[step.mid(1)] = m_body->schedule().first();
-            byName[step.mid(1)]->SampleId->setText(step.mid(1));
+            form(byName[step.mid(1)])->SampleId->setText(step.mid(1));
         } else if (step == "clear") {
             button("Clear")->click();
         } else if (step == "back") {
             button("ComeBack")->click();
         } else if (step.startsWith("cut")) {
-            byName[name]->InsertUp->parentWidget(); // the entry exists
-            emit byName[name]->cut();
+            QVERIFY(byName.contains(name)); // the entry exists
+            emit form(byName[name])->cut();
         } else if (step.startsWith("copy")) {
-            emit byName[name]->copy();
+            emit form(byName[name])->copy();
         } else if (step.startsWith("up")) {
-            emit byName[name]->insertUp();
+            emit form(byName[name])->insertUp();
         } else if (step.startsWith("down")) {
-            emit byName[name]->insertDown();
+            emit form(byName[name])->insertDown();
         } else {
             QFAIL(qPrintable(step));
         }
@@ -95,68 +109,67 @@ void TestScheduleList::listCommands()
     }
     QCOMPARE(letters(m_body->schedule()), schedule);
     QCOMPARE(letters(m_body->cutBufferEntries()), cutBuffer);
-    // Each entry sits in the grid of the list it belongs to.
-    for (ScheduleEdit *e : m_body->schedule())
-        QVERIFY(m_body->isAncestorOf(e));
-    for (ScheduleEdit *e : m_body->cutBufferEntries())
-        QVERIFY(m_body->cutBufferWindow()->isAncestorOf(e));
+    // Each entry's form sits in the list it belongs to.
+    for (ScheduleEntry *e : m_body->schedule())
+        QVERIFY(m_body->isAncestorOf(form(e)));
+    for (ScheduleEntry *e : m_body->cutBufferEntries())
+        QVERIFY(m_body->cutBufferWindow()->isAncestorOf(form(e)));
 }
 
 void TestScheduleList::clearPutsTheFirstEntryOnTopOfTheCutBuffer()
 {
-    ScheduleEdit *a = addAtBottom("A");
+    ScheduleEntry *a = addAtBottom("A");
     addAtBottom("B");
     button("Clear")->click();
-    QGridLayout *grid = m_body->cutBufferWindow()->Layout;
-    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), a);
+    QCOMPARE(m_body->scheduleList()->cutBufferArea()->widgetAt(0), form(a));
     QCOMPARE(m_body->cutBufferEntries().last(), a);
-    QCOMPARE(a->No->text(), QStringLiteral("1")); // keeps its last number
+    QCOMPARE(form(a)->No->text(), QStringLiteral("1")); // keeps its last number
 }
 
 void TestScheduleList::insertUpWithAnEmptyCutBufferDoesNotRefresh()
 {
-    ScheduleEdit *a = addAtBottom("A");
-    ScheduleEdit *b = addAtBottom("B");
-    a->No->setText(QStringLiteral("x"));
-    emit b->insertUp();
-    emit b->insertDown();
+    ScheduleEntry *a = addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
+    form(a)->No->setText(QStringLiteral("x"));
+    emit form(b)->insertUp();
+    emit form(b)->insertDown();
     QCOMPARE(letters(m_body->schedule()), QStringLiteral("AB"));
-    QCOMPARE(a->No->text(), QStringLiteral("x"));
+    QCOMPARE(form(a)->No->text(), QStringLiteral("x"));
 }
 
 void TestScheduleList::commandsFromAnEntryInTheCutBufferMoveNothing()
 {
-    ScheduleEdit *a = addAtBottom("A");
-    ScheduleEdit *b = addAtBottom("B");
-    emit b->cut();
-    emit a->cut(); // cut buffer: B, A
-    ScheduleEdit *c = addAtBottom("C");
-    emit b->insertUp();
-    emit b->copy();
-    emit b->cut();
+    ScheduleEntry *a = addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
+    emit form(b)->cut();
+    emit form(a)->cut(); // cut buffer: B, A
+    ScheduleEntry *c = addAtBottom("C");
+    emit form(b)->insertUp();
+    emit form(b)->copy();
+    emit form(b)->cut();
     QCOMPARE(letters(m_body->schedule()), QStringLiteral("C"));
     QCOMPARE(letters(m_body->cutBufferEntries()), QStringLiteral("BA"));
-    c->No->setText(QStringLiteral("x"));
-    emit b->insertDown(); // the refresh still runs
-    QCOMPARE(c->No->text(), QStringLiteral("1"));
+    form(c)->No->setText(QStringLiteral("x"));
+    emit form(b)->insertDown(); // the refresh still runs
+    QCOMPARE(form(c)->No->text(), QStringLiteral("1"));
 }
 
 void TestScheduleList::copyHasTheValuesOfItsSource()
 {
-    ScheduleEdit *a = addAtBottom("A", QStringLiteral("7"));
-    a->Comment->setText(QStringLiteral("Fe foil, 5 um"));
-    a->TargetElm->setText(QStringLiteral("Fe"));
+    ScheduleEntry *a = addAtBottom("A", QStringLiteral("7"));
+    form(a)->Comment->setText(QStringLiteral("Fe foil, 5 um"));
+    form(a)->TargetElm->setText(QStringLiteral("Fe"));
     a->validate();
-    emit a->copy();
+    emit form(a)->copy();
     QCOMPARE(m_body->cutBufferEntries().size(), 1);
-    ScheduleEdit *copy = m_body->cutBufferEntries().first();
+    ScheduleEntry *copy = m_body->cutBufferEntries().first();
     QVERIFY(copy != a);
     QCOMPARE(copy->toRow(), a->toRow());
     // A copy is wired like any entry: it can place what is cut.
     button("ComeBack")->click();
-    emit a->cut();
-    emit copy->insertDown();
-    QCOMPARE(m_body->schedule(), (QList<ScheduleEdit *>{copy, a}));
+    emit form(a)->cut();
+    emit form(copy)->insertDown();
+    QCOMPARE(m_body->schedule(), (QList<ScheduleEntry *>{copy, a}));
 }
 
 void TestScheduleList::cutBufferWindow()
@@ -181,49 +194,49 @@ void TestScheduleList::cutBufferWindow()
 }
 
 // Rows of the entries' values, as a schedule file holds them.
-static QList<QStringList> rowsOf(const QList<ScheduleEdit *> &entries)
+static QList<QStringList> rowsOf(const QList<ScheduleEntry *> &entries)
 {
     QList<QStringList> rows;
-    for (ScheduleEdit *e : entries)
+    for (ScheduleEntry *e : entries)
         rows << e->toRow();
     return rows;
 }
 
-void TestScheduleList::cutBufferKeepsOldEntriesAsRows()
+void TestScheduleList::cutBufferKeepsEntriesWithoutTheirForms()
 {
-    QList<ScheduleEdit *> es;
-    for (int i = 0; i < 14; ++i)
+    QList<ScheduleEntry *> es;
+    QList<QPointer<ScheduleEdit>> forms;
+    for (int i = 0; i < 14; ++i) {
         es << addAtBottom(QString::number(i + 1), QString::number(i + 1));
-    es[13]->Exec->setChecked(false); // excluded: a row alone does not carry it
+        forms << form(es.last());
+    }
+    form(es[13])->Exec->setChecked(false); // excluded: a row alone does not carry it
     const QList<QStringList> before = rowsOf(es);
-    QList<QPointer<ScheduleEdit>> guarded(es.begin(), es.end());
     button("Clear")->click();
     QCOMPARE(m_body->cutBuffer()->size(), 14);
-    // The ten taken out last stay entries (the top ten); the other four are rows now.
-    QList<ScheduleEdit *> kept;
-    for (int i = 9; i >= 0; --i)
+    // Every one stays an entry; the forms that showed them go (the window shows none yet).
+    QList<ScheduleEntry *> kept;
+    for (int i = 13; i >= 0; --i)
         kept << es[i];
     QCOMPARE(m_body->cutBufferEntries(), kept);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (int i = 10; i < 14; ++i)
-        QVERIFY2(guarded[i].isNull(), "an entry kept as its row still costs its widgets");
+    for (int i = 0; i < 14; ++i)
+        QVERIFY2(forms[i].isNull(), "an entry in the cut buffer still costs the form it had");
     // Shown in the window all the same, the last one out on top.
-    QGridLayout *grid = m_body->cutBufferWindow()->Layout;
-    QCOMPARE(grid->count(), 14);
-    auto *oldest = qobject_cast<QLabel *>(grid->itemAtPosition(13, 0)->widget());
-    QVERIFY(oldest);
-    QVERIFY2(oldest->text().contains(QStringLiteral("Holder 14")), qPrintable(oldest->text()));
+    EntryListArea *shown = m_body->scheduleList()->cutBufferArea();
+    QCOMPARE(shown->rowCount(), 14);
+    QCOMPARE(qobject_cast<ScheduleEdit *>(shown->widgetAt(13))->HolderNo->text(), QStringLiteral("14"));
 
     // Taken back one by one, the schedule is what it was, values and order.
     for (int i = 0; i < 14; ++i)
         button("ComeBack")->click();
     QVERIFY(m_body->cutBuffer()->isEmpty());
     QCOMPARE(rowsOf(m_body->schedule()), before);
-    QVERIFY2(!m_body->schedule().at(13)->Exec->isChecked(), "an excluded entry came back checked");
-    QCOMPARE(m_body->schedule().mid(0, 10), es.mid(0, 10)); // the same entries where they were kept
+    QVERIFY2(!m_body->schedule().at(13)->exec(), "an excluded entry came back checked");
+    QCOMPARE(m_body->schedule(), es); // the same entries
     checkNumbers();
-    // An entry rebuilt from its row is wired like any other.
-    emit m_body->schedule().last()->cut();
+    // An entry whose form was built anew is wired like any other.
+    emit form(m_body->schedule().last())->cut();
     QCOMPARE(m_body->schedule().size(), 13);
 }
 
@@ -233,7 +246,7 @@ void TestScheduleList::cutBufferIsBounded()
     const int n = CutBuffer::MaxItems + 3;
     for (int i = 0; i < n; ++i) {
         button("NewAtBottom")->click();
-        m_body->schedule().last()->SampleId->setText(QString::number(i + 1));
+        m_body->schedule().last()->setText(EntryField::SampleId, QString::number(i + 1));
     }
     button("Clear")->click();
     QCOMPARE(m_body->cutBuffer()->size(), qsizetype(CutBuffer::MaxItems));
@@ -241,16 +254,16 @@ void TestScheduleList::cutBufferIsBounded()
     QCOMPARE(logged[0][0].toString(), QStringLiteral("The cut buffer keeps at most 200 entries: the 3 oldest were removed."));
     // The oldest to go in were the bottom rows; the top ones come back first.
     button("ComeBack")->click();
-    QCOMPARE(m_body->schedule().first()->SampleId->text(), QStringLiteral("1"));
+    QCOMPARE(m_body->schedule().first()->text(EntryField::SampleId), QStringLiteral("1"));
     QCOMPARE(m_body->cutBuffer()->rows().first().value(1), QString::number(CutBuffer::MaxItems));
 }
 
 void TestScheduleList::emptyCutBuffer()
 {
-    ScheduleEdit *a = addAtBottom("A");
+    ScheduleEntry *a = addAtBottom("A");
     addAtBottom("B");
-    emit a->copy();
-    QPointer<ScheduleEdit> copy = m_body->cutBufferEntries().first();
+    emit form(a)->copy();
+    QPointer<ScheduleEntry> copy = m_body->cutBufferEntries().first();
     button("Clear")->click();
     QCOMPARE(m_body->cutBuffer()->size(), 3);
     QSignalSpy logged(m_body.get(), &Body::logged);
@@ -258,7 +271,7 @@ void TestScheduleList::emptyCutBuffer()
     QVERIFY(empty);
     empty->click();
     QVERIFY(m_body->cutBuffer()->isEmpty());
-    QCOMPARE(m_body->cutBufferWindow()->Layout->count(), 0);
+    QCOMPARE(m_body->scheduleList()->cutBufferArea()->rowCount(), 0);
     QCOMPARE(logged.size(), 1);
     QCOMPARE(logged[0][0].toString(), QStringLiteral("Cut buffer emptied: 3 entries removed."));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -269,7 +282,7 @@ void TestScheduleList::emptyCutBuffer()
 
 void TestScheduleList::cutBufferKeepsTheRunsEntries()
 {
-    QList<ScheduleEdit *> es;
+    QList<ScheduleEntry *> es;
     QList<QObject *> run;
     for (int i = 0; i < 13; ++i) {
         es << addAtBottom(QString::number(i + 1));
@@ -283,13 +296,90 @@ void TestScheduleList::cutBufferKeepsTheRunsEntries()
     QCOMPARE(m_body->cutBufferEntries().size(), 13);
     button("EmptyCutBuffer")->click();
     QCOMPARE(m_body->cutBuffer()->size(), 13);
-    QCOMPARE(es[12]->styleSheet(), RunningStyle);
-    // Once the run is over and nothing can resume it, the older ones become rows.
+    QCOMPARE(form(es[12])->styleSheet(), RunningStyle);
+    // Once the run is over and nothing can resume it, they may go.
     emit m_body->engine()->entryEnded(12, Exec::EntryEndedWell, QString());
     emit m_body->engine()->finished(true);
     QTRY_VERIFY(!m_body->runProgress()->isRunning());
-    QCOMPARE(m_body->cutBufferEntries().size(), CutBuffer::LiveAtMost);
     QCOMPARE(m_body->cutBuffer()->size(), 13);
+    button("EmptyCutBuffer")->click();
+    QVERIFY(m_body->cutBuffer()->isEmpty());
+}
+
+void TestScheduleList::loadedScheduleBuildsFormsOnlyInView()
+{
+    constexpr int Rows = 500;
+    QByteArray rows;
+    for (int k = 1; k <= Rows; ++k)
+        rows += QByteArray::number(k % 40 + 1) + ",S" + QByteArray::number(k) + ",c,,f" + QByteArray::number(k)
+                + ".dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+    const QString path = writeFile("five-hundred.csv", rows);
+    m_body->resize(1200, 700);
+    m_body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_body.get()));
+    QVERIFY(m_body->loadScheduleFile(path));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_body->schedule().size(), Rows);
+
+    EntryListArea *area = m_body->scheduleList()->listArea();
+    const int first = area->firstRowInView();
+    const int last = area->lastRowInView();
+    QVERIFY(first == 0 && last >= 0 && last < 20);
+    // The rows in view and a margin on each side, nothing beyond.
+    const int atMost = last - first + 1 + 2 * area->buildMargin();
+    QVERIFY2(area->builtCount() >= last - first + 1 && area->builtCount() <= atMost,
+             qPrintable(QString::number(area->builtCount())));
+    QVERIFY(area->builtWidget(last));
+    QVERIFY(!area->builtWidget(last + area->buildMargin() + 1));
+
+    // Scrolled to the end, the last rows are built, numbered, and the first ones went.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    auto *bottom = qobject_cast<ScheduleEdit *>(area->builtWidget(Rows - 1));
+    QVERIFY(bottom);
+    QCOMPARE(bottom->No->text(), QString::number(Rows));
+    QCOMPARE(bottom->entry(), m_body->schedule().last());
+    QVERIFY(!area->builtWidget(0));
+    QVERIFY2(area->builtCount() <= atMost, qPrintable(QString::number(area->builtCount())));
+    m_body->hide();
+}
+
+void TestScheduleList::editThroughAFormReachesEveryReader()
+{
+    ScheduleEntry *a = addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
+    m_body->recoveryKeeper()->setSaveDelayMs(0);
+    const QString saved = m_body->recoveryKeeper()->sessionFile();
+    auto rowsSaved = [&saved] {
+        Csv csv;
+        QList<ScheduleEntry *> entries;
+        csv.readCsv(saved, entries);
+        QList<QStringList> rows;
+        for (ScheduleEntry *e : entries)
+            rows << e->toRow();
+        qDeleteAll(entries);
+        return rows;
+    };
+
+    // Typed into A's form: another element, and B's data file.
+    ScheduleEdit *f = form(a);
+    f->TargetElm->setText(QStringLiteral("Fe"));
+    emit f->TargetElm->editingFinished();
+    f->DataFile->setText(b->text(EntryField::DataFile));
+    emit f->DataFile->editingFinished();
+    QCOMPARE(a->text(EntryField::TargetElm), QStringLiteral("Fe"));
+
+    // The plan, the recovery file, the data-file check and the run report read the entry.
+    QTRY_COMPARE(m_body->runPlanner()->plannedEntries().value(0).symbol, QStringLiteral("Fe"));
+    QTRY_COMPARE(rowsSaved().value(0).value(5), QStringLiteral("Fe"));
+    QCOMPARE(b->warnings(),
+             QStringList{QStringLiteral("Entry 1 writes the same data file \"%1\".").arg(b->text(EntryField::DataFile))});
+    QCOMPARE(RunRecorder::elementEdge(a), QStringLiteral("Fe-K"));
+    // Unchecked in the form: saved so, and no longer clashing.
+    f->Exec->click();
+    QVERIFY(!a->exec());
+    QCOMPARE(b->warnings(), QStringList());
+    QTRY_VERIFY(!m_body->runPlanner()->plannedEntries().value(0).exec);
 }
 
 // ---- schedule files ----------------------------------------------------------------------
@@ -320,9 +410,9 @@ void TestScheduleList::saveAndLoadThroughTheDialog()
     QFETCH(QString, cutBuffer);
     QFileDialog *d = m_body->scheduleFileDialog();
     const QString path = m_dir.filePath(QStringLiteral("abc.csv"));
-    ScheduleEdit *a = addAtBottom("A");
-    ScheduleEdit *b = addAtBottom("B");
-    ScheduleEdit *c = addAtBottom("C");
+    ScheduleEntry *a = addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
+    ScheduleEntry *c = addAtBottom("C");
     button("SaveSchedule")->click();
     QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(d->fileMode(), QFileDialog::AnyFile);
@@ -330,9 +420,9 @@ void TestScheduleList::saveAndLoadThroughTheDialog()
     d->hide();
     QVERIFY(QFile::exists(path));
 
-    emit c->cut();
-    a->SampleId->setText(QStringLiteral("X"));
-    b->SampleId->setText(QStringLiteral("Y"));
+    emit form(c)->cut();
+    form(a)->SampleId->setText(QStringLiteral("X"));
+    form(b)->SampleId->setText(QStringLiteral("Y"));
     checkBox("ClearOnLoad")->setChecked(clearOnLoad);
     button("LoadSchedule")->click();
     QCOMPARE(d->acceptMode(), QFileDialog::AcceptOpen);
@@ -350,9 +440,9 @@ void TestScheduleList::loadValidatesOldAndNewEntries()
 {
     checkBox("ClearOnLoad")->setChecked(false);
     button("NewAtBottom")->click();
-    ScheduleEdit *old = m_body->schedule().first();
+    ScheduleEntry *old = m_body->schedule().first();
     QVERIFY(old->hasErrors()); // no holder number yet
-    old->HolderNo->setText(QStringLiteral("4")); // typed, not yet validated
+    form(old)->HolderNo->setText(QStringLiteral("4")); // typed, not yet validated
     QVERIFY(old->hasErrors());
     const QString path = writeFile("two.csv", "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n"
                                               ",S2,c,,b.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n");
@@ -362,7 +452,7 @@ void TestScheduleList::loadValidatesOldAndNewEntries()
     QVERIFY(!m_body->schedule()[1]->hasErrors());
     QVERIFY(m_body->schedule()[2]->hasErrors()); // loaded, its error shown
     // Loaded entries are wired like new ones.
-    emit m_body->schedule()[1]->cut();
+    emit form(m_body->schedule()[1])->cut();
     QCOMPARE(letters(m_body->cutBufferEntries()), QStringLiteral("S1"));
 }
 
@@ -449,12 +539,58 @@ void TestScheduleList::linesNotLoadedAreReported()
     QVERIFY(!logged[1][0].toString().contains(u'\n'));
 }
 
+void TestScheduleList::longLoadCanBeCancelled()
+{
+    addAtBottom("A");
+    addAtBottom("B");
+    checkBox("ClearOnLoad")->setChecked(true);
+    QByteArray rows;
+    for (int k = 1; k <= 3000; ++k)
+        rows += "1,S" + QByteArray::number(k) + ",c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+    const QString path = writeFile("long.csv", rows);
+    LoadProgress *progress = m_body->scheduleList()->loadProgress();
+    progress->setThreshold(0); // as if it had taken a second already
+    QSignalSpy logged(m_body.get(), &Body::logged);
+
+    // The window turns while the file is read: a second load is refused, then Cancel.
+    bool turned = false;
+    bool secondLoaded = true;
+    QTimer::singleShot(0, m_body.get(), [&] {
+        turned = true;
+        QVERIFY(progress->dialog() && progress->dialog()->isVisible());
+        QVERIFY(!progress->dialog()->isModal());
+        secondLoaded = m_body->loadScheduleFile(path);
+        auto *cancel = progress->dialog()->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        cancel->click();
+    });
+    QVERIFY(!m_body->loadScheduleFile(path));
+    QVERIFY(turned);
+    QVERIFY(!secondLoaded);
+    QVERIFY(!progress->isBusy());
+    QVERIFY(!progress->dialog());
+    // Nothing of it was added, and Clear on Load did not run.
+    QCOMPARE(letters(m_body->schedule()), QStringLiteral("AB"));
+    QVERIFY(m_body->cutBufferEntries().isEmpty());
+    QMessageBox *box = m_body->fileProblemBox();
+    QVERIFY(box && box->isVisible());
+    QVERIFY2(box->text().contains(QStringLiteral("Loading was cancelled")), qPrintable(box->text()));
+    QVERIFY(box->text().contains(QStringLiteral("the schedule is as it was")));
+    QCOMPARE(logged.size(), 2);
+    QVERIFY(logged[0][0].toString().startsWith(QStringLiteral("A schedule is being loaded")));
+
+    // Not cancelled, the same file loads whole.
+    QVERIFY(m_body->loadScheduleFile(path));
+    QCOMPARE(m_body->schedule().size(), 3000);
+    QCOMPARE(letters(m_body->cutBufferEntries()), QStringLiteral("BA"));
+}
+
 void TestScheduleList::copyOfACutRowKeepsItsError()
 {
     QVERIFY(m_body->loadScheduleFile(writeFile("cut.csv", "2,ZnO,second,Zn foil,zn.dat\n")));
-    ScheduleEdit *cut = m_body->schedule().first();
+    ScheduleEntry *cut = m_body->schedule().first();
     QVERIFY(cut->hasErrors());
-    emit cut->copy();
+    emit form(cut)->copy();
     QCOMPARE(m_body->cutBufferEntries().size(), 1);
     QCOMPARE(m_body->cutBufferEntries().first()->errors(), cut->errors());
 }
@@ -475,37 +611,68 @@ void TestScheduleList::savingAddsTheCsvSuffix()
 
 void TestScheduleList::entriesWritingOneDataFileAreWarned()
 {
-    ScheduleEdit *a = addAtBottom("A");
-    ScheduleEdit *b = addAtBottom("B");
-    ScheduleEdit *c = addAtBottom("C");
-    a->DataFile->setText(QStringLiteral("a.dat"));
-    emit a->DataFile->editingFinished();
-    const QString same = b->DataFile->text(); // a new entry's name, kept by B and C
-    QCOMPARE(c->DataFile->text(), same);
+    ScheduleEntry *a = addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
+    ScheduleEntry *c = addAtBottom("C");
+    form(a)->DataFile->setText(QStringLiteral("a.dat"));
+    emit form(a)->DataFile->editingFinished();
+    const QString same = form(b)->DataFile->text(); // a new entry's name, kept by B and C
+    QCOMPARE(form(c)->DataFile->text(), same);
     QCOMPARE(a->warnings(), QStringList());
     QCOMPARE(b->warnings(), QStringList{QStringLiteral("Entry 3 writes the same data file \"%1\".").arg(same)});
     QCOMPARE(c->warnings(), QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
-    QCOMPARE(b->DataFile->styleSheet(), QStringLiteral("background-color: rgb(255, 251, 135);"));
+    QCOMPARE(form(b)->DataFile->styleSheet(), QStringLiteral("background-color: rgb(255, 251, 135);"));
     QVERIFY(!b->hasErrors()); // Start is not refused for it
 
     // A third one, named as the others by typing.
-    a->DataFile->setText(same + QStringLiteral(" "));
-    emit a->DataFile->editingFinished();
+    form(a)->DataFile->setText(same + QStringLiteral(" "));
+    emit form(a)->DataFile->editingFinished();
     QCOMPARE(a->warnings(), QStringList{QStringLiteral("Entries 2, 3 write the same data file \"%1\".").arg(same)});
     // Places follow the list.
-    emit a->cut();
+    emit form(a)->cut();
     QCOMPARE(b->warnings(), QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
     // An unchecked entry writes nothing.
-    c->Exec->click();
+    form(c)->Exec->click();
     QCOMPARE(b->warnings(), QStringList());
     QCOMPARE(c->warnings(), QStringList());
-    QCOMPARE(b->DataFile->styleSheet(), QStringLiteral("background-color: rgb(240, 240, 240);"));
-    c->Exec->click();
+    QCOMPARE(form(b)->DataFile->styleSheet(), QStringLiteral("background-color: rgb(240, 240, 240);"));
+    form(c)->Exec->click();
     QCOMPARE(b->warnings().size(), 1);
-    b->DataFile->setText(QStringLiteral("b.dat"));
-    emit b->DataFile->editingFinished();
+    form(b)->DataFile->setText(QStringLiteral("b.dat"));
+    emit form(b)->DataFile->editingFinished();
     QCOMPARE(b->warnings(), QStringList());
     QCOMPARE(c->warnings(), QStringList());
+}
+
+void TestScheduleList::manyEntriesWritingOneDataFileAreCounted_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("entry"); // place from 1
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("six: five others named") << 6 << 1 << "Entries 2, 3, 4, 5, 6 write the same data file \"s.dat\".";
+    QTest::newRow("eight: the first five others named") << 8 << 1
+                                                         << "Entries 2, 3, 4, 5, 6 and 2 more write the same data file \"s.dat\".";
+    QTest::newRow("eight, from the middle") << 8 << 4
+                                            << "Entries 1, 2, 3, 5, 6 and 2 more write the same data file \"s.dat\".";
+    QTest::newRow("thousands") << 3000 << 3000
+                               << "Entries 1, 2, 3, 4, 5 and 2994 more write the same data file \"s.dat\".";
+}
+
+void TestScheduleList::manyEntriesWritingOneDataFileAreCounted()
+{
+    QFETCH(int, count);
+    QFETCH(int, entry);
+    QFETCH(QString, warning);
+    std::vector<std::unique_ptr<ScheduleEntry>> owned;
+    QList<ScheduleEntry *> entries;
+    for (int i = 0; i < count; ++i) {
+        owned.push_back(std::make_unique<ScheduleEntry>());
+        owned.back()->setText(EntryField::DataFile, QStringLiteral("s.dat"));
+        entries << owned.back().get();
+    }
+    const QHash<ScheduleEntry *, QStringList> found = DataFileClashes::clashes(entries);
+    QCOMPARE(found.size(), count);
+    QCOMPARE(found.value(entries[entry - 1]), QStringList{warning});
 }
 
 QTEST_MAIN(TestScheduleList)

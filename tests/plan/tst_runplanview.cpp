@@ -19,6 +19,7 @@
 #include "mainframe/runplanview.h"
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
+#include "../mainframe/entryform.h"
 
 namespace {
 const QString WarningStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
@@ -29,16 +30,16 @@ void setConfigLine(const QString &key, const QString &rest)
     ConfigStore::instance().set(key, rest.trimmed().section(QLatin1Char(' '), 0, 0), rest);
 }
 
-QString estimateLabel(ScheduleEdit *entry)
+QString estimateLabel(ScheduleEntry *entry)
 {
-    auto *label = entry->findChild<QLabel *>(QStringLiteral("PlanEstimate"));
+    auto *label = formOf(entry)->findChild<QLabel *>(QStringLiteral("PlanEstimate"));
     return label ? label->text() : QStringLiteral("<no label>");
 }
 
-QList<QObject *> runListOf(const QList<ScheduleEdit *> &entries)
+QList<QObject *> runListOf(const QList<ScheduleEntry *> &entries)
 {
     QList<QObject *> list;
-    for (ScheduleEdit *e : entries)
+    for (ScheduleEntry *e : entries)
         list.append(e);
     return list;
 }
@@ -71,7 +72,7 @@ private slots:
     void endOfBeamtimeFromConfiguration();
 
 private:
-    ScheduleEdit *addEntry(const QString &element);
+    ScheduleEntry *addEntry(const QString &element);
     void advance(int minutes) { m_now = m_now.addSecs(minutes * 60); }
     RunPlanner *planner() const { return m_body->runPlanner(); }
     RunPlanView *view() const { return m_body->runPlanView(); }
@@ -103,13 +104,13 @@ void TestRunPlanView::init()
 void TestRunPlanView::cleanup() { m_body.reset(); }
 
 // A valid quick entry of 300 s, 6 min with the entry overhead.
-ScheduleEdit *TestRunPlanView::addEntry(const QString &element)
+ScheduleEntry *TestRunPlanView::addEntry(const QString &element)
 {
     m_body->findChild<QPushButton *>(QStringLiteral("NewAtBottom"))->click();
-    ScheduleEdit *e = m_body->schedule().last();
-    e->HolderNo->setText(QString::number(m_body->schedule().size()));
-    e->TargetElm->setText(element);
-    e->TargetCore->setText(QStringLiteral("K"));
+    ScheduleEntry *e = m_body->schedule().last();
+    formOf(e)->HolderNo->setText(QString::number(m_body->schedule().size()));
+    formOf(e)->TargetElm->setText(element);
+    formOf(e)->TargetCore->setText(QStringLiteral("K"));
     e->newTargetSelected();
     e->validate();
     return e;
@@ -117,24 +118,24 @@ ScheduleEdit *TestRunPlanView::addEntry(const QString &element)
 
 void TestRunPlanView::entryEstimateFollowsEdits()
 {
-    ScheduleEdit *e = addEntry(QStringLiteral("Cu"));
+    ScheduleEntry *e = addEntry(QStringLiteral("Cu"));
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(e), QStringLiteral("≈ 6 min"), 10000);
     QCOMPARE(view()->remainingText(), QStringLiteral("Schedule takes about 6 min · ends about 10:06 when started now"));
 
-    e->MeasTimes->setText(QStringLiteral("600"));
+    formOf(e)->MeasTimes->setText(QStringLiteral("600"));
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(e), QStringLiteral("≈ 11 min"), 10000);
     QCOMPARE(view()->remainingText(), QStringLiteral("Schedule takes about 11 min · ends about 10:11 when started now"));
 
     // The XAFS step set of copper: 620 points of 1 s and 0.5 s overhead each, plus 60 s.
-    e->ScanType->setCurrentIndex(1);
+    formOf(e)->ScanType->setCurrentIndex(1);
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(e), QStringLiteral("≈ 17 min"), 10000);
-    e->MeasTimes->setText(QStringLiteral("1, 1, 1, 10"));
+    formOf(e)->MeasTimes->setText(QStringLiteral("1, 1, 1, 10"));
     // + 100 points * 9 s of the last block: 1890 s.
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(e), QStringLiteral("≈ 32 min"), 10000);
-    QVERIFY(e->findChild<QLabel *>(QStringLiteral("PlanEstimate"))->toolTip().contains(QStringLiteral("32 min")));
+    QVERIFY(formOf(e)->findChild<QLabel *>(QStringLiteral("PlanEstimate"))->toolTip().contains(QStringLiteral("32 min")));
 
     // An unchecked entry keeps its own estimate but leaves the run.
-    e->Exec->setChecked(false);
+    formOf(e)->Exec->setChecked(false);
     QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(), QStringLiteral("Nothing to run"), 10000);
     QCOMPARE(estimateLabel(e), QStringLiteral("≈ 32 min"));
 }
@@ -142,11 +143,11 @@ void TestRunPlanView::entryEstimateFollowsEdits()
 void TestRunPlanView::scheduleChangesReachTheRemainingTime()
 {
     addEntry(QStringLiteral("Cu"));
-    ScheduleEdit *second = addEntry(QStringLiteral("Cu"));
+    ScheduleEntry *second = addEntry(QStringLiteral("Cu"));
     QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
                               QStringLiteral("Schedule takes about 12 min · ends about 10:12 when started now"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(second), QStringLiteral("≈ 6 min"), 10000);
-    second->findChild<QPushButton *>(QStringLiteral("Cut"))->click();
+    formOf(second)->findChild<QPushButton *>(QStringLiteral("Cut"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
                               QStringLiteral("Schedule takes about 6 min · ends about 10:06 when started now"), 10000);
 }
@@ -193,8 +194,8 @@ void TestRunPlanView::startLogsEveryExpectedPrompt()
 
 void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
 {
-    ScheduleEdit *first = addEntry(QStringLiteral("Cu"));
-    ScheduleEdit *second = addEntry(QStringLiteral("Cu"));
+    ScheduleEntry *first = addEntry(QStringLiteral("Cu"));
+    ScheduleEntry *second = addEntry(QStringLiteral("Cu"));
     addEntry(QStringLiteral("Zn"));
     QSignalSpy logged(m_body.get(), &Body::logged);
 

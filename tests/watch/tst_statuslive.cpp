@@ -29,6 +29,7 @@
 #include "watch/notifier.h"
 #include "watch/statusserver.h"
 #include "xray/xraydatabase.h"
+#include "../mainframe/entryform.h"
 
 using namespace e2e;
 using namespace watchtest;
@@ -91,9 +92,9 @@ QStringList entryStates(const QJsonObject &entries)
 QStringList windowStates(const Body &body)
 {
     QStringList out;
-    for (ScheduleEdit *entry : body.schedule()) {
+    for (ScheduleEntry *entry : body.schedule()) {
         switch (body.runProgress()->state(entry)) {
-        case RunProgress::EntryState::NotRun: out << (entry->Exec->isChecked() ? "not-run" : "skipped"); break;
+        case RunProgress::EntryState::NotRun: out << (formOf(entry)->Exec->isChecked() ? "not-run" : "skipped"); break;
         case RunProgress::EntryState::Measuring: out << "measuring"; break;
         case RunProgress::EntryState::EndedWell: out << "ended-well"; break;
         case RunProgress::EntryState::EndedWithError: out << "error"; break;
@@ -211,7 +212,7 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     QVERIFY(s.value(QStringLiteral("current")).isNull());
     QCOMPARE(entries().value(QStringLiteral("entries")).toArray().size(), 3);
     // An edit shows in the entries the service hands out.
-    m_body->schedule().at(1)->SampleId->setText(QStringLiteral("CuO B2"));
+    formOf(m_body->schedule().at(1))->SampleId->setText(QStringLiteral("CuO B2"));
     QTRY_COMPARE_WITH_TIMEOUT(entries().value(QStringLiteral("entries")).toArray().at(1).toObject()
                                   .value(QStringLiteral("sample")).toString(),
                               QStringLiteral("CuO B2"), StartMs);
