@@ -220,38 +220,10 @@ void Csv::writeCsvLine(QTextStream &out, const QStringList &contents)
 
 QStringList Csv::readCsvLine(const QString &line)
 {
-    // nextCsvItem's rules, item after item, walking the line once: taking each item off a copy
-    // of the rest would cost the square of the line's length (a long line of commas).
     QStringList items;
-    const qsizetype n = line.size();
-    qsizetype pos = 0;
-    while (pos < n) {
-        if (line[pos] != u'"') {
-            const qsizetype comma = line.indexOf(u',', pos);
-            const qsizetype end = comma < 0 ? n : comma;
-            items << line.mid(pos, end - pos);
-            pos = comma < 0 ? n : comma + 1;
-            continue;
-        }
-        QString item;
-        qsizetype i = pos + 1;
-        pos = n; // an item whose quote is never closed takes the rest of the line
-        while (i < n) {
-            if (line[i] == u'"') {
-                if (i + 1 < n && line[i + 1] == u'"') {
-                    item += u'"';
-                    i += 2;
-                    continue;
-                }
-                const qsizetype comma = line.indexOf(u',', i + 1);
-                pos = comma < 0 ? n : comma + 1;
-                break;
-            }
-            const qsizetype quote = line.indexOf(u'"', i);
-            const qsizetype plain = (quote < 0 ? n : quote) - i;
-            item += QStringView(line).mid(i, plain);
-            i += plain;
-        }
+    QString item;
+    for (qsizetype pos = 0; pos < line.size();) {
+        pos = csvItemAt(line, pos, item);
         items << item;
     }
     return items;

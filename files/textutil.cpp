@@ -78,20 +78,17 @@ QString toCsvItem(const QString &text)
     return text;
 }
 
-QString nextCsvItem(const QString &line, QString &item)
+qsizetype csvItemAt(const QString &line, qsizetype pos, QString &item)
 {
-    if (!line.startsWith(u'"')) {
-        const qsizetype comma = line.indexOf(u',');
-        if (comma < 0) {
-            item = line;
-            return QString();
-        }
-        item = line.left(comma);
-        return line.mid(comma + 1);
+    const qsizetype n = line.size();
+    if (pos >= n || line[pos] != u'"') {
+        const qsizetype comma = pos >= n ? -1 : line.indexOf(u',', pos);
+        const qsizetype end = comma < 0 ? n : comma;
+        item = pos >= n ? QString() : line.mid(pos, end - pos);
+        return comma < 0 ? n : comma + 1;
     }
     item.clear();
-    const qsizetype n = line.size();
-    qsizetype i = 1;
+    qsizetype i = pos + 1;
     while (i < n) {
         if (line[i] == u'"') {
             if (i + 1 < n && line[i + 1] == u'"') {
@@ -100,12 +97,20 @@ QString nextCsvItem(const QString &line, QString &item)
                 continue;
             }
             const qsizetype comma = line.indexOf(u',', i + 1);
-            return comma < 0 ? QString() : line.mid(comma + 1);
+            return comma < 0 ? n : comma + 1;
         }
-        item += line[i];
-        ++i;
+        const qsizetype quote = line.indexOf(u'"', i);
+        const qsizetype plain = (quote < 0 ? n : quote) - i;
+        item += QStringView(line).mid(i, plain);
+        i += plain;
     }
-    return QString();
+    return n; // an item whose quote is never closed takes the rest of the line
+}
+
+QString nextCsvItem(const QString &line, QString &item)
+{
+    const qsizetype next = csvItemAt(line, 0, item);
+    return next < line.size() ? line.mid(next) : QString();
 }
 
 QString padLeft(const QString &text, int width, QChar fill)

@@ -14,6 +14,9 @@ bool isBlankOrComment(const QString &line);
 // One CSV item, RFC 4180-style quoting.
 QString toCsvItem(const QString &text);
 QString nextCsvItem(const QString &line, QString &item);
+// The item that starts at `pos` of a CSV line, by nextCsvItem's rules; returns where the next
+// item starts, line.size() when none follows. Walking a line with it costs the line's length once.
+qsizetype csvItemAt(const QString &line, qsizetype pos, QString &item);
 QString padLeft(const QString &text, int width, QChar fill);
 
 // Splits a whole line with nextItem, dropping empty items.

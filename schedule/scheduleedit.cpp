@@ -21,20 +21,6 @@ const EntryField ChoiceFields[] = {EntryField::MeasDark,     EntryField::Tuning,
                                    EntryField::ScanType,     EntryField::MeasMode,     EntryField::BlockDefType,
                                    EntryField::StdBlockType, EntryField::BlockUnit};
 
-QString sheetOf(FieldMark mark)
-{
-    switch (mark) {
-    case FieldMark::Neutral:
-        return NeutralColour;
-    case FieldMark::Warning:
-        return WarningColour;
-    case FieldMark::Error:
-        return ErrorColour;
-    default:
-        return QString();
-    }
-}
-
 QLineEdit *nodeField(const OneBlocks *blocks, int k, int part)
 {
     OneBlock *node = blocks->node(k);
@@ -268,14 +254,14 @@ void ScheduleEdit::showColumns()
 void ScheduleEdit::showMarks()
 {
     for (int f = 0; f < int(EntryField::Exec); ++f)
-        setFieldStyle(fieldWidget(EntryField(f)), sheetOf(m_entry->mark(EntryField(f))));
+        setFieldStyle(fieldWidget(EntryField(f)), markSheet(m_entry->mark(EntryField(f))));
     // Node fields: only those that are or were marked (most nodes are never made).
     const std::pair<BlockSet::SetKind, OneBlocks *> sets[] = {{BlockSet::QuickSet, m_quickBlocks},
                                                              {BlockSet::StepSet, m_stepBlocks}};
     for (const auto &[kind, blocks] : sets) {
         for (int k = 0; k <= blocks->maximum() && k < 11; ++k) {
             for (int part = 0; part < 3; ++part) {
-                const QString sheet = sheetOf(m_entry->nodeMark({kind, k, part}));
+                const QString sheet = markSheet(m_entry->nodeMark({kind, k, part}));
                 QString &shown = m_nodeSheets[kind == BlockSet::StepSet ? 1 : 0][k][part];
                 if (sheet == shown)
                     continue;

@@ -52,20 +52,6 @@ EntryField fieldNamed(const QString &name)
     return EntryField(i);
 }
 
-QString sheetOf(FieldMark mark)
-{
-    switch (mark) {
-    case FieldMark::Neutral:
-        return NeutralColour;
-    case FieldMark::Warning:
-        return WarningColour;
-    case FieldMark::Error:
-        return ErrorColour;
-    default:
-        return QString();
-    }
-}
-
 QLineEdit *nodeField(const OneBlocks *set, int k, int part)
 {
     OneBlock *node = set->node(k);
@@ -201,7 +187,7 @@ void compare(ScheduleEdit &w, ScheduleEntry &m)
     for (int f = 0; f < int(EntryField::Exec); ++f) {
         const EntryField field = EntryField(f);
         QWidget *widget = fieldWidget(w, field);
-        QVERIFY2(sheetOf(m.mark(field)) == widget->styleSheet(), qPrintable(widget->objectName()));
+        QVERIFY2(markSheet(m.mark(field)) == widget->styleSheet(), qPrintable(widget->objectName()));
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
             QCOMPARE(m.text(field), edit->text());
         else if (auto *box = qobject_cast<QComboBox *>(widget))
@@ -215,7 +201,7 @@ void compare(ScheduleEdit &w, ScheduleEntry &m)
         for (int k = 0; k <= theirs->maximum(); ++k) {
             for (int part = 0; part < 3; ++part) {
                 const QString sheet = nodeField(theirs, k, part)->styleSheet();
-                QVERIFY2(sheetOf(m.nodeMark({kind, k, part})) == sheet,
+                QVERIFY2(markSheet(m.nodeMark({kind, k, part})) == sheet,
                          qPrintable(QStringLiteral("set %1 node %2 part %3").arg(kind).arg(k).arg(part)));
             }
         }
