@@ -36,6 +36,21 @@ public:
     }
 };
 
+// Hears the run's end in the GUI thread, after every command sent before it has reached the
+// recorder (a spy hears the end at once in the engine's thread, ahead of those commands).
+class EndWatch : public QObject
+{
+public:
+    explicit EndWatch(EngineHarness &h)
+    {
+        connect(h.exec, &Exec::finished, this, [this] { m_ended = true; }, Qt::QueuedConnection);
+    }
+    bool wait() { return QTest::qWaitFor([this] { return m_ended; }, 20000); }
+
+private:
+    bool m_ended = false;
+};
+
 // Entry kinds of the hand-over table.
 ExecEntryValues entryOfKind(const QString &kind, int k)
 {
@@ -117,9 +132,9 @@ void TestExecSnapshot::init()
 bool TestExecSnapshot::runToTheEnd(EngineHarness &h, int blocks)
 {
     InstantTarget target(h, blocks);
-    QSignalSpy finished(h.exec, &Exec::finished);
+    EndWatch end(h);
     h.start();
-    return QTest::qWaitFor([&finished] { return !finished.isEmpty(); }, 20000);
+    return end.wait();
 }
 
 void TestExecSnapshot::oneHandOverPerEntry_data()
@@ -189,7 +204,7 @@ void TestExecSnapshot::editsWhileTheEntryRunsAreNotSent()
     FakeEntry *e = h.addEntry(copperK());
     h.setTargetReady();
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
-    QSignalSpy finished(h.exec, &Exec::finished);
+    EndWatch end(h);
     h.start();
     QTRY_COMPARE(prompts.size(), 3);
     QVERIFY(h.waitForCommand(QStringLiteral("SelectEdge 0")));
@@ -197,7 +212,7 @@ void TestExecSnapshot::editsWhileTheEntryRunsAreNotSent()
     InstantTarget target(h, 2);
     for (int t = 0; t < 3; ++t)
         h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
-    QVERIFY(QTest::qWaitFor([&finished] { return !finished.isEmpty(); }, 20000));
+    QVERIFY(end.wait());
     QCOMPARE(h.recorder.commands, unedited);
 }
 
