@@ -382,6 +382,8 @@ void ScheduleList::loadSchedule()
 
 void ScheduleList::scheduleFileSelected(const QString &fname)
 {
+    // The dialog closes only after this returns; a long load turns the window meanwhile.
+    m_fileDialog->hide();
     if (savingSchedule)
         saveScheduleFile(fname);
     else

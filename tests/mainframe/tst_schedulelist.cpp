@@ -44,6 +44,7 @@ private slots:
     void unwritableScheduleIsReported();
     void linesNotLoadedAreReported();
     void longLoadCanBeCancelled();
+    void fileDialogGoesBeforeALongLoad();
     void savingAddsTheCsvSuffix();
     void copyOfACutRowKeepsItsError();
     void entriesWritingOneDataFileAreWarned();
@@ -583,6 +584,30 @@ void TestScheduleList::longLoadCanBeCancelled()
     QVERIFY(m_body->loadScheduleFile(path));
     QCOMPARE(m_body->schedule().size(), 3000);
     QCOMPARE(letters(m_body->cutBufferEntries()), QStringLiteral("BA"));
+}
+
+void TestScheduleList::fileDialogGoesBeforeALongLoad()
+{
+    // While the window turns during a long load, the dialog the file was chosen in must not
+    // stay on screen with its Open button live, as if nothing had been chosen yet.
+    QByteArray rows;
+    for (int k = 1; k <= 3000; ++k)
+        rows += "1,S" + QByteArray::number(k) + ",c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+    const QString path = writeFile("long.csv", rows);
+    m_body->scheduleList()->loadProgress()->setThreshold(0);
+    QFileDialog *d = m_body->scheduleFileDialog();
+    button("LoadSchedule")->click();
+    QVERIFY(d->isVisible());
+    bool turned = false;
+    bool dialogShown = true;
+    QTimer::singleShot(0, m_body.get(), [&] {
+        turned = true;
+        dialogShown = d->isVisible();
+    });
+    emit d->fileSelected(path);
+    QVERIFY(turned);
+    QVERIFY(!dialogShown);
+    QCOMPARE(m_body->schedule().size(), 3000);
 }
 
 void TestScheduleList::copyOfACutRowKeepsItsError()
