@@ -43,6 +43,8 @@ private slots:
     void unwritableScheduleIsReported_data();
     void unwritableScheduleIsReported();
     void linesNotLoadedAreReported();
+    void boxOfLinesNotLoadedCountsTheEntriesTaken_data();
+    void boxOfLinesNotLoadedCountsTheEntriesTaken();
     void longLoadCanBeCancelled();
     void fileDialogGoesBeforeALongLoad();
     void savingAddsTheCsvSuffix();
@@ -538,6 +540,31 @@ void TestScheduleList::linesNotLoadedAreReported()
     QVERIFY(logged[1][0].toString().contains(QStringLiteral("(lines 1)")));
     QVERIFY(logged[1][0].toString().contains(QStringLiteral("(lines 3)")));
     QVERIFY(!logged[1][0].toString().contains(u'\n'));
+}
+
+void TestScheduleList::boxOfLinesNotLoadedCountsTheEntriesTaken_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("taken");
+    const QByteArray row = "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+    QTest::newRow("none taken") << QByteArray("kind,entry,sample id\n\x01\xff\xfe,\x80\n")
+                                << QStringLiteral("Entries taken from the file: 0");
+    QTest::newRow("two of four") << QByteArray("# note\n" + row + "no,row\n" + row)
+                                 << QStringLiteral("Entries taken from the file: 2");
+}
+
+void TestScheduleList::boxOfLinesNotLoadedCountsTheEntriesTaken()
+{
+    // The log is hidden by default: the box alone must tell how much of the file was taken.
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, taken);
+    addAtBottom("A");
+    checkBox("ClearOnLoad")->setChecked(false);
+    QVERIFY(m_body->loadScheduleFile(writeFile("gaps.csv", contents)));
+    QMessageBox *box = m_body->fileProblemBox();
+    QVERIFY(box && box->isVisible());
+    QVERIFY2(box->text().contains(taken), qPrintable(box->text()));
+    QVERIFY(box->text().contains(QStringLiteral("not loaded")));
 }
 
 void TestScheduleList::longLoadCanBeCancelled()
