@@ -382,6 +382,8 @@ void ScheduleList::loadSchedule()
 
 void ScheduleList::scheduleFileSelected(const QString &fname)
 {
+    // The dialog closes only after this returns; a long load turns the window meanwhile.
+    m_fileDialog->hide();
     if (savingSchedule)
         saveScheduleFile(fname);
     else
@@ -455,7 +457,9 @@ bool ScheduleList::loadScheduleFile(const QString &path)
     if (!gaps.isEmpty())
         reportFileProblem(
             tr("Not every line of the schedule became an entry"), path,
-            gaps.texts(m_csv->entryLimit(), Csv::MaxLineLength).join(QLatin1Char('\n')));
+            (QStringList(tr("Entries taken from the file: %n", nullptr, int(loaded.size())))
+             + gaps.texts(m_csv->entryLimit(), Csv::MaxLineLength))
+                .join(QLatin1Char('\n')));
     return true;
 }
 

@@ -1850,6 +1850,12 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>Nothing of the file was added: the schedule is as it was.</source>
         <translation>ファイルの内容は何も追加していません。スケジュールは元のままです。</translation>
     </message>
+    <message numerus="yes">
+        <source>Entries taken from the file: %n</source>
+        <translation>
+            <numerusform>ファイルから読み込んだエントリー: %n 件</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>StartCheck</name>

@@ -43,7 +43,10 @@ private slots:
     void unwritableScheduleIsReported_data();
     void unwritableScheduleIsReported();
     void linesNotLoadedAreReported();
+    void boxOfLinesNotLoadedCountsTheEntriesTaken_data();
+    void boxOfLinesNotLoadedCountsTheEntriesTaken();
     void longLoadCanBeCancelled();
+    void fileDialogGoesBeforeALongLoad();
     void savingAddsTheCsvSuffix();
     void copyOfACutRowKeepsItsError();
     void entriesWritingOneDataFileAreWarned();
@@ -539,6 +542,31 @@ void TestScheduleList::linesNotLoadedAreReported()
     QVERIFY(!logged[1][0].toString().contains(u'\n'));
 }
 
+void TestScheduleList::boxOfLinesNotLoadedCountsTheEntriesTaken_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("taken");
+    const QByteArray row = "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+    QTest::newRow("none taken") << QByteArray("kind,entry,sample id\n\x01\xff\xfe,\x80\n")
+                                << QStringLiteral("Entries taken from the file: 0");
+    QTest::newRow("two of four") << QByteArray("# note\n" + row + "no,row\n" + row)
+                                 << QStringLiteral("Entries taken from the file: 2");
+}
+
+void TestScheduleList::boxOfLinesNotLoadedCountsTheEntriesTaken()
+{
+    // The log is hidden by default: the box alone must tell how much of the file was taken.
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, taken);
+    addAtBottom("A");
+    checkBox("ClearOnLoad")->setChecked(false);
+    QVERIFY(m_body->loadScheduleFile(writeFile("gaps.csv", contents)));
+    QMessageBox *box = m_body->fileProblemBox();
+    QVERIFY(box && box->isVisible());
+    QVERIFY2(box->text().contains(taken), qPrintable(box->text()));
+    QVERIFY(box->text().contains(QStringLiteral("not loaded")));
+}
+
 void TestScheduleList::longLoadCanBeCancelled()
 {
     addAtBottom("A");
@@ -583,6 +611,30 @@ void TestScheduleList::longLoadCanBeCancelled()
     QVERIFY(m_body->loadScheduleFile(path));
     QCOMPARE(m_body->schedule().size(), 3000);
     QCOMPARE(letters(m_body->cutBufferEntries()), QStringLiteral("BA"));
+}
+
+void TestScheduleList::fileDialogGoesBeforeALongLoad()
+{
+    // While the window turns during a long load, the dialog the file was chosen in must not
+    // stay on screen with its Open button live, as if nothing had been chosen yet.
+    QByteArray rows;
+    for (int k = 1; k <= 3000; ++k)
+        rows += "1,S" + QByteArray::number(k) + ",c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+    const QString path = writeFile("long.csv", rows);
+    m_body->scheduleList()->loadProgress()->setThreshold(0);
+    QFileDialog *d = m_body->scheduleFileDialog();
+    button("LoadSchedule")->click();
+    QVERIFY(d->isVisible());
+    bool turned = false;
+    bool dialogShown = true;
+    QTimer::singleShot(0, m_body.get(), [&] {
+        turned = true;
+        dialogShown = d->isVisible();
+    });
+    emit d->fileSelected(path);
+    QVERIFY(turned);
+    QVERIFY(!dialogShown);
+    QCOMPARE(m_body->schedule().size(), 3000);
 }
 
 void TestScheduleList::copyOfACutRowKeepsItsError()
