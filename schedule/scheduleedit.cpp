@@ -194,8 +194,10 @@ void ScheduleEdit::showEntry()
     for (EntryField field : TextFields) {
         QLineEdit *edit = lineEdit(field);
         const QString text = m_entry->text(field);
-        if (edit->text() != text)
+        if (edit->text() != text) {
             edit->setText(text);
+            edit->setCursorPosition(0); // a text wider than its field shows its start, not its end
+        }
     }
     for (EntryField field : ChoiceFields) {
         auto *box = static_cast<QComboBox *>(fieldWidget(field));

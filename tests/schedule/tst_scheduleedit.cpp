@@ -23,6 +23,8 @@ private slots:
 
     void newEntryState();
     void newEntryHasNoHelpersYet();
+    void longTextsShowTheirStart_data();
+    void longTextsShowTheirStart();
     void scanTypeSwitchKeepsCountsAndTimes();
     void quickScanHoldsMeasModeButRowMaySetIt();
     void blockDefTypeShowsColumns_data();
@@ -138,6 +140,40 @@ void TestScheduleEdit::newEntryHasNoHelpersYet()
     QCOMPARE(entry.warningsBox()->text(), QStringLiteral("No. Warnings"));
     QVERIFY(!entry.warningsBox()->isModal());
     QVERIFY(!entry.errorsBox());
+}
+
+void TestScheduleEdit::longTextsShowTheirStart_data()
+{
+    QTest::addColumn<EntryField>("field");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sample id") << EntryField::SampleId << QStringLiteral("SampleId");
+    QTest::newRow("comment") << EntryField::Comment << QStringLiteral("Comment");
+    QTest::newRow("reference") << EntryField::RefSample << QStringLiteral("RefSample");
+    QTest::newRow("data file") << EntryField::DataFile << QStringLiteral("DataFile");
+}
+
+void TestScheduleEdit::longTextsShowTheirStart()
+{
+    // A text wider than its field shows its beginning (the sample, not "#17" of it), both
+    // when the form is built over the entry and when the entry changes under the form.
+    QFETCH(EntryField, field);
+    QFETCH(QString, name);
+    const QString text = QStringLiteral("Cu-ZSM-5 zeolite, calcined in air at 550 C, pressed pellet #17");
+    ScheduleEntry model;
+    model.setText(field, text);
+    ScheduleEdit built(&model);
+    auto *edit = built.findChild<QLineEdit *>(name);
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(edit->cursorPosition(), 0);
+
+    ScheduleEntry later;
+    ScheduleEdit shown(&later);
+    auto *laterEdit = shown.findChild<QLineEdit *>(name);
+    QVERIFY(laterEdit);
+    later.setText(field, text);
+    QCOMPARE(laterEdit->text(), text);
+    QCOMPARE(laterEdit->cursorPosition(), 0);
 }
 
 void TestScheduleEdit::scanTypeSwitchKeepsCountsAndTimes()
