@@ -196,7 +196,9 @@ void ScheduleEdit::showEntry()
         const QString text = m_entry->text(field);
         if (edit->text() != text) {
             edit->setText(text);
-            edit->setCursorPosition(0); // a text wider than its field shows its start, not its end
+            // A text wider than its field shows its start, unless the operator is in the field.
+            if (!edit->hasFocus())
+                edit->setCursorPosition(0);
         }
     }
     for (EntryField field : ChoiceFields) {

@@ -312,6 +312,7 @@ void TestRunControl::entryBeingMeasuredTakesNoEdits()
     QCOMPARE(formOf(measured)->styleSheet(), EndedWellStyle);
     QCOMPARE(formOf(measured)->DataFile->text(), QStringLiteral("CuO_A"));
     // Once it has ended it takes edits again.
+    QTest::keyClick(formOf(measured)->DataFile, Qt::Key_End);
     QTest::keyClicks(formOf(measured)->DataFile, QStringLiteral("_again"));
     QCOMPARE(formOf(measured)->DataFile->text(), QStringLiteral("CuO_A_again"));
 }
