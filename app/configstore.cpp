@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 const QString kDefaultConfigFile = QStringLiteral("config.cfg");
 
 bool startsWithDash(const QString &arg)
@@ -85,8 +86,8 @@ bool ConfigStore::readFileNested(const QString &fileName, QStringList &reading)
     }
     const QString canonical = info.canonicalFilePath();
     if (reading.contains(canonical)) {
-        qDebug().noquote() << QStringLiteral("Config file included within itself, skipped : ")
-                                  + fileName;
+        qDebug().noquote() << QStringLiteral("Config file included within itself, skipped : ") +
+                                  fileName;
         return false;
     }
     reading.push_back(canonical);

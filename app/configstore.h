@@ -11,8 +11,7 @@ class ConfigStore
 {
 public:
     // One configuration-file line or one command-line option.
-    struct Entry
-    {
+    struct Entry {
         QString key;      // as written ("-c", "TARVO_PORT", "crystal")
         QString upperKey; // key.toUpper()
         QString value;    // first item after the key, "" when none
@@ -51,8 +50,7 @@ public:
     QString rootDir() const;
 
 private:
-    struct Slot
-    {
+    struct Slot {
         QString value;
         QString rest;
     };

@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+namespace
+{
 void readConfiguration(ConfigStore &config, int argc, char **argv)
 {
     config.parseArgs(argc, argv);
@@ -25,8 +26,8 @@ void installTranslation(QApplication &app, Translations &translations, const Con
 {
     translations.install(app, config.contains(QStringLiteral("-e")));
     //: Name of the language the interface is shown in
-    qDebug().noquote() << QStringLiteral("Interface language : ")
-                              + QCoreApplication::translate("Startup", "English");
+    qDebug().noquote() << QStringLiteral("Interface language : ") +
+                              QCoreApplication::translate("Startup", "English");
 }
 
 void closeWindowsLaterForTests(QApplication &app, const QWidget &mainWindow)

@@ -21,7 +21,8 @@ int configInt(const QString &text)
     return ok ? v : 0;
 }
 
-namespace {
+namespace
+{
 // The items of a configuration rest. White space after the last item is no item: an empty
 // token would make an empty cell select that choice. Returns false when there was some.
 bool restItems(QString remaining, QStringList &items)
@@ -172,7 +173,8 @@ const ChoiceTable *ConfiguredTables::choiceTable(const QString &key) const
     return nullptr;
 }
 
-namespace {
+namespace
+{
 // A default that names no row is kept (its users check hasRow()), but said once at start-up.
 void readDefaultIndex(ModeTable &modes, const ConfigStore &config, const QString &key,
                       const QString &tableKey)
@@ -194,7 +196,7 @@ ConfiguredTables ConfiguredTables::fromConfig(const ConfigStore &config)
         t.crystals.add(rest);
 
     const std::pair<const char *, ChoiceTable *> choices[] = {
-        {"DARK", &t.dark},         {"TUNE", &t.tune},         {"SCAN_TYPE", &t.scanType},
+        {"DARK", &t.dark},          {"TUNE", &t.tune},          {"SCAN_TYPE", &t.scanType},
         {"MEAS_MODE", &t.measMode}, {"BLK_SETUP", &t.blkSetup}, {"STD_TYPE", &t.stdType},
     };
     for (const auto &[key, table] : choices) {
@@ -215,14 +217,17 @@ ConfiguredTables ConfiguredTables::fromConfig(const ConfigStore &config)
 
     for (const QString &rest : config.rests(QStringLiteral("HOCMode")))
         t.hocModes.add(rest);
-    readDefaultIndex(t.hocModes, config, QStringLiteral("DefaultHOCMode"), QStringLiteral("HOCMode"));
+    readDefaultIndex(t.hocModes, config, QStringLiteral("DefaultHOCMode"),
+                     QStringLiteral("HOCMode"));
     for (const QString &rest : config.rests(QStringLiteral("MonoMode")))
         t.monoModes.add(rest);
-    readDefaultIndex(t.monoModes, config, QStringLiteral("DefaultMonoMode"), QStringLiteral("MonoMode"));
+    readDefaultIndex(t.monoModes, config, QStringLiteral("DefaultMonoMode"),
+                     QStringLiteral("MonoMode"));
     return t;
 }
 
-namespace {
+namespace
+{
 ConfiguredTables &processTables()
 {
     static ConfiguredTables tables;

@@ -22,8 +22,7 @@ public:
     void add(const QString &rest);
 
     // Appends every display name to a combo box (any class with addItem(QString)), in choice order.
-    template <class ComboBox>
-    void fillComboBox(ComboBox *box) const
+    template <class ComboBox> void fillComboBox(ComboBox *box) const
     {
         for (const QString &name : m_names)
             box->addItem(name);
@@ -45,12 +44,11 @@ private:
     QStringList m_notes;
 };
 
-struct CrystalDef
-{
+struct CrystalDef {
     QString name;
-    double spacing = 0; // lattice spacing d in Å
-    double lower = 0;   // eV, as written (not reordered)
-    double upper = 0;   // eV
+    double spacing = 0;        // lattice spacing d in Å
+    double lower = 0;          // eV, as written (not reordered)
+    double upper = 0;          // eV
     QStringList acceptedNames; // further names as written, then the name itself last
 };
 
@@ -78,8 +76,7 @@ private:
     double m_upperLimit = 0;
 };
 
-struct MeasModeCode
-{
+struct MeasModeCode {
     int mode = 0; // 0 transmission ("T", "Trans", "0"), 1 fluorescence ("F", "Fluo", "1")
     int code = 0; // the number the target expects
 };
@@ -98,9 +95,8 @@ private:
     QVector<MeasModeCode> m_rows;
 };
 
-struct ModeRange
-{
-    int number = 0; // as written; modes are referred to by their position
+struct ModeRange {
+    int number = 0;   // as written; modes are referred to by their position
     double lower = 0; // eV, the smaller limit
     double upper = 0; // eV, the larger limit
 };
@@ -129,19 +125,18 @@ private:
 };
 
 // Every configured table of the process.
-struct ConfiguredTables
-{
-    ChoiceTable dark;     // DARK: 0 none, 1 and 2 dark-measurement actions
-    ChoiceTable tune;     // TUNE: only shown and stored
-    ChoiceTable scanType; // SCAN_TYPE: 0 quick, 1 step
-    ChoiceTable measMode; // MEAS_MODE: 0 transmission, 1 fluorescence
-    ChoiceTable blkSetup; // BLK_SETUP: 0 standard set, 1 block-definition file, 2 user blocks
-    ChoiceTable stdType;  // STD_TYPE: 0 XAFS, 1 XANES, 2 EXAFS
-    CrystalTable crystals;      // Crystal
+struct ConfiguredTables {
+    ChoiceTable dark;      // DARK: 0 none, 1 and 2 dark-measurement actions
+    ChoiceTable tune;      // TUNE: only shown and stored
+    ChoiceTable scanType;  // SCAN_TYPE: 0 quick, 1 step
+    ChoiceTable measMode;  // MEAS_MODE: 0 transmission, 1 fluorescence
+    ChoiceTable blkSetup;  // BLK_SETUP: 0 standard set, 1 block-definition file, 2 user blocks
+    ChoiceTable stdType;   // STD_TYPE: 0 XAFS, 1 XANES, 2 EXAFS
+    CrystalTable crystals; // Crystal
     MeasModeCodeTable quickCodes; // Q_MEAS_MODE
     MeasModeCodeTable stepCodes;  // S_MEAS_MODE
-    ModeTable hocModes;  // HOCMode, DefaultHOCMode
-    ModeTable monoModes; // MonoMode, DefaultMonoMode
+    ModeTable hocModes;           // HOCMode, DefaultHOCMode
+    ModeTable monoModes;          // MonoMode, DefaultMonoMode
 
     // Scan type 0 searches the quick codes, 1 the step codes; 0 for any other scan type.
     int measModeCode(int scanType, int measMode) const;

@@ -11,7 +11,8 @@
 #include "msgclient/amsg.h"
 #include "msgclient/lineassembler.h"
 
-namespace {
+namespace
+{
 // The mix a run sees: answers to the engine's commands, the target's events, server answers.
 const std::vector<QString> &sampleLines()
 {
@@ -86,7 +87,8 @@ void BM_ReceivePath(benchmark::State &state)
     AMsg msg;
     for (auto _ : state) {
         for (qsizetype pos = 0; pos < stream.size(); pos += 1460) {
-            assembler.append(stream.constData() + pos, std::min<qsizetype>(1460, stream.size() - pos));
+            assembler.append(stream.constData() + pos,
+                             std::min<qsizetype>(1460, stream.size() - pos));
             while (assembler.takeLine(raw))
                 benchmark::DoNotOptimize(msg.parse(AMsg::decodeLine(raw)));
         }
@@ -100,7 +102,8 @@ void BM_BuildAndEncode(benchmark::State &state)
 {
     const QString node = QStringLiteral("Pelmot");
     const QString to = QStringLiteral("Dorvak.remote");
-    const QString body = AMsg::commandBody(QStringLiteral("SetXafsFileName"), QStringLiteral("\"sample 12 Cu-K.dat\""));
+    const QString body = AMsg::commandBody(QStringLiteral("SetXafsFileName"),
+                                           QStringLiteral("\"sample 12 Cu-K.dat\""));
     for (auto _ : state)
         benchmark::DoNotOptimize(AMsg::encodeLine(AMsg::buildLine(node, QString(), to, body)));
     state.SetItemsProcessed(state.iterations());

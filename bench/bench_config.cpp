@@ -9,7 +9,8 @@
 
 #include "app/configstore.h"
 
-namespace {
+namespace
+{
 constexpr int IncludedFiles = 5;
 constexpr int LinesPerInclude = 1000;
 constexpr int MainLines = 10000 - IncludedFiles * LinesPerInclude;
@@ -19,22 +20,41 @@ void writeLines(QTextStream &out, int count, int seed)
 {
     for (int i = 0; i < count; ++i) {
         switch ((i + seed) % 10) {
-        case 0: out << "# --- section " << i << " ----------------------------------------\n"; break;
-        case 1: out << "TARVO_PORT " << 6000 + i % 1000 << "\n"; break;
-        case 2: out << "Crystal Si(111) 3.13553 4000 22000 Si111 111   # row " << i << "\n"; break;
-        case 3: out << "CSV_FILE_LOCATION \"/data/beamline user " << i << "/schedules\"\n"; break;
-        case 4: out << "DARK Y YES ANY 1\n"; break;
-        case 5: out << "\n"; break;
-        case 6: out << "%COMMENT 1\n"; break;
-        case 7: out << "  text of a comment block that is skipped " << i << "\n"; break;
-        case 8: out << "%COMMENT 0\n"; break;
-        default: out << "Key" << i % 200 << " value" << i << " \"quoted rest " << i << "\" tail\n"; break;
+        case 0:
+            out << "# --- section " << i << " ----------------------------------------\n";
+            break;
+        case 1:
+            out << "TARVO_PORT " << 6000 + i % 1000 << "\n";
+            break;
+        case 2:
+            out << "Crystal Si(111) 3.13553 4000 22000 Si111 111   # row " << i << "\n";
+            break;
+        case 3:
+            out << "CSV_FILE_LOCATION \"/data/beamline user " << i << "/schedules\"\n";
+            break;
+        case 4:
+            out << "DARK Y YES ANY 1\n";
+            break;
+        case 5:
+            out << "\n";
+            break;
+        case 6:
+            out << "%COMMENT 1\n";
+            break;
+        case 7:
+            out << "  text of a comment block that is skipped " << i << "\n";
+            break;
+        case 8:
+            out << "%COMMENT 0\n";
+            break;
+        default:
+            out << "Key" << i % 200 << " value" << i << " \"quoted rest " << i << "\" tail\n";
+            break;
         }
     }
 }
 
-struct ConfigFiles
-{
+struct ConfigFiles {
     QTemporaryDir dir;
     QString mainFile;
 

@@ -17,7 +17,8 @@
 #include "mainframe/body.h"
 #include "mainframe/cutbuffer.h"
 
-namespace {
+namespace
+{
 constexpr int Rows = 100;
 constexpr int Loads = 20;
 
@@ -28,11 +29,16 @@ double residentMiB()
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
+    return fields.size() > 1
+               ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+               : -1;
 }
 
 // Heap bytes in use, in MiB: unlike the resident size, not kept up by freed but unreturned pages.
-double heapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+double heapMiB()
+{
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
 
 void settle()
 {
@@ -50,8 +56,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_schedule = setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"), m_dir.path(),
-                                      QStringLiteral("bench100.csv"), Rows);
+        m_schedule = setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"),
+                                      m_dir.path(), QStringLiteral("bench100.csv"), Rows);
         QVERIFY(!m_schedule.isEmpty());
     }
 
@@ -75,13 +81,15 @@ private slots:
                 third = last;
                 heapThird = heap;
             }
-            qInfo("load %2d: %.0f MiB resident, %.0f MiB heap, cut buffer %lld items (%lld entries), %.0f ms", load,
-                  last, heap,
-                  qlonglong(body.cutBuffer()->size()), qlonglong(body.cutBufferEntries().size()), ms);
+            qInfo("load %2d: %.0f MiB resident, %.0f MiB heap, cut buffer %lld items (%lld "
+                  "entries), %.0f ms",
+                  load, last, heap, qlonglong(body.cutBuffer()->size()),
+                  qlonglong(body.cutBufferEntries().size()), ms);
         }
         QCOMPARE(body.schedule().size(), Rows);
         QVERIFY(body.cutBuffer()->size() <= CutBuffer::MaxItems);
-        qInfo("growth from load 3 to load %d: %.1f MiB resident, %.1f MiB heap, %.2f MiB of heap per load "
+        qInfo("growth from load 3 to load %d: %.1f MiB resident, %.1f MiB heap, %.2f MiB of heap "
+              "per load "
               "(goal: at most 2 MiB per load)",
               Loads, last - third, heap - heapThird, (heap - heapThird) / (Loads - 3));
     }

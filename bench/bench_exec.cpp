@@ -12,12 +12,14 @@
 #include "app/tables.h"
 #include "engineharness.h"
 
-namespace {
+namespace
+{
 double processCpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 } // namespace
 
@@ -73,7 +75,8 @@ private slots:
         QSignalSpy finished(h.exec, &Exec::finished);
         QElapsedTimer clock;
         QList<qint64> at;
-        QObject::connect(h.exec, &Exec::executing, &h.recorder, [&](int) { at << clock.elapsed(); });
+        QObject::connect(h.exec, &Exec::executing, &h.recorder,
+                         [&](int) { at << clock.elapsed(); });
         clock.start();
         h.start();
         QTRY_COMPARE(prompts.size(), 3);
@@ -87,8 +90,8 @@ private slots:
             gaps.push_back(double(at.at(k) - at.at(k - 1)));
         std::sort(gaps.begin(), gaps.end());
         const double perEntry = gaps[gaps.size() / 2];
-        qInfo("entry to entry: median %.1f ms, min %.1f ms, max %.1f ms (floor: 7 ticks = 70 ms)", perEntry,
-              gaps.front(), gaps.back());
+        qInfo("entry to entry: median %.1f ms, min %.1f ms, max %.1f ms (floor: 7 ticks = 70 ms)",
+              perEntry, gaps.front(), gaps.back());
         QVERIFY(perEntry < 100);
     }
 };

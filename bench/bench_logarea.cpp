@@ -13,7 +13,8 @@
 
 #include "log/logarea.h"
 
-namespace {
+namespace
+{
 constexpr int Runs = 5;
 
 double median(std::vector<double> v)
@@ -104,22 +105,27 @@ private slots:
             area.show();
             QCoreApplication::processEvents();
             Emitter emitter;
-            connect(&emitter, &Emitter::log, &area, qOverload<const QString &, const QColor &>(&LogArea::log));
+            connect(&emitter, &Emitter::log, &area,
+                    qOverload<const QString &, const QColor &>(&LogArea::log));
             QThread *worker = QThread::create([&emitter] {
                 for (int i = 0; i < 10000; ++i)
-                    emit emitter.log(QStringLiteral("ExecP = %1, new Holder = 2, old Holder = 1").arg(i), Qt::red);
+                    emit emitter.log(
+                        QStringLiteral("ExecP = %1, new Holder = 2, old Holder = 1").arg(i),
+                        Qt::red);
             });
             QElapsedTimer timer;
             timer.start();
             worker->start();
-            const bool shown = QTest::qWaitFor([&] { return area.displayedText().contains(QStringLiteral("= 9999,")); }, 20000);
+            const bool shown = QTest::qWaitFor(
+                [&] { return area.displayedText().contains(QStringLiteral("= 9999,")); }, 20000);
             runs.push_back(timer.nsecsElapsed() / 1e6);
             worker->wait();
             delete worker;
             QVERIFY(shown);
             QVERIFY(fileHasEveryLineInOrder(area.logFileName()));
         }
-        qInfo("10000 lines from a worker thread: median %.1f ms (goal: at most 500 ms)", median(runs));
+        qInfo("10000 lines from a worker thread: median %.1f ms (goal: at most 500 ms)",
+              median(runs));
     }
 };
 

@@ -23,7 +23,8 @@
 #include "schedule/scheduleentry.h"
 #include "widgets/entrylistarea.h"
 
-namespace {
+namespace
+{
 constexpr int Runs = 5;
 
 double median(std::vector<double> v)
@@ -33,11 +34,12 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void printFigure(const char *what, const std::vector<double> &v, const char *goal, const char *unit = "ms")
+void printFigure(const char *what, const std::vector<double> &v, const char *goal,
+                 const char *unit = "ms")
 {
     const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    qInfo("%s: median %.1f %s, min %.1f %s, max %.1f %s, n %zu (goal: %s)", what, median(v), unit, *lo, unit, *hi,
-          unit, v.size(), goal);
+    qInfo("%s: median %.1f %s, min %.1f %s, max %.1f %s, n %zu (goal: %s)", what, median(v), unit,
+          *lo, unit, *hi, unit, v.size(), goal);
 }
 
 // CPU time of this thread: on a shared machine it moves less than the wall clock.
@@ -86,8 +88,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         for (int rows : {100, 500, 1000, 5000}) {
             const QString name = QStringLiteral("bench%1.csv").arg(rows);
-            m_schedules.append(setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"),
-                                                m_dir.path(), name, rows));
+            m_schedules.append(
+                setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"),
+                                 m_dir.path(), name, rows));
             QVERIFY(!m_schedules.last().isEmpty());
         }
         shownBody(); // first-use costs (styles, fonts, the file dialog) are not the load's
@@ -121,8 +124,11 @@ private slots:
             QCOMPARE(body->schedule().size(), rows);
             built = body->scheduleList()->listArea()->builtCount();
         }
-        const QByteArray what = QByteArray("load ") + QByteArray::number(rows) + " rows into the main window";
-        const char *goal = rows == 500 ? "at most 500 ms" : rows == 5000 ? "at most 5000 ms" : "time per row flat";
+        const QByteArray what =
+            QByteArray("load ") + QByteArray::number(rows) + " rows into the main window";
+        const char *goal = rows == 500    ? "at most 500 ms"
+                           : rows == 5000 ? "at most 5000 ms"
+                                          : "time per row flat";
         printFigure(what.constData(), ms, goal);
         printFigure((what + ", CPU time of the window's thread").constData(), cpu, goal);
         printFigure((what + ", per row").constData(), perRow, "flat from 100 to 5000 rows", "us");
@@ -204,8 +210,10 @@ private slots:
         QElapsedTimer keystroke;
         keystroke.start();
         field->setText(field->text() + QLatin1Char('x'));
-        qInfo("keystroke into a data-file name, 100000 entries: %.1f ms", keystroke.nsecsElapsed() / 1e6);
-        qInfo("1000000-row file into the main window: %.0f ms, 100000 entries taken, peak RSS grew by %.0f MiB "
+        qInfo("keystroke into a data-file name, 100000 entries: %.1f ms",
+              keystroke.nsecsElapsed() / 1e6);
+        qInfo("1000000-row file into the main window: %.0f ms, 100000 entries taken, peak RSS grew "
+              "by %.0f MiB "
               "(goal: seconds, bounded memory)",
               ms, peakRssMiB() - rss0);
         QFile::remove(path);

@@ -16,7 +16,8 @@
 #include "tests/e2e/runrig.h"
 #include "tests/e2e/windowconfig.h"
 
-namespace {
+namespace
+{
 // The longest gap between two turns of the event loop while `until` is false.
 double longestStallMs(const std::function<bool()> &until, int limitMs)
 {
@@ -54,7 +55,8 @@ private slots:
         m_body->show();
         m_body->logArea()->resize(800, 400);
         m_body->logArea()->show();
-        QTRY_VERIFY_WITH_TIMEOUT(m_node.received.contains("Pelmot>Dorvak.remote RemoteOn"), e2e::StartMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_node.received.contains("Pelmot>Dorvak.remote RemoteOn"),
+                                 e2e::StartMs);
     }
     void cleanupTestCase() { m_body.reset(); }
 
@@ -76,7 +78,8 @@ private slots:
         const double ms = longestStallMs(
             [this] { return m_node.received.contains("Pelmot>Dorvak @IsBusy 0"); }, 60000);
         QVERIFY(ms >= 0);
-        qInfo("%s: longest stall of the event loop %.1f ms (goal: under 100 ms)", QTest::currentDataTag(), ms);
+        qInfo("%s: longest stall of the event loop %.1f ms (goal: under 100 ms)",
+              QTest::currentDataTag(), ms);
     }
 
 private:

@@ -32,10 +32,10 @@
 #include "msgclient/amsg.h"
 #include "msgclient/lineassembler.h"
 
-namespace {
-
-struct Options
+namespace
 {
+
+struct Options {
     QString mode;
     QString build;
     QString config;
@@ -66,8 +66,7 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
 }
 
 // A line seen by the relay: when, which way, and the message it carries.
-struct WireLine
-{
+struct WireLine {
     qint64 ns;
     bool fromProgram;
     AMsg msg;
@@ -117,8 +116,10 @@ private:
             stamp(*downAssembler, bytes, false);
             client->write(bytes);
         });
-        QObject::connect(client, &QTcpSocket::disconnected, server, &QTcpSocket::disconnectFromHost);
-        QObject::connect(server, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        QObject::connect(client, &QTcpSocket::disconnected, server,
+                         &QTcpSocket::disconnectFromHost);
+        QObject::connect(server, &QTcpSocket::disconnected, client,
+                         &QTcpSocket::disconnectFromHost);
         server->connectToHost(QHostAddress::LocalHost, m_serverPort);
     }
 
@@ -180,13 +181,15 @@ QString readLineMatching(QProcess *p, const QString &prefix, int timeoutMs)
 {
     QString found;
     QByteArray seen;
-    waitFor([&] {
-        seen += p->readAllStandardOutput();
-        for (const QByteArray &line : seen.split('\n'))
-            if (line.startsWith(prefix.toUtf8()))
-                found = QString::fromUtf8(line);
-        return !found.isEmpty() || p->state() == QProcess::NotRunning;
-    }, timeoutMs);
+    waitFor(
+        [&] {
+            seen += p->readAllStandardOutput();
+            for (const QByteArray &line : seen.split('\n'))
+                if (line.startsWith(prefix.toUtf8()))
+                    found = QString::fromUtf8(line);
+            return !found.isEmpty() || p->state() == QProcess::NotRunning;
+        },
+        timeoutMs);
     return found;
 }
 
@@ -213,8 +216,8 @@ void printSpread(const char *what, const std::vector<double> &ms, const char *go
     double sum = 0;
     for (double x : ms)
         sum += x;
-    std::printf("%s: median %.1f ms, mean %.1f ms, min %.1f ms, max %.1f ms, n %zu (goal: %s)\n", what,
-                median(ms), sum / double(ms.size()), *lo, *hi, ms.size(), goal);
+    std::printf("%s: median %.1f ms, mean %.1f ms, min %.1f ms, max %.1f ms, n %zu (goal: %s)\n",
+                what, median(ms), sum / double(ms.size()), *lo, *hi, ms.size(), goal);
 }
 
 int startup(const Options &o)
@@ -231,7 +234,8 @@ int startup(const Options &o)
         const QString shown = readLineMatching(p, QStringLiteral("Shown: "), 20000);
         const double elapsed = timer.nsecsElapsed() / 1e6;
         if (shown.isEmpty() || shown.contains(QStringLiteral("<hidden>")))
-            fail(QStringLiteral("the main window was not shown: %1").arg(QString::fromUtf8(p->readAllStandardError())));
+            fail(QStringLiteral("the main window was not shown: %1")
+                     .arg(QString::fromUtf8(p->readAllStandardError())));
         p->waitForFinished(10000);
         if (i > 0) // the first run fills the file cache
             ms.push_back(elapsed);
@@ -240,8 +244,7 @@ int startup(const Options &o)
     return 0;
 }
 
-struct Rig
-{
+struct Rig {
     Processes processes;
     QTemporaryDir dir;
     QElapsedTimer clock;
@@ -252,18 +255,20 @@ struct Rig
     {
         clock.start();
         QProcess *server = processes.start(o.build + QStringLiteral("/sim/tarvo-server"),
-            {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0"),
-             QStringLiteral("--keys"), o.keys});
+                                           {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                            QStringLiteral("--port"), QStringLiteral("0"),
+                                            QStringLiteral("--keys"), o.keys});
         const QString listening = readLineMatching(server, QStringLiteral("listening on "), 10000);
         if (listening.isEmpty())
             fail(QStringLiteral("tarvo-server did not start"));
         const quint16 port = listening.section(u' ', 2, 2).toUShort();
 
-        QProcess *target = processes.start(o.build + QStringLiteral("/sim/dorvak-sim"),
-            {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
-             QStringLiteral("--name"), QStringLiteral("Dorvak"), QStringLiteral("--key"),
-             QDir(o.keys).filePath(QStringLiteral("Dorvak.key")), QStringLiteral("--time-scale"),
-             QString::number(timeScale)});
+        QProcess *target = processes.start(
+            o.build + QStringLiteral("/sim/dorvak-sim"),
+            {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+             QString::number(port), QStringLiteral("--name"), QStringLiteral("Dorvak"),
+             QStringLiteral("--key"), QDir(o.keys).filePath(QStringLiteral("Dorvak.key")),
+             QStringLiteral("--time-scale"), QString::number(timeScale)});
         if (readLineMatching(target, QStringLiteral("logged in as"), 10000).isEmpty())
             fail(QStringLiteral("dorvak-sim did not log in"));
 
@@ -275,22 +280,24 @@ struct Rig
         QTextStream out(&file);
         out << "INCLUDE \"" << QFileInfo(o.config).absoluteFilePath() << "\"\n"
             << "TARVO_IP 127.0.0.1\nTARVO_PORT " << relay->port() << "\n"
-            << "KEY_ON_TARVO \"" << QDir(o.keys).absoluteFilePath(QStringLiteral("Pelmot.key")) << "\"\n"
+            << "KEY_ON_TARVO \"" << QDir(o.keys).absoluteFilePath(QStringLiteral("Pelmot.key"))
+            << "\"\n"
             << "CSV_FILE_LOCATION \"" << dir.path() << "\"\n";
         file.close();
 
-        program = processes.start(o.build + QStringLiteral("/vimbrel"),
-            {QStringLiteral("-c"), config, QStringLiteral("-load"), o.schedule, QStringLiteral("-autorun"),
-             QStringLiteral("-confirm-prompts"), QStringLiteral("-autorun-timeout"),
-             QString::number(autorunTimeoutSec)},
+        program = processes.start(
+            o.build + QStringLiteral("/vimbrel"),
+            {QStringLiteral("-c"), config, QStringLiteral("-load"), o.schedule,
+             QStringLiteral("-autorun"), QStringLiteral("-confirm-prompts"),
+             QStringLiteral("-autorun-timeout"), QString::number(autorunTimeoutSec)},
             offscreenEnv());
     }
 };
 
 bool isEndEvent(const WireLine &l)
 {
-    return !l.fromProgram && l.msg.type == MsgType::Event
-        && (l.msg.msgName == u"EvEndMeas" || l.msg.msgName == u"EvEndQMeas");
+    return !l.fromProgram && l.msg.type == MsgType::Event &&
+           (l.msg.msgName == u"EvEndMeas" || l.msg.msgName == u"EvEndQMeas");
 }
 
 bool isStart(const WireLine &l)
@@ -307,7 +314,8 @@ int deadtime(const Options &o)
     const QByteArray out = rig.program->readAllStandardOutput();
     if (rig.program->exitStatus() != QProcess::NormalExit || rig.program->exitCode() != 0) {
         std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
-        fail(QStringLiteral("the run did not end well (exit code %1)").arg(rig.program->exitCode()));
+        fail(
+            QStringLiteral("the run did not end well (exit code %1)").arg(rig.program->exitCode()));
     }
 
     std::vector<double> gaps;
@@ -331,7 +339,8 @@ int deadtime(const Options &o)
         if (dump.open(QIODevice::WriteOnly)) {
             QTextStream out(&dump);
             for (const WireLine &l : rig.relay->lines())
-                out << QString::number(l.ns / 1e6, 'f', 3) << (l.fromProgram ? " > " : " < ") << l.msg.line << "\n";
+                out << QString::number(l.ns / 1e6, 'f', 3) << (l.fromProgram ? " > " : " < ")
+                    << l.msg.line << "\n";
         }
     }
     if (gaps.empty())
@@ -339,7 +348,8 @@ int deadtime(const Options &o)
     std::printf("entries started: %d, lines on the wire: %zu\n", starts, rig.relay->lines().size());
     printSpread("dead time per entry (end event to next Start)", gaps, "at most 90 ms");
     if (starts > 1)
-        std::printf("Start to Start: %.1f ms per entry\n", (lastStart - firstStart) / 1e6 / (starts - 1));
+        std::printf("Start to Start: %.1f ms per entry\n",
+                    (lastStart - firstStart) / 1e6 / (starts - 1));
     return 0;
 }
 
@@ -363,25 +373,29 @@ int idle(const Options &o)
     bool measuring = false;
     rig.start(o, 1, 30);
     rig.relay->onLine = [&measuring](const WireLine &l) {
-        if (!l.fromProgram && l.msg.type == MsgType::Event
-            && (l.msg.msgName == u"EvStartMeas" || l.msg.msgName == u"EvStartQMeas"))
+        if (!l.fromProgram && l.msg.type == MsgType::Event &&
+            (l.msg.msgName == u"EvStartMeas" || l.msg.msgName == u"EvStartQMeas"))
             measuring = true;
     };
-    if (!waitFor([&] { return measuring || rig.program->state() == QProcess::NotRunning; }, 60000) || !measuring)
+    if (!waitFor([&] { return measuring || rig.program->state() == QProcess::NotRunning; },
+                 60000) ||
+        !measuring)
         fail(QStringLiteral("the measurement did not start"));
     QThread::msleep(1000); // let the start of the measurement settle
     const qint64 pid = rig.program->processId();
     const qint64 before = cpuTicks(pid);
     QElapsedTimer wall;
     wall.start();
-    waitFor([&] { return wall.elapsed() >= qint64(o.seconds * 1000); }, int(o.seconds * 1000) + 5000);
+    waitFor([&] { return wall.elapsed() >= qint64(o.seconds * 1000); },
+            int(o.seconds * 1000) + 5000);
     const qint64 after = cpuTicks(pid);
     const double cpuSec = double(after - before) / double(sysconf(_SC_CLK_TCK));
     const double wallSec = wall.nsecsElapsed() / 1e9;
     if (before < 0 || after < 0 || rig.program->state() == QProcess::NotRunning)
         fail(QStringLiteral("the program ended during the measurement"));
-    std::printf("idle CPU while a measurement runs: %.2f %% of a core over %.1f s (goal: at most 1 %%)\n",
-                100.0 * cpuSec / wallSec, wallSec);
+    std::printf(
+        "idle CPU while a measurement runs: %.2f %% of a core over %.1f s (goal: at most 1 %%)\n",
+        100.0 * cpuSec / wallSec, wallSec);
     return 0;
 }
 
@@ -389,20 +403,29 @@ Options parse(const QStringList &args)
 {
     Options o;
     if (args.size() < 2)
-        fail(QStringLiteral("usage: bench_process startup|deadtime|idle --build DIR --config FILE "
-                            "[--keys DIR] [--schedule FILE] [--runs N] [--seconds S] [--dump FILE]"));
+        fail(QStringLiteral(
+            "usage: bench_process startup|deadtime|idle --build DIR --config FILE "
+            "[--keys DIR] [--schedule FILE] [--runs N] [--seconds S] [--dump FILE]"));
     o.mode = args.at(1);
     for (int i = 2; i + 1 < args.size(); i += 2) {
         const QString &key = args.at(i);
         const QString &value = args.at(i + 1);
-        if (key == u"--build") o.build = value;
-        else if (key == u"--config") o.config = value;
-        else if (key == u"--keys") o.keys = value;
-        else if (key == u"--schedule") o.schedule = QFileInfo(value).absoluteFilePath();
-        else if (key == u"--dump") o.dump = value;
-        else if (key == u"--runs") o.runs = std::max(2, value.toInt());
-        else if (key == u"--seconds") o.seconds = std::max(1.0, value.toDouble());
-        else fail(QStringLiteral("unknown option %1").arg(key));
+        if (key == u"--build")
+            o.build = value;
+        else if (key == u"--config")
+            o.config = value;
+        else if (key == u"--keys")
+            o.keys = value;
+        else if (key == u"--schedule")
+            o.schedule = QFileInfo(value).absoluteFilePath();
+        else if (key == u"--dump")
+            o.dump = value;
+        else if (key == u"--runs")
+            o.runs = std::max(2, value.toInt());
+        else if (key == u"--seconds")
+            o.seconds = std::max(1.0, value.toDouble());
+        else
+            fail(QStringLiteral("unknown option %1").arg(key));
     }
     if (o.build.isEmpty() || o.config.isEmpty())
         fail(QStringLiteral("--build and --config are needed"));

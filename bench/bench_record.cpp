@@ -15,7 +15,8 @@
 #include "plan/runreport.h"
 #include "schedule/scheduleentry.h"
 
-namespace {
+namespace
+{
 constexpr int Rows = 500;
 constexpr int Runs = 9;
 
@@ -28,8 +29,8 @@ double median(std::vector<double> v)
 void printFigure(const char *what, const std::vector<double> &ms, const char *goal)
 {
     const auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
-    qInfo("%s: median %.2f ms, min %.2f ms, max %.2f ms, n %zu (goal: %s)", what, median(ms), *lo, *hi,
-          ms.size(), goal);
+    qInfo("%s: median %.2f ms, min %.2f ms, max %.2f ms, n %zu (goal: %s)", what, median(ms), *lo,
+          *hi, ms.size(), goal);
 }
 } // namespace
 
@@ -72,7 +73,8 @@ int main(int argc, char **argv)
         report.append(e);
         reportLine.push_back(t.nsecsElapsed() / 1e6);
     }
-    printFigure("recovery save of 500 entries after an edit", changed, "well under 100 ms, once per burst of edits");
+    printFigure("recovery save of 500 entries after an edit", changed,
+                "well under 100 ms, once per burst of edits");
     printFigure("recovery save of 500 entries, nothing changed", unchanged, "well under 100 ms");
     printFigure("one run-report line, flushed", reportLine, "under 1 ms");
     keeper.endCleanly();

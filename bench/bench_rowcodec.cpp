@@ -14,7 +14,8 @@
 #include "files/csv.h"
 #include "schedule/scheduleentry.h"
 
-namespace {
+namespace
+{
 constexpr int Rows = 100000;
 constexpr int Runs = 5;
 
@@ -31,8 +32,8 @@ void printRate(const char *what, const std::vector<double> &seconds, int rows)
     for (double s : seconds)
         rates.push_back(rows / s);
     const auto [lo, hi] = std::minmax_element(rates.begin(), rates.end());
-    qInfo("%s: median %.0f rows/s, min %.0f, max %.0f, n %zu (goal: at least 100000 rows/s)", what, median(rates),
-          *lo, *hi, rates.size());
+    qInfo("%s: median %.0f rows/s, min %.0f, max %.0f, n %zu (goal: at least 100000 rows/s)", what,
+          median(rates), *lo, *hi, rates.size());
 }
 
 // Rows of every kind a schedule has: quick and step scans, standard and typed blocks.

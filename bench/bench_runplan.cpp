@@ -39,7 +39,8 @@ private slots:
         }
         RunPlanner planner([&schedule] { return schedule; }, EstimateSettings());
         planner.refresh(); // connects to every entry once
-        QBENCHMARK {
+        QBENCHMARK
+        {
             planner.refresh();
         }
         QCOMPARE(planner.plan().entries.size(), 200);
@@ -59,7 +60,8 @@ private slots:
         }
         const ConfiguredTables &t = ConfiguredTables::instance();
         RunPlan plan;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             plan = planRun(list, RunPosition(), RunEstimator(), t.hocModes, t.monoModes, 3600.0);
         }
         QCOMPARE(plan.entries.size(), 1000);

@@ -14,7 +14,8 @@
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
-namespace {
+namespace
+{
 // Peak resident set of this process in KiB (VmHWM), -1 when /proc cannot tell.
 double peakRssKiB()
 {
@@ -45,7 +46,8 @@ private slots:
     void buildOneEntry()
     {
         ScheduleEntry entry;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             ScheduleEdit form(&entry);
         }
     }
@@ -62,7 +64,8 @@ private slots:
             entries.push_back(std::make_unique<ScheduleEntry>());
         const double us = timer.nsecsElapsed() / 1e3 / n;
         const double kib = double(mallinfo2().uordblks - before) / 1024.0 / n;
-        qInfo("per entry out of view: %.1f us, %.1f KiB of heap (%d entries; goal: at most 20 KiB)", us, kib, n);
+        qInfo("per entry out of view: %.1f us, %.1f KiB of heap (%d entries; goal: at most 20 KiB)",
+              us, kib, n);
     }
 
     void heapPerEntry()
@@ -79,8 +82,10 @@ private slots:
         const double ms = timer.nsecsElapsed() / 1e6 / n;
         const double kib = double(mallinfo2().uordblks - before) / 1024.0 / n;
         const double rssKib = (peakRssKiB() - peakBefore) / n;
-        qInfo("per entry with its form: %.3f ms, %.1f KiB of heap, %.1f KiB of peak RSS growth (%d entries; goal: "
-              "at most 2 ms and 512 KiB)", ms, kib, rssKib, n);
+        qInfo("per entry with its form: %.3f ms, %.1f KiB of heap, %.1f KiB of peak RSS growth (%d "
+              "entries; goal: "
+              "at most 2 ms and 512 KiB)",
+              ms, kib, rssKib, n);
     }
 
     void copyByRow()
@@ -88,7 +93,8 @@ private slots:
         ScheduleEdit source;
         source.ScanType->setCurrentIndex(1);
         const QStringList row = source.toRow();
-        QBENCHMARK {
+        QBENCHMARK
+        {
             ScheduleEdit copy;
             copy.fromRow(row);
         }

@@ -13,19 +13,23 @@
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
-namespace {
+namespace
+{
 // Rows as a schedule file holds them: standard step and quick scans, user blocks, a dark
 // measurement in fluorescence and blocks from a block file; %1 holder, %2 element, %3 block file.
 const char *const Templates[] = {
     "%1,CuO pellet %1,K edge,foil,S%1_K,%2,K,N,N,-,Step,Trans,Std.,XAFS,,1,4,eV,"
     "R-300,40,6.5,R-40,300,0.3,R50,180,2.5,R500,100,6,R1100,,",
-    "%1,powder %1,quick,foil,Q%1_QK,%2,K,N,N,-,Quick,Trans,Std.,XAFS,,60,1,eV,R-300,4666,0.300043,R1100,,",
+    "%1,powder "
+    "%1,quick,foil,Q%1_QK,%2,K,N,N,-,Quick,Trans,Std.,XAFS,,60,1,eV,R-300,4666,0.300043,R1100,,",
     "%1,foil %1,user,,U%1_K,%2,K,N,N,-,Step,Trans,Def. User,XAFS,,2 1 2,3,eV,"
     "R-180,18,10,R0,80,0.5,R40,80,3.5,R320,,",
-    "%1,dilute %1,dark first,foil,D%1_QK,%2,K,Y,N,-,Quick,Fluo,Std.,XANES,,120,1,eV,R-300,2666,0.300038,R500,,",
+    "%1,dilute %1,dark "
+    "first,foil,D%1_QK,%2,K,Y,N,-,Quick,Fluo,Std.,XANES,,120,1,eV,R-300,2666,0.300038,R500,,",
     "%1,film %1,blocks from a file,,F%1_K,%2,K,N,N,-,Step,Trans,Def. File,XAFS,%3,1,4,eV",
 };
-const char *const Elements[] = {"Ti", "V", "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Ga", "Ge", "As"};
+const char *const Elements[] = {"Ti", "V",  "Cr", "Mn", "Fe", "Co",
+                                "Ni", "Cu", "Zn", "Ga", "Ge", "As"};
 
 // n rows of the templates given, the elements and holders varied.
 QList<QStringList> rows(int n, QList<int> templates, const QString &blockFile)
@@ -33,11 +37,13 @@ QList<QStringList> rows(int n, QList<int> templates, const QString &blockFile)
     QList<QStringList> list;
     for (int i = 0; i < n; ++i) {
         const int t = templates.at(i % templates.size());
-        const QString element = QLatin1String(Elements[(i / templates.size()) % std::size(Elements)]);
+        const QString element =
+            QLatin1String(Elements[(i / templates.size()) % std::size(Elements)]);
         const QString text = QString::fromLatin1(Templates[t]);
         const QString holder = QString::number(i + 1);
-        const QString row = text.contains(QLatin1String("%3")) ? text.arg(holder, element, blockFile)
-                                                               : text.arg(holder, element);
+        const QString row = text.contains(QLatin1String("%3"))
+                                ? text.arg(holder, element, blockFile)
+                                : text.arg(holder, element);
         list << row.split(QLatin1Char(','));
     }
     return list;
@@ -70,7 +76,8 @@ private slots:
 
     void buildOneEntry()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             ScheduleEntry entry;
         }
     }
@@ -121,7 +128,8 @@ private slots:
                 columns += int(entry->toRow().size());
             writeRates << list.size() / (timer.nsecsElapsed() / 1e9);
         }
-        qInfo("rows read into new entries: %.0f rows/s (median of 7 runs of %d rows; goal: at least 100,000)",
+        qInfo("rows read into new entries: %.0f rows/s (median of 7 runs of %d rows; goal: at "
+              "least 100,000)",
               median(readRates), int(list.size()));
         qInfo("rows written: %.0f rows/s (%d columns)", median(writeRates), columns);
     }
@@ -130,7 +138,8 @@ private slots:
     void copyByRow()
     {
         const QStringList row = rows(1, {0}, QString()).at(0);
-        QBENCHMARK {
+        QBENCHMARK
+        {
             ScheduleEntry copy;
             copy.fromRow(row);
         }

@@ -17,7 +17,8 @@
 #include "mainframe/statusfeed.h"
 #include "watch/statusboard.h"
 
-namespace {
+namespace
+{
 constexpr int Rows = 500;
 constexpr int Runs = 21;
 
@@ -30,8 +31,8 @@ double median(std::vector<double> v)
 void printFigure(const char *what, const std::vector<double> &ms, const char *goal)
 {
     const auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
-    qInfo("%s: median %.3f ms, min %.3f ms, max %.3f ms, n %zu (goal: %s)", what, median(ms), *lo, *hi, ms.size(),
-          goal);
+    qInfo("%s: median %.3f ms, min %.3f ms, max %.3f ms, n %zu (goal: %s)", what, median(ms), *lo,
+          *hi, ms.size(), goal);
 }
 
 template <typename F> std::vector<double> timed(F f)
@@ -74,16 +75,19 @@ private slots:
             feed->entriesChanged();
             feed->refresh();
         });
-        printFigure("status snapshot with its 500 entries read again", reread, "part of the share below");
+        printFigure("status snapshot with its 500 entries read again", reread,
+                    "part of the share below");
         const double share = (median(refresh) / StatusFeed::PollMs + median(reread) / 5000) * 100;
-        qInfo("status snapshot every %d ms, entries every 5 s: %.2f %% of a core (goal: at most 1 %%)",
+        qInfo("status snapshot every %d ms, entries every 5 s: %.2f %% of a core (goal: at most 1 "
+              "%%)",
               StatusFeed::PollMs, share);
         StatusBoard *board = feed->board();
         QByteArray bytes;
-        printFigure("/api/status reply made", timed([board, &bytes] { bytes = board->statusReply(); }), "none");
+        printFigure("/api/status reply made",
+                    timed([board, &bytes] { bytes = board->statusReply(); }), "none");
         qInfo("/api/status reply: %lld bytes", qint64(bytes.size()));
-        printFigure("/api/entries reply of 500 entries made", timed([board, &bytes] { bytes = board->entriesReply(); }),
-                    "none");
+        printFigure("/api/entries reply of 500 entries made",
+                    timed([board, &bytes] { bytes = board->entriesReply(); }), "none");
         qInfo("/api/entries reply: %lld bytes", qint64(bytes.size()));
     }
 };

@@ -31,7 +31,8 @@ void fillBenchEntry(ScheduleEntry &entry, int i)
     entry.setText(EntryField::SampleId, QStringLiteral("sample %1").arg(i + 1));
     entry.setText(EntryField::TargetElm, QStringLiteral("Cu"));
     entry.finishText(EntryField::TargetElm);
-    entry.setText(EntryField::DataFile, QStringLiteral("bench%1.dat").arg(i + 1, 3, 10, QLatin1Char('0')));
+    entry.setText(EntryField::DataFile,
+                  QStringLiteral("bench%1.dat").arg(i + 1, 3, 10, QLatin1Char('0')));
     entry.setText(EntryField::Comment, QStringLiteral("benchmark entry %1").arg(i + 1));
     entry.validate();
 }
@@ -59,7 +60,8 @@ bool writeBenchSchedule(const QString &path, int count)
     return true;
 }
 
-QString setUpWindowBench(const QString &configFile, const QString &folder, const QString &name, int count)
+QString setUpWindowBench(const QString &configFile, const QString &folder, const QString &name,
+                         int count)
 {
     setUpScheduleTables(configFile);
     ConfigStore &config = ConfigStore::instance();

@@ -14,4 +14,5 @@ bool writeBenchSchedule(const QString &path, int count);
 // Sets up a benchmark of the main window: the tables from `configFile`, no connection to the
 // message server, schedule files in `folder`, and a schedule of `count` entries written there
 // as `name`. Its path, or "" with a reason on stderr if it could not be written.
-QString setUpWindowBench(const QString &configFile, const QString &folder, const QString &name, int count);
+QString setUpWindowBench(const QString &configFile, const QString &folder, const QString &name,
+                         int count);

@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <optional>
 
-namespace {
+namespace
+{
 void fillDataFileName(ExecEntryAccess &access, QObject *entry, int index, ExecEntryValues &v,
                       const DataFileNamer &namer)
 {
@@ -14,7 +15,8 @@ void fillDataFileName(ExecEntryAccess &access, QObject *entry, int index, ExecEn
 }
 } // namespace
 
-QString checkEntriesAtStart(ExecEntryAccess &access, const ExecEntryList &entries, const DataFileNamer &namer)
+QString checkEntriesAtStart(ExecEntryAccess &access, const ExecEntryList &entries,
+                            const DataFileNamer &namer)
 {
     QList<std::optional<ExecEntryValues>> read;
     read.reserve(entries.size());
@@ -25,12 +27,14 @@ QString checkEntriesAtStart(ExecEntryAccess &access, const ExecEntryList &entrie
             continue;
         }
         if (v.exec && (v.blockDefType < 0 || v.blockDefType > 2)) {
-            return QCoreApplication::translate("Exec", "Entry %1 has a block definition type without block settings; "
-                                               "the run is not started.")
+            return QCoreApplication::translate(
+                       "Exec", "Entry %1 has a block definition type without block settings; "
+                               "the run is not started.")
                 .arg(k + 1);
         }
         if (v.exec && !v.sendErrors.isEmpty()) {
-            return QCoreApplication::translate("Exec", "Entry %1 cannot be measured as set (%2); the run is not started.")
+            return QCoreApplication::translate(
+                       "Exec", "Entry %1 cannot be measured as set (%2); the run is not started.")
                 .arg(k + 1)
                 .arg(v.sendErrors.first());
         }

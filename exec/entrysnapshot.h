@@ -24,7 +24,8 @@ struct EntrySnapshot {
 // Reads every entry once. Returns why the run must not start (a checked entry with a block
 // definition type without block settings, or one that cannot be measured as set); when it may,
 // fills the empty data-file names and returns an empty text.
-QString checkEntriesAtStart(ExecEntryAccess &access, const ExecEntryList &entries, const DataFileNamer &namer);
+QString checkEntriesAtStart(ExecEntryAccess &access, const ExecEntryList &entries,
+                            const DataFileNamer &namer);
 
 struct EntryWalk {
     int next = 0;           // the entry to run; outside the list when none is left

@@ -2,4 +2,7 @@
 
 #include "schedule/blockset.h"
 
-double ExecEntryValues::measTime(int k) const { return BlockSet::measTimeOf(measTimesText, k); }
+double ExecEntryValues::measTime(int k) const
+{
+    return BlockSet::measTimeOf(measTimesText, k);
+}

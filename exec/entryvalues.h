@@ -27,7 +27,7 @@ struct ExecEntryValues {
     int blocks = 0;
     int targetZ = 0;
     int targetEdgeIndex = 0;
-    aAtom atom; // the target element
+    aAtom atom;                  // the target element
     double edgeEnergyEV = -1000; // the effective edge; -1000 when the database has no such edge
     // Block set of the selected scan type: node positions in its display unit,
     // node 0 also as an energy, and the point count of each block.
@@ -35,7 +35,8 @@ struct ExecEntryValues {
     double firstNodeEnergyEV = 0;
     QVector<int> nodePoints;
     QString measTimesText; // as the entry holds it, e.g. "1, 1, 5, 10"
-    // Why the crystal or the blocks cannot be measured as the entry shows them; empty when they can.
+    // Why the crystal or the blocks cannot be measured as the entry shows them; empty when they
+    // can.
     QStringList sendErrors;
 
     // Measuring time of block k by the entry's own rule: item k of the text, the last item
@@ -44,7 +45,8 @@ struct ExecEntryValues {
 };
 
 // Reads and changes schedule entries; every call runs in the GUI thread.
-class ExecEntryAccess {
+class ExecEntryAccess
+{
 public:
     virtual ~ExecEntryAccess() = default;
     // Fills `values`; false when `entry` is not an entry.

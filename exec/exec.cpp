@@ -14,7 +14,8 @@
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleentry.h"
 
-namespace {
+namespace
+{
 constexpr int WaitCheckMs = 1000;
 
 // One hand-over into the GUI thread that the engine waits for, and may give up
@@ -26,8 +27,7 @@ struct GuiCall {
 };
 } // namespace
 
-Exec::Exec(QObject *parent)
-    : QObject(parent)
+Exec::Exec(QObject *parent) : QObject(parent)
 {
     m_gui = new QObject; // not a child: it must stay in the GUI thread when the engine moves
     m_panel = createExecPanel();
@@ -43,7 +43,10 @@ Exec::~Exec()
     delete m_gui;
 }
 
-ExecCtrl *Exec::execCtrl() const { return m_panel.data(); }
+ExecCtrl *Exec::execCtrl() const
+{
+    return m_panel.data();
+}
 
 void Exec::registerMetaTypes()
 {
@@ -58,19 +61,32 @@ void Exec::registerMetaTypes()
 QString Exec::flagName(Flag flag)
 {
     switch (flag) {
-    case TargetIsReady: return tr("Target is Ready");
-    case MainThIsMoving: return tr("Main Th is Moving");
-    case SHolderIsMoving: return tr("Sample Holder is Moving");
-    case ICGasesChanging: return tr("IC Gases Changing");
-    case HOCMModeChanging: return tr("Higer Order Cut is Changing");
-    case MonoModeChanging: return tr("Monochromator is Changing");
-    case InDarkMeas: return tr("Dark is in Meas");
-    case InXafsMeas: return tr("In XAFS Meas");
-    case ErrStartingXafsMeas: return tr("Err In Starting XAFS Meas");
-    case ErrRemote: return tr("Err Remote");
-    case ErrSHolderMove: return tr("Err Sample Holder Move");
-    case BusyAskingBlockNum: return tr("Busy Asking Block Num");
-    case FlagCount: break;
+    case TargetIsReady:
+        return tr("Target is Ready");
+    case MainThIsMoving:
+        return tr("Main Th is Moving");
+    case SHolderIsMoving:
+        return tr("Sample Holder is Moving");
+    case ICGasesChanging:
+        return tr("IC Gases Changing");
+    case HOCMModeChanging:
+        return tr("Higer Order Cut is Changing");
+    case MonoModeChanging:
+        return tr("Monochromator is Changing");
+    case InDarkMeas:
+        return tr("Dark is in Meas");
+    case InXafsMeas:
+        return tr("In XAFS Meas");
+    case ErrStartingXafsMeas:
+        return tr("Err In Starting XAFS Meas");
+    case ErrRemote:
+        return tr("Err Remote");
+    case ErrSHolderMove:
+        return tr("Err Sample Holder Move");
+    case BusyAskingBlockNum:
+        return tr("Busy Asking Block Num");
+    case FlagCount:
+        break;
     }
     return QString();
 }
@@ -123,16 +139,25 @@ void Exec::setupWith(const QString &targetCh, std::function<bool()> clientIsConn
         m_waitTimer->setInterval(WaitCheckMs);
         connect(m_waitTimer, &QTimer::timeout, this, &Exec::checkWaits);
         // The timers belong to this thread: stop them here when it ends, not at destruction.
-        connect(QThread::currentThread(), &QThread::finished, this, [this] {
-            m_timer->stop();
-            m_waitTimer->stop();
-        }, Qt::DirectConnection);
+        connect(
+            QThread::currentThread(), &QThread::finished, this,
+            [this] {
+                m_timer->stop();
+                m_waitTimer->stop();
+            },
+            Qt::DirectConnection);
     }
 }
 
-void Exec::setEntryAccess(std::shared_ptr<ExecEntryAccess> access) { m_access = std::move(access); }
+void Exec::setEntryAccess(std::shared_ptr<ExecEntryAccess> access)
+{
+    m_access = std::move(access);
+}
 
-void Exec::setWaitWarningSec(int seconds) { m_waitWarningSec = std::max(0, seconds); }
+void Exec::setWaitWarningSec(int seconds)
+{
+    m_waitWarningSec = std::max(0, seconds);
+}
 
 QString Exec::stageName(int stage) const
 {
@@ -215,9 +240,9 @@ void Exec::setFlag(Flag f, bool on)
 
 bool Exec::isHeld() const
 {
-    return m_flags[ICGasesChanging] || m_flags[HOCMModeChanging] || m_flags[MonoModeChanging]
-        || m_flags[InDarkMeas] || m_flags[InXafsMeas] || m_flags[MainThIsMoving]
-        || m_flags[SHolderIsMoving] || m_flags[BusyAskingBlockNum];
+    return m_flags[ICGasesChanging] || m_flags[HOCMModeChanging] || m_flags[MonoModeChanging] ||
+           m_flags[InDarkMeas] || m_flags[InXafsMeas] || m_flags[MainThIsMoving] ||
+           m_flags[SHolderIsMoving] || m_flags[BusyAskingBlockNum];
 }
 
 void Exec::setTargetIsReady(bool f)
@@ -227,14 +252,38 @@ void Exec::setTargetIsReady(bool f)
         m_targetLost = true;
     setFlag(TargetIsReady, f);
 }
-void Exec::setMainThIsMoving(bool f) { setFlag(MainThIsMoving, f); }
-void Exec::setSHolderIsMoving(bool f) { setFlag(SHolderIsMoving, f); }
-void Exec::setICGasesChanging(bool f) { setFlag(ICGasesChanging, f); }
-void Exec::setHOCMModeChanging(bool f) { setFlag(HOCMModeChanging, f); }
-void Exec::setMonoModeChanging(bool f) { setFlag(MonoModeChanging, f); }
-void Exec::setInDarkMeas(bool f) { setFlag(InDarkMeas, f); }
-void Exec::setInXafsMeas(bool f) { setFlag(InXafsMeas, f); }
-void Exec::setBusyAskingBlockNum(bool f) { setFlag(BusyAskingBlockNum, f); }
+void Exec::setMainThIsMoving(bool f)
+{
+    setFlag(MainThIsMoving, f);
+}
+void Exec::setSHolderIsMoving(bool f)
+{
+    setFlag(SHolderIsMoving, f);
+}
+void Exec::setICGasesChanging(bool f)
+{
+    setFlag(ICGasesChanging, f);
+}
+void Exec::setHOCMModeChanging(bool f)
+{
+    setFlag(HOCMModeChanging, f);
+}
+void Exec::setMonoModeChanging(bool f)
+{
+    setFlag(MonoModeChanging, f);
+}
+void Exec::setInDarkMeas(bool f)
+{
+    setFlag(InDarkMeas, f);
+}
+void Exec::setInXafsMeas(bool f)
+{
+    setFlag(InXafsMeas, f);
+}
+void Exec::setBusyAskingBlockNum(bool f)
+{
+    setFlag(BusyAskingBlockNum, f);
+}
 
 void Exec::setErrStartingXAFSMeas(bool f, QString msg)
 {
@@ -276,16 +325,32 @@ void Exec::setReceivedBlockNum(int blockNum)
 void Exec::noticedPromptOk(PromptType pType)
 {
     switch (int(pType)) {
-    case PromptICGases: setICGasesChanging(false); break;
-    case PromptHOCMMode: setHOCMModeChanging(false); break;
-    case PromptMonoMode: setMonoModeChanging(false); break;
-    default: break;
+    case PromptICGases:
+        setICGasesChanging(false);
+        break;
+    case PromptHOCMMode:
+        setHOCMModeChanging(false);
+        break;
+    case PromptMonoMode:
+        setMonoModeChanging(false);
+        break;
+    default:
+        break;
     }
 }
 
-void Exec::ICGasesChanged() { setICGasesChanging(false); }
-void Exec::HOCMModeChanged() { setHOCMModeChanging(false); }
-void Exec::MonoModeChanged() { setMonoModeChanging(false); }
+void Exec::ICGasesChanged()
+{
+    setICGasesChanging(false);
+}
+void Exec::HOCMModeChanged()
+{
+    setHOCMModeChanging(false);
+}
+void Exec::MonoModeChanged()
+{
+    setMonoModeChanging(false);
+}
 
 void Exec::showExecStat(bool f)
 {

@@ -17,8 +17,8 @@
 #include <memory>
 #include <optional>
 
-#include "exec/entryvalues.h"
 #include "exec/entrysnapshot.h"
+#include "exec/entryvalues.h"
 #include "exec/prompttype.h"
 #include "xray/xraydatabase.h"
 
@@ -99,7 +99,8 @@ public:
 signals:
     void execNext();
     void newPrompt(QString msg, PromptType pType);
-    // A new run: the prompts still pending were an earlier run's, for an entry it no longer measures.
+    // A new run: the prompts still pending were an earlier run's, for an entry it no longer
+    // measures.
     void promptsWithdrawn();
     void finished(bool ok);
     void executing(int step);
@@ -171,7 +172,8 @@ private:
 
     void setFlag(Flag f, bool on);
     bool isHeld() const;
-    // Holds that end with a target's event or answer, which the operator may release after the warning.
+    // Holds that end with a target's event or answer, which the operator may release after the
+    // warning.
     static bool isReleasable(Flag f);
     // Lowers those holds; returns the names of the flags that were raised.
     QStringList lowerTargetHolds();
@@ -226,15 +228,15 @@ private:
     bool m_monoRowNoted = false;
     enum HoldKind { NotHeld, HeldForServer, HeldForTarget };
     HoldKind m_heldFor = NotHeld;
-    bool m_targetLost = false;    // the target went away (or the server) during the run
-    bool m_serverLost = false;    // the server went away during the run
-    bool m_setupChecked = false;  // the beamline checks of the current entry were made
-    bool m_forceMoves = false;    // the next stage 2 moves whatever the entry before it says
+    bool m_targetLost = false;   // the target went away (or the server) during the run
+    bool m_serverLost = false;   // the server went away during the run
+    bool m_setupChecked = false; // the beamline checks of the current entry were made
+    bool m_forceMoves = false;   // the next stage 2 moves whatever the entry before it says
     // What this run set the beamline to, whatever the list says now: the setup of the entry it
     // last checked, and where the monochromator and the holder were last sent (none: unknown).
     std::optional<ExecEntryValues> m_setupOf;
     std::optional<ExecEntryValues> m_movesOf; // the entry the last moves were made for
-    EntrySnapshot m_entry; // the entry at `current`, as it was when it started
+    EntrySnapshot m_entry;                    // the entry at `current`, as it was when it started
     std::optional<double> m_movedToEV;
     std::optional<QString> m_movedToHolder;
     bool m_darkModeOn = false; // "SetMeasDarkMode 1" was sent (the target keeps it across runs)

@@ -21,7 +21,10 @@ void connectClient(Exec *exec, Tarvo *client)
 int waitWarningSecFromConfig()
 {
     bool ok = false;
-    const int sec = ConfigStore::instance().value(QStringLiteral("WAIT_WARNING_SEC"), QStringLiteral("600")).trimmed().toInt(&ok);
+    const int sec = ConfigStore::instance()
+                        .value(QStringLiteral("WAIT_WARNING_SEC"), QStringLiteral("600"))
+                        .trimmed()
+                        .toInt(&ok);
     if (!ok)
         return 600;
     return sec > 0 ? sec : 0;

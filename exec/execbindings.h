@@ -18,5 +18,6 @@ void connectClient(Exec *exec, Tarvo *client);
 QList<QObject *> scheduleEntriesAsObjects(const QList<ScheduleEntry *> &entries);
 // Reads schedule entry models; GUI thread only.
 std::shared_ptr<ExecEntryAccess> makeScheduleEntryAccess();
-// WAIT_WARNING_SEC, default 600 (also for a text that is not a number); 0 or less turns the warning off.
+// WAIT_WARNING_SEC, default 600 (also for a text that is not a number); 0 or less turns the warning
+// off.
 int waitWarningSecFromConfig();

@@ -17,13 +17,13 @@ bool ExecCtrl::isErrorLamp(Lamp l)
     return l == ErrStartingXafsMeas || l == ErrRemote || l == ErrSHolderMove;
 }
 
-ExecCtrl::ExecCtrl(QWidget *parent)
-    : QFrame(parent), ui(std::make_unique<Ui::ExecCtrl>())
+ExecCtrl::ExecCtrl(QWidget *parent) : QFrame(parent), ui(std::make_unique<Ui::ExecCtrl>())
 {
     ui->setupUi(this);
-    m_lamps = {ui->TargetReady,   ui->MainThMoving,   ui->SHolderMoving,       ui->ICGasesChanging,
-               ui->HOCMChanging,  ui->MonoChanging,   ui->DarkMeasuring,       ui->InXAFSMeas,
-               ui->ErrStartingXafsMeas, ui->ErrRemote, ui->ErrSHolderMove, ui->BusyAskingBlockNum};
+    m_lamps = {ui->TargetReady,     ui->MainThMoving,   ui->SHolderMoving,
+               ui->ICGasesChanging, ui->HOCMChanging,   ui->MonoChanging,
+               ui->DarkMeasuring,   ui->InXAFSMeas,     ui->ErrStartingXafsMeas,
+               ui->ErrRemote,       ui->ErrSHolderMove, ui->BusyAskingBlockNum};
     for (QLabel *l : m_lamps)
         setStat(l, false);
     ui->ErrMsg->clear();
@@ -46,9 +46,18 @@ bool ExecCtrl::isOn(Lamp l) const
     return w && w->styleSheet() == (isErrorLamp(l) ? errorOnStyle : onStyle);
 }
 
-QString ExecCtrl::errMsg() const { return ui->ErrMsg->text(); }
-QString ExecCtrl::errRemoteMsg() const { return ui->ErrRemoteMsg->text(); }
-QString ExecCtrl::waitMsg() const { return ui->WaitMsg->text(); }
+QString ExecCtrl::errMsg() const
+{
+    return ui->ErrMsg->text();
+}
+QString ExecCtrl::errRemoteMsg() const
+{
+    return ui->ErrRemoteMsg->text();
+}
+QString ExecCtrl::waitMsg() const
+{
+    return ui->WaitMsg->text();
+}
 
 void ExecCtrl::setLamp(ExecCtrl::Lamp l, bool on)
 {
@@ -76,7 +85,10 @@ void ExecCtrl::setWaitMsg(const QString &msg)
     ui->WaitMsg->setVisible(!msg.isEmpty());
 }
 
-QPushButton *ExecCtrl::releaseButton() const { return ui->ReleaseHold; }
+QPushButton *ExecCtrl::releaseButton() const
+{
+    return ui->ReleaseHold;
+}
 
 void ExecCtrl::setReleasable(bool f)
 {

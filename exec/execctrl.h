@@ -9,7 +9,10 @@
 class QLabel;
 class QMessageBox;
 class QPushButton;
-namespace Ui { class ExecCtrl; }
+namespace Ui
+{
+class ExecCtrl;
+}
 
 class ExecCtrl : public QFrame
 {

@@ -76,8 +76,11 @@ bool Exec::holdsForConnection()
     // connection is back and the target has been seen again after it.
     const bool connected = m_clientIsConnected();
     if (!connected && m_flags[TargetIsReady])
-        setTargetIsReady(false); // whether the target is still there is unknown while the server is away
-    const HoldKind hold = !connected ? HeldForServer : !m_flags[TargetIsReady] ? HeldForTarget : NotHeld;
+        setTargetIsReady(
+            false); // whether the target is still there is unknown while the server is away
+    const HoldKind hold = !connected                ? HeldForServer
+                          : !m_flags[TargetIsReady] ? HeldForTarget
+                                                    : NotHeld;
     if (hold == HeldForServer)
         m_serverLost = true;
     const bool wasHeld = m_heldFor != NotHeld;
@@ -85,7 +88,8 @@ bool Exec::holdsForConnection()
         QString why;
         if (hold == HeldForServer) {
             why = serverAwayText();
-            emit log(tr("Not connected to Tarvo: the run holds until the connection is back."), NoteColor);
+            emit log(tr("Not connected to Tarvo: the run holds until the connection is back."),
+                     NoteColor);
         } else if (hold == HeldForTarget) {
             why = targetAwayText();
             emit log(tr("Dorvak is not connected: the run holds until it is back."), NoteColor);
@@ -94,8 +98,10 @@ bool Exec::holdsForConnection()
         emit runHeld(why);
     }
     if (hold != NotHeld) {
-        showStage(waitingText(hold == HeldForServer ? tr("connection to Tarvo")
-                                                    : tr("%1 to connect").arg(m_targetCh.section(QLatin1Char('.'), 0, 0))));
+        showStage(
+            waitingText(hold == HeldForServer
+                            ? tr("connection to Tarvo")
+                            : tr("%1 to connect").arg(m_targetCh.section(QLatin1Char('.'), 0, 0))));
         return true;
     }
     if (m_targetLost) {
@@ -109,13 +115,20 @@ bool Exec::holdsForConnection()
     return false;
 }
 
-QString Exec::serverAwayText() { return tr("Not connected to Tarvo"); }
+QString Exec::serverAwayText()
+{
+    return tr("Not connected to Tarvo");
+}
 
-QString Exec::targetAwayText() { return tr("Dorvak is not connected"); }
+QString Exec::targetAwayText()
+{
+    return tr("Dorvak is not connected");
+}
 
 void Exec::comeBack(bool serverWasLost)
 {
-    const QString back = serverWasLost ? tr("Connected to Tarvo again") : tr("Dorvak is connected again");
+    const QString back =
+        serverWasLost ? tr("Connected to Tarvo again") : tr("Dorvak is connected again");
     // Nothing the target was said to be doing before is trusted: it may have been restarted, or
     // its events lost with the server. A measurement it may still run is ended first.
     sendToTarget(TargetCommands::stop());
@@ -124,21 +137,24 @@ void Exec::comeBack(bool serverWasLost)
     lowerTargetHolds();
     m_forceMoves = true; // the target's position is not trusted either: the next stage 2 moves
     if (ended) {
-        emit log(tr("%1: \"Stop\" is sent; entry %2 had ended, the run goes on with the next entry.")
-                     .arg(back)
-                     .arg(m_current + 1),
-                 NoteColor);
+        emit log(
+            tr("%1: \"Stop\" is sent; entry %2 had ended, the run goes on with the next entry.")
+                .arg(back)
+                .arg(m_current + 1),
+            NoteColor);
         return;
     }
     if (m_stage == 0 && !m_setupChecked) {
         // Nothing of this entry was sent yet (a resume while the target was away).
-        emit log(tr("%1: flags from before the interruption are not trusted; \"Stop\" is sent and entry %2 "
+        emit log(tr("%1: flags from before the interruption are not trusted; \"Stop\" is sent and "
+                    "entry %2 "
                     "starts from its first stage.")
                      .arg(back)
                      .arg(m_current + 1),
                  NoteColor);
     } else {
-        emit log(tr("%1: flags from before the interruption are not trusted; \"Stop\" is sent and entry %2 "
+        emit log(tr("%1: flags from before the interruption are not trusted; \"Stop\" is sent and "
+                    "entry %2 "
                     "is measured again from its first stage.")
                      .arg(back)
                      .arg(m_current + 1),
@@ -154,7 +170,8 @@ void Exec::releaseHold()
     if (!m_running)
         return;
     if (m_heldFor != NotHeld) {
-        emit log(tr("Nothing was released: the run waits for the server or the target, and measures the entry "
+        emit log(tr("Nothing was released: the run waits for the server or the target, and "
+                    "measures the entry "
                     "again once they are back."),
                  NoteColor);
         return;
@@ -165,7 +182,8 @@ void Exec::releaseHold()
         // Only after its wait warning: a hold that has not yet been reported is not released.
         if (!isReleasable(flag) || !m_flags[f] || m_waits[f].warned < 1)
             continue;
-        released << tr("\"%1\" (held since %2)").arg(flagName(flag), m_waits[f].at.toString(QStringLiteral("hh:mm:ss")));
+        released << tr("\"%1\" (held since %2)")
+                        .arg(flagName(flag), m_waits[f].at.toString(QStringLiteral("hh:mm:ss")));
         if (flag == InXafsMeas) {
             // Should the target still be measuring, the next entry's commands must not meet it.
             sendToTarget(TargetCommands::stop());
@@ -176,10 +194,12 @@ void Exec::releaseHold()
         setFlag(flag, false);
     }
     if (released.isEmpty()) {
-        emit log(tr("Nothing was released: no hold of the target has passed its wait warning."), NoteColor);
+        emit log(tr("Nothing was released: no hold of the target has passed its wait warning."),
+                 NoteColor);
         return;
     }
-    emit log(tr("Released by the operator: %1. The run goes on.").arg(released.join(QStringLiteral(", "))),
+    emit log(tr("Released by the operator: %1. The run goes on.")
+                 .arg(released.join(QStringLiteral(", "))),
              NoteColor);
     checkWaits();
 }

@@ -2,7 +2,10 @@
 
 #include "exec/execctrl.h"
 
-ExecCtrl *createExecPanel() { return new ExecCtrl; }
+ExecCtrl *createExecPanel()
+{
+    return new ExecCtrl;
+}
 
 void panelShowFlag(ExecCtrl *panel, Exec::Flag flag, bool on)
 {
@@ -11,8 +14,14 @@ void panelShowFlag(ExecCtrl *panel, Exec::Flag flag, bool on)
     panel->setLamp(ExecCtrl::Lamp(int(flag)), on);
 }
 
-void panelShowErrMsg(ExecCtrl *panel, const QString &msg) { panel->setErrMsg(msg); }
-void panelShowRemoteErrMsg(ExecCtrl *panel, const QString &msg) { panel->setErrRemoteMsg(msg); }
+void panelShowErrMsg(ExecCtrl *panel, const QString &msg)
+{
+    panel->setErrMsg(msg);
+}
+void panelShowRemoteErrMsg(ExecCtrl *panel, const QString &msg)
+{
+    panel->setErrRemoteMsg(msg);
+}
 void panelShowWaitWarning(ExecCtrl *panel, const QString &msg, bool releasable)
 {
     panel->setWaitMsg(msg);
@@ -23,4 +32,7 @@ void connectPanelRelease(ExecCtrl *panel, Exec *exec)
 {
     QObject::connect(panel, &ExecCtrl::releaseConfirmed, exec, &Exec::releaseHold);
 }
-void panelSetVisible(ExecCtrl *panel, bool visible) { panel->setVisible(visible); }
+void panelSetVisible(ExecCtrl *panel, bool visible)
+{
+    panel->setVisible(visible);
+}

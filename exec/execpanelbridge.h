@@ -13,6 +13,7 @@ void panelShowRemoteErrMsg(ExecCtrl *panel, const QString &msg);
 // A holding flag that has held the run for long; empty to clear. `releasable`: the operator may
 // release one of them from the panel.
 void panelShowWaitWarning(ExecCtrl *panel, const QString &msg, bool releasable = false);
-// The panel's confirmed release goes to the engine's releaseHold (queued once the engine has moved).
+// The panel's confirmed release goes to the engine's releaseHold (queued once the engine has
+// moved).
 void connectPanelRelease(ExecCtrl *panel, Exec *exec);
 void panelSetVisible(ExecCtrl *panel, bool visible);

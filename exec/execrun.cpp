@@ -14,7 +14,10 @@
 using ExecLog::NoteColor;
 using ExecLog::TraceColor;
 
-void Exec::sendToTarget(const QString &cmd) { emit sendCmd(QString(), m_targetCh, cmd); }
+void Exec::sendToTarget(const QString &cmd)
+{
+    emit sendCmd(QString(), m_targetCh, cmd);
+}
 
 bool Exec::refuseStart(const QString &msg)
 {
@@ -37,11 +40,15 @@ DataFileNamer Exec::dataFileNamer() const
 {
     // Runs in the GUI thread: the clock is read there, nothing of the engine is touched.
     return [this](int index, const ExecEntryValues &v) {
-        return QStringLiteral("%1-%2-%3").arg(generatedDataFileName(index), v.targetElm, v.targetCore);
+        return QStringLiteral("%1-%2-%3")
+            .arg(generatedDataFileName(index), v.targetElm, v.targetCore);
     };
 }
 
-void Exec::start(QList<ScheduleEntry *> ss) { startEntries(scheduleEntriesAsObjects(ss)); }
+void Exec::start(QList<ScheduleEntry *> ss)
+{
+    startEntries(scheduleEntriesAsObjects(ss));
+}
 
 void Exec::startEntries(QList<QObject *> ss)
 {
@@ -97,7 +104,9 @@ void Exec::startEntries(QList<QObject *> ss)
     }
     emit promptsWithdrawn();
     if (!stale.isEmpty())
-        emit log(tr("Start: flags left from before are lowered: %1.").arg(stale.join(QStringLiteral(", "))), NoteColor);
+        emit log(tr("Start: flags left from before are lowered: %1.")
+                     .arg(stale.join(QStringLiteral(", "))),
+                 NoteColor);
     m_hocmRowNoted = false;
     m_monoRowNoted = false;
     setFlag(ErrStartingXafsMeas, false);
@@ -222,7 +231,8 @@ void Exec::resume(Exec::ResumeMode mode)
 void Exec::skipGoneEntry()
 {
     endEntry(EntryEndedWithError, tr("The entry is no longer in the schedule."));
-    emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(m_current + 1), NoteColor);
+    emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(m_current + 1),
+             NoteColor);
     m_current += 1;
     emit execNext();
 }

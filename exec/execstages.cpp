@@ -12,7 +12,8 @@
 using ExecLog::NoteColor;
 using ExecLog::TraceColor;
 
-namespace {
+namespace
+{
 // The target may answer any block count; measuring times beyond this are not sent.
 constexpr int MaxMeasTimes = 1000;
 } // namespace
@@ -89,8 +90,8 @@ bool Exec::stageInitialize()
     if (!m_entry.blockFileProblem.isEmpty()) {
         // Its blocks would be whatever the entry happened to hold.
         setErrStartingXAFSMeas(true, tr("Entry %1: the block file [%2] cannot be used: %3.")
-                                          .arg(m_current + 1)
-                                          .arg(cur.blockDefFile, m_entry.blockFileProblem));
+                                         .arg(m_current + 1)
+                                         .arg(cur.blockDefFile, m_entry.blockFileProblem));
         return false;
     }
     // Edited into an error since Start: nothing of it is sent.
@@ -115,16 +116,18 @@ bool Exec::stageInitialize()
             changeSetupHOCMMode(c.newHocm, c.oldHocm);
         else if (c.hocmWithoutRow && !m_hocmRowNoted) {
             m_hocmRowNoted = true;
-            emit log(tr("No mirror-mode prompt: mode %1 or %2 is not in the configured HOCMode table.")
-                         .arg(c.oldHocm)
-                         .arg(c.newHocm),
-                     NoteColor);
+            emit log(
+                tr("No mirror-mode prompt: mode %1 or %2 is not in the configured HOCMode table.")
+                    .arg(c.oldHocm)
+                    .arg(c.newHocm),
+                NoteColor);
         }
         if (c.mono)
             changeSetupMonoMode(c.newMono, c.oldMono);
         else if (c.monoWithoutRow && !m_monoRowNoted) {
             m_monoRowNoted = true;
-            emit log(tr("No monochromator-mode prompt: mode %1 or %2 is not in the configured MonoMode table.")
+            emit log(tr("No monochromator-mode prompt: mode %1 or %2 is not in the configured "
+                        "MonoMode table.")
                          .arg(c.oldMono)
                          .arg(c.newMono),
                      NoteColor);
@@ -217,16 +220,18 @@ void Exec::stageModesNamesBlocks()
         break;
     default:
         // Changed after Start to a type that has no block settings.
-        setErrStartingXAFSMeas(true, tr("Entry %1 has a block definition type without block settings.")
-                                          .arg(m_current + 1));
+        setErrStartingXAFSMeas(
+            true,
+            tr("Entry %1 has a block definition type without block settings.").arg(m_current + 1));
         return;
     }
     const int n = std::max(0, cur.blocks);
     sendToTarget(TargetCommands::setBlockUnit(cur.blockUnit));
     sendToTarget(TargetCommands::setBlockNum(n));
     for (int k = 0; k < n; ++k) {
-        sendToTarget(TargetCommands::setBlock(k, cur.nodePositions.value(k), cur.nodePositions.value(k + 1),
-                                              cur.measTime(k), cur.nodePoints.value(k)));
+        sendToTarget(TargetCommands::setBlock(k, cur.nodePositions.value(k),
+                                              cur.nodePositions.value(k + 1), cur.measTime(k),
+                                              cur.nodePoints.value(k)));
     }
     sendToTarget(TargetCommands::setXafsFileName(cur.dataFile));
     m_stage = 7;
@@ -288,11 +293,13 @@ void Exec::changeSetupICGases(aAtom na, aAtom oa, int nCore, int oCore)
 void Exec::changeSetupHOCMMode(int nMode, int oMode)
 {
     setHOCMModeChanging(true);
-    emit newPrompt(hocmModePromptText(ConfiguredTables::instance().hocModes, nMode, oMode), PromptHOCMMode);
+    emit newPrompt(hocmModePromptText(ConfiguredTables::instance().hocModes, nMode, oMode),
+                   PromptHOCMMode);
 }
 
 void Exec::changeSetupMonoMode(int nMode, int oMode)
 {
     setMonoModeChanging(true);
-    emit newPrompt(monoModePromptText(ConfiguredTables::instance().monoModes, nMode, oMode), PromptMonoMode);
+    emit newPrompt(monoModePromptText(ConfiguredTables::instance().monoModes, nMode, oMode),
+                   PromptMonoMode);
 }

@@ -12,6 +12,12 @@ Prompt::Prompt(const QString &msg, PromptType pType, QWidget *parent)
 
 Prompt::~Prompt() = default;
 
-QString Prompt::message() const { return ui->PromptMsg->text(); }
+QString Prompt::message() const
+{
+    return ui->PromptMsg->text();
+}
 
-void Prompt::confirm() { ui->PromptOk->click(); }
+void Prompt::confirm()
+{
+    ui->PromptOk->click();
+}

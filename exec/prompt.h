@@ -6,7 +6,10 @@
 
 #include "exec/prompttype.h"
 
-namespace Ui { class Prompt; }
+namespace Ui
+{
+class Prompt;
+}
 
 class Prompt : public QFrame
 {

@@ -11,8 +11,7 @@
 #include "exec/prompt.h"
 #include "ui_Prompter.h"
 
-Prompter::Prompter(QWidget *parent)
-    : QFrame(parent), ui(std::make_unique<Ui::Prompter>())
+Prompter::Prompter(QWidget *parent) : QFrame(parent), ui(std::make_unique<Ui::Prompter>())
 {
     ui->setupUi(this);
     connect(this, &Prompter::changedMsgs, this, &Prompter::checkMsgs);

@@ -10,7 +10,10 @@
 #include "exec/prompttype.h"
 
 class Prompt;
-namespace Ui { class Prompter; }
+namespace Ui
+{
+class Prompter;
+}
 
 class Prompter : public QFrame
 {

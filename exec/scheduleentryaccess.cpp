@@ -6,7 +6,8 @@
 #include "schedule/blockset.h"
 #include "schedule/scheduleentry.h"
 
-namespace {
+namespace
+{
 
 class ScheduleEntryAccess : public ExecEntryAccess
 {
@@ -78,7 +79,10 @@ public:
 
 } // namespace
 
-std::shared_ptr<ExecEntryAccess> makeScheduleEntryAccess() { return std::make_shared<ScheduleEntryAccess>(); }
+std::shared_ptr<ExecEntryAccess> makeScheduleEntryAccess()
+{
+    return std::make_shared<ScheduleEntryAccess>();
+}
 
 QList<QObject *> scheduleEntriesAsObjects(const QList<ScheduleEntry *> &entries)
 {

@@ -39,38 +39,42 @@ QString edgeNameOf(int edgeIndex)
     return QString::fromLatin1(names[edgeIndex]);
 }
 
-QString icGasesPromptText(const QString &oldSymbol, int oldCore, const QString &newSymbol, int newCore)
+QString icGasesPromptText(const QString &oldSymbol, int oldCore, const QString &newSymbol,
+                          int newCore)
 {
-    return QCoreApplication::translate("Exec",
-               "ICGases Changing.\nThe Target Edge is changing (from %1-%2 to %3-%4).\n"
-               "Do any action for that.\nThen Click Ok.")
+    return QCoreApplication::translate(
+               "Exec", "ICGases Changing.\nThe Target Edge is changing (from %1-%2 to %3-%4).\n"
+                       "Do any action for that.\nThen Click Ok.")
         .arg(oldSymbol, edgeNameOf(oldCore), newSymbol, edgeNameOf(newCore));
 }
 
-static QString limit(double eV) { return QString::number(eV, 'g', 6); }
+static QString limit(double eV)
+{
+    return QString::number(eV, 'g', 6);
+}
 
 static QString fillModeText(QString text, const ModeTable &table, int nMode, int oMode)
 {
     const ModeRange o = table.hasRow(oMode) ? *table.row(oMode) : ModeRange();
     const ModeRange n = table.hasRow(nMode) ? *table.row(nMode) : ModeRange();
-    return text.arg(QString::number(oMode), limit(o.lower), limit(o.upper),
-                    QString::number(nMode), limit(n.lower), limit(n.upper));
+    return text.arg(QString::number(oMode), limit(o.lower), limit(o.upper), QString::number(nMode),
+                    limit(n.lower), limit(n.upper));
 }
 
 QString hocmModePromptText(const ModeTable &table, int nMode, int oMode)
 {
-    return fillModeText(QCoreApplication::translate("Exec",
-                            "Higher Order Cut Mirror Mode Should Change\n"
-                            "from Mode %1(%2[eV]-%3[eV]) to Mode %4(%5[eV]-%6[eV]).\n"
-                            "Do any action for that.\nThen Click Ok."),
+    return fillModeText(QCoreApplication::translate(
+                            "Exec", "Higher Order Cut Mirror Mode Should Change\n"
+                                    "from Mode %1(%2[eV]-%3[eV]) to Mode %4(%5[eV]-%6[eV]).\n"
+                                    "Do any action for that.\nThen Click Ok."),
                         table, nMode, oMode);
 }
 
 QString monoModePromptText(const ModeTable &table, int nMode, int oMode)
 {
-    return fillModeText(QCoreApplication::translate("Exec",
-                            "Monochromator Mode Should Change\n"
-                            "from Mode %1(%2[eV]-%3[eV]) to Mode %4(%5[eV]-%6[eV]).\n"
-                            "Do any action for that.\nThen Click Ok."),
+    return fillModeText(QCoreApplication::translate(
+                            "Exec", "Monochromator Mode Should Change\n"
+                                    "from Mode %1(%2[eV]-%3[eV]) to Mode %4(%5[eV]-%6[eV]).\n"
+                                    "Do any action for that.\nThen Click Ok."),
                         table, nMode, oMode);
 }

@@ -33,7 +33,8 @@ SetupChanges compareSetups(bool first, const SetupOfEntry &cur, const SetupOfEnt
                            const ModeTable &hocm, const ModeTable &mono);
 
 QString edgeNameOf(int edgeIndex);
-QString icGasesPromptText(const QString &oldSymbol, int oldCore, const QString &newSymbol, int newCore);
+QString icGasesPromptText(const QString &oldSymbol, int oldCore, const QString &newSymbol,
+                          int newCore);
 // Both indices must name rows of the table.
 QString hocmModePromptText(const ModeTable &table, int nMode, int oMode);
 QString monoModePromptText(const ModeTable &table, int nMode, int oMode);

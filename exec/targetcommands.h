@@ -4,7 +4,8 @@
 // significant digits; the target answers none of them except GetBlockNum.
 #include <QString>
 
-namespace TargetCommands {
+namespace TargetCommands
+{
 
 QString number(int value);
 QString number(double value);

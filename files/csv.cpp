@@ -14,7 +14,8 @@
 #include <cstring>
 #include <utility>
 
-namespace {
+namespace
+{
 void setError(QString *error, const QString &text)
 {
     if (error)
@@ -27,7 +28,10 @@ void Csv::writeHeader(QTextStream &out)
     Q_UNUSED(out);
 }
 
-CsvRow Csv::rowOf(const ScheduleEntry &entry) { return CsvRow{entry.toRow(), entry.exec()}; }
+CsvRow Csv::rowOf(const ScheduleEntry &entry)
+{
+    return CsvRow{entry.toRow(), entry.exec()};
+}
 
 QList<CsvRow> Csv::rowsOf(const QList<ScheduleEntry *> &entries)
 {
@@ -51,7 +55,8 @@ void Csv::writeBody(QTextStream &out, const QList<ScheduleEntry *> &ses)
         writeRow(out, se->toRow(), se->exec());
 }
 
-namespace {
+namespace
+{
 // Makes the entry of each row taken, in file order.
 Csv::RowSink entryMaker(QList<ScheduleEntry *> &ses)
 {
@@ -91,7 +96,8 @@ int Csv::readBody(QTextStream &in, QList<ScheduleEntry *> &ses)
     return added;
 }
 
-namespace {
+namespace
+{
 // A schedule row, even one cut off, has a holder number (or none yet) in its first column,
 // or an element and an edge in columns 6 and 7. A run report, for one, has none of them.
 bool isScheduleRow(const QStringList &items)
@@ -102,8 +108,8 @@ bool isScheduleRow(const QStringList &items)
     if (holder.isEmpty() || number)
         return true;
     const XrayDataBase &db = XrayDataBase::instance();
-    return (items.size() >= 6 && db.atom(items.at(5)).Z > 0)
-           || (items.size() >= 7 && db.edgeIndex(items.at(6)) >= 0);
+    return (items.size() >= 6 && db.atom(items.at(5)).Z > 0) ||
+           (items.size() >= 7 && db.edgeIndex(items.at(6)) >= 0);
 }
 } // namespace
 
@@ -134,7 +140,8 @@ void Csv::takeLine(const QString &line, int lineNo, const RowSink &take, int &ad
     ++added;
 }
 
-namespace {
+namespace
+{
 // Reads on to just after the next line end (or to the end of the file) in large blocks;
 // returns the bytes passed over.
 qint64 passOverLine(QIODevice &file, QByteArray &buffer)
@@ -172,7 +179,8 @@ int Csv::readFileBody(QIODevice &file, const RowSink &take, const Progress &prog
     int linesSinceTold = 0;
     bool first = true;
     while (!file.atEnd()) {
-        if (progress && (++linesSinceTold >= ProgressLines || file.pos() - toldAt >= ProgressBytes)) {
+        if (progress &&
+            (++linesSinceTold >= ProgressLines || file.pos() - toldAt >= ProgressBytes)) {
             linesSinceTold = 0;
             toldAt = file.pos();
             if (!progress(toldAt, total)) {
@@ -263,7 +271,8 @@ bool Csv::save(const QString &filePath, const QByteArray &keep,
 bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEntry *> &ses, QString *error)
 {
     QString why;
-    if (!save(filePath, {}, [&](QTextStream &out) { writeBody(out, ses); }, &why)) {
+    if (!save(
+            filePath, {}, [&](QTextStream &out) { writeBody(out, ses); }, &why)) {
         qDebug().noquote() << "Can't open" << filePath << "to write";
         setError(error, why);
         return false;
@@ -301,7 +310,8 @@ bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEntry *> &ses, 
             keep += '\n';
     }
     QString why;
-    if (!save(filePath, keep, [&](QTextStream &out) { writeBody(out, ses); }, &why)) {
+    if (!save(
+            filePath, keep, [&](QTextStream &out) { writeBody(out, ses); }, &why)) {
         qDebug().noquote() << "Can't open" << filePath << "to append";
         setError(error, why);
         return false;
@@ -320,7 +330,8 @@ bool Csv::readCsv(const QString &filePath, QList<ScheduleEntry *> &ses, QString 
     return readRows(filePath, entryMaker(ses), error, progress);
 }
 
-bool Csv::readRows(const QString &filePath, const RowSink &take, QString *error, const Progress &progress)
+bool Csv::readRows(const QString &filePath, const RowSink &take, QString *error,
+                   const Progress &progress)
 {
     QFile file(filePath);
     const QFileInfo info(filePath);

@@ -13,8 +13,7 @@ class QTextStream;
 class ScheduleEntry;
 
 // One line of a schedule file: the entry's row and its Exec box (written as a mark before it).
-struct CsvRow
-{
+struct CsvRow {
     QStringList items;
     bool exec = true;
     bool operator==(const CsvRow &o) const { return exec == o.exec && items == o.items; }
@@ -79,12 +78,13 @@ public:
     const CsvLoadReport &loadReport() const { return m_report; }
 
 private:
-    // Hands on the row of one line unless it is empty, a comment, no schedule row or past the limit.
+    // Hands on the row of one line unless it is empty, a comment, no schedule row or past the
+    // limit.
     void takeLine(const QString &line, int lineNo, const RowSink &take, int &added);
     int readFileBody(QIODevice &file, const RowSink &take, const Progress &progress);
     void startReport();
-    bool save(const QString &filePath, const QByteArray &keep, const std::function<void(QTextStream &)> &body,
-              QString *error);
+    bool save(const QString &filePath, const QByteArray &keep,
+              const std::function<void(QTextStream &)> &body, QString *error);
     void writeRow(QTextStream &out, const QStringList &items, bool exec);
 
     bool m_unchecked = false; // the mark was read and waits for its row

@@ -49,7 +49,8 @@ QString CsvLoadReport::lineList(const Lines &lines, int maxGroups)
     for (const auto &[first, last] : lines.runs) {
         if (groups.size() >= maxGroups)
             break;
-        groups << (first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last));
+        groups << (first == last ? QString::number(first)
+                                 : QStringLiteral("%1-%2").arg(first).arg(last));
         shown += last - first + 1;
     }
     QString text = groups.join(QStringLiteral(", "));

@@ -2,7 +2,8 @@
 
 #include <QDebug>
 
-namespace {
+namespace
+{
 bool isSpace(QChar c)
 {
     const char16_t u = c.unicode();
@@ -24,7 +25,8 @@ QString nextItem(const QString &line, QString &item)
         const qsizetype q = line.indexOf(u'"', f + 1);
         if (q < 0) {
             qDebug().noquote()
-                << QStringLiteral("In a line [%1] item is started from quote but not ended by quote")
+                << QStringLiteral(
+                       "In a line [%1] item is started from quote but not ended by quote")
                        .arg(line);
             item = line.mid(f + 1);
             return QString();

@@ -2,15 +2,15 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScrollBar>
-#include <climits>
 #include <QMetaObject>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
 #include <QtDebug>
+#include <climits>
 #include <utility>
 
 #include "ui_LogArea.h"
@@ -66,9 +66,11 @@ QString LogArea::boundedMessage(const QString &msg)
 
 void LogArea::useLogFolder(const QString &folder, bool writeTo)
 {
-    const QString dir = folder.trimmed().isEmpty() ? QDir::currentPath() : QDir(folder.trimmed()).absolutePath();
+    const QString dir =
+        folder.trimmed().isEmpty() ? QDir::currentPath() : QDir(folder.trimmed()).absolutePath();
     QDir().mkpath(dir); // a folder that cannot be made shows as a log file that cannot be written
-    setLogFileName(QDir(dir).absoluteFilePath(QFileInfo(defaultLogFileName(QDateTime::currentDateTime())).fileName()));
+    setLogFileName(QDir(dir).absoluteFilePath(
+        QFileInfo(defaultLogFileName(QDateTime::currentDateTime())).fileName()));
     setWriteTo(writeTo);
 }
 
@@ -78,17 +80,36 @@ void LogArea::setLogFileName(const QString &fileName)
     noticedFileNameEdited();
 }
 
-bool LogArea::isWriteTo() const { return ui->IsWriteTo->isChecked(); }
-void LogArea::setWriteTo(bool on) { ui->IsWriteTo->setChecked(on); }
-bool LogArea::isKeepAtEnd() const { return ui->KeepAtEnd->isChecked(); }
-void LogArea::setKeepAtEnd(bool on) { ui->KeepAtEnd->setChecked(on); }
-bool LogArea::isVerbose() const { return ui->Verbose->isChecked(); }
-void LogArea::setVerbose(bool on) { ui->Verbose->setChecked(on); }
+bool LogArea::isWriteTo() const
+{
+    return ui->IsWriteTo->isChecked();
+}
+void LogArea::setWriteTo(bool on)
+{
+    ui->IsWriteTo->setChecked(on);
+}
+bool LogArea::isKeepAtEnd() const
+{
+    return ui->KeepAtEnd->isChecked();
+}
+void LogArea::setKeepAtEnd(bool on)
+{
+    ui->KeepAtEnd->setChecked(on);
+}
+bool LogArea::isVerbose() const
+{
+    return ui->Verbose->isChecked();
+}
+void LogArea::setVerbose(bool on)
+{
+    ui->Verbose->setChecked(on);
+}
 
 void LogArea::log(const QString &msg, const QColor &c)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, msg, c] { log(msg, c); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, msg, c] { log(msg, c); }, Qt::QueuedConnection);
         return;
     }
     const QString line = stampedLine(boundedMessage(msg), QDateTime::currentDateTime());
@@ -121,7 +142,8 @@ void LogArea::scheduleFlush()
     if (m_flushTimer.isActive())
         return;
     const qint64 since = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : flushIntervalMs;
-    m_flushTimer.start(int(qBound<qint64>(0, qint64(flushIntervalMs) - since, qint64(flushIntervalMs))));
+    m_flushTimer.start(
+        int(qBound<qint64>(0, qint64(flushIntervalMs) - since, qint64(flushIntervalMs))));
 }
 
 void LogArea::flushDisplay()
@@ -159,7 +181,8 @@ void LogArea::insertLines(const QVector<Pending> &lines)
         }
         end.endEditBlock();
         if (doc->blockCount() < blocksBefore + lines.size())
-            return; // the held bound was reached: the oldest lines went, and the selection with them
+            return; // the held bound was reached: the oldest lines went, and the selection with
+                    // them
         QTextCursor again(doc);
         again.setPosition(anchor);
         again.setPosition(position, QTextCursor::KeepAnchor);
@@ -201,7 +224,8 @@ void LogArea::noticedSelectionChanged()
     if (!m_limitHeld || ui->LogDisp->textCursor().hasSelection())
         return;
     m_limitHeld = false;
-    ui->LogDisp->document()->setMaximumBlockCount(int(qMin<unsigned int>(m_lineLimit, INT_MAX - 1)) + 1);
+    ui->LogDisp->document()->setMaximumBlockCount(
+        int(qMin<unsigned int>(m_lineLimit, INT_MAX - 1)) + 1);
 }
 
 QString LogArea::displayedText()
@@ -256,7 +280,8 @@ void LogArea::noticeFileWorks()
         return;
     m_failureReported = false;
     scheduleFlush();
-    m_pending.append({stampedLine(tr("The log file is written again [%1]").arg(m_fileName), QDateTime::currentDateTime()),
+    m_pending.append({stampedLine(tr("The log file is written again [%1]").arg(m_fileName),
+                                  QDateTime::currentDateTime()),
                       QColor(Qt::black)});
     emit logFileRestored(m_fileName);
 }

@@ -12,7 +12,10 @@
 
 #include "log/logfile.h"
 
-namespace Ui { class LogArea; }
+namespace Ui
+{
+class LogArea;
+}
 
 class LogArea : public QFrame
 {

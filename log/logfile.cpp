@@ -3,13 +3,15 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 QByteArray lostNote(qsizetype lost)
 {
-    return QCoreApplication::translate("LogArea", "[%1 lines could not be kept while the log file could not be written]")
+    return QCoreApplication::translate(
+               "LogArea", "[%1 lines could not be kept while the log file could not be written]")
                .arg(lost)
-               .toUtf8()
-           + '\n';
+               .toUtf8() +
+           '\n';
 }
 } // namespace
 
@@ -69,7 +71,8 @@ bool LogFile::open(const QString &fileName, QString *error)
     }
     m_file.setFileName(fileName);
     // Unbuffered: a line that does not fit is known at once, and nothing of it waits in a buffer.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text |
+                     QIODevice::Unbuffered)) {
         if (error)
             *error = m_file.errorString();
         return false;

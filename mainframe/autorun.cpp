@@ -13,10 +13,14 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 constexpr int DefaultTimeoutSec = 60;
 
-QString option(const char *name) { return QString::fromLatin1(name); }
+QString option(const char *name)
+{
+    return QString::fromLatin1(name);
+}
 } // namespace
 
 AutoRun::Options AutoRun::optionsFrom(const ConfigStore &config)
@@ -37,7 +41,8 @@ AutoRun::Options AutoRun::optionsFrom(const ConfigStore &config)
         if (ok && seconds > 0)
             o.timeoutSec = seconds;
         else
-            o.problems << tr("-autorun-timeout needs a number of seconds above 0, not \"%1\"; %2 s are used.")
+            o.problems << tr("-autorun-timeout needs a number of seconds above 0, not \"%1\"; %2 s "
+                             "are used.")
                               .arg(text)
                               .arg(DefaultTimeoutSec);
     }
@@ -46,27 +51,26 @@ AutoRun::Options AutoRun::optionsFrom(const ConfigStore &config)
 
 QString AutoRun::helpText()
 {
-    return tr("Usage: vimbrel [options]\n"
-              "  -c FILE, -config FILE   read this configuration file instead of \"config.cfg\"\n"
-              "  -e                      show the interface in English (no translation)\n"
-              "  -root DIR               root directory of the file dialogs\n"
-              "  -load FILE              load this schedule at start, as Load does\n"
-              "  -autorun                press Start as soon as the target is ready, copy the log\n"
-              "                          to standard output and end when the run ends:\n"
-              "                          exit status 0 ended well, 1 ended with an error or was\n"
-              "                          refused, 2 server or target not reached in time or away\n"
-              "                          longer than the time-out (the run is held meanwhile);\n"
-              "                          a line \"ok\" on standard input confirms the oldest prompt\n"
-              "  -autorun-timeout SEC    time allowed to reach the server and the target, and for\n"
-              "                          them to come back when they go away (default 60)\n"
-              "  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)\n"
-              "  -help                   show this text and end\n");
+    return tr(
+        "Usage: vimbrel [options]\n"
+        "  -c FILE, -config FILE   read this configuration file instead of \"config.cfg\"\n"
+        "  -e                      show the interface in English (no translation)\n"
+        "  -root DIR               root directory of the file dialogs\n"
+        "  -load FILE              load this schedule at start, as Load does\n"
+        "  -autorun                press Start as soon as the target is ready, copy the log\n"
+        "                          to standard output and end when the run ends:\n"
+        "                          exit status 0 ended well, 1 ended with an error or was\n"
+        "                          refused, 2 server or target not reached in time or away\n"
+        "                          longer than the time-out (the run is held meanwhile);\n"
+        "                          a line \"ok\" on standard input confirms the oldest prompt\n"
+        "  -autorun-timeout SEC    time allowed to reach the server and the target, and for\n"
+        "                          them to come back when they go away (default 60)\n"
+        "  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)\n"
+        "  -help                   show this text and end\n");
 }
 
 AutoRun::AutoRun(const Options &options, QObject *parent, QIODevice *out)
-    : QObject(parent)
-    , m_options(options)
-    , m_out(out)
+    : QObject(parent), m_options(options), m_out(out)
 {
     if (!m_out) {
         auto *file = new QFile;
@@ -82,14 +86,18 @@ AutoRun::AutoRun(const Options &options, QObject *parent, QIODevice *out)
     m_reachTimer->setSingleShot(true);
     m_reachTimer->setInterval(m_options.timeoutSec * 1000);
     connect(m_reachTimer, &QTimer::timeout, this, [this] {
-        finish(NotReached, tr("The server or the target was not reached within %1 s.").arg(m_options.timeoutSec));
+        finish(
+            NotReached,
+            tr("The server or the target was not reached within %1 s.").arg(m_options.timeoutSec));
     });
     m_reachTimer->start();
     m_awayTimer = new QTimer(this);
     m_awayTimer->setSingleShot(true);
     m_awayTimer->setInterval(m_options.timeoutSec * 1000);
     connect(m_awayTimer, &QTimer::timeout, this, [this] {
-        finish(NotReached, tr("The server or the target stayed away longer than %1 s.").arg(m_options.timeoutSec));
+        finish(
+            NotReached,
+            tr("The server or the target stayed away longer than %1 s.").arg(m_options.timeoutSec));
     });
 }
 
@@ -99,7 +107,10 @@ AutoRun::~AutoRun()
         delete m_out;
 }
 
-void AutoRun::watchPrompter(Prompter *prompter) { m_prompter = prompter; }
+void AutoRun::watchPrompter(Prompter *prompter)
+{
+    m_prompter = prompter;
+}
 
 void AutoRun::readStandardInput()
 {
@@ -155,7 +166,8 @@ void AutoRun::noticeRunFinished(bool ok)
     if (!isActive() || !m_startPressed)
         return;
     m_running = false;
-    finish(ok ? EndedWell : EndedWithError, ok ? tr("The run ended well.") : tr("The run ended with an error."));
+    finish(ok ? EndedWell : EndedWithError,
+           ok ? tr("The run ended well.") : tr("The run ended with an error."));
 }
 
 void AutoRun::noticeTargetLost()

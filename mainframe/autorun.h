@@ -23,11 +23,10 @@ public:
     enum ExitStatus {
         EndedWell = 0,
         EndedWithError = 1, // the run ended with an error, or it was refused
-        NotReached = 2      // the server or the target was not reached in time, or stayed away longer
+        NotReached = 2 // the server or the target was not reached in time, or stayed away longer
     };
 
-    struct Options
-    {
+    struct Options {
         bool autorun = false;
         bool confirmPrompts = false;
         bool help = false;

@@ -8,9 +8,9 @@
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/closeguard.h"
-#include "mainframe/runprogress.h"
 #include "mainframe/keyboardshortcuts.h"
 #include "mainframe/recoverykeeper.h"
+#include "mainframe/runprogress.h"
 #include "mainframe/schedulelist.h"
 #include "mainframe/statusfeed.h"
 #include "mainframe/targetevents.h"
@@ -29,13 +29,12 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace
+{
 constexpr unsigned int LogLineLimit = 2000;
 }
 
-Body::Body(QWidget *parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::Body>())
+Body::Body(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Body>())
 {
     buildListParts();
     buildRunParts();
@@ -45,8 +44,11 @@ Body::Body(QWidget *parent)
     m_logArea = std::make_unique<LogArea>(nullptr, LogLineLimit);
     m_list->setLogArea(m_logArea.get());
     // The log file is written from the start: an unattended night must leave one.
-    m_logArea->useLogFolder(ConfigStore::instance().value(QStringLiteral("LOG_FILE_DIR"), QString()),
-                            ConfigStore::instance().value(QStringLiteral("LOG_TO_FILE"), QStringLiteral("1")).trimmed() != QLatin1String("0"));
+    m_logArea->useLogFolder(
+        ConfigStore::instance().value(QStringLiteral("LOG_FILE_DIR"), QString()),
+        ConfigStore::instance()
+                .value(QStringLiteral("LOG_TO_FILE"), QStringLiteral("1"))
+                .trimmed() != QLatin1String("0"));
     setUpClient();
     applyVisibilities();
 
@@ -78,27 +80,53 @@ Body::~Body()
     m_exec.reset(); // only after its thread has ended
 }
 
-Tarvo *Body::tarvo() const { return ui->TarvoCtrl; }
+Tarvo *Body::tarvo() const
+{
+    return ui->TarvoCtrl;
+}
 
 const QList<ScheduleEntry *> &Body::schedule() const
 {
-    static const QList<ScheduleEntry *> none; // once the list has gone, while the window is destroyed
+    static const QList<ScheduleEntry *>
+        none; // once the list has gone, while the window is destroyed
     return m_list ? m_list->entries() : none;
 }
 
-QList<ScheduleEntry *> Body::cutBufferEntries() const { return m_list->cutBufferEntries(); }
-CutBuffer *Body::cutBuffer() const { return m_list->cutBuffer(); }
-LayoutFrame *Body::cutBufferWindow() const { return m_list->cutBufferWindow(); }
-QFileDialog *Body::scheduleFileDialog() const { return m_list->fileDialog(); }
-QMessageBox *Body::fileProblemBox() const { return m_list->fileProblemBox(); }
-bool Body::loadScheduleFile(const QString &path) { return m_list->loadScheduleFile(path); }
-bool Body::saveScheduleFile(const QString &path) { return m_list->saveScheduleFile(path); }
+QList<ScheduleEntry *> Body::cutBufferEntries() const
+{
+    return m_list->cutBufferEntries();
+}
+CutBuffer *Body::cutBuffer() const
+{
+    return m_list->cutBuffer();
+}
+LayoutFrame *Body::cutBufferWindow() const
+{
+    return m_list->cutBufferWindow();
+}
+QFileDialog *Body::scheduleFileDialog() const
+{
+    return m_list->fileDialog();
+}
+QMessageBox *Body::fileProblemBox() const
+{
+    return m_list->fileProblemBox();
+}
+bool Body::loadScheduleFile(const QString &path)
+{
+    return m_list->loadScheduleFile(path);
+}
+bool Body::saveScheduleFile(const QString &path)
+{
+    return m_list->saveScheduleFile(path);
+}
 
 void Body::buildListParts()
 {
     // Entries of a run that goes on, or that Resume would go on with, stay entries.
     m_list = std::make_unique<ScheduleList>(this, [this](const ScheduleEntry *e) {
-        return m_runProgress && m_runProgress->holds(e) && (m_runProgress->isRunning() || !scheduleWasReplaced());
+        return m_runProgress && m_runProgress->holds(e) &&
+               (m_runProgress->isRunning() || !scheduleWasReplaced());
     });
 }
 
@@ -106,7 +134,8 @@ void Body::connectListParts()
 {
     ScheduleList *list = m_list.get();
     list->setView(ui->MainScroll, ui->ClearOnLoad);
-    connect(list, &ScheduleList::log, this, [this](const QString &msg, const QColor &c) { log(msg, c); });
+    connect(list, &ScheduleList::log, this,
+            [this](const QString &msg, const QColor &c) { log(msg, c); });
     connect(list, &ScheduleList::scheduleChanged, this, &Body::scheduleChanged);
     connect(list, &ScheduleList::entryValidated, this, &Body::recheckRefusedStart);
     connect(ui->NewAtTop, &QPushButton::clicked, list, &ScheduleList::newAtTop);
@@ -136,17 +165,20 @@ void Body::setUpClient()
     for (QWidget *caption : client->captionLabels())
         caption->hide();
     client->setLogSendingMsg(true);
-    connect(client, &Tarvo::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log));
+    connect(client, &Tarvo::log, m_logArea.get(),
+            qOverload<const QString &, const QColor &>(&LogArea::log));
 
     client->setHost(config.value(QStringLiteral("TARVO_IP"), QStringLiteral("localhost")));
     client->setPortText(config.value(QStringLiteral("TARVO_PORT"), QStringLiteral("6057")));
     client->setNodeName(config.value(QStringLiteral("NAME_ON_TARVO"), QStringLiteral("Pelmot")));
-    client->setKeyFileName(config.value(QStringLiteral("KEY_ON_TARVO"), QStringLiteral("Pelmot.key")));
+    client->setKeyFileName(
+        config.value(QStringLiteral("KEY_ON_TARVO"), QStringLiteral("Pelmot.key")));
     m_targetName = config.value(QStringLiteral("TARGET_NAME_ON_TARVO"), QStringLiteral("Dorvak"));
     m_targetCh = QStringLiteral("%1.remote").arg(m_targetName);
     m_targetEvents = new TargetEvents(client, m_exec.get(), m_targetName, this);
-    m_targetEvents->setInitCommands(config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO")),
-                                    config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET")));
+    m_targetEvents->setInitCommands(
+        config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO")),
+        config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET")));
     connectTargetEvents();
 
     // Seconds, 0 for no reconnection; a value that is not a number keeps the default.
@@ -155,11 +187,13 @@ void Body::setUpClient()
         const double v = config.value(QLatin1String(key), QString()).toDouble(&ok);
         return int(qBound(0.0, ok && std::isfinite(v) ? v : fallback, 86400.0) * 1000);
     };
-    client->setReconnectDelays(seconds("TARVO_RECONNECT_SEC", Tarvo::DefaultReconnectFirstMs / 1000.0),
-                               seconds("TARVO_RECONNECT_MAX_SEC", Tarvo::DefaultReconnectMaxMs / 1000.0));
+    client->setReconnectDelays(
+        seconds("TARVO_RECONNECT_SEC", Tarvo::DefaultReconnectFirstMs / 1000.0),
+        seconds("TARVO_RECONNECT_MAX_SEC", Tarvo::DefaultReconnectMaxMs / 1000.0));
 
     bool isNumber = false;
-    const int connectNow = config.value(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1")).toInt(&isNumber);
+    const int connectNow =
+        config.value(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1")).toInt(&isNumber);
     const AutoRun::Options batch = AutoRun::optionsFrom(config);
     // An unattended run needs the connection whatever the configuration says.
     if (((isNumber && connectNow == 1) || batch.autorun) && !batch.help)
@@ -174,7 +208,8 @@ void Body::connectTargetEvents()
     connect(client, &Tarvo::anyAns, events, &TargetEvents::anyAns);
     connect(client, &Tarvo::anyEvent, events, &TargetEvents::anyEvent);
     connect(client, &Tarvo::tarvoIsReady, events, &TargetEvents::tarvoIsReady);
-    connect(events, &TargetEvents::log, this, [this](const QString &msg, const QColor &c) { log(msg, c); });
+    connect(events, &TargetEvents::log, this,
+            [this](const QString &msg, const QColor &c) { log(msg, c); });
     connect(events, &TargetEvents::setTargetIsReady, this, &Body::setTargetIsReady);
     connect(events, &TargetEvents::setSHolderIsMoving, this, &Body::setSHolderIsMoving);
     connect(events, &TargetEvents::setMainThIsMoving, this, &Body::setMainThIsMoving);
@@ -223,28 +258,33 @@ void Body::connectRunParts()
 
     connect(engine, &Exec::executing, this, &Body::noticedExecuting, Qt::QueuedConnection);
     connect(engine, &Exec::finished, this, &Body::noticedExecFinished, Qt::QueuedConnection);
-    connect(engine, &Exec::currentStage, this, &Body::noticedCurrentExecStage, Qt::QueuedConnection);
+    connect(engine, &Exec::currentStage, this, &Body::noticedCurrentExecStage,
+            Qt::QueuedConnection);
     connect(engine, &Exec::runHeld, this, &Body::noticedRunHeld, Qt::QueuedConnection);
     connect(m_execCtrl, &ExecCtrl::errMsgShown, this, &Body::noticedErrMsg);
-    connect(engine, &Exec::log, m_logArea.get(), qOverload<const QString &, const QColor &>(&LogArea::log),
-            Qt::QueuedConnection);
+    connect(engine, &Exec::log, m_logArea.get(),
+            qOverload<const QString &, const QColor &>(&LogArea::log), Qt::QueuedConnection);
 
     connect(this, &Body::startExec, engine, &Exec::start, Qt::QueuedConnection);
     connect(this, &Body::stopExec, engine, &Exec::stop, Qt::QueuedConnection);
     connect(this, &Body::resumeExec, engine, &Exec::resume, Qt::QueuedConnection);
     connect(this, &Body::setTargetIsReady, engine, &Exec::setTargetIsReady, Qt::QueuedConnection);
-    connect(this, &Body::setSHolderIsMoving, engine, &Exec::setSHolderIsMoving, Qt::QueuedConnection);
+    connect(this, &Body::setSHolderIsMoving, engine, &Exec::setSHolderIsMoving,
+            Qt::QueuedConnection);
     connect(this, &Body::setMainThIsMoving, engine, &Exec::setMainThIsMoving, Qt::QueuedConnection);
     connect(this, &Body::setInDarkMeas, engine, &Exec::setInDarkMeas, Qt::QueuedConnection);
     connect(this, &Body::setInXafsMeas, engine, &Exec::setInXafsMeas, Qt::QueuedConnection);
-    connect(this, &Body::setErrStartingXAFSMeas, engine, &Exec::setErrStartingXAFSMeas, Qt::QueuedConnection);
+    connect(this, &Body::setErrStartingXAFSMeas, engine, &Exec::setErrStartingXAFSMeas,
+            Qt::QueuedConnection);
     connect(this, &Body::setErrRemote, engine, &Exec::setErrRemote, Qt::QueuedConnection);
     connect(this, &Body::setErrSHolderMove, engine, &Exec::setErrSHolderMove, Qt::QueuedConnection);
 
-    connect(ui->ShowExecStat, &QCheckBox::toggled, engine, &Exec::showExecStat, Qt::QueuedConnection);
+    connect(ui->ShowExecStat, &QCheckBox::toggled, engine, &Exec::showExecStat,
+            Qt::QueuedConnection);
 
     connect(engine, &Exec::newPrompt, m_prompter.get(), &Prompter::addPrompt, Qt::QueuedConnection);
-    connect(engine, &Exec::promptsWithdrawn, m_prompter.get(), &Prompter::withdrawAll, Qt::QueuedConnection);
+    connect(engine, &Exec::promptsWithdrawn, m_prompter.get(), &Prompter::withdrawAll,
+            Qt::QueuedConnection);
     connect(m_prompter.get(), &Prompter::ok, engine, &Exec::noticedPromptOk, Qt::QueuedConnection);
 }
 
@@ -277,7 +317,8 @@ void Body::setUpAutoRun()
         batch->readStandardInput();
     }
     if (!options.loadFile.isEmpty() && !loadScheduleFile(options.loadFile) && options.autorun)
-        m_autoRun->finish(AutoRun::EndedWithError, tr("The schedule [%1] could not be loaded.").arg(options.loadFile));
+        m_autoRun->finish(AutoRun::EndedWithError,
+                          tr("The schedule [%1] could not be loaded.").arg(options.loadFile));
 }
 
 void Body::log(const QString &msg, const QColor &c)

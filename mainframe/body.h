@@ -36,7 +36,8 @@ class ScheduleList;
 class TargetEvents;
 class Tarvo;
 
-namespace Ui {
+namespace Ui
+{
 class Body;
 }
 
@@ -138,8 +139,8 @@ private:
     void connectRunParts();
     void connectListParts();
     void setUpAutoRun();
-    void setUpRunPlan(); // body_plan.cpp
-    void setUpRunProgress(); // body_run.cpp
+    void setUpRunPlan();      // body_plan.cpp
+    void setUpRunProgress();  // body_run.cpp
     void setUpPromptNotice(); // body_prompts.cpp
     void showPendingPrompts(int count);
     // CurrentNo: the running entry's row now, "cut" when it is in the cut buffer, "-" when none.
@@ -154,7 +155,7 @@ private:
     // A run control that was refused: the log and a box that does not block the run.
     void tellOperator(const QString &msg);
     void endWorker();
-    void setUpRecord(); // body_record.cpp
+    void setUpRecord();     // body_record.cpp
     void setUpCloseGuard(); // body_close.cpp
 
     // Validates in order; true when no entry has errors (the first faulty one stops it).
@@ -182,7 +183,7 @@ private:
     RecoveryOffer *m_recoveryOffer = nullptr;
     RunPlanner *m_runPlanner = nullptr;
     RunProgress *m_runProgress = nullptr;
-    QString m_refusedStart; // the message of a refused Start while it is shown
+    QString m_refusedStart;      // the message of a refused Start while it is shown
     bool m_startAwaited = false; // Start went to the engine; its first entry has not begun
     QMessageBox *m_runNoticeBox = nullptr;
     RunPlanView *m_runPlanView = nullptr;

@@ -23,8 +23,12 @@ void Body::setUpCloseGuard()
         },
         this);
     Exec *engine = m_exec.get();
-    connect(engine, &Exec::runStarted, m_closeGuard, &CloseGuard::noticeRunGoing, Qt::QueuedConnection);
-    connect(engine, &Exec::executing, m_closeGuard, &CloseGuard::noticeRunGoing, Qt::QueuedConnection);
-    connect(engine, &Exec::finished, m_closeGuard, &CloseGuard::noticeRunFinished, Qt::QueuedConnection);
-    connect(m_closeGuard, &CloseGuard::log, this, [this](const QString &msg, const QColor &c) { log(msg, c); });
+    connect(engine, &Exec::runStarted, m_closeGuard, &CloseGuard::noticeRunGoing,
+            Qt::QueuedConnection);
+    connect(engine, &Exec::executing, m_closeGuard, &CloseGuard::noticeRunGoing,
+            Qt::QueuedConnection);
+    connect(engine, &Exec::finished, m_closeGuard, &CloseGuard::noticeRunFinished,
+            Qt::QueuedConnection);
+    connect(m_closeGuard, &CloseGuard::log, this,
+            [this](const QString &msg, const QColor &c) { log(msg, c); });
 }

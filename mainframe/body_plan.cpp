@@ -16,7 +16,8 @@
 void Body::setUpRunPlan()
 {
     const ConfigStore &config = ConfigStore::instance();
-    m_runPlanner = new RunPlanner([this] { return schedule(); }, EstimateSettings::fromConfig(config), this);
+    m_runPlanner =
+        new RunPlanner([this] { return schedule(); }, EstimateSettings::fromConfig(config), this);
     RunPlanner *planner = m_runPlanner;
     m_runPlanView = new RunPlanView(planner, this);
     ui->InfoLayout->addWidget(m_runPlanView, 1, 0);
@@ -33,24 +34,32 @@ void Body::setUpRunPlan()
         m_runPlanView->setBeamtimeEndText(beamtimeEnd);
 
     // Only a run the engine accepted: a refused Start raises no prompt.
-    connect(m_exec.get(), &Exec::runStarted, planner, [this, planner](const QList<QObject *> &entries) {
-        QList<ScheduleEntry *> runList;
-        for (QObject *e : entries)
-            runList.append(qobject_cast<ScheduleEntry *>(e));
-        planner->noticeRunStarted(runList);
-        const RunPlan &plan = planner->plan();
-        const QDateTime now = planner->planTime();
-        log(RunPlanText::runEstimate(plan.remainingSec, now));
-        for (const OperatorAction &a : plan.actions)
-            log(RunPlanText::expectedPrompt(a, planner->plannedEntries().at(a.listIndex), now));
-        if (plan.actions.isEmpty())
-            log(RunPlanText::noExpectedPrompt());
-    }, Qt::QueuedConnection);
-    connect(m_exec.get(), &Exec::executing, planner, &RunPlanner::noticeExecuting, Qt::QueuedConnection);
-    connect(m_exec.get(), &Exec::finished, planner, &RunPlanner::noticeFinished, Qt::QueuedConnection);
-    connect(m_exec.get(), &Exec::entryEnded, planner, [planner](int step, int result, const QString &) {
-        planner->noticeEntryEnded(step, result == Exec::EntryEndedWell);
-    }, Qt::QueuedConnection);
+    connect(
+        m_exec.get(), &Exec::runStarted, planner,
+        [this, planner](const QList<QObject *> &entries) {
+            QList<ScheduleEntry *> runList;
+            for (QObject *e : entries)
+                runList.append(qobject_cast<ScheduleEntry *>(e));
+            planner->noticeRunStarted(runList);
+            const RunPlan &plan = planner->plan();
+            const QDateTime now = planner->planTime();
+            log(RunPlanText::runEstimate(plan.remainingSec, now));
+            for (const OperatorAction &a : plan.actions)
+                log(RunPlanText::expectedPrompt(a, planner->plannedEntries().at(a.listIndex), now));
+            if (plan.actions.isEmpty())
+                log(RunPlanText::noExpectedPrompt());
+        },
+        Qt::QueuedConnection);
+    connect(m_exec.get(), &Exec::executing, planner, &RunPlanner::noticeExecuting,
+            Qt::QueuedConnection);
+    connect(m_exec.get(), &Exec::finished, planner, &RunPlanner::noticeFinished,
+            Qt::QueuedConnection);
+    connect(
+        m_exec.get(), &Exec::entryEnded, planner,
+        [planner](int step, int result, const QString &) {
+            planner->noticeEntryEnded(step, result == Exec::EntryEndedWell);
+        },
+        Qt::QueuedConnection);
     Prompter *prompter = m_prompter.get();
     connect(prompter, &Prompter::changedMsgs, planner,
             [planner, prompter] { planner->noticePendingPrompts(prompter->pendingCount()); });

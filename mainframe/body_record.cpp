@@ -19,7 +19,10 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-QMessageBox *Body::recoveryBox() const { return m_recoveryOffer ? m_recoveryOffer->box() : nullptr; }
+QMessageBox *Body::recoveryBox() const
+{
+    return m_recoveryOffer ? m_recoveryOffer->box() : nullptr;
+}
 
 void Body::setUpRecord()
 {
@@ -30,24 +33,32 @@ void Body::setUpRecord()
     // accessibility); the engine's answer sets the button. Only a run going can be stopped after.
     connect(ui->StopAfter, &QPushButton::toggled, this, &Body::setStopAfterEntry);
     connect(this, &Body::setStopAfterEntry, engine, &Exec::setStopAfterEntry, Qt::QueuedConnection);
-    connect(engine, &Exec::stopAfterEntryChanged, ui->StopAfter, &QPushButton::setChecked, Qt::QueuedConnection);
+    connect(engine, &Exec::stopAfterEntryChanged, ui->StopAfter, &QPushButton::setChecked,
+            Qt::QueuedConnection);
     ui->StopAfter->setEnabled(false);
     QPushButton *stopAfter = ui->StopAfter;
     Tarvo *client = tarvo();
     // Other nodes ask IsBusy and hear ChangedIsBusy: busy from the first entry to the run's end.
-    connect(engine, &Exec::executing, this, [stopAfter, client] {
-        stopAfter->setEnabled(true);
-        client->setBusy(true);
-    }, Qt::QueuedConnection);
-    connect(engine, &Exec::finished, this, [stopAfter, client] {
-        stopAfter->setEnabled(false);
-        client->setBusy(false);
-    }, Qt::QueuedConnection);
+    connect(
+        engine, &Exec::executing, this,
+        [stopAfter, client] {
+            stopAfter->setEnabled(true);
+            client->setBusy(true);
+        },
+        Qt::QueuedConnection);
+    connect(
+        engine, &Exec::finished, this,
+        [stopAfter, client] {
+            stopAfter->setEnabled(false);
+            client->setBusy(false);
+        },
+        Qt::QueuedConnection);
 
     // The run report, in the folder of the log file as it is named at Start.
     m_runRecorder = new RunRecorder(this);
     LogArea *logArea = m_logArea.get();
-    m_runRecorder->setFolderSource([logArea] { return QFileInfo(logArea->logFileName()).absolutePath(); });
+    m_runRecorder->setFolderSource(
+        [logArea] { return QFileInfo(logArea->logFileName()).absolutePath(); });
     connect(m_runRecorder, &RunRecorder::log, this, &Body::log);
     if (RunPlanner *planner = m_runPlanner) {
         // The estimate column: the entry's estimate as run planning had it when the entry started.
@@ -59,14 +70,20 @@ void Body::setUpRecord()
             return -1.0;
         });
     }
-    const bool reportWanted = config.value(QStringLiteral("RUN_REPORT"), QStringLiteral("1")).trimmed()
-                              != QLatin1String("0");
+    const bool reportWanted =
+        config.value(QStringLiteral("RUN_REPORT"), QStringLiteral("1")).trimmed() !=
+        QLatin1String("0");
     if (reportWanted)
-        connect(engine, &Exec::runStarted, m_runRecorder, &RunRecorder::noticeRunStarted, Qt::QueuedConnection);
-    connect(engine, &Exec::executing, m_runRecorder, &RunRecorder::noticeExecuting, Qt::QueuedConnection);
-    connect(engine, &Exec::entryEnded, m_runRecorder, &RunRecorder::noticeEntryEnded, Qt::QueuedConnection);
-    connect(engine, &Exec::newPrompt, m_runRecorder, &RunRecorder::noticePrompt, Qt::QueuedConnection);
-    connect(engine, &Exec::finished, m_runRecorder, &RunRecorder::noticeFinished, Qt::QueuedConnection);
+        connect(engine, &Exec::runStarted, m_runRecorder, &RunRecorder::noticeRunStarted,
+                Qt::QueuedConnection);
+    connect(engine, &Exec::executing, m_runRecorder, &RunRecorder::noticeExecuting,
+            Qt::QueuedConnection);
+    connect(engine, &Exec::entryEnded, m_runRecorder, &RunRecorder::noticeEntryEnded,
+            Qt::QueuedConnection);
+    connect(engine, &Exec::newPrompt, m_runRecorder, &RunRecorder::noticePrompt,
+            Qt::QueuedConnection);
+    connect(engine, &Exec::finished, m_runRecorder, &RunRecorder::noticeFinished,
+            Qt::QueuedConnection);
     connect(m_prompter.get(), &Prompter::ok, m_runRecorder, &RunRecorder::noticePromptOk);
     if (m_autoRun) {
         // An unattended run that gives up still reports the entry it was measuring.
@@ -86,10 +103,12 @@ void Body::setUpRecord()
     connect(m_runRecorder, &RunRecorder::recordRestored, alarm, &RecordAlarm::noticeRestored);
 
     // Schedule recovery.
-    m_recoveryOffer = new RecoveryOffer(this, m_list.get(), [this] { return schedule(); }, config, this);
+    m_recoveryOffer = new RecoveryOffer(
+        this, m_list.get(), [this] { return schedule(); }, config, this);
     m_recovery = m_recoveryOffer->keeper();
     connect(this, &Body::scheduleChanged, m_recovery, &RecoveryKeeper::noticeListChange);
-    connect(m_recoveryOffer, &RecoveryOffer::log, this, [this](const QString &msg, const QColor &c) { log(msg, c); });
+    connect(m_recoveryOffer, &RecoveryOffer::log, this,
+            [this](const QString &msg, const QColor &c) { log(msg, c); });
     m_recovery->noticeListChange(); // a schedule loaded at start
 
     if (AutoRun::optionsFrom(config).help)

@@ -2,8 +2,8 @@
 #include "mainframe/body.h"
 
 #include <QMessageBox>
-#include <QSet>
 #include <QScrollBar>
+#include <QSet>
 
 #include "ui_Body.h"
 
@@ -20,7 +20,8 @@
 #include "schedule/scheduleentry.h"
 #include "widgets/layoutframe.h"
 
-namespace {
+namespace
+{
 const QString StageStyle = QStringLiteral("background-color: rgb(255, 255, 224);");
 const QString HeldStageStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
 const QColor ProblemColor(255, 0, 0);
@@ -30,15 +31,19 @@ void Body::setUpRunProgress()
 {
     m_runProgress = new RunProgress(this);
     Exec *engine = m_exec.get();
-    // Queued from the engine in the order it emits: the run's list, then each entry's start and end.
-    connect(engine, &Exec::runStarted, m_runProgress, &RunProgress::noticeRunStarted, Qt::QueuedConnection);
-    connect(engine, &Exec::entryEnded, m_runProgress, &RunProgress::noticeEntryEnded, Qt::QueuedConnection);
+    // Queued from the engine in the order it emits: the run's list, then each entry's start and
+    // end.
+    connect(engine, &Exec::runStarted, m_runProgress, &RunProgress::noticeRunStarted,
+            Qt::QueuedConnection);
+    connect(engine, &Exec::entryEnded, m_runProgress, &RunProgress::noticeEntryEnded,
+            Qt::QueuedConnection);
     // Looks and the lock belong to the entry: a form built later takes them on.
     ScheduleList *list = m_list.get();
-    connect(m_runProgress, &RunProgress::entryStateChanged, this, [this, list](QObject *entry, RunProgress::EntryState s) {
-        if (auto *e = qobject_cast<ScheduleEntry *>(entry))
-            EntryLook::apply(list->builtForm(e), s, m_runProgress->message(entry));
-    });
+    connect(m_runProgress, &RunProgress::entryStateChanged, this,
+            [this, list](QObject *entry, RunProgress::EntryState s) {
+                if (auto *e = qobject_cast<ScheduleEntry *>(entry))
+                    EntryLook::apply(list->builtForm(e), s, m_runProgress->message(entry));
+            });
     connect(list, &ScheduleList::formBuilt, this, &Body::showRunLook);
     connect(m_runProgress, &RunProgress::currentChanged, this, &Body::showCurrentEntry);
     auto *lock = new MeasuredEntryLock(
@@ -109,7 +114,8 @@ void Body::tellOperator(const QString &msg)
     log(msg, ProblemColor);
     // Not modal: the run goes on while the operator reads it.
     if (!m_runNoticeBox) {
-        m_runNoticeBox = new QMessageBox(QMessageBox::Information, tr("Vimbrel / Run"), QString(), QMessageBox::Ok, this);
+        m_runNoticeBox = new QMessageBox(QMessageBox::Information, tr("Vimbrel / Run"), QString(),
+                                         QMessageBox::Ok, this);
         m_runNoticeBox->setObjectName(QStringLiteral("RunNotice"));
         m_runNoticeBox->setModal(false);
     }
@@ -117,7 +123,10 @@ void Body::tellOperator(const QString &msg)
     m_runNoticeBox->show();
 }
 
-void Body::stopMeas() { emit stopExec(true); }
+void Body::stopMeas()
+{
+    emit stopExec(true);
+}
 
 bool Body::scheduleWasReplaced() const
 {
@@ -136,8 +145,9 @@ void Body::resumeMeas()
 {
     if (!m_runProgress->isRunning() && scheduleWasReplaced()) {
         // The stopped run's entries are all in the cut buffer now: going on would measure them.
-        tellOperator(tr("Resume refused: the schedule was replaced since the run stopped, and its entries are "
-                        "only in the cut buffer now. Start runs the new schedule."));
+        tellOperator(tr(
+            "Resume refused: the schedule was replaced since the run stopped, and its entries are "
+            "only in the cut buffer now. Start runs the new schedule."));
         return;
     }
     Exec::ResumeMode mode = Exec::ResumeFromHere;
@@ -176,7 +186,8 @@ void Body::showCurrentNumber()
     QString text = QStringLiteral("-");
     if (current) {
         const qsizetype row = schedule().indexOf(qobject_cast<ScheduleEntry *>(current));
-        text = row >= 0 ? QString::number(row + 1) : tr("cut", "the entry being measured is in the cut buffer");
+        text = row >= 0 ? QString::number(row + 1)
+                        : tr("cut", "the entry being measured is in the cut buffer");
     }
     if (ui->CurrentNo->text() != text)
         ui->CurrentNo->setText(text);
@@ -196,7 +207,10 @@ void Body::showRunLook(ScheduleEntry *entry, ScheduleEdit *form)
         EntryLook::apply(form, state, m_runProgress->message(entry));
 }
 
-void Body::noticedCurrentExecStage(const QString &stage) { ui->StageName->setText(stage); }
+void Body::noticedCurrentExecStage(const QString &stage)
+{
+    ui->StageName->setText(stage);
+}
 
 void Body::noticedRunHeld(const QString &why)
 {

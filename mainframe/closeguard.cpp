@@ -4,17 +4,15 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace {
+namespace
+{
 constexpr int StopWaitMs = 5000;
 }
 
 CloseGuard::CloseGuard(QWidget *window, bool unattended, std::function<void()> stopRun,
                        std::function<void()> flush, QObject *parent)
-    : QObject(parent)
-    , m_window(window)
-    , m_unattended(unattended)
-    , m_stopRun(std::move(stopRun))
-    , m_flush(std::move(flush))
+    : QObject(parent), m_window(window), m_unattended(unattended), m_stopRun(std::move(stopRun)),
+      m_flush(std::move(flush))
 {
     m_stopWait.setSingleShot(true);
     m_stopWait.setInterval(StopWaitMs);
@@ -37,7 +35,10 @@ bool CloseGuard::mayClose()
     return false;
 }
 
-void CloseGuard::noticeRunGoing() { m_running = true; }
+void CloseGuard::noticeRunGoing()
+{
+    m_running = true;
+}
 
 void CloseGuard::noticeRunFinished()
 {
@@ -63,8 +64,9 @@ void CloseGuard::ask()
                 closeNow();
         });
     }
-    m_question->setText(tr("A run is in progress.\nStop it and close Vimbrel? \"Stop\" is sent to the target; "
-                           "the entry being measured counts as stopped."));
+    m_question->setText(
+        tr("A run is in progress.\nStop it and close Vimbrel? \"Stop\" is sent to the target; "
+           "the entry being measured counts as stopped."));
     if (!m_question->isVisible())
         m_question->open();
 }

@@ -18,8 +18,8 @@ class CloseGuard : public QObject
     Q_OBJECT
 public:
     // `stopRun` asks the engine to stop; `flush` pushes what the client has queued onto the wire.
-    CloseGuard(QWidget *window, bool unattended, std::function<void()> stopRun, std::function<void()> flush,
-               QObject *parent = nullptr);
+    CloseGuard(QWidget *window, bool unattended, std::function<void()> stopRun,
+               std::function<void()> flush, QObject *parent = nullptr);
 
     // From the window's closeEvent: true when it may close now; otherwise the close is taken
     // care of (asked, or the run is being stopped) and the window closes later by itself.

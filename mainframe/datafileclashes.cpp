@@ -4,7 +4,8 @@
 
 #include "schedule/scheduleentry.h"
 
-namespace {
+namespace
+{
 // What a clash depends on: the Exec box and the data file as the check compares it.
 QString clashKey(const ScheduleEntry &e)
 {
@@ -26,10 +27,11 @@ QString DataFileClashes::warningOf(int place, const QList<int> &same, const QStr
             others << QString::number(same[k] + 1);
     }
     const qsizetype more = same.size() - 1 - others.size();
-    const QString warning = others.size() == 1 ? tr("Entry %1 writes the same data file \"%2\".")
-                            : more == 0        ? tr("Entries %1 write the same data file \"%2\".")
-                                               : tr("Entries %1 and %n more write the same data file \"%2\".",
-                                                    nullptr, int(more));
+    const QString warning =
+        others.size() == 1 ? tr("Entry %1 writes the same data file \"%2\".")
+        : more == 0
+            ? tr("Entries %1 write the same data file \"%2\".")
+            : tr("Entries %1 and %n more write the same data file \"%2\".", nullptr, int(more));
     return warning.arg(others.join(QStringLiteral(", ")), name);
 }
 
@@ -122,8 +124,9 @@ void DataFileClashes::recheckNames(const QSet<QString> &names, ScheduleEntry *ch
     };
     for (auto group = byName.cbegin(); group != byName.cend(); ++group) {
         for (int i : group.value())
-            give(entries[i], group.value().size() < 2 ? QStringList()
-                                                      : QStringList{warningOf(i, group.value(), group.key())});
+            give(entries[i], group.value().size() < 2
+                                 ? QStringList()
+                                 : QStringList{warningOf(i, group.value(), group.key())});
     }
     // Unchecked or without a name, it writes nothing the others write.
     if (changed && clashKey(*changed).isEmpty())

@@ -8,11 +8,16 @@ QString EntryLook::styleSheet(RunProgress::EntryState state)
 {
     using S = RunProgress::EntryState;
     switch (state) {
-    case S::Measuring: return MeasuringEntryColour;
-    case S::EndedWell: return EndedWellEntryColour;
-    case S::EndedWithError: return EndedInErrorEntryColour;
-    case S::Stopped: return StoppedEntryColour;
-    case S::NotRun: break;
+    case S::Measuring:
+        return MeasuringEntryColour;
+    case S::EndedWell:
+        return EndedWellEntryColour;
+    case S::EndedWithError:
+        return EndedInErrorEntryColour;
+    case S::Stopped:
+        return StoppedEntryColour;
+    case S::NotRun:
+        break;
     }
     return QString();
 }
@@ -21,12 +26,17 @@ QString EntryLook::toolTip(RunProgress::EntryState state, const QString &message
 {
     using S = RunProgress::EntryState;
     switch (state) {
-    case S::Measuring: return tr("Measuring now");
-    case S::EndedWell: return tr("Ended well");
+    case S::Measuring:
+        return tr("Measuring now");
+    case S::EndedWell:
+        return tr("Ended well");
     case S::EndedWithError:
-        return message.trimmed().isEmpty() ? tr("Ended in error") : tr("Ended in error: %1").arg(message.trimmed());
-    case S::Stopped: return tr("Stopped by the operator");
-    case S::NotRun: break;
+        return message.trimmed().isEmpty() ? tr("Ended in error")
+                                           : tr("Ended in error: %1").arg(message.trimmed());
+    case S::Stopped:
+        return tr("Stopped by the operator");
+    case S::NotRun:
+        break;
     }
     return QString();
 }

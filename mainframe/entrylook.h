@@ -15,5 +15,6 @@ public:
     static QString styleSheet(RunProgress::EntryState state);
     static QString toolTip(RunProgress::EntryState state, const QString &message = QString());
     // Sets both on the entry, each only when it changes (restyling an entry is costly).
-    static void apply(QWidget *entry, RunProgress::EntryState state, const QString &message = QString());
+    static void apply(QWidget *entry, RunProgress::EntryState state,
+                      const QString &message = QString());
 };

@@ -15,8 +15,7 @@ class KeyboardShortcuts : public QObject
     Q_OBJECT
 
 public:
-    struct Binding
-    {
+    struct Binding {
         const char *button; // object name in the window
         QKeySequence keys;
         QString what; // the tool tip, without the keys

@@ -16,7 +16,8 @@ PlanEntry readPlanEntry(const ScheduleEntry &e, int number)
     p.symbol = e.targetAtom().symbol;
 
     const BlockSet &set = e.selectedBlocks();
-    // A standard set brings its own block count; block files and typed blocks send the Blocks field.
+    // A standard set brings its own block count; block files and typed blocks send the Blocks
+    // field.
     const int blocks = e.choice(EntryField::BlockDefType) == 0 ? set.count() : e.blocks();
     for (int k = 0; k < blocks && k <= set.maximum(); ++k) {
         p.points.append(set.node(k).pointCount());

@@ -20,11 +20,16 @@ void ProgressRunStates::setTakesPart(std::function<bool(const QObject *)> takesP
 WatchEntryState ProgressRunStates::watchState(RunProgress::EntryState state)
 {
     switch (state) {
-    case RunProgress::EntryState::NotRun: return WatchEntryState::NotYetRun;
-    case RunProgress::EntryState::Measuring: return WatchEntryState::Measuring;
-    case RunProgress::EntryState::EndedWell: return WatchEntryState::EndedWell;
-    case RunProgress::EntryState::EndedWithError: return WatchEntryState::Error;
-    case RunProgress::EntryState::Stopped: return WatchEntryState::Stopped;
+    case RunProgress::EntryState::NotRun:
+        return WatchEntryState::NotYetRun;
+    case RunProgress::EntryState::Measuring:
+        return WatchEntryState::Measuring;
+    case RunProgress::EntryState::EndedWell:
+        return WatchEntryState::EndedWell;
+    case RunProgress::EntryState::EndedWithError:
+        return WatchEntryState::Error;
+    case RunProgress::EntryState::Stopped:
+        return WatchEntryState::Stopped;
     }
     return WatchEntryState::NotYetRun;
 }
@@ -50,8 +55,8 @@ WatchRunState ProgressRunStates::runState() const
         if (!entry || !takesPart(entry))
             continue;
         const RunProgress::EntryState s = m_progress->state(entry);
-        if (s == RunProgress::EntryState::NotRun || s == RunProgress::EntryState::Stopped
-            || s == RunProgress::EntryState::Measuring)
+        if (s == RunProgress::EntryState::NotRun || s == RunProgress::EntryState::Stopped ||
+            s == RunProgress::EntryState::Measuring)
             return WatchRunState::Stopped;
     }
     return WatchRunState::Ended;
@@ -65,14 +70,20 @@ WatchHold ProgressRunStates::hold() const
     return m_heldWhy == Exec::serverAwayText() ? WatchHold::Server : WatchHold::Target;
 }
 
-int ProgressRunStates::runSize() const { return m_progress ? int(m_progress->runSize()) : 0; }
+int ProgressRunStates::runSize() const
+{
+    return m_progress ? int(m_progress->runSize()) : 0;
+}
 
 int ProgressRunStates::stepOf(const QObject *entry) const
 {
     return m_progress ? int(m_progress->stepOf(entry)) : -1;
 }
 
-int ProgressRunStates::currentStep() const { return m_progress ? stepOf(m_progress->current()) : -1; }
+int ProgressRunStates::currentStep() const
+{
+    return m_progress ? stepOf(m_progress->current()) : -1;
+}
 
 WatchEntryState ProgressRunStates::entryState(int step) const
 {

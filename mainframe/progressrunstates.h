@@ -36,7 +36,10 @@ public slots:
     void noticeRunHeld(const QString &why);
 
 private:
-    bool takesPart(const QObject *entry) const { return !entry || !m_takesPart || m_takesPart(entry); }
+    bool takesPart(const QObject *entry) const
+    {
+        return !entry || !m_takesPart || m_takesPart(entry);
+    }
 
     QPointer<RunProgress> m_progress;
     std::function<bool(const QObject *)> m_takesPart;

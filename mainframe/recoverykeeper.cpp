@@ -11,7 +11,8 @@
 #include "files/csv.h"
 #include "schedule/scheduleentry.h"
 
-namespace {
+namespace
+{
 const QString SessionPrefix = QStringLiteral("session-");
 
 // Only a lock whose process is gone counts as stale, however old the lock is.
@@ -23,19 +24,17 @@ std::unique_ptr<QLockFile> makeLock(const QString &path)
 }
 } // namespace
 
-RecoveryKeeper::RecoveryKeeper(const QString &folder, std::function<QList<ScheduleEntry *>()> schedule,
-                               QObject *parent)
-    : QObject(parent)
-    , m_folder(folder)
-    , m_schedule(std::move(schedule))
-    , m_csv(new Csv(this))
+RecoveryKeeper::RecoveryKeeper(const QString &folder,
+                               std::function<QList<ScheduleEntry *>()> schedule, QObject *parent)
+    : QObject(parent), m_folder(folder), m_schedule(std::move(schedule)), m_csv(new Csv(this))
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(DefaultSaveDelayMs);
     connect(&m_debounce, &QTimer::timeout, this, &RecoveryKeeper::saveNow);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss"));
-    m_sessionFile = QDir(m_folder).absoluteFilePath(
-        QStringLiteral("%1%2-%3.csv").arg(SessionPrefix, stamp).arg(QCoreApplication::applicationPid()));
+    m_sessionFile = QDir(m_folder).absoluteFilePath(QStringLiteral("%1%2-%3.csv")
+                                                        .arg(SessionPrefix, stamp)
+                                                        .arg(QCoreApplication::applicationPid()));
 }
 
 RecoveryKeeper::~RecoveryKeeper()
@@ -50,7 +49,10 @@ QString RecoveryKeeper::defaultFolder()
         .absoluteFilePath(QStringLiteral("recovery"));
 }
 
-void RecoveryKeeper::setSaveDelayMs(int ms) { m_debounce.setInterval(std::max(0, ms)); }
+void RecoveryKeeper::setSaveDelayMs(int ms)
+{
+    m_debounce.setInterval(std::max(0, ms));
+}
 
 QString RecoveryKeeper::lockFileOf(const QString &csvFile)
 {
@@ -65,8 +67,8 @@ QStringList RecoveryKeeper::claimAbandoned()
     if (!dir.exists())
         return {};
     QStringList found;
-    const QFileInfoList files = dir.entryInfoList({SessionPrefix + QStringLiteral("*.csv")}, QDir::Files,
-                                                  QDir::Time | QDir::Reversed);
+    const QFileInfoList files = dir.entryInfoList({SessionPrefix + QStringLiteral("*.csv")},
+                                                  QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo &info : files) {
         const QString file = info.absoluteFilePath();
         if (file == m_sessionFile || m_claims.count(file))
@@ -129,7 +131,10 @@ void RecoveryKeeper::noticeEdit()
     m_debounce.start();
 }
 
-void RecoveryKeeper::forgetEntry(QObject *entry) { m_watched.remove(entry); }
+void RecoveryKeeper::forgetEntry(QObject *entry)
+{
+    m_watched.remove(entry);
+}
 
 void RecoveryKeeper::watch(ScheduleEntry *entry)
 {

@@ -3,10 +3,10 @@
 // file of this session in the application-data folder; a clean exit removes it. Each session
 // holds a lock beside its file, so a file whose lock nobody holds any more was left by a
 // session that did not end cleanly, and the file of another Vimbrel still running is left alone.
-#include <QSet>
 #include <QList>
 #include <QLockFile>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>

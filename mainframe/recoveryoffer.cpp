@@ -12,29 +12,32 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
+namespace
+{
 const QColor ProblemColor(255, 0, 0);
 
 enum RecoveryAnswer { Restore, Discard, Later };
 } // namespace
 
-RecoveryOffer::RecoveryOffer(QWidget *window, ScheduleList *list, std::function<QList<ScheduleEntry *>()> schedule,
+RecoveryOffer::RecoveryOffer(QWidget *window, ScheduleList *list,
+                             std::function<QList<ScheduleEntry *>()> schedule,
                              const ConfigStore &config, QObject *parent)
-    : QObject(parent)
-    , m_window(window)
-    , m_list(list)
+    : QObject(parent), m_window(window), m_list(list)
 {
     m_recovery = new RecoveryKeeper(RecoveryKeeper::defaultFolder(), std::move(schedule), this);
     bool isNumber = false;
-    const int delay = config.value(QStringLiteral("RECOVERY_SAVE_DELAY_MS"),
-                                   QString::number(RecoveryKeeper::DefaultSaveDelayMs))
+    const int delay = config
+                          .value(QStringLiteral("RECOVERY_SAVE_DELAY_MS"),
+                                 QString::number(RecoveryKeeper::DefaultSaveDelayMs))
                           .toInt(&isNumber);
     if (isNumber && delay >= 0)
         m_recovery->setSaveDelayMs(delay);
-    connect(m_recovery, &RecoveryKeeper::saveFailed, this, [this](const QString &file, const QString &why) {
-        emit log(tr("The schedule could not be saved for recovery [%1]: %2").arg(QDir::toNativeSeparators(file), why),
-                 ProblemColor);
-    });
+    connect(m_recovery, &RecoveryKeeper::saveFailed, this,
+            [this](const QString &file, const QString &why) {
+                emit log(tr("The schedule could not be saved for recovery [%1]: %2")
+                             .arg(QDir::toNativeSeparators(file), why),
+                         ProblemColor);
+            });
 }
 
 void RecoveryOffer::offerAbandoned(bool unattended)
@@ -45,7 +48,8 @@ void RecoveryOffer::offerAbandoned(bool unattended)
     if (unattended) {
         // An unattended run must not wait for an answer: the files stay for a later start.
         for (const QString &file : m_recoveryOffers) {
-            emit log(tr("A schedule left by a session that did not end cleanly is kept for a later start: [%1]")
+            emit log(tr("A schedule left by a session that did not end cleanly is kept for a later "
+                        "start: [%1]")
                          .arg(QDir::toNativeSeparators(file)),
                      Qt::black);
             m_recovery->keep(file);
@@ -63,8 +67,8 @@ void RecoveryOffer::offerNextRecovery()
     const QString file = m_recoveryOffers.constFirst();
     const QFileInfo info(file);
     if (!m_recoveryBox) {
-        m_recoveryBox = new QMessageBox(QMessageBox::Question, tr("Vimbrel / Schedule Recovery"), QString(),
-                                        QMessageBox::NoButton, m_window);
+        m_recoveryBox = new QMessageBox(QMessageBox::Question, tr("Vimbrel / Schedule Recovery"),
+                                        QString(), QMessageBox::NoButton, m_window);
         m_recoveryBox->setWindowModality(Qt::WindowModal);
     }
     QMessageBox *box = m_recoveryBox;
@@ -80,14 +84,16 @@ void RecoveryOffer::offerNextRecovery()
     later->setObjectName(QStringLiteral("RecoveryLater"));
     box->setDefaultButton(restore);
     box->setEscapeButton(later);
-    box->setText(tr("Vimbrel did not end cleanly last time. The schedule it had, saved at %1, can be restored "
+    box->setText(tr("Vimbrel did not end cleanly last time. The schedule it had, saved at %1, can "
+                    "be restored "
                     "below the current schedule.")
                      .arg(QLocale().toString(info.lastModified(), QLocale::ShortFormat)));
     box->setInformativeText(QDir::toNativeSeparators(file));
     box->disconnect(this);
-    connect(box, &QMessageBox::buttonClicked, this, [this, file, restore, discard](QAbstractButton *b) {
-        answerRecovery(file, b == restore ? Restore : b == discard ? Discard : Later);
-    });
+    connect(box, &QMessageBox::buttonClicked, this,
+            [this, file, restore, discard](QAbstractButton *b) {
+                answerRecovery(file, b == restore ? Restore : b == discard ? Discard : Later);
+            });
     box->open();
 }
 
@@ -116,7 +122,8 @@ void RecoveryOffer::answerRecovery(const QString &file, int answer)
         }
     } else if (answer == Discard) {
         m_recovery->discard(file);
-        emit log(tr("The schedule left by an earlier session was discarded: [%1]").arg(QDir::toNativeSeparators(file)),
+        emit log(tr("The schedule left by an earlier session was discarded: [%1]")
+                     .arg(QDir::toNativeSeparators(file)),
                  Qt::black);
     } else {
         m_recovery->keep(file);

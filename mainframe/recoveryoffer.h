@@ -23,8 +23,9 @@ class RecoveryOffer : public QObject
 public:
     // `schedule` gives the schedule the keeper saves; restored entries go below `list`.
     // The keeper's save delay is "RECOVERY_SAVE_DELAY_MS" of `config`.
-    RecoveryOffer(QWidget *window, ScheduleList *list, std::function<QList<ScheduleEntry *>()> schedule,
-                  const ConfigStore &config, QObject *parent = nullptr);
+    RecoveryOffer(QWidget *window, ScheduleList *list,
+                  std::function<QList<ScheduleEntry *>()> schedule, const ConfigStore &config,
+                  QObject *parent = nullptr);
 
     RecoveryKeeper *keeper() const { return m_recovery; }
     // The question offering a schedule left by a session that did not end cleanly; null when none.

@@ -8,16 +8,15 @@
 #include "mainframe/planentryreader.h"
 #include "schedule/scheduleentry.h"
 
-namespace {
+namespace
+{
 constexpr int ClockRefreshMs = 5000;
 constexpr int EditRefreshMs = 100;
 } // namespace
 
 RunPlanner::RunPlanner(ScheduleSource schedule, const EstimateSettings &settings, QObject *parent)
-    : QObject(parent)
-    , m_schedule(std::move(schedule))
-    , m_clock([] { return QDateTime::currentDateTime(); })
-    , m_estimator(settings)
+    : QObject(parent), m_schedule(std::move(schedule)),
+      m_clock([] { return QDateTime::currentDateTime(); }), m_estimator(settings)
 {
     m_tick.setInterval(ClockRefreshMs);
     connect(&m_tick, &QTimer::timeout, this, &RunPlanner::refresh);
@@ -39,14 +38,20 @@ void RunPlanner::setBeamtimeEnd(const BeamtimeEnd &end)
     refresh();
 }
 
-void RunPlanner::scheduleChanged() { m_soon.start(); }
+void RunPlanner::scheduleChanged()
+{
+    m_soon.start();
+}
 
 void RunPlanner::watch(ScheduleEntry *entry)
 {
     if (m_watched.contains(entry))
         return;
     m_watched.insert(entry);
-    connect(entry, &QObject::destroyed, this, [this, entry] { m_watched.remove(entry); scheduleChanged(); });
+    connect(entry, &QObject::destroyed, this, [this, entry] {
+        m_watched.remove(entry);
+        scheduleChanged();
+    });
     // Any value, the block nodes included, can change the estimate or the prompts.
     connect(entry, &ScheduleEntry::changed, this, &RunPlanner::scheduleChanged);
 }

@@ -24,7 +24,8 @@ public:
     using ScheduleSource = std::function<QList<ScheduleEntry *>()>;
     using Clock = std::function<QDateTime()>;
 
-    RunPlanner(ScheduleSource schedule, const EstimateSettings &settings, QObject *parent = nullptr);
+    RunPlanner(ScheduleSource schedule, const EstimateSettings &settings,
+               QObject *parent = nullptr);
 
     // Tests hand in a clock of their own; the default is the wall clock.
     void setClock(Clock clock);
@@ -36,7 +37,8 @@ public:
     // The state of the last refresh.
     const RunPlan &plan() const { return m_plan; }
     QDateTime planTime() const { return m_planTime; }
-    // The entries the plan was made of: the run's list from its start to its end, else the schedule.
+    // The entries the plan was made of: the run's list from its start to its end, else the
+    // schedule.
     const QVector<PlanEntry> &plannedEntries() const { return m_planned; }
     bool isRunning() const { return m_running; }
     int pendingPrompts() const { return m_pendingPrompts; }
@@ -64,7 +66,8 @@ public slots:
 signals:
     void updated();
     // An entry ended well after `measuredSec` of work; its scan type's factor is now `factor`.
-    void entryMeasured(int number, int scanType, double measuredSec, double estimatedSec, double factor);
+    void entryMeasured(int number, int scanType, double measuredSec, double estimatedSec,
+                       double factor);
 
 private:
     void watch(ScheduleEntry *entry);
@@ -87,8 +90,8 @@ private:
     int m_pendingPrompts = 0;
 
     QSet<ScheduleEntry *> m_watched;
-    QTimer m_tick;   // the clock moves on: remaining time and expected end follow
-    QTimer m_soon;   // an edit was made: one refresh for a burst of field changes
+    QTimer m_tick; // the clock moves on: remaining time and expected end follow
+    QTimer m_soon; // an edit was made: one refresh for a burst of field changes
 
     RunPlan m_plan;
     QDateTime m_planTime;

@@ -29,7 +29,8 @@ QString RunPlanText::clockIn(double sec, const QDateTime &now)
 
 QString RunPlanText::edge(const QString &symbol, int edgeIndex)
 {
-    return QStringLiteral("%1 %2").arg(symbol.isEmpty() ? QStringLiteral("?") : symbol, edgeNameOf(edgeIndex));
+    return QStringLiteral("%1 %2").arg(symbol.isEmpty() ? QStringLiteral("?") : symbol,
+                                       edgeNameOf(edgeIndex));
 }
 
 QString RunPlanText::entryName(const PlanEntry &entry)
@@ -41,12 +42,14 @@ QString RunPlanText::remaining(bool running, double sec, const QDateTime &now)
 {
     if (running)
         return tr("Remaining %1 · ends about %2").arg(duration(sec), clockIn(sec, now));
-    return tr("Schedule takes about %1 · ends about %2 when started now").arg(duration(sec), clockIn(sec, now));
+    return tr("Schedule takes about %1 · ends about %2 when started now")
+        .arg(duration(sec), clockIn(sec, now));
 }
 
 QString RunPlanText::late(const PlanEntry &entry, const QDateTime &end, const QDateTime &now)
 {
-    return tr("%1 will not finish before the end of beamtime (%2)").arg(entryName(entry), clock(end, now));
+    return tr("%1 will not finish before the end of beamtime (%2)")
+        .arg(entryName(entry), clock(end, now));
 }
 
 QString RunPlanText::actionKinds(const OperatorAction &a)
@@ -66,7 +69,8 @@ QString RunPlanText::actionDetails(const OperatorAction &a)
     QStringList parts;
     if (a.gases)
         parts << tr("IC gases (%1-%2 to %3-%4)")
-                     .arg(a.oldSymbol, edgeNameOf(a.oldEdgeIndex), a.newSymbol, edgeNameOf(a.newEdgeIndex));
+                     .arg(a.oldSymbol, edgeNameOf(a.oldEdgeIndex), a.newSymbol,
+                          edgeNameOf(a.newEdgeIndex));
     if (a.hocm)
         parts << tr("mirror mode (%1 to %2)").arg(a.oldHocm).arg(a.newHocm);
     if (a.mono)
@@ -74,46 +78,63 @@ QString RunPlanText::actionDetails(const OperatorAction &a)
     return parts.join(tr(", "));
 }
 
-QString RunPlanText::nextAction(const OperatorAction &a, const PlanEntry &entry, const QDateTime &now)
+QString RunPlanText::nextAction(const OperatorAction &a, const PlanEntry &entry,
+                                const QDateTime &now)
 {
     return tr("Next operator action: %1 before %2, about %3")
         .arg(actionKinds(a), entryName(entry), clockIn(a.atSec, now));
 }
 
-QString RunPlanText::noNextAction() { return tr("Next operator action: none expected"); }
+QString RunPlanText::noNextAction()
+{
+    return tr("Next operator action: none expected");
+}
 
 QString RunPlanText::promptsWaiting(int count)
 {
     return tr("Operator action needed now: %n prompt(s) waiting", nullptr, count);
 }
 
-QString RunPlanText::expectedPrompt(const OperatorAction &a, const PlanEntry &entry, const QDateTime &now)
+QString RunPlanText::expectedPrompt(const OperatorAction &a, const PlanEntry &entry,
+                                    const QDateTime &now)
 {
-    return tr("Expected prompt before %1, about %2: %3").arg(entryName(entry), clockIn(a.atSec, now), actionDetails(a));
+    return tr("Expected prompt before %1, about %2: %3")
+        .arg(entryName(entry), clockIn(a.atSec, now), actionDetails(a));
 }
 
-QString RunPlanText::noExpectedPrompt() { return tr("No operator prompt is expected in this run."); }
+QString RunPlanText::noExpectedPrompt()
+{
+    return tr("No operator prompt is expected in this run.");
+}
 
 QString RunPlanText::runEstimate(double sec, const QDateTime &now)
 {
     return tr("Run estimate: %1, ends about %2.").arg(duration(sec), clockIn(sec, now));
 }
 
-QString RunPlanText::entryMeasured(int number, int scanType, double measuredSec, double estimatedSec, double factor)
+QString RunPlanText::entryMeasured(int number, int scanType, double measuredSec,
+                                   double estimatedSec, double factor)
 {
-    const QString kind = scanType == 0 ? tr("quick scans") : scanType == 1 ? tr("step scans") : tr("these scans");
-    return tr("Entry %1 took %2 (estimated %3); %4 are now estimated at %5 times the base estimate.")
+    const QString kind = scanType == 0   ? tr("quick scans")
+                         : scanType == 1 ? tr("step scans")
+                                         : tr("these scans");
+    return tr("Entry %1 took %2 (estimated %3); %4 are now estimated at %5 times the base "
+              "estimate.")
         .arg(number)
         .arg(duration(measuredSec), duration(estimatedSec), kind, QString::number(factor, 'f', 2));
 }
 
-QString RunPlanText::entryEstimate(double sec) { return tr("≈ %1").arg(duration(sec)); }
+QString RunPlanText::entryEstimate(double sec)
+{
+    return tr("≈ %1").arg(duration(sec));
+}
 
 QString RunPlanText::entryEstimateTip(double sec, double factor)
 {
     QString tip = tr("Estimated duration: %1").arg(duration(sec));
     if (factor != 1.0)
-        tip += QLatin1Char('\n') + tr("Corrected by the entries already measured: %1 times the base estimate.")
-                                     .arg(QString::number(factor, 'f', 2));
+        tip += QLatin1Char('\n') +
+               tr("Corrected by the entries already measured: %1 times the base estimate.")
+                   .arg(QString::number(factor, 'f', 2));
     return tip;
 }

@@ -26,13 +26,16 @@ public:
     static QString actionKinds(const OperatorAction &action);
     // "IC gases (Cu-K to Zn-K), mirror mode (0 to 1)"
     static QString actionDetails(const OperatorAction &action);
-    static QString nextAction(const OperatorAction &action, const PlanEntry &entry, const QDateTime &now);
+    static QString nextAction(const OperatorAction &action, const PlanEntry &entry,
+                              const QDateTime &now);
     static QString noNextAction();
     static QString promptsWaiting(int count);
-    static QString expectedPrompt(const OperatorAction &action, const PlanEntry &entry, const QDateTime &now);
+    static QString expectedPrompt(const OperatorAction &action, const PlanEntry &entry,
+                                  const QDateTime &now);
     static QString noExpectedPrompt();
     static QString runEstimate(double sec, const QDateTime &now);
-    static QString entryMeasured(int number, int scanType, double measuredSec, double estimatedSec, double factor);
+    static QString entryMeasured(int number, int scanType, double measuredSec, double estimatedSec,
+                                 double factor);
     static QString entryEstimate(double sec);
     static QString entryEstimateTip(double sec, double factor);
 };

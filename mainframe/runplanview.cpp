@@ -9,7 +9,8 @@
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
 
-namespace {
+namespace
+{
 const QString WarningStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
 const QString FieldErrorStyle = QStringLiteral("background-color: rgb(255, 175, 175);");
 const QString EstimateLabelName = QStringLiteral("PlanEstimate");
@@ -43,9 +44,7 @@ void showEstimate(ScheduleEdit *form, const RunPlanner::EntryEstimate &e)
 } // namespace
 
 RunPlanView::RunPlanView(RunPlanner *planner, QWidget *parent)
-    : QFrame(parent)
-    , ui(std::make_unique<Ui::RunPlanView>())
-    , m_planner(planner)
+    : QFrame(parent), ui(std::make_unique<Ui::RunPlanView>()), m_planner(planner)
 {
     ui->setupUi(this);
     connect(m_planner, &RunPlanner::updated, this, &RunPlanView::render);
@@ -55,9 +54,15 @@ RunPlanView::RunPlanView(RunPlanner *planner, QWidget *parent)
 
 RunPlanView::~RunPlanView() = default;
 
-QString RunPlanView::remainingText() const { return ui->Remaining->text(); }
+QString RunPlanView::remainingText() const
+{
+    return ui->Remaining->text();
+}
 
-QString RunPlanView::nextActionText() const { return ui->NextAction->text(); }
+QString RunPlanView::nextActionText() const
+{
+    return ui->NextAction->text();
+}
 
 void RunPlanView::setBeamtimeEndText(const QString &text)
 {
@@ -89,7 +94,8 @@ void RunPlanView::render()
     const QDateTime now = m_planner->planTime();
 
     QString remaining = plan.entries.isEmpty() ? tr("Nothing to run")
-                                               : RunPlanText::remaining(m_planner->isRunning(), plan.remainingSec, now);
+                                               : RunPlanText::remaining(m_planner->isRunning(),
+                                                                        plan.remainingSec, now);
     const BeamtimeEnd &end = m_planner->beamtimeEnd();
     m_late = end.set && plan.firstLate >= 0;
     if (m_late) {
@@ -106,7 +112,8 @@ void RunPlanView::render()
     if (m_planner->pendingPrompts() > 0)
         next = RunPlanText::promptsWaiting(m_planner->pendingPrompts());
     else if (!plan.actions.isEmpty())
-        next = RunPlanText::nextAction(plan.actions.first(), planned.at(plan.actions.first().listIndex), now);
+        next = RunPlanText::nextAction(plan.actions.first(),
+                                       planned.at(plan.actions.first().listIndex), now);
     else
         next = RunPlanText::noNextAction();
     setTextIfChanged(ui->NextAction, next);

@@ -9,7 +9,8 @@ class RunPlanner;
 class ScheduleEdit;
 class ScheduleEntry;
 
-namespace Ui {
+namespace Ui
+{
 class RunPlanView;
 }
 
@@ -30,7 +31,10 @@ public:
     void setHeld(const QString &why);
     QString heldReason() const { return m_held; }
     // Gives the form an entry has now, or null while it has none: only forms show estimates.
-    void setFormOf(std::function<ScheduleEdit *(const ScheduleEntry *)> formOf) { m_formOf = std::move(formOf); }
+    void setFormOf(std::function<ScheduleEdit *(const ScheduleEntry *)> formOf)
+    {
+        m_formOf = std::move(formOf);
+    }
 
 public slots:
     // A form was built for the entry: it shows the entry's estimate at once.

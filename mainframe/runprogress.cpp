@@ -1,9 +1,6 @@
 #include "mainframe/runprogress.h"
 
-RunProgress::RunProgress(QObject *parent)
-    : QObject(parent)
-{
-}
+RunProgress::RunProgress(QObject *parent) : QObject(parent) {}
 
 qsizetype RunProgress::indexOf(const QObject *entry) const
 {
@@ -57,11 +54,16 @@ QList<QObject *> RunProgress::runEntries() const
 QString RunProgress::stateName(EntryState state)
 {
     switch (state) {
-    case EntryState::NotRun: return QStringLiteral("not yet run");
-    case EntryState::Measuring: return QStringLiteral("measuring");
-    case EntryState::EndedWell: return QStringLiteral("ended well");
-    case EntryState::EndedWithError: return QStringLiteral("error");
-    case EntryState::Stopped: return QStringLiteral("stopped");
+    case EntryState::NotRun:
+        return QStringLiteral("not yet run");
+    case EntryState::Measuring:
+        return QStringLiteral("measuring");
+    case EntryState::EndedWell:
+        return QStringLiteral("ended well");
+    case EntryState::EndedWithError:
+        return QStringLiteral("error");
+    case EntryState::Stopped:
+        return QStringLiteral("stopped");
     }
     return QString();
 }
@@ -106,9 +108,15 @@ void RunProgress::noticeEntryEnded(int step, int result, QString message)
     if (step < 0 || step >= m_items.size())
         return;
     switch (result) {
-    case 0: setState(step, EntryState::EndedWell); break;
-    case 2: setState(step, EntryState::Stopped); break;
-    default: setState(step, EntryState::EndedWithError, message); break;
+    case 0:
+        setState(step, EntryState::EndedWell);
+        break;
+    case 2:
+        setState(step, EntryState::Stopped);
+        break;
+    default:
+        setState(step, EntryState::EndedWithError, message);
+        break;
     }
     if (m_current == m_items[step].entry)
         setCurrent(nullptr);
@@ -136,7 +144,8 @@ void RunProgress::setState(qsizetype step, EntryState state, const QString &mess
     // An end is when the entry left "measuring"; going back to "not yet run" forgets both times.
     if (state == EntryState::NotRun)
         item.start = item.end = QDateTime();
-    else if (state != EntryState::Measuring && (item.state == EntryState::Measuring || !item.end.isValid()))
+    else if (state != EntryState::Measuring &&
+             (item.state == EntryState::Measuring || !item.end.isValid()))
         item.end = QDateTime::currentDateTime();
     item.state = state;
     item.message = message;

@@ -6,13 +6,13 @@
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
-namespace {
+namespace
+{
 const QColor NoteColor(0, 0, 0);
 const QColor ProblemColor(255, 0, 0);
 } // namespace
 
-RunRecorder::RunRecorder(QObject *parent)
-    : QObject(parent)
+RunRecorder::RunRecorder(QObject *parent) : QObject(parent)
 {
     m_folder = [] { return QDir::currentPath(); };
     m_retryTimer = new QTimer(this);
@@ -33,10 +33,14 @@ QString RunRecorder::elementEdge(const ScheduleEntry *entry)
 QString RunRecorder::promptWhat(PromptType type)
 {
     switch (int(type)) {
-    case PromptICGases: return QStringLiteral("IC gases");
-    case PromptHOCMMode: return QStringLiteral("mirror mode");
-    case PromptMonoMode: return QStringLiteral("monochromator mode");
-    default: return QStringLiteral("prompt %1").arg(int(type));
+    case PromptICGases:
+        return QStringLiteral("IC gases");
+    case PromptHOCMMode:
+        return QStringLiteral("mirror mode");
+    case PromptMonoMode:
+        return QStringLiteral("monochromator mode");
+    default:
+        return QStringLiteral("prompt %1").arg(int(type));
     }
 }
 
@@ -96,9 +100,15 @@ void RunRecorder::noticeEntryEnded(int step, int result, QString message)
     m_current = Open();
     e.end = QDateTime::currentDateTime();
     switch (result) {
-    case 0: e.result = RunReportEntry::EndedWell; break;
-    case 2: e.result = RunReportEntry::Stopped; break;
-    default: e.result = RunReportEntry::Error; break;
+    case 0:
+        e.result = RunReportEntry::EndedWell;
+        break;
+    case 2:
+        e.result = RunReportEntry::Stopped;
+        break;
+    default:
+        e.result = RunReportEntry::Error;
+        break;
     }
     e.message = message;
     write(e);
@@ -194,7 +204,9 @@ void RunRecorder::noticeWriteWorks()
     if (!m_failureReported)
         return;
     m_failureReported = false;
-    emit log(tr("The run report is written again [%1]").arg(QDir::toNativeSeparators(m_report.filePath())), NoteColor);
+    emit log(tr("The run report is written again [%1]")
+                 .arg(QDir::toNativeSeparators(m_report.filePath())),
+             NoteColor);
     emit recordRestored(m_report.filePath());
 }
 
@@ -205,7 +217,10 @@ void RunRecorder::reportFailure(const QString &reason)
     if (m_failureReported)
         return;
     m_failureReported = true;
-    const QString path = m_report.isOpen() ? m_report.filePath() : m_folder ? m_folder() : QString();
-    emit log(tr("Cannot write the run report [%1]: %2").arg(QDir::toNativeSeparators(path), reason), ProblemColor);
+    const QString path = m_report.isOpen() ? m_report.filePath()
+                         : m_folder        ? m_folder()
+                                           : QString();
+    emit log(tr("Cannot write the run report [%1]: %2").arg(QDir::toNativeSeparators(path), reason),
+             ProblemColor);
     emit recordFailed(path, reason);
 }

@@ -77,7 +77,8 @@ private:
     QList<QPointer<QObject>> m_entries;
     Open m_current;
     QList<OpenPrompt> m_prompts;
-    QList<OpenPrompt> m_written; // written unconfirmed at the end of a run, still waiting for their Ok
+    QList<OpenPrompt>
+        m_written; // written unconfirmed at the end of a run, still waiting for their Ok
     bool m_failureReported = false;
     // While lines are held back, writing them is tried again at this interval too.
     static constexpr int RetryMs = 2000;

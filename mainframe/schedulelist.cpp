@@ -20,7 +20,8 @@
 #include <QMessageBox>
 #include <QScrollBar>
 
-namespace {
+namespace
+{
 const QColor ProblemColor(255, 0, 0);
 constexpr int ScrollMargin = 50;
 
@@ -29,7 +30,9 @@ constexpr int ScrollMargin = 50;
 class CutBufferCloseWatcher : public QObject
 {
 public:
-    CutBufferCloseWatcher(QCheckBox *showBox, QObject *parent) : QObject(parent), m_showBox(showBox) {}
+    CutBufferCloseWatcher(QCheckBox *showBox, QObject *parent) : QObject(parent), m_showBox(showBox)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -43,12 +46,15 @@ private:
     QCheckBox *m_showBox;
 };
 
-bool isShown(const QWidget *w) { return w && w->isVisible(); }
+bool isShown(const QWidget *w)
+{
+    return w && w->isVisible();
+}
 } // namespace
 
-ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEntry *)> held, QObject *parent)
-    : QObject(parent)
-    , m_window(window)
+ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEntry *)> held,
+                           QObject *parent)
+    : QObject(parent), m_window(window)
 {
     m_cutBufferWindow = std::make_unique<LayoutFrame>();
     m_cutArea = new EntryListArea(m_cutBufferWindow.get());
@@ -61,7 +67,8 @@ ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEnt
         ScheduleEntry *entry = m_cutBuffer->fromNewest(row);
         return entry ? buildForm(entry, m_lastNumber.value(entry)) : nullptr;
     });
-    m_cutArea->setReleaseCheck([this](int, QWidget *w) { return mayRelease(qobject_cast<ScheduleEdit *>(w)); });
+    m_cutArea->setReleaseCheck(
+        [this](int, QWidget *w) { return mayRelease(qobject_cast<ScheduleEdit *>(w)); });
     connect(m_cutArea, &EntryListArea::rowReleased, this, [this](int row) {
         if (ScheduleEntry *entry = m_cutBuffer->fromNewest(row))
             m_built.remove(entry);
@@ -69,7 +76,8 @@ ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEnt
 
     m_cutBuffer = new CutBuffer(std::move(held), this);
     connect(m_cutBuffer, &CutBuffer::dropped, this, [this](int count) {
-        emit log(tr("The cut buffer keeps at most %1 entries: the %n oldest were removed.", nullptr, count)
+        emit log(tr("The cut buffer keeps at most %1 entries: the %n oldest were removed.", nullptr,
+                    count)
                      .arg(CutBuffer::MaxItems),
                  Qt::black);
     });
@@ -110,7 +118,8 @@ void ScheduleList::setView(EntryListArea *area, QCheckBox *clearOnLoad)
     m_area->setFactory([this](int row) -> QWidget * {
         return row >= 0 && row < ss.size() ? buildForm(ss.at(row), row + 1) : nullptr;
     });
-    m_area->setReleaseCheck([this](int, QWidget *w) { return mayRelease(qobject_cast<ScheduleEdit *>(w)); });
+    m_area->setReleaseCheck(
+        [this](int, QWidget *w) { return mayRelease(qobject_cast<ScheduleEdit *>(w)); });
     connect(m_area, &EntryListArea::rowReleased, this, [this](int row) {
         if (row >= 0 && row < ss.size())
             m_built.remove(ss.at(row));
@@ -124,7 +133,10 @@ void ScheduleList::followShowBox(QCheckBox *showCutBuffer)
     m_cutBufferWindow->installEventFilter(new CutBufferCloseWatcher(showCutBuffer, this));
 }
 
-void ScheduleList::recheckClashes() { m_clashes->recheck(); }
+void ScheduleList::recheckClashes()
+{
+    m_clashes->recheck();
+}
 
 ScheduleEntry *ScheduleList::newEntry()
 {
@@ -139,7 +151,8 @@ void ScheduleList::adopt(ScheduleEntry *entry)
     // itself, whose painting would pass over every entry among its children.
     if (!entry->parent())
         entry->setParent(m_entryOwner ? m_entryOwner : this);
-    connect(entry, &ScheduleEntry::validated, this, &ScheduleList::entryValidated, Qt::UniqueConnection);
+    connect(entry, &ScheduleEntry::validated, this, &ScheduleList::entryValidated,
+            Qt::UniqueConnection);
     m_clashes->watch(entry);
 }
 
@@ -153,7 +166,8 @@ ScheduleEdit *ScheduleList::buildForm(ScheduleEntry *entry, int number)
     connect(form, &ScheduleEdit::copy, this, &ScheduleList::copy);
     connect(form, &ScheduleEdit::cut, this, &ScheduleList::cut);
     if (m_logArea)
-        connect(form, &ScheduleEdit::log, m_logArea, qOverload<const QString &, const QColor &>(&LogArea::log));
+        connect(form, &ScheduleEdit::log, m_logArea,
+                qOverload<const QString &, const QColor &>(&LogArea::log));
     connect(form, &QObject::destroyed, this, [this, entry, form] {
         if (m_built.value(entry) == form)
             m_built.remove(entry);
@@ -166,8 +180,8 @@ ScheduleEdit *ScheduleList::buildForm(ScheduleEntry *entry, int number)
 bool ScheduleList::mayRelease(const ScheduleEdit *form) const
 {
     // A form whose dialog or message box is open keeps them.
-    return form && !isShown(form->blockFileDialog()) && !isShown(form->errorsBox())
-           && !isShown(form->warningsBox()) && !isShown(form->blockFileMessageBox());
+    return form && !isShown(form->blockFileDialog()) && !isShown(form->errorsBox()) &&
+           !isShown(form->warningsBox()) && !isShown(form->blockFileMessageBox());
 }
 
 void ScheduleList::forgetForms(const QList<ScheduleEntry *> &entries)
@@ -224,7 +238,10 @@ void ScheduleList::showEntry(ScheduleEntry *entry)
     area->layOutRows();
 }
 
-QList<ScheduleEntry *> ScheduleList::cutBufferEntries() const { return m_cutBuffer->entries(); }
+QList<ScheduleEntry *> ScheduleList::cutBufferEntries() const
+{
+    return m_cutBuffer->entries();
+}
 
 ScheduleEntry *ScheduleList::sendingEntry() const
 {
@@ -289,7 +306,8 @@ void ScheduleList::emptyCutBuffer()
     const qsizetype before = m_cutBuffer->size();
     const int removed = m_cutBuffer->empty();
     if (removed < before)
-        emit log(tr("Cut buffer emptied: %n entries removed; those the run still measures stay.", nullptr, removed),
+        emit log(tr("Cut buffer emptied: %n entries removed; those the run still measures stay.",
+                    nullptr, removed),
                  Qt::black);
     else
         emit log(tr("Cut buffer emptied: %n entries removed.", nullptr, removed), Qt::black);
@@ -319,9 +337,15 @@ void ScheduleList::insertFromCutBuffer(int offset)
     showSs();
 }
 
-void ScheduleList::insertUp() { insertFromCutBuffer(0); }
+void ScheduleList::insertUp()
+{
+    insertFromCutBuffer(0);
+}
 
-void ScheduleList::insertDown() { insertFromCutBuffer(1); }
+void ScheduleList::insertDown()
+{
+    insertFromCutBuffer(1);
+}
 
 void ScheduleList::copy()
 {
@@ -425,16 +449,19 @@ bool ScheduleList::loadScheduleFile(const QString &path)
 {
     // The window keeps turning during a long load: another load waits for this one.
     if (!m_progress->begin(QDir::toNativeSeparators(path))) {
-        emit log(tr("A schedule is being loaded: [%1] is not loaded. Wait for the load or cancel it first.").arg(path),
+        emit log(tr("A schedule is being loaded: [%1] is not loaded. Wait for the load or cancel "
+                    "it first.")
+                     .arg(path),
                  ProblemColor);
         return false;
     }
     QList<ScheduleEntry *> loaded;
     QString why;
-    const bool read = m_csv->readCsv(path, loaded, &why, [this, &loaded](qint64 done, qint64 total) {
-        m_progress->step(done, total, loaded.size());
-        return !m_progress->cancelled();
-    });
+    const bool read =
+        m_csv->readCsv(path, loaded, &why, [this, &loaded](qint64 done, qint64 total) {
+            m_progress->step(done, total, loaded.size());
+            return !m_progress->cancelled();
+        });
     m_progress->finish();
     if (!read || m_csv->wasCancelled()) {
         // Read before Clear on Load, so a file that cannot be read, or a cancelled load,
@@ -452,18 +479,20 @@ bool ScheduleList::loadScheduleFile(const QString &path)
     appendEntries(loaded);
     for (ScheduleEntry *entry : ss)
         entry->validate();
-    emit log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path), Qt::black);
+    emit log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path),
+             Qt::black);
     const CsvLoadReport &gaps = m_csv->loadReport();
     if (!gaps.isEmpty())
         reportFileProblem(
             tr("Not every line of the schedule became an entry"), path,
-            (QStringList(tr("Entries taken from the file: %n", nullptr, int(loaded.size())))
-             + gaps.texts(m_csv->entryLimit(), Csv::MaxLineLength))
+            (QStringList(tr("Entries taken from the file: %n", nullptr, int(loaded.size()))) +
+             gaps.texts(m_csv->entryLimit(), Csv::MaxLineLength))
                 .join(QLatin1Char('\n')));
     return true;
 }
 
-void ScheduleList::reportFileProblem(const QString &title, const QString &path, const QString &reason)
+void ScheduleList::reportFileProblem(const QString &title, const QString &path,
+                                     const QString &reason)
 {
     const QString text = tr("%1: [%2]\n%3").arg(title, QDir::toNativeSeparators(path), reason);
     emit log(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), ProblemColor);

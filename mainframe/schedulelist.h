@@ -31,7 +31,8 @@ class ScheduleList : public QObject
 public:
     // `window` parents the file dialog and the boxes; `held` tells an entry the run still
     // needs (the cut buffer keeps it).
-    ScheduleList(QWidget *window, std::function<bool(const ScheduleEntry *)> held, QObject *parent = nullptr);
+    ScheduleList(QWidget *window, std::function<bool(const ScheduleEntry *)> held,
+                 QObject *parent = nullptr);
     ~ScheduleList() override;
 
     const QList<ScheduleEntry *> &entries() const { return ss; }

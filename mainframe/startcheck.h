@@ -18,7 +18,8 @@ public:
     // At most this many entries are named; the rest are counted.
     static constexpr int NamedAtMost = 5;
 
-    // Validates every entry when `validate` (else takes their last results) and returns those with errors.
+    // Validates every entry when `validate` (else takes their last results) and returns those with
+    // errors.
     static QList<Fault> faults(const QList<ScheduleEntry *> &schedule, bool validate);
     // "Some invalid values are in the Schedule. Entry 2: Holder No. must be specified. ..."
     static QString refusal(const QList<Fault> &faults);

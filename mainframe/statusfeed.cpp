@@ -25,14 +25,16 @@
 #include "watch/statusserver.h"
 #include "watch/watchevents.h"
 
-namespace {
+namespace
+{
 const QColor NoteColor(0, 0, 0);
 const QColor ProblemColor(255, 0, 0);
 
 // The engine's flags in the order of the lamps, by the names the JSON carries.
 const char *const FlagKeys[ExecCtrl::LampCount] = {
-    "targetIsReady", "mainThIsMoving", "sHolderIsMoving", "icGasesChanging", "hocmModeChanging", "monoModeChanging",
-    "inDarkMeas", "inXafsMeas", "errStartingXafsMeas", "errRemote", "errSHolderMove", "busyAskingBlockNum"};
+    "targetIsReady",       "mainThIsMoving",   "sHolderIsMoving", "icGasesChanging",
+    "hocmModeChanging",    "monoModeChanging", "inDarkMeas",      "inXafsMeas",
+    "errStartingXafsMeas", "errRemote",        "errSHolderMove",  "busyAskingBlockNum"};
 
 // What an entry's fields say of it; its place and run state are the caller's.
 StatusEntry entryFields(ScheduleEntry *entry, int estimateSec)
@@ -66,10 +68,12 @@ bool holdsTheRun(ExecCtrl::Lamp l)
 }
 } // namespace
 
-StatusFeed *StatusFeed::attach(Body *body) { return new StatusFeed(body); }
+StatusFeed *StatusFeed::attach(Body *body)
+{
+    return new StatusFeed(body);
+}
 
-StatusFeed::StatusFeed(Body *body)
-    : QObject(body), m_body(body), m_board(new StatusBoard(this))
+StatusFeed::StatusFeed(Body *body) : QObject(body), m_body(body), m_board(new StatusBoard(this))
 {
     setObjectName(QStringLiteral("StatusFeed"));
     auto *states = new ProgressRunStates(body->runProgress(), this);
@@ -78,7 +82,8 @@ StatusFeed::StatusFeed(Body *body)
         return !e || e->exec();
     });
     // Queued as the engine's other signals reach the window, so that they keep their order.
-    connect(body->engine(), &Exec::runHeld, states, &ProgressRunStates::noticeRunHeld, Qt::QueuedConnection);
+    connect(body->engine(), &Exec::runHeld, states, &ProgressRunStates::noticeRunHeld,
+            Qt::QueuedConnection);
     m_states = states;
     m_stageName = body->findChild<QLineEdit *>(QStringLiteral("StageName"));
     m_soon.setSingleShot(true);
@@ -101,13 +106,15 @@ StatusFeed::~StatusFeed() = default;
 
 void StatusFeed::setUpService()
 {
-    const StatusServiceSettings settings = StatusServiceSettings::fromConfig(ConfigStore::instance());
+    const StatusServiceSettings settings =
+        StatusServiceSettings::fromConfig(ConfigStore::instance());
     if (!settings.enabled)
         return;
     m_token = QString::fromUtf8(settings.token);
     hideSecrets();
 
-    auto *server = new StatusServer(m_board, [] { return StatusPage::html(); }, this);
+    auto *server = new StatusServer(
+        m_board, [] { return StatusPage::html(); }, this);
     QString why;
     if (!server->start(settings, &why)) {
         delete server;
@@ -134,7 +141,8 @@ void StatusFeed::setUpNotifications()
     }
     m_notifier = notifier;
     m_events = std::make_unique<WatchEventDetector>(settings.aheadMin);
-    connect(notifier, &Notifier::log, this, [this](const QString &msg) { note(msg, ProblemColor); });
+    connect(notifier, &Notifier::log, this,
+            [this](const QString &msg) { note(msg, ProblemColor); });
     connect(m_board, &StatusBoard::updated, this,
             [this](const StatusSnapshot &before, const StatusSnapshot &after, bool) {
                 for (const WatchEvent &e : m_events->next(before, after))
@@ -186,7 +194,8 @@ void StatusFeed::hideSecrets()
     m_keyFile = m_body->tarvo()->keyFileName();
     QStringList hidden{m_token};
     if (!m_keyFile.trimmed().isEmpty())
-        hidden << m_keyFile << QFileInfo(m_keyFile).absoluteFilePath() << QFileInfo(m_keyFile).fileName();
+        hidden << m_keyFile << QFileInfo(m_keyFile).absoluteFilePath()
+               << QFileInfo(m_keyFile).fileName();
     m_board->log().setHidden(hidden);
 }
 
@@ -194,7 +203,8 @@ void StatusFeed::appendLog(const QString &msg, const QColor &c)
 {
     if (m_body->tarvo()->keyFileName() != m_keyFile)
         hideSecrets();
-    m_board->log().append(QDateTime::currentDateTime(), msg, (c.isValid() ? c : QColor(Qt::black)).name());
+    m_board->log().append(QDateTime::currentDateTime(), msg,
+                          (c.isValid() ? c : QColor(Qt::black)).name());
 }
 
 void StatusFeed::scheduleRefresh()

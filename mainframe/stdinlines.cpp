@@ -5,9 +5,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-StdinLines::StdinLines(QObject *parent, int fd)
-    : QObject(parent)
-    , m_fd(fd)
+StdinLines::StdinLines(QObject *parent, int fd) : QObject(parent), m_fd(fd)
 {
     m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &StdinLines::readAvailable);

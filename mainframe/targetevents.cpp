@@ -7,7 +7,8 @@
 
 #include <QDebug>
 
-namespace {
+namespace
+{
 // A decimal integer, 0 for an empty text or one that is not a number.
 int decimalOrZero(const QString &text)
 {
@@ -18,11 +19,8 @@ int decimalOrZero(const QString &text)
 } // namespace
 
 TargetEvents::TargetEvents(Tarvo *client, Exec *engine, const QString &targetName, QObject *parent)
-    : QObject(parent)
-    , m_client(client)
-    , m_engine(engine)
-    , m_targetName(targetName)
-    , m_targetCh(QStringLiteral("%1.remote").arg(targetName))
+    : QObject(parent), m_client(client), m_engine(engine), m_targetName(targetName),
+      m_targetCh(QStringLiteral("%1.remote").arg(targetName))
 {
 }
 
@@ -45,7 +43,8 @@ void TargetEvents::sendInitCommands(const QStringList &lines)
 void TargetEvents::tarvoIsReady()
 {
     m_client->sendCmd(QString(), QStringLiteral("System"), QStringLiteral("listnodes"));
-    m_client->sendCmd(QString(), QStringLiteral("System"), QStringLiteral("flgon %1").arg(m_targetName));
+    m_client->sendCmd(QString(), QStringLiteral("System"),
+                      QStringLiteral("flgon %1").arg(m_targetName));
     sendInitCommands(m_initCmdsOnTarvo);
 }
 
@@ -67,7 +66,8 @@ void TargetEvents::anyAns(const AMsg &msg)
 {
     // Only the target counts blocks and only the server lists nodes: an answer of that name
     // from anyone else would steer the run, so it is logged and dropped.
-    const bool fromTarget = msg.from == m_targetName || msg.from.startsWith(m_targetName + QLatin1Char('.'));
+    const bool fromTarget =
+        msg.from == m_targetName || msg.from.startsWith(m_targetName + QLatin1Char('.'));
     const bool fromServer = msg.from == QLatin1String("System");
     switch (msg.id) {
     case IdGetBlockNum:
@@ -82,7 +82,8 @@ void TargetEvents::anyAns(const AMsg &msg)
         else
             emit log(tr("**** Ignored the answer %1 from %2").arg(msg.msgName, msg.from), Qt::red);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -91,19 +92,40 @@ void TargetEvents::anyEvent(const AMsg &msg)
     if (msg.from != m_targetName)
         return;
     switch (msg.id) {
-    case IdConnected: evConnected(msg); break;
-    case IdDisconnected: evDisconnected(msg); break;
-    case IdEvChangerMoving: evChangerMoving(msg); break;
-    case IdEvMovingCurTh: evMovingCurTh(msg); break;
+    case IdConnected:
+        evConnected(msg);
+        break;
+    case IdDisconnected:
+        evDisconnected(msg);
+        break;
+    case IdEvChangerMoving:
+        evChangerMoving(msg);
+        break;
+    case IdEvMovingCurTh:
+        evMovingCurTh(msg);
+        break;
     case IdEvStartMeas:
-    case IdEvStartQMeas: evStartMeas(msg); break;
+    case IdEvStartQMeas:
+        evStartMeas(msg);
+        break;
     case IdEvEndMeas:
-    case IdEvEndQMeas: evEndMeas(msg); break;
-    case IdEvEndDarkMeas: evEndDarkMeas(msg); break;
-    case IdEvErrStartXAFSMeas: evErrStartXAFSMeas(msg); break;
-    case IdEvErrRemote: evErrRemote(msg); break;
-    case IdEvErrChangerMove: evErrChangerMove(msg); break;
-    default: break;
+    case IdEvEndQMeas:
+        evEndMeas(msg);
+        break;
+    case IdEvEndDarkMeas:
+        evEndDarkMeas(msg);
+        break;
+    case IdEvErrStartXAFSMeas:
+        evErrStartXAFSMeas(msg);
+        break;
+    case IdEvErrRemote:
+        evErrRemote(msg);
+        break;
+    case IdEvErrChangerMove:
+        evErrChangerMove(msg);
+        break;
+    default:
+        break;
     }
 }
 
@@ -122,19 +144,40 @@ void TargetEvents::evDisconnected(const AMsg &)
     emit targetLost();
 }
 
-void TargetEvents::evChangerMoving(const AMsg &msg) { emit setSHolderIsMoving(decimalOrZero(msg.firstParam) == 1); }
+void TargetEvents::evChangerMoving(const AMsg &msg)
+{
+    emit setSHolderIsMoving(decimalOrZero(msg.firstParam) == 1);
+}
 
-void TargetEvents::evMovingCurTh(const AMsg &msg) { emit setMainThIsMoving(decimalOrZero(msg.firstParam) == 1); }
+void TargetEvents::evMovingCurTh(const AMsg &msg)
+{
+    emit setMainThIsMoving(decimalOrZero(msg.firstParam) == 1);
+}
 
-void TargetEvents::evStartMeas(const AMsg &) { emit setInXafsMeas(true); }
+void TargetEvents::evStartMeas(const AMsg &)
+{
+    emit setInXafsMeas(true);
+}
 
-void TargetEvents::evEndDarkMeas(const AMsg &) { emit setInDarkMeas(false); }
+void TargetEvents::evEndDarkMeas(const AMsg &)
+{
+    emit setInDarkMeas(false);
+}
 
-void TargetEvents::evEndMeas(const AMsg &) { emit setInXafsMeas(false); }
+void TargetEvents::evEndMeas(const AMsg &)
+{
+    emit setInXafsMeas(false);
+}
 
-void TargetEvents::evErrStartXAFSMeas(const AMsg &msg) { emit setErrStartingXAFSMeas(true, msg.paramText); }
+void TargetEvents::evErrStartXAFSMeas(const AMsg &msg)
+{
+    emit setErrStartingXAFSMeas(true, msg.paramText);
+}
 
-void TargetEvents::evErrRemote(const AMsg &msg) { emit setErrRemote(true, msg.paramText); }
+void TargetEvents::evErrRemote(const AMsg &msg)
+{
+    emit setErrRemote(true, msg.paramText);
+}
 
 void TargetEvents::evErrChangerMove(const AMsg &msg)
 {

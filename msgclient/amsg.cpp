@@ -2,7 +2,8 @@
 
 #include "files/textutil.h"
 
-namespace {
+namespace
+{
 void splitAtFirstDot(const QString &name, QString &node, QString &channel)
 {
     const qsizetype dot = name.indexOf(u'.');
@@ -21,7 +22,8 @@ QString joinName(const QString &node, const QString &channel)
 }
 } // namespace
 
-namespace {
+namespace
+{
 bool isBlank(char16_t u)
 {
     return u == u' ' || u == u'\t' || u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r';

@@ -14,26 +14,25 @@ enum class MsgType : int {
     None = 3     // not (yet) parsed as a message
 };
 
-struct AMsg
-{
+struct AMsg {
     bool valid = false;
-    QString line;       // the received line without any "\r" or "\n"
-    QString header;     // first item of line: from>to
-    QString body;       // everything after the header, leading white space included
-    QString from;       // header before its first ">"
-    QString to;         // header after its first ">"
-    QString fromNode;   // from up to its first "."
-    QString fromCh;     // from after its first "."
-    QString fromName;   // fromNode[.fromCh]
+    QString line;     // the received line without any "\r" or "\n"
+    QString header;   // first item of line: from>to
+    QString body;     // everything after the header, leading white space included
+    QString from;     // header before its first ">"
+    QString to;       // header after its first ">"
+    QString fromNode; // from up to its first "."
+    QString fromCh;   // from after its first "."
+    QString fromName; // fromNode[.fromCh]
     QString toNode;
     QString toCh;
     QString toName;
     QString msgName;    // without "@" or "_"
     QString firstParam; // "" when there is no parameter
     QStringList params;
-    QString paramText;  // the text after the message name, as received
+    QString paramText; // the text after the message name, as received
     MsgType type = MsgType::None;
-    int id = 19;        // number in the receiving client's command table; 19 = not in it
+    int id = 19; // number in the receiving client's command table; 19 = not in it
 
     // Fills every field from one received line and returns `valid`.
     bool parse(const QString &line);

@@ -29,8 +29,7 @@ enum TarvoMsgId : int {
 class CommandTable
 {
 public:
-    struct Entry
-    {
+    struct Entry {
         unsigned int id;
         QString name;
         QString help;

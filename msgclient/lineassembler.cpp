@@ -24,8 +24,8 @@ bool LineAssembler::takeLine(QByteArray &line)
         return false;
     const qsizetype end = m_buffer.size();
     const char *base = m_buffer.constData();
-    const void *nl = m_scanPos < end ? std::memchr(base + m_scanPos, '\n', size_t(end - m_scanPos))
-                                     : nullptr;
+    const void *nl =
+        m_scanPos < end ? std::memchr(base + m_scanPos, '\n', size_t(end - m_scanPos)) : nullptr;
     if (!nl) {
         m_scanPos = end;
         if (end - m_readPos > m_maxLineLength) {

@@ -44,8 +44,8 @@ bool ServerHistory::append(const QString &prefix, const QString &text)
 {
     QFile file(m_fileName);
     const QFileInfo info(m_fileName);
-    if ((info.exists() && !info.isFile())
-        || !file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if ((info.exists() && !info.isFile()) ||
+        !file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
     QTextStream out(&file);
     out << prefix << text << '\n';

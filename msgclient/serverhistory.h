@@ -10,8 +10,7 @@ public:
 
     explicit ServerHistory(const QString &fileName = DefaultFileName) : m_fileName(fileName) {}
 
-    struct Last
-    {
+    struct Last {
         QString host;
         QString port;
     };

@@ -12,7 +12,8 @@
 
 #include <climits>
 
-namespace {
+namespace
+{
 // Qt reads at most this much from the system before we take it; our line limit then bounds
 // the rest.
 constexpr qint64 SocketReadBufferSize = 256 * 1024;
@@ -22,8 +23,8 @@ const QColor SentLineColor(0, 200, 120);
 } // namespace
 
 Tarvo::Tarvo(QWidget *parent)
-    : QFrame(parent), m_ui(std::make_unique<Ui::Tarvo>()), m_status(std::make_unique<ConnectStat>()),
-      m_commands(CommandTable::standard())
+    : QFrame(parent), m_ui(std::make_unique<Ui::Tarvo>()),
+      m_status(std::make_unique<ConnectStat>()), m_commands(CommandTable::standard())
 {
     AMsg::registerMetaType();
     m_ui->setupUi(this);
@@ -62,14 +63,38 @@ Tarvo::~Tarvo()
     delete m_socket;
 }
 
-QString Tarvo::nodeName() const { return m_ui->nameOnTarvoLE->text(); }
-QString Tarvo::keyFileName() const { return m_ui->keyFileLE->text(); }
-QString Tarvo::host() const { return m_ui->hostLE->text(); }
-QString Tarvo::portText() const { return m_ui->portLE->text(); }
-void Tarvo::setNodeName(const QString &name) { m_ui->nameOnTarvoLE->setText(name); }
-void Tarvo::setKeyFileName(const QString &fileName) { m_ui->keyFileLE->setText(fileName); }
-void Tarvo::setHost(const QString &host) { m_ui->hostLE->setText(host); }
-void Tarvo::setPortText(const QString &port) { m_ui->portLE->setText(port); }
+QString Tarvo::nodeName() const
+{
+    return m_ui->nameOnTarvoLE->text();
+}
+QString Tarvo::keyFileName() const
+{
+    return m_ui->keyFileLE->text();
+}
+QString Tarvo::host() const
+{
+    return m_ui->hostLE->text();
+}
+QString Tarvo::portText() const
+{
+    return m_ui->portLE->text();
+}
+void Tarvo::setNodeName(const QString &name)
+{
+    m_ui->nameOnTarvoLE->setText(name);
+}
+void Tarvo::setKeyFileName(const QString &fileName)
+{
+    m_ui->keyFileLE->setText(fileName);
+}
+void Tarvo::setHost(const QString &host)
+{
+    m_ui->hostLE->setText(host);
+}
+void Tarvo::setPortText(const QString &port)
+{
+    m_ui->portLE->setText(port);
+}
 
 void Tarvo::setLogInTimeout(int ms)
 {
@@ -128,7 +153,8 @@ void Tarvo::startConnecting()
     bool ok = false;
     const int port = portText().trimmed().toInt(&ok);
     if (!ok || port < 1 || port > 65535) {
-        emit log(tr("Port [%1] is not a port number from 1 to 65535; not connecting.").arg(portText()));
+        emit log(
+            tr("Port [%1] is not a port number from 1 to 65535; not connecting.").arg(portText()));
         return;
     }
     m_lines.clear();
@@ -141,7 +167,8 @@ void Tarvo::startConnecting()
 void Tarvo::socketFailed()
 {
     // A connection that could not be made (refused, no such host) reports no disconnection.
-    if (m_socket->state() == QAbstractSocket::UnconnectedState && !isConnected() && !m_disconnectPending)
+    if (m_socket->state() == QAbstractSocket::UnconnectedState && !isConnected() &&
+        !m_disconnectPending)
         scheduleReconnect();
 }
 
@@ -150,7 +177,9 @@ void Tarvo::scheduleReconnect()
     if (!m_wanted || !m_backoff.enabled() || m_reconnectTimer->isActive() || isConnected())
         return;
     const int delay = m_backoff.nextDelayMs();
-    emit log(tr("Connecting to Tarvo at [%1:%2] again in %3 s.").arg(host(), portText()).arg(delay / 1000.0));
+    emit log(tr("Connecting to Tarvo at [%1:%2] again in %3 s.")
+                 .arg(host(), portText())
+                 .arg(delay / 1000.0));
     m_reconnectTimer->start(delay);
 }
 
@@ -221,9 +250,9 @@ void Tarvo::takeSomeLines(int budget)
             return;
         }
         m_lines.append(data);
-        while (budget > 0 && !m_refusing
-               && (m_disconnectPending || m_socket->state() == QAbstractSocket::ConnectedState)
-               && m_lines.takeLine(raw)) {
+        while (budget > 0 && !m_refusing &&
+               (m_disconnectPending || m_socket->state() == QAbstractSocket::ConnectedState) &&
+               m_lines.takeLine(raw)) {
             --budget;
             const QString line = AMsg::decodeLine(raw);
             emit vlog(tr("msg from tarvo[%1]").arg(line.simplified()));
@@ -266,8 +295,8 @@ void Tarvo::exchangeKey(const QString &challenge)
     emit log(tr("opening key file [%1]").arg(path));
     QFile file(path);
     // Only a plain file of key size: a device or a pipe named here would be read without end.
-    if (!keyFileName().isEmpty() && info.isFile() && info.size() <= MaxKeyFileSize
-        && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!keyFileName().isEmpty() && info.isFile() && info.size() <= MaxKeyFileSize &&
+        file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&file);
         QString key;
         while (in.readLineInto(&key))
@@ -338,7 +367,8 @@ QString Tarvo::send(const QString &node, const QString &channel, const QString &
         return tr("Tarvo is not ready (%1)").arg(line);
     // One header only: a ">" or a blank in a name would begin a second one.
     if (!isPlainName(node) || !isPlainName(channel) || !isPlainName(to)) {
-        emit log(tr("**** Not sent, the sender or the addressee is not a plain name: %1").arg(line), Qt::red);
+        emit log(tr("**** Not sent, the sender or the addressee is not a plain name: %1").arg(line),
+                 Qt::red);
         return tr("Not sent (%1)").arg(line);
     }
     const QByteArray bytes = AMsg::encodeLine(line);

@@ -20,7 +20,10 @@
 class ConnectStat;
 class QTcpSocket;
 class QTimer;
-namespace Ui { class Tarvo; }
+namespace Ui
+{
+class Tarvo;
+}
 
 class Tarvo : public QFrame
 {
@@ -125,7 +128,7 @@ private:
     std::atomic<int> m_state{0};
     QTimer *m_logInTimer;
     QTimer *m_reconnectTimer;
-    Backoff m_backoff; // off until set: the main window sets it from the configuration
+    Backoff m_backoff;     // off until set: the main window sets it from the configuration
     bool m_wanted = false; // a connection was asked for and the operator has not disconnected
     LineAssembler m_lines;
     bool m_refusing = false; // the server's reply was not an acceptance: read nothing more

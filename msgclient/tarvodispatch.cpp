@@ -19,10 +19,9 @@ void Tarvo::handleLine(const QString &line)
         return;
     // A ">" or a blank inside the sender or the addressee would make our answer carry a
     // header of the sender's choosing (to the target, say): such a line is not answered.
-    if (!isPlainName(msg.fromNode) || !isPlainName(msg.fromCh) || !isPlainName(msg.toNode)
-        || !isPlainName(msg.toCh)) {
-        emit log(tr("**** Dropped a message with a malformed header [%1]")
-                     .arg(msg.header),
+    if (!isPlainName(msg.fromNode) || !isPlainName(msg.fromCh) || !isPlainName(msg.toNode) ||
+        !isPlainName(msg.toCh)) {
+        emit log(tr("**** Dropped a message with a malformed header [%1]").arg(msg.header),
                  Qt::red);
         return;
     }

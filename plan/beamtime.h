@@ -5,8 +5,8 @@
 #include <QString>
 
 struct BeamtimeEnd {
-    bool set = false;   // a valid end was given
-    bool valid = true;  // false when the text is neither empty nor one of the two forms
+    bool set = false;  // a valid end was given
+    bool valid = true; // false when the text is neither empty nor one of the two forms
     QDateTime at;
 };
 

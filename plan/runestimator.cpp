@@ -5,7 +5,8 @@
 
 #include "app/configstore.h"
 
-namespace {
+namespace
+{
 
 double settingOf(const ConfigStore &config, const char *key, double fallback)
 {
@@ -15,7 +16,10 @@ double settingOf(const ConfigStore &config, const char *key, double fallback)
 }
 
 // Negative, non-finite or absurdly long times count as nothing rather than poisoning the sum.
-double sane(double seconds) { return std::isfinite(seconds) && seconds > 0 ? std::min(seconds, MaxEntryEstimateSec) : 0; }
+double sane(double seconds)
+{
+    return std::isfinite(seconds) && seconds > 0 ? std::min(seconds, MaxEntryEstimateSec) : 0;
+}
 
 double timeOfBlock(const PlanEntry &e, int k)
 {
@@ -80,4 +84,7 @@ double RunEstimator::factor(int scanType) const
     return std::clamp(it->measured / it->base, MinFactor, MaxFactor);
 }
 
-int RunEstimator::sampleCount(int scanType) const { return m_samples.value(scanType).count; }
+int RunEstimator::sampleCount(int scanType) const
+{
+    return m_samples.value(scanType).count;
+}

@@ -26,7 +26,10 @@ double baseEstimateSec(const PlanEntry &entry, const EstimateSettings &settings)
 class RunEstimator
 {
 public:
-    explicit RunEstimator(const EstimateSettings &settings = EstimateSettings()) : m_settings(settings) {}
+    explicit RunEstimator(const EstimateSettings &settings = EstimateSettings())
+        : m_settings(settings)
+    {
+    }
 
     const EstimateSettings &settings() const { return m_settings; }
     double baseSec(const PlanEntry &entry) const { return baseEstimateSec(entry, m_settings); }

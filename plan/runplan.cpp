@@ -5,9 +5,13 @@
 #include "app/tables.h"
 #include "exec/setupchange.h"
 
-namespace {
+namespace
+{
 
-SetupOfEntry setupOf(const PlanEntry &e) { return SetupOfEntry{e.z, e.edgeIndex, e.edgeEnergyEV}; }
+SetupOfEntry setupOf(const PlanEntry &e)
+{
+    return SetupOfEntry{e.z, e.edgeIndex, e.edgeEnergyEV};
+}
 
 // The engine compares an entry with the one above it in the list, checked or not;
 // the top entry raises every prompt.
@@ -37,8 +41,9 @@ bool actionFor(const QVector<PlanEntry> &list, int i, const ModeTable &hocm, con
 
 } // namespace
 
-RunPlan planRun(const QVector<PlanEntry> &list, const RunPosition &position, const RunEstimator &estimator,
-                const ModeTable &hocm, const ModeTable &mono, std::optional<double> secondsToBeamtimeEnd)
+RunPlan planRun(const QVector<PlanEntry> &list, const RunPosition &position,
+                const RunEstimator &estimator, const ModeTable &hocm, const ModeTable &mono,
+                std::optional<double> secondsToBeamtimeEnd)
 {
     RunPlan plan;
     const int from = position.running ? std::max(position.current, 0) : 0;

@@ -13,13 +13,13 @@ class ModeTable;
 
 struct RunPosition {
     bool running = false;
-    int current = 0;          // list index of the entry being executed (when running)
-    double elapsedSec = 0;    // work already done on it, prompt waits left out
+    int current = 0;       // list index of the entry being executed (when running)
+    double elapsedSec = 0; // work already done on it, prompt waits left out
 };
 
 struct PlannedEntry {
     int listIndex = 0;
-    double durationSec = 0;   // what is left of it
+    double durationSec = 0; // what is left of it
     double startSec = 0;
     double endSec = 0;
 };
@@ -42,11 +42,11 @@ struct RunPlan {
     QVector<PlannedEntry> entries; // checked entries still to run, in run order
     QVector<OperatorAction> actions;
     double remainingSec = 0;
-    int firstLate = -1;            // index into `entries` of the first one ending after the beamtime; -1 none
+    int firstLate = -1; // index into `entries` of the first one ending after the beamtime; -1 none
 };
 
 // Idle: the run a Start would make, from the top, every prompt included. Running: the rest
 // of the current entry (its prompts are already raised), then the checked entries after it.
-RunPlan planRun(const QVector<PlanEntry> &list, const RunPosition &position, const RunEstimator &estimator,
-                const ModeTable &hocm, const ModeTable &mono,
+RunPlan planRun(const QVector<PlanEntry> &list, const RunPosition &position,
+                const RunEstimator &estimator, const ModeTable &hocm, const ModeTable &mono,
                 std::optional<double> secondsToBeamtimeEnd = std::nullopt);

@@ -6,7 +6,8 @@
 
 #include "files/textutil.h"
 
-namespace {
+namespace
+{
 QString secondsText(double seconds)
 {
     if (!std::isfinite(seconds) || seconds < 0)
@@ -17,9 +18,12 @@ QString secondsText(double seconds)
 QString resultText(RunReportEntry::Result result)
 {
     switch (result) {
-    case RunReportEntry::EndedWell: return QStringLiteral("ended well");
-    case RunReportEntry::Error: return QStringLiteral("error");
-    case RunReportEntry::Stopped: return QStringLiteral("stopped");
+    case RunReportEntry::EndedWell:
+        return QStringLiteral("ended well");
+    case RunReportEntry::Error:
+        return QStringLiteral("error");
+    case RunReportEntry::Stopped:
+        return QStringLiteral("stopped");
     }
     return QString();
 }
@@ -37,19 +41,29 @@ QString RunReport::timeText(const QDateTime &at)
 
 QStringList RunReport::header()
 {
-    return {QStringLiteral("kind"),     QStringLiteral("entry"),    QStringLiteral("sample id"),
-            QStringLiteral("holder"),   QStringLiteral("element-edge"), QStringLiteral("data file"),
-            QStringLiteral("start"),    QStringLiteral("end"),      QStringLiteral("duration s"),
-            QStringLiteral("estimate s"), QStringLiteral("result"), QStringLiteral("message")};
+    return {
+        QStringLiteral("kind"),       QStringLiteral("entry"),        QStringLiteral("sample id"),
+        QStringLiteral("holder"),     QStringLiteral("element-edge"), QStringLiteral("data file"),
+        QStringLiteral("start"),      QStringLiteral("end"),          QStringLiteral("duration s"),
+        QStringLiteral("estimate s"), QStringLiteral("result"),       QStringLiteral("message")};
 }
 
 QStringList RunReport::entryItems(const RunReportEntry &e)
 {
     const bool timed = e.start.isValid() && e.end.isValid();
     const QString duration = timed ? secondsText(e.start.msecsTo(e.end) / 1000.0) : QString();
-    return {QStringLiteral("entry"), QString::number(e.number), e.sampleId, e.holder, e.elementEdge,
-            e.dataFile, timeText(e.start), timeText(e.end), duration, secondsText(e.estimateSec),
-            resultText(e.result), e.message};
+    return {QStringLiteral("entry"),
+            QString::number(e.number),
+            e.sampleId,
+            e.holder,
+            e.elementEdge,
+            e.dataFile,
+            timeText(e.start),
+            timeText(e.end),
+            duration,
+            secondsText(e.estimateSec),
+            resultText(e.result),
+            e.message};
 }
 
 // A prompt uses the same columns: start and end are raised and confirmed, the duration is
@@ -58,8 +72,18 @@ QStringList RunReport::promptItems(const RunReportPrompt &p)
 {
     const bool timed = p.raised.isValid() && p.confirmed.isValid();
     const QString waited = timed ? secondsText(p.raised.msecsTo(p.confirmed) / 1000.0) : QString();
-    return {QStringLiteral("prompt"), QString::number(p.number), p.sampleId, p.holder, p.elementEdge,
-            QString(), timeText(p.raised), timeText(p.confirmed), waited, QString(), p.what, p.text};
+    return {QStringLiteral("prompt"),
+            QString::number(p.number),
+            p.sampleId,
+            p.holder,
+            p.elementEdge,
+            QString(),
+            timeText(p.raised),
+            timeText(p.confirmed),
+            waited,
+            QString(),
+            p.what,
+            p.text};
 }
 
 QString RunReport::csvLine(const QStringList &items)
@@ -101,7 +125,10 @@ bool RunReport::reopen(QString *error)
     return true;
 }
 
-bool RunReport::append(const RunReportEntry &entry, QString *error) { return writeLine(entryItems(entry), error); }
+bool RunReport::append(const RunReportEntry &entry, QString *error)
+{
+    return writeLine(entryItems(entry), error);
+}
 
 bool RunReport::append(const RunReportPrompt &prompt, QString *error)
 {
@@ -133,14 +160,17 @@ bool RunReport::writeHeld(QString *error)
     }
     // A new or emptied file begins with the header; one that could not be written before is
     // written now.
-    if (m_file.size() == 0 && !WholeLines::appendWhole(m_file, csvLine(header()).toUtf8() + '\n', error)) {
+    if (m_file.size() == 0 &&
+        !WholeLines::appendWhole(m_file, csvLine(header()).toUtf8() + '\n', error)) {
         m_file.close();
         return false;
     }
     if (!m_held.writeHeld(m_file, error, [](qsizetype lost) {
             QStringList items(header().size());
             items[0] = QStringLiteral("note");
-            items.last() = QStringLiteral("%1 lines could not be kept while the report could not be written").arg(lost);
+            items.last() =
+                QStringLiteral("%1 lines could not be kept while the report could not be written")
+                    .arg(lost);
             return csvLine(items).toUtf8() + '\n';
         })) {
         m_file.close(); // opened afresh at the next attempt

@@ -5,18 +5,16 @@
 #include <QString>
 #include <QStringList>
 
-struct BlockFileSet
-{
-    int count = -1;           // from "QN" / "SN", 1 to 10; -1 when the file gives none
-    QStringList positions;    // as written, in the file's unit, "R" for edge-relative
-    QList<int> points;        // 0 for a count that is not a decimal integer
-    QStringList times;        // as written; the end node contributes one too
+struct BlockFileSet {
+    int count = -1;        // from "QN" / "SN", 1 to 10; -1 when the file gives none
+    QStringList positions; // as written, in the file's unit, "R" for edge-relative
+    QList<int> points;     // 0 for a count that is not a decimal integer
+    QStringList times;     // as written; the end node contributes one too
 };
 
-struct BlockFileContents
-{
-    bool read = false;        // false: not a plain file of block-file size, or not opened
-    int unit = -1;            // "U"; -1 when the file gives none
+struct BlockFileContents {
+    bool read = false; // false: not a plain file of block-file size, or not opened
+    int unit = -1;     // "U"; -1 when the file gives none
     BlockFileSet quick;
     BlockFileSet step;
 };
@@ -31,4 +29,5 @@ BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy = fals
 // Position texts of a file in unit `unit` as definition texts in eV, "R" kept: an
 // edge-relative value x is taken like a typed one, x above the edge's value in that unit.
 // A text that names no energy gives "nan".
-QStringList blockFilePositionsInEv(const QStringList &positions, int unit, double spacing, double edgeEV);
+QStringList blockFilePositionsInEv(const QStringList &positions, int unit, double spacing,
+                                   double edgeEV);

@@ -10,7 +10,8 @@
 #include "schedule/oneline.h"
 #include "xray/units.h"
 
-namespace {
+namespace
+{
 
 const int MaxFileBlocks = 10;
 // A block file is a few hundred bytes; anything far larger was chosen by mistake.
@@ -78,7 +79,8 @@ BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy)
     return contents;
 }
 
-QStringList blockFilePositionsInEv(const QStringList &positions, int unit, double spacing, double edgeEV)
+QStringList blockFilePositionsInEv(const QStringList &positions, int unit, double spacing,
+                                   double edgeEV)
 {
     if (unit == Units::UnitEV)
         return positions;
@@ -91,8 +93,8 @@ QStringList blockFilePositionsInEv(const QStringList &positions, int unit, doubl
         const QString number = relative ? text.mid(1) : text;
         bool ok = relative && number.isEmpty(); // "R" alone is the edge itself
         const double x = ok ? 0.0 : number.toDouble(&ok);
-        const double eV = ok ? units.unitToKeV(relative ? edgeValue + x : x, unit, spacing) * 1000
-                             : std::nan("");
+        const double eV =
+            ok ? units.unitToKeV(relative ? edgeValue + x : x, unit, spacing) * 1000 : std::nan("");
         if (relative)
             result << QLatin1Char('R') + QString::number(eV - edgeEV, 'g', 17);
         else

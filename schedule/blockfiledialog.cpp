@@ -17,7 +17,8 @@ void ScheduleEdit::ensureFileDialog()
     m_fileDialog->setNameFilters({tr("Block Def (*.prm)"), tr("9809 (*.dat)"), tr("any (*, *.*)")});
     m_fileDialog->setStartDirectory(ConfigStore::instance().rootDir());
     m_fileDialog->selectFile(BlockDefFile->text());
-    connect(m_fileDialog.data(), &QFileDialog::fileSelected, this, &ScheduleEdit::blockFileSelected);
+    connect(m_fileDialog.data(), &QFileDialog::fileSelected, this,
+            &ScheduleEdit::blockFileSelected);
     // A file chosen in the dialog is checked at once.
     connect(m_fileDialog.data(), &QFileDialog::fileSelected, m_entry, &ScheduleEntry::validate);
 }

@@ -23,8 +23,7 @@ public:
     static BlockFileReadings &ofThisThread();
 
 private:
-    struct Reading
-    {
+    struct Reading {
         QString fname;
         QByteArray bytes;
         QString translated; // the problems are translated texts

@@ -480,8 +480,10 @@ void BlockSet::applyStandard(int stdType, SetKind kind)
     if (stdType < 0 || stdType > 2)
         return;
     static const Definition standard[2][3] = {
-        {standardDefinition(0, QuickSet), standardDefinition(1, QuickSet), standardDefinition(2, QuickSet)},
-        {standardDefinition(0, StepSet), standardDefinition(1, StepSet), standardDefinition(2, StepSet)}};
+        {standardDefinition(0, QuickSet), standardDefinition(1, QuickSet),
+         standardDefinition(2, QuickSet)},
+        {standardDefinition(0, StepSet), standardDefinition(1, StepSet),
+         standardDefinition(2, StepSet)}};
     const Definition &definition = standard[kind == StepSet ? 1 : 0][stdType];
     if (definition.positions.isEmpty())
         return;
@@ -505,7 +507,7 @@ bool BlockSet::operator==(const BlockSet &o) const
 {
     makeStartTexts();
     o.makeStartTexts();
-    return m_nodes == o.m_nodes && m_max == o.m_max && m_count == o.m_count &&
-           m_unit == o.m_unit && m_edge == o.m_edge && m_spacing == o.m_spacing &&
-           m_edgeGiven == o.m_edgeGiven && m_relative == o.m_relative;
+    return m_nodes == o.m_nodes && m_max == o.m_max && m_count == o.m_count && m_unit == o.m_unit &&
+           m_edge == o.m_edge && m_spacing == o.m_spacing && m_edgeGiven == o.m_edgeGiven &&
+           m_relative == o.m_relative;
 }

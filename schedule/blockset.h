@@ -11,8 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
-struct BlockNode
-{
+struct BlockNode {
     double position = 0;   // eV
     double edge = 0;       // eV: the edge the node is placed against
     bool relative = false; // shown relative to the edge ("R-300")
@@ -36,8 +35,7 @@ class BlockSet
 public:
     enum SetKind { QuickSet, StepSet };
     // One standard block set: edge-relative positions in eV ("R-300") and steps in eV.
-    struct Definition
-    {
+    struct Definition {
         QStringList positions;
         QList<double> steps;
     };

@@ -50,8 +50,8 @@ QString ScheduleEntry::completedBlockFileName(const QString &fname)
 {
     const QFileInfo info(fname);
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("prm") : info.suffix();
-    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.')
-           + suffix;
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') +
+           suffix;
 }
 
 bool ScheduleEntry::saveBlockFile(const QString &fname, QString *why)
@@ -75,8 +75,8 @@ bool ScheduleEntry::saveBlockFile(const QString &fname, QString *why)
     const int stepCount = stepScan ? count : m_stepCount;
     // Energies that the entry's crystal cannot reflect have no angle: such a file is written in eV.
     int unit = choice(EntryField::BlockUnit);
-    if (!m_quick.showable(std::max(quickCount, m_quick.count()), unit)
-        || !m_step.showable(std::max(stepCount, m_step.count()), unit))
+    if (!m_quick.showable(std::max(quickCount, m_quick.count()), unit) ||
+        !m_step.showable(std::max(stepCount, m_step.count()), unit))
         unit = Units::UnitEV;
     const QString times = text(EntryField::MeasTimes);
     const QString quickTimes = stepScan ? m_quickTimes : times;
@@ -133,10 +133,12 @@ bool ScheduleEntry::readBlockFromNormal(const QString &fname)
     }
 
     const double edge = edgeEnergy();
-    m_quick.applyDefinition(m_quickCount, blockFilePositionsInEv(quick.positions, fileUnit, m_spacing, edge),
+    m_quick.applyDefinition(m_quickCount,
+                            blockFilePositionsInEv(quick.positions, fileUnit, m_spacing, edge),
                             quick.points, {});
     m_quickTimes = quick.times.join(QStringLiteral(", "));
-    m_step.applyDefinition(m_stepCount, blockFilePositionsInEv(step.positions, fileUnit, m_spacing, edge),
+    m_step.applyDefinition(m_stepCount,
+                           blockFilePositionsInEv(step.positions, fileUnit, m_spacing, edge),
                            step.points, {});
     m_stepTimes = step.times.join(QStringLiteral(", "));
 
@@ -162,7 +164,8 @@ bool ScheduleEntry::readBlockFromNormal(const QString &fname)
     m_loadWarnings.clear();
     const QStringList problems = blockFileErrors(fname);
     if (!problems.isEmpty())
-        m_loadWarnings << EntryTexts::tr("Block file %1 was loaded with values that cannot be measured.")
+        m_loadWarnings << EntryTexts::tr(
+                              "Block file %1 was loaded with values that cannot be measured.")
                               .arg(QFileInfo(fname).fileName());
     for (const QString &problem : problems)
         qWarning().noquote() << problem;

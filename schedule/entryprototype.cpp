@@ -13,8 +13,7 @@ namespace
 {
 // What a new entry's values depend on: the configured tables and the element table. Copies
 // are held, so data that is still shared with them is the same data.
-struct EntryInputs
-{
+struct EntryInputs {
     QStringList choices[6];
     QVector<CrystalDef> crystals;
     QMap<QString, aAtom> bySymbol;
@@ -27,9 +26,9 @@ struct EntryInputs
     {
         const ConfiguredTables &tables = ConfiguredTables::instance();
         const XrayDataBase &db = XrayDataBase::instance();
-        return {{tables.dark.displayNames(), tables.tune.displayNames(), tables.scanType.displayNames(),
-                 tables.measMode.displayNames(), tables.blkSetup.displayNames(),
-                 tables.stdType.displayNames()},
+        return {{tables.dark.displayNames(), tables.tune.displayNames(),
+                 tables.scanType.displayNames(), tables.measMode.displayNames(),
+                 tables.blkSetup.displayNames(), tables.stdType.displayNames()},
                 tables.crystals.crystals(),
                 db.bySymbol(),
                 db.byNumber(),
@@ -48,8 +47,7 @@ struct EntryInputs
     }
 };
 
-struct Prototype
-{
+struct Prototype {
     EntryInputs inputs;
     std::unique_ptr<ScheduleEntry> entry;
 };
@@ -57,9 +55,7 @@ struct Prototype
 
 // Building an entry runs every reaction of the form; a new entry is a copy of the one built
 // last for the same tables in the same thread.
-ScheduleEntry::ScheduleEntry(QObject *parent) : ScheduleEntry(prototype(), parent)
-{
-}
+ScheduleEntry::ScheduleEntry(QObject *parent) : ScheduleEntry(prototype(), parent) {}
 
 const ScheduleEntry &ScheduleEntry::prototype()
 {
@@ -104,7 +100,8 @@ void ScheduleEntry::takeValuesOf(const ScheduleEntry &o)
     m_errors = o.m_errors;
     m_warnings = o.m_warnings;
     std::copy(std::begin(o.m_marks), std::end(o.m_marks), std::begin(m_marks));
-    std::copy(&o.m_nodeMarks[0][0][0], &o.m_nodeMarks[0][0][0] + sizeof m_nodeMarks / sizeof(FieldMark),
+    std::copy(&o.m_nodeMarks[0][0][0],
+              &o.m_nodeMarks[0][0][0] + sizeof m_nodeMarks / sizeof(FieldMark),
               &m_nodeMarks[0][0][0]);
     m_building = o.m_building;
 }

@@ -35,9 +35,9 @@ QStringList ScheduleEntry::toRow() const
         row << text(field);
     row << db.atom(text(EntryField::TargetElm)).symbol;
     row << effectiveEdgeName();
-    for (EntryField field : {EntryField::MeasDark, EntryField::Tuning, EntryField::MonoCrystal,
-                             EntryField::ScanType, EntryField::MeasMode, EntryField::BlockDefType,
-                             EntryField::StdBlockType})
+    for (EntryField field :
+         {EntryField::MeasDark, EntryField::Tuning, EntryField::MonoCrystal, EntryField::ScanType,
+          EntryField::MeasMode, EntryField::BlockDefType, EntryField::StdBlockType})
         row << choiceText(field);
     const BlockSet &blocks = selectedBlocks();
     const int n = m_blocks;
@@ -96,8 +96,7 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
         storeText(EntryField::TargetCore, col(7));
     if (has(6)) // the blocks follow the row's own target
         newTargetSelected();
-    struct Choice
-    {
+    struct Choice {
         int column;
         EntryField field;
         const ChoiceTable *table; // none: the crystals
@@ -209,17 +208,24 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line,
     // Column names are only needed for a finding.
     auto columnName = [](int column) {
         if (column <= FixedColumns) {
-            const QString names[FixedColumns] = {
-                EntryTexts::tr("Holder No."),      EntryTexts::tr("Sample ID"),
-                EntryTexts::tr("Sample Description/Comment"),
-                EntryTexts::tr("Ref. Sample"),     EntryTexts::tr("File Name"),
-                EntryTexts::tr("Target Elm."),     EntryTexts::tr("Target Edge"),
-                EntryTexts::tr("M. Dark"),         EntryTexts::tr("Tuning"),
-                EntryTexts::tr("Mono. Cryst."),    EntryTexts::tr("Scan Type"),
-                EntryTexts::tr("Meas. Mode"),      EntryTexts::tr("Block Def. Type"),
-                EntryTexts::tr("Std. Type"),       EntryTexts::tr("Def. File"),
-                EntryTexts::tr("Meas. Time(s)"),   EntryTexts::tr("Blocks"),
-                EntryTexts::tr("Unit")};
+            const QString names[FixedColumns] = {EntryTexts::tr("Holder No."),
+                                                 EntryTexts::tr("Sample ID"),
+                                                 EntryTexts::tr("Sample Description/Comment"),
+                                                 EntryTexts::tr("Ref. Sample"),
+                                                 EntryTexts::tr("File Name"),
+                                                 EntryTexts::tr("Target Elm."),
+                                                 EntryTexts::tr("Target Edge"),
+                                                 EntryTexts::tr("M. Dark"),
+                                                 EntryTexts::tr("Tuning"),
+                                                 EntryTexts::tr("Mono. Cryst."),
+                                                 EntryTexts::tr("Scan Type"),
+                                                 EntryTexts::tr("Meas. Mode"),
+                                                 EntryTexts::tr("Block Def. Type"),
+                                                 EntryTexts::tr("Std. Type"),
+                                                 EntryTexts::tr("Def. File"),
+                                                 EntryTexts::tr("Meas. Time(s)"),
+                                                 EntryTexts::tr("Blocks"),
+                                                 EntryTexts::tr("Unit")};
             return names[column - 1];
         }
         const QString parts[3] = {EntryTexts::tr("Start Pos."), EntryTexts::tr("Points"),
@@ -228,7 +234,10 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line,
         return EntryTexts::tr("node %1 %2").arg(k).arg(parts[(column - FixedColumns - 1) % 3]);
     };
     auto where = [&](int column) {
-        return line > 0 ? EntryTexts::tr("Line %1, column %2 (%3)").arg(line).arg(column).arg(columnName(column))
+        return line > 0 ? EntryTexts::tr("Line %1, column %2 (%3)")
+                              .arg(line)
+                              .arg(column)
+                              .arg(columnName(column))
                         : EntryTexts::tr("Column %1 (%2)").arg(column).arg(columnName(column));
     };
     auto field = [](int column) { return EntryField(column - 1); };
@@ -255,11 +264,12 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line,
         const int n = row.at(CountColumn - 1).toInt(&countOk);
         countOk = countOk && n >= 1 && n <= maximumBlocks();
         if (!countOk)
-            note(CountColumn, EntryTexts::tr("%1: \"%2\" is no block count from %3 to %4; %5 is kept.")
-                                  .arg(where(CountColumn), row.at(CountColumn - 1))
-                                  .arg(1)
-                                  .arg(maximumBlocks())
-                                  .arg(m_blocks));
+            note(CountColumn,
+                 EntryTexts::tr("%1: \"%2\" is no block count from %3 to %4; %5 is kept.")
+                     .arg(where(CountColumn), row.at(CountColumn - 1))
+                     .arg(1)
+                     .arg(maximumBlocks())
+                     .arg(m_blocks));
     }
     if (FixedColumns <= cols && !Units::names().contains(row.at(FixedColumns - 1)))
         note(FixedColumns, EntryTexts::tr("%1: \"%2\" names no unit; \"%3\" is kept.")
@@ -279,12 +289,14 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line,
     finding.error = true;
     const QString what = line > 0 ? EntryTexts::tr("Line %1").arg(line) : EntryTexts::tr("The row");
     finding.text =
-        cols == 0 ? EntryTexts::tr("%1 has no columns; it needs %2: the values shown are not from the row, "
-                                   "complete them.")
+        cols == 0 ? EntryTexts::tr(
+                        "%1 has no columns; it needs %2: the values shown are not from the row, "
+                        "complete them.")
                         .arg(what)
                         .arg(needed)
-                  : EntryTexts::tr("%1 ends after column %2 (%3); it needs %4 columns: the values after it "
-                                   "are not from the row, complete them.")
+                  : EntryTexts::tr(
+                        "%1 ends after column %2 (%3); it needs %4 columns: the values after it "
+                        "are not from the row, complete them.")
                         .arg(what)
                         .arg(cols)
                         .arg(columnName(cols))
@@ -293,7 +305,8 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line,
         finding.fields << field(column);
     const BlockSet::SetKind kind = selectedKind();
     for (int column = std::max(cols + 1, FixedColumns + 1); user && column <= needed; ++column)
-        finding.nodeFields << NodeFieldRef{kind, (column - FixedColumns - 1) / 3, (column - FixedColumns - 1) % 3};
+        finding.nodeFields << NodeFieldRef{kind, (column - FixedColumns - 1) / 3,
+                                           (column - FixedColumns - 1) % 3};
     m_rowFindings.prepend(finding);
 }
 
@@ -321,8 +334,7 @@ void ScheduleEntry::setListWarnings(const QStringList &warnings)
     m_listWarnings = warnings;
 }
 
-template <class Names>
-void ScheduleEntry::removeFindingsNaming(Names names)
+template <class Names> void ScheduleEntry::removeFindingsNaming(Names names)
 {
     // Most edits name no finding: they change nothing here.
     if (std::none_of(m_rowFindings.cbegin(), m_rowFindings.cend(), names))

@@ -6,8 +6,7 @@
 #include "schedule/scheduleentry.h"
 
 // The entry's texts keep the translation context of its form, so one catalog serves both.
-struct EntryTexts
-{
+struct EntryTexts {
     Q_DECLARE_TR_FUNCTIONS(ScheduleEdit)
 };
 

@@ -29,7 +29,8 @@ inline QString markSheet(FieldMark mark)
 // The whole entry's background by what the run did to it; an entry not yet run has none.
 inline const QString MeasuringEntryColour = QStringLiteral("background-color: rgb(211, 255, 241);");
 inline const QString EndedWellEntryColour = QStringLiteral("background-color: rgb(176, 192, 192);");
-inline const QString EndedInErrorEntryColour = QStringLiteral("background-color: rgb(255, 192, 192);");
+inline const QString EndedInErrorEntryColour =
+    QStringLiteral("background-color: rgb(255, 192, 192);");
 inline const QString StoppedEntryColour = QStringLiteral("background-color: rgb(255, 214, 150);");
 
 // Re-polishing a widget is costly: a style sheet is applied only when it changes.

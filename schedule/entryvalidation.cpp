@@ -68,8 +68,7 @@ QString latin1Form(const QString &text)
 }
 } // namespace
 
-struct ScheduleEntry::SentBlocks
-{
+struct ScheduleEntry::SentBlocks {
     QVector<double> positionsEV;
     QStringList positionTexts;
     QVector<int> points;
@@ -82,8 +81,7 @@ struct ScheduleEntry::SentBlocks
 bool ScheduleEntry::validate()
 {
     ChangeScope scope(this);
-    struct HeldReadings
-    {
+    struct HeldReadings {
         HeldReadings() { BlockFileReadings::ofThisThread().hold(true); }
         ~HeldReadings() { BlockFileReadings::ofThisThread().hold(false); }
     } held;
@@ -205,8 +203,9 @@ QStringList ScheduleEntry::crystalErrors() const
     if (chosen >= 1 && chosen <= crystals.size()) {
         const CrystalDef &c = crystals.at(chosen - 1);
         if (!reaches(c))
-            return {EntryTexts::tr("Crystal %1 does not reach the edge energy %2 eV (its range: %3).")
-                        .arg(c.name, ev(e), range(c))};
+            return {
+                EntryTexts::tr("Crystal %1 does not reach the edge energy %2 eV (its range: %3).")
+                    .arg(c.name, ev(e), range(c))};
         return {};
     }
     QStringList ranges;
@@ -215,8 +214,9 @@ QStringList ScheduleEntry::crystalErrors() const
             return {};
         ranges << range(c);
     }
-    return {EntryTexts::tr("No configured crystal reaches the edge energy %1 eV (the crystals: %2).")
-                .arg(ev(e), ranges.join(QStringLiteral(", ")))};
+    return {
+        EntryTexts::tr("No configured crystal reaches the edge energy %1 eV (the crystals: %2).")
+            .arg(ev(e), ranges.join(QStringLiteral(", ")))};
 }
 
 // ---- blocks ----
@@ -232,11 +232,14 @@ QStringList ScheduleEntry::sentBlockErrors(const SentBlocks &sent) const
         if (std::isfinite(position) && position >= low && position <= high)
             continue;
         if (std::isfinite(position))
-            errors << EntryTexts::tr("Block node %1 at %2 eV is outside the reach of crystal %3 (%4 to %5 eV).")
-                          .arg(k)
-                          .arg(ev(position), crystalName(), ev(low), ev(high));
+            errors
+                << EntryTexts::tr(
+                       "Block node %1 at %2 eV is outside the reach of crystal %3 (%4 to %5 eV).")
+                       .arg(k)
+                       .arg(ev(position), crystalName(), ev(low), ev(high));
         else
-            errors << EntryTexts::tr("Block node %1, \"%2\", names no energy that crystal %3 reaches (%4 to %5 eV).")
+            errors << EntryTexts::tr("Block node %1, \"%2\", names no energy that crystal %3 "
+                                     "reaches (%4 to %5 eV).")
                           .arg(k)
                           .arg(sent.positionTexts.value(k), crystalName(), ev(low), ev(high));
     }
@@ -254,7 +257,8 @@ QStringList ScheduleEntry::sentBlockErrors(const SentBlocks &sent) const
         bool ok = false;
         const double t = textNumber(sent.timeItems.at(i), &ok);
         if (!ok || !std::isfinite(t) || t <= 0 || t > MaxMeasTimeSec)
-            errors << EntryTexts::tr("Measuring time \"%1\" of block %2 is not a number of seconds above 0 and up to %3.")
+            errors << EntryTexts::tr("Measuring time \"%1\" of block %2 is not a number of seconds "
+                                     "above 0 and up to %3.")
                           .arg(sent.timeItems.at(i))
                           .arg(i)
                           .arg(MaxMeasTimeSec);
@@ -266,7 +270,8 @@ QString ScheduleEntry::currentBlockFileProblem() const
 {
     if (choice(EntryField::BlockDefType) != FileBlocks)
         return QString();
-    return BlockFileReadings::ofThisThread().problem(text(EntryField::BlockDefFile), selectedKind() == BlockSet::StepSet);
+    return BlockFileReadings::ofThisThread().problem(text(EntryField::BlockDefFile),
+                                                     selectedKind() == BlockSet::StepSet);
 }
 
 QStringList ScheduleEntry::blockErrors() const
@@ -309,7 +314,8 @@ QStringList ScheduleEntry::blockErrors(const QString &fileProblem) const
     // A block file gives its own times, and the fields follow it once it is loaded. A file that
     // cannot serve at all is reported once, by the check of the file itself.
     const bool fileUsable = type == FileBlocks && fileProblem.isEmpty();
-    QStringList errors = fileUsable ? blockFileErrors(text(EntryField::BlockDefFile)) : QStringList();
+    QStringList errors =
+        fileUsable ? blockFileErrors(text(EntryField::BlockDefFile)) : QStringList();
     errors << sentBlockErrors(sent);
     return errors;
 }
@@ -398,22 +404,25 @@ void ScheduleEntry::addFurtherChecks(QStringList &errors, QStringList &warnings,
     // The target receives Latin-1: anything else arrives as "?".
     // Another file or holder than shown is an error; a comment or sample ID changed in the
     // measured file only a warning.
-    const struct
-    {
+    const struct {
         EntryField field;
         bool error;
         QString message;
     } sent[] = {
         {EntryField::HolderNo, true,
-         EntryTexts::tr("The holder \"%1\" has characters outside Latin-1: the target would receive \"%2\".")},
+         EntryTexts::tr(
+             "The holder \"%1\" has characters outside Latin-1: the target would receive \"%2\".")},
         {EntryField::DataFile, true,
-         EntryTexts::tr("The data file name \"%1\" has characters outside Latin-1: the target would write "
-                        "\"%2\".")},
+         EntryTexts::tr(
+             "The data file name \"%1\" has characters outside Latin-1: the target would write "
+             "\"%2\".")},
         {EntryField::SampleId, false,
-         EntryTexts::tr("The sample ID \"%1\" has characters outside Latin-1: the target would receive "
-                        "\"%2\".")},
+         EntryTexts::tr(
+             "The sample ID \"%1\" has characters outside Latin-1: the target would receive "
+             "\"%2\".")},
         {EntryField::Comment, false,
-         EntryTexts::tr("The comment \"%1\" has characters outside Latin-1: the target would receive \"%2\".")},
+         EntryTexts::tr("The comment \"%1\" has characters outside Latin-1: the target would "
+                        "receive \"%2\".")},
     };
     for (const auto &[field, error, message] : sent) {
         const QString value = text(field);

@@ -14,11 +14,13 @@ namespace
 constexpr int QuickScan = 0;
 constexpr int StepScan = 1;
 
-const EntryField TextFields[] = {EntryField::HolderNo,   EntryField::SampleId,     EntryField::Comment,
-                                 EntryField::RefSample,  EntryField::DataFile,     EntryField::TargetElm,
-                                 EntryField::TargetCore, EntryField::BlockDefFile, EntryField::MeasTimes};
-const EntryField ChoiceFields[] = {EntryField::MeasDark,     EntryField::Tuning,       EntryField::MonoCrystal,
-                                   EntryField::ScanType,     EntryField::MeasMode,     EntryField::BlockDefType,
+const EntryField TextFields[] = {
+    EntryField::HolderNo,   EntryField::SampleId,     EntryField::Comment,
+    EntryField::RefSample,  EntryField::DataFile,     EntryField::TargetElm,
+    EntryField::TargetCore, EntryField::BlockDefFile, EntryField::MeasTimes};
+const EntryField ChoiceFields[] = {EntryField::MeasDark,     EntryField::Tuning,
+                                   EntryField::MonoCrystal,  EntryField::ScanType,
+                                   EntryField::MeasMode,     EntryField::BlockDefType,
                                    EntryField::StdBlockType, EntryField::BlockUnit};
 
 QLineEdit *nodeField(const OneBlocks *blocks, int k, int part)
@@ -33,7 +35,8 @@ QLineEdit *nodeField(const OneBlocks *blocks, int k, int part)
 
 ScheduleEdit::ScheduleEdit(ScheduleEntry *entry, QWidget *parent) : QFrame(parent)
 {
-    static const int registered = qRegisterMetaType<QVector<ScheduleEdit *>>("QVector<ScheduleEdit*>");
+    static const int registered =
+        qRegisterMetaType<QVector<ScheduleEdit *>>("QVector<ScheduleEdit*>");
     Q_UNUSED(registered);
 
     setupUi(this);
@@ -77,9 +80,10 @@ ScheduleEdit::~ScheduleEdit()
 
 QWidget *ScheduleEdit::fieldWidget(EntryField field) const
 {
-    QWidget *const fields[] = {HolderNo,  SampleId,    Comment,  RefSample, DataFile,     TargetElm,   TargetCore,
-                               MeasDark,  Tuning,      MonoCrystal, ScanType, MeasMode,   BlockDefType,
-                               StdBlockType, BlockDefFile, MeasTimes, Blocks,  BlockUnit, Exec};
+    QWidget *const fields[] = {HolderNo,  SampleId,   Comment,      RefSample,    DataFile,
+                               TargetElm, TargetCore, MeasDark,     Tuning,       MonoCrystal,
+                               ScanType,  MeasMode,   BlockDefType, StdBlockType, BlockDefFile,
+                               MeasTimes, Blocks,     BlockUnit,    Exec};
     return fields[int(field)];
 }
 
@@ -109,7 +113,8 @@ void ScheduleEdit::connectFields()
             m_entry->setText(field, text);
             m_entry->operatorEdited(field);
         });
-        connect(edit, &QLineEdit::editingFinished, this, [this, field] { m_entry->finishText(field); });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, field] { m_entry->finishText(field); });
     }
     for (EntryField field : ChoiceFields) {
         auto *box = static_cast<QComboBox *>(fieldWidget(field));
@@ -117,7 +122,8 @@ void ScheduleEdit::connectFields()
             if (!m_showing)
                 m_entry->setChoice(field, idx);
         });
-        connect(box, &QComboBox::activated, this, [this, field] { m_entry->operatorEdited(field); });
+        connect(box, &QComboBox::activated, this,
+                [this, field] { m_entry->operatorEdited(field); });
     }
     connect(Blocks, &QSpinBox::valueChanged, this, [this](int value) {
         if (m_showing)
@@ -151,9 +157,10 @@ void ScheduleEdit::connectFields()
 
 void ScheduleEdit::connectNodeEdits(OneBlocks *blocks, BlockSet::SetKind kind)
 {
-    connect(blocks, &OneBlocks::nodeEdited, this, [this, kind](int k, int part, const QString &text) {
-        m_entry->editNode(kind, k, part, text);
-    });
+    connect(blocks, &OneBlocks::nodeEdited, this,
+            [this, kind](int k, int part, const QString &text) {
+                m_entry->editNode(kind, k, part, text);
+            });
 }
 
 // Node fields as they are made: typing goes to the entry at once, as in every other field, and
@@ -169,10 +176,11 @@ void ScheduleEdit::watchNodeFields()
             if (!m_showing)
                 m_entry->typeNode(ref.set, ref.node, ref.part, text);
         });
-        connect(field, &QLineEdit::textEdited, this, [this, ref] { m_entry->operatorEditedNode(ref); });
+        connect(field, &QLineEdit::textEdited, this,
+                [this, ref] { m_entry->operatorEditedNode(ref); });
     };
     const std::pair<BlockSet::SetKind, OneBlocks *> sets[] = {{BlockSet::QuickSet, m_quickBlocks},
-                                                             {BlockSet::StepSet, m_stepBlocks}};
+                                                              {BlockSet::StepSet, m_stepBlocks}};
     for (const auto &[kind, blocks] : sets) {
         for (int k = 0; k <= blocks->count(); ++k) {
             for (int part = 0; part < 3; ++part)
@@ -261,7 +269,7 @@ void ScheduleEdit::showMarks()
         setFieldStyle(fieldWidget(EntryField(f)), markSheet(m_entry->mark(EntryField(f))));
     // Node fields: only those that are or were marked (most nodes are never made).
     const std::pair<BlockSet::SetKind, OneBlocks *> sets[] = {{BlockSet::QuickSet, m_quickBlocks},
-                                                             {BlockSet::StepSet, m_stepBlocks}};
+                                                              {BlockSet::StepSet, m_stepBlocks}};
     for (const auto &[kind, blocks] : sets) {
         for (int k = 0; k <= blocks->maximum() && k < 11; ++k) {
             for (int part = 0; part < 3; ++part) {
@@ -286,7 +294,8 @@ void ScheduleEdit::updateMessageBoxes()
     if (m_errorsBox)
         m_errorsBox->setText(errors.isEmpty() ? tr("No. Erros") : errors.join(QLatin1Char('\n')));
     if (m_warningsBox)
-        m_warningsBox->setText(warnings.isEmpty() ? tr("No. Warnings") : warnings.join(QLatin1Char('\n')));
+        m_warningsBox->setText(warnings.isEmpty() ? tr("No. Warnings")
+                                                  : warnings.join(QLatin1Char('\n')));
 }
 
 static QMessageBox *makeMessageBox(QWidget *owner)

@@ -52,7 +52,10 @@ public:
     QStringList rowWarnings() const { return m_entry->rowWarnings(); }
     // A copy made from toRow has every column: it takes over what reading the original's row
     // found, on its own fields, and validates.
-    void takeRowFindingsOf(const ScheduleEdit &original) { m_entry->takeRowFindingsOf(*original.m_entry); }
+    void takeRowFindingsOf(const ScheduleEdit &original)
+    {
+        m_entry->takeRowFindingsOf(*original.m_entry);
+    }
     // Warnings the schedule gives this entry; shown from the next validate on.
     void setListWarnings(const QStringList &warnings) { m_entry->setListWarnings(warnings); }
     QStringList listWarnings() const { return m_entry->listWarnings(); }
@@ -65,7 +68,10 @@ public:
     double edgeEnergy() const { return m_entry->edgeEnergy(); }
     // Measuring time in seconds of block i, from MeasTimes.
     double measTime(int block) const { return m_entry->measTime(block); }
-    static double measTimeOf(const QString &times, int block) { return BlockSet::measTimeOf(times, block); }
+    static double measTimeOf(const QString &times, int block)
+    {
+        return BlockSet::measTimeOf(times, block);
+    }
 
     // The crystal the entry measures with, as an index of the configured crystal table: the
     // one chosen in MonoCrystal, or the automatic choice for the edge; -1 without crystals.
@@ -74,7 +80,8 @@ public:
     QString crystalName() const { return m_entry->crystalName(); } // "-" without crystals
     // Energies in eV within the reach of that crystal: Bragg angles from 90 down to 1 degree.
     void crystalReach(double *lowEV, double *highEV) const { m_entry->crystalReach(lowEV, highEV); }
-    // Errors when crystals are configured and none reaches the edge energy, or the chosen one does not.
+    // Errors when crystals are configured and none reaches the edge energy, or the chosen one does
+    // not.
     QStringList crystalErrors() const { return m_entry->crystalErrors(); }
     // Errors of what would be sent for the blocks (see ScheduleEntry::blockErrors).
     QStringList blockErrors() const { return m_entry->blockErrors(); }
@@ -82,7 +89,10 @@ public:
     QString currentBlockFileProblem() const { return m_entry->currentBlockFileProblem(); }
     // The errors of the values the block file would give the selected scan type; none for a
     // file that cannot be read.
-    QStringList blockFileErrors(const QString &fname) const { return m_entry->blockFileErrors(fname); }
+    QStringList blockFileErrors(const QString &fname) const
+    {
+        return m_entry->blockFileErrors(fname);
+    }
     // Lattice spacing in A of that crystal, by which this entry converts angles.
     double crystalSpacing() const { return m_entry->crystalSpacing(); }
 
@@ -161,8 +171,8 @@ private:
     ScheduleEntry *m_entry = nullptr;
     OneBlocks *m_quickBlocks = nullptr;
     OneBlocks *m_stepBlocks = nullptr;
-    bool m_showing = false;      // values set from the entry are not passed back to it
-    int m_shownScanType = -2;    // what the columns were last set up for
+    bool m_showing = false;   // values set from the entry are not passed back to it
+    int m_shownScanType = -2; // what the columns were last set up for
     int m_shownBlockDefType = -2;
     QString m_nodeSheets[2][11][3];
     QSet<QLineEdit *> m_watchedNodeFields;

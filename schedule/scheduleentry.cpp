@@ -30,8 +30,9 @@ void ScheduleEntry::build()
 
     // A combo box that receives its first item selects it; validation is held back while
     // the entry is built and run once at the end.
-    for (EntryField field : {EntryField::MeasDark, EntryField::Tuning, EntryField::ScanType,
-                             EntryField::MeasMode, EntryField::BlockDefType, EntryField::StdBlockType})
+    for (EntryField field :
+         {EntryField::MeasDark, EntryField::Tuning, EntryField::ScanType, EntryField::MeasMode,
+          EntryField::BlockDefType, EntryField::StdBlockType})
         m_choices[int(field)] = choiceNames(field).isEmpty() ? -1 : 0;
     m_choices[int(EntryField::MonoCrystal)] = 0;
     applyCrystal();
@@ -152,7 +153,8 @@ void ScheduleEntry::finishText(EntryField field)
 void ScheduleEntry::setChoice(EntryField field, int index)
 {
     const int count = choiceCount(field);
-    if (!isEntryChoiceField(field) || (index >= 0 && index < count ? index : -1) == m_choices[int(field)])
+    if (!isEntryChoiceField(field) ||
+        (index >= 0 && index < count ? index : -1) == m_choices[int(field)])
         return;
     ChangeScope scope(this);
     changeChoice(field, index);

@@ -16,19 +16,37 @@
 
 // The entry's fields, numbered as their row columns (column = field + 1), then Exec.
 enum class EntryField {
-    HolderNo, SampleId, Comment, RefSample, DataFile, TargetElm, TargetCore, MeasDark, Tuning,
-    MonoCrystal, ScanType, MeasMode, BlockDefType, StdBlockType, BlockDefFile, MeasTimes, Blocks,
-    BlockUnit, Exec
+    HolderNo,
+    SampleId,
+    Comment,
+    RefSample,
+    DataFile,
+    TargetElm,
+    TargetCore,
+    MeasDark,
+    Tuning,
+    MonoCrystal,
+    ScanType,
+    MeasMode,
+    BlockDefType,
+    StdBlockType,
+    BlockDefFile,
+    MeasTimes,
+    Blocks,
+    BlockUnit,
+    Exec
 };
 constexpr int EntryFieldCount = int(EntryField::Exec) + 1;
 
 // A node field of a block set: what a row finding or a colour can name besides a field.
-struct NodeFieldRef
-{
+struct NodeFieldRef {
     BlockSet::SetKind set = BlockSet::QuickSet;
     int node = 0;
     int part = 0; // 0 start, 1 points, 2 delta
-    bool operator==(const NodeFieldRef &o) const { return set == o.set && node == o.node && part == o.part; }
+    bool operator==(const NodeFieldRef &o) const
+    {
+        return set == o.set && node == o.node && part == o.part;
+    }
 };
 
 // How validation marks a field (the form maps it to a background).
@@ -36,8 +54,7 @@ enum class FieldMark { None, Neutral, Warning, Error };
 
 // What reading a row found that the fields cannot show; it stays until the operator edits
 // one of the fields it names.
-struct EntryRowFinding
-{
+struct EntryRowFinding {
     QString text;
     bool error = false;
     QList<EntryField> fields;
@@ -173,7 +190,8 @@ private:
     // Marks changed() for the end of the outermost change, so that one edit emits it once.
     class ChangeScope;
     friend class ChangeScope;
-    struct BuildTag {};
+    struct BuildTag {
+    };
     explicit ScheduleEntry(BuildTag);
     ScheduleEntry(const ScheduleEntry &prototype, QObject *parent);
     // The entry built last for the tables in use, in this thread.
@@ -220,9 +238,9 @@ private:
     QStringList nodeTextsInEv(const BlockSet &blocks, int k) const;
     static bool isStepOfPointCount(const BlockSet &blocks, int k, const QString &stepText);
     // `named`: by column, whether a choice column names a configured choice.
-    void readRowFindings(const QStringList &row, int line, const std::array<bool, FixedRowColumns + 1> &named);
-    template <class Names>
-    void removeFindingsNaming(Names names);
+    void readRowFindings(const QStringList &row, int line,
+                         const std::array<bool, FixedRowColumns + 1> &named);
+    template <class Names> void removeFindingsNaming(Names names);
 
     static constexpr int NodeSlots = 11; // nodes of a set of up to maximumBlocks() blocks
     QString m_texts[EntryFieldCount];

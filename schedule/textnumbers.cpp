@@ -7,11 +7,9 @@
 namespace
 {
 // read(text), kept in one of Slots places by the text's hash.
-template <class Value, int Slots, class Read>
-Value remembered(const QString &text, Read read)
+template <class Value, int Slots, class Read> Value remembered(const QString &text, Read read)
 {
-    struct Slot
-    {
+    struct Slot {
         QString text;
         Value value{};
         bool used = false;
@@ -26,8 +24,7 @@ Value remembered(const QString &text, Read read)
     return slot.value;
 }
 
-struct NumberRead
-{
+struct NumberRead {
     double value = 0;
     bool ok = false;
 };

@@ -10,8 +10,7 @@ int textPointCount(const QString &text);
 
 // A block definition's position text ("R-300", "r40", "R", "8700"): whether it is relative to
 // the edge, and its number after the "R" (0 when that is not a finite number).
-struct DefinitionText
-{
+struct DefinitionText {
     bool relative = false;
     double number = 0;
 };

@@ -1,12 +1,12 @@
 #include "watch/notifier.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QTimer>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <memory>
@@ -14,7 +14,8 @@
 #include "app/configstore.h"
 #include "files/textutil.h"
 
-namespace {
+namespace
+{
 const QString CommandChannel = QStringLiteral("command");
 const QString UrlChannel = QStringLiteral("url");
 constexpr int EndGraceMs = 2000;
@@ -22,7 +23,10 @@ constexpr int EndGraceMs = 2000;
 // Only where a notification goes: the path of such an address often holds its secret.
 QString whereTo(const QUrl &url)
 {
-    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    return url
+        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                  QUrl::RemoveFragment)
+        .toString();
 }
 } // namespace
 
@@ -35,25 +39,30 @@ NotifySettings NotifySettings::fromConfig(const ConfigStore &config)
     const QString url = config.value(QStringLiteral("NOTIFY_URL")).trimmed();
     if (!url.isEmpty()) {
         const QUrl u(url, QUrl::StrictMode);
-        if (u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https"))
-            && !u.host().isEmpty())
+        if (u.isValid() &&
+            (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")) &&
+            !u.host().isEmpty())
             s.url = u;
         else
-            s.problems << Notifier::tr("NOTIFY_URL is not an http or https address; nothing is posted.");
+            s.problems << Notifier::tr(
+                "NOTIFY_URL is not an http or https address; nothing is posted.");
     }
     bool ok = false;
-    const int timeout = config.value(QStringLiteral("NOTIFY_TIMEOUT_SEC"), QStringLiteral("10")).toInt(&ok);
+    const int timeout =
+        config.value(QStringLiteral("NOTIFY_TIMEOUT_SEC"), QStringLiteral("10")).toInt(&ok);
     if (ok && timeout > 0)
         s.timeoutMs = timeout * 1000;
     else
-        s.problems << Notifier::tr("NOTIFY_TIMEOUT_SEC is not a positive whole number; 10 s are used.");
+        s.problems << Notifier::tr(
+            "NOTIFY_TIMEOUT_SEC is not a positive whole number; 10 s are used.");
     const QString ahead = config.value(QStringLiteral("NOTIFY_AHEAD_MIN")).trimmed();
     if (!ahead.isEmpty()) {
         const int minutes = ahead.toInt(&ok);
         if (ok && minutes >= 0)
             s.aheadMin = minutes;
         else
-            s.problems << Notifier::tr("NOTIFY_AHEAD_MIN is not a whole number of minutes; no early notice.");
+            s.problems << Notifier::tr(
+                "NOTIFY_AHEAD_MIN is not a whole number of minutes; no early notice.");
     }
     return s;
 }
@@ -127,14 +136,16 @@ void Notifier::startNextCommand()
             *timedOut = true;
             process->kill(); // its end comes as finished
         });
-        connect(process, &QProcess::errorOccurred, process, [process, finish](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                finish(false, tr("it cannot be started: %1").arg(process->errorString()));
-        });
+        connect(process, &QProcess::errorOccurred, process,
+                [process, finish](QProcess::ProcessError error) {
+                    if (error == QProcess::FailedToStart)
+                        finish(false, tr("it cannot be started: %1").arg(process->errorString()));
+                });
         connect(process, &QProcess::finished, process,
                 [this, finish, timedOut](int code, QProcess::ExitStatus status) {
                     if (*timedOut)
-                        finish(false, tr("it took longer than %1 s").arg(m_settings.timeoutMs / 1000.0));
+                        finish(false,
+                               tr("it took longer than %1 s").arg(m_settings.timeoutMs / 1000.0));
                     else if (status == QProcess::CrashExit)
                         finish(false, tr("it crashed"));
                     else if (code != 0)
@@ -168,7 +179,8 @@ void Notifier::post(const QString &kind, const QByteArray &body, int attempt)
         }
         if (attempt < m_settings.retries) {
             const int pause = m_settings.backoffMs << std::min(attempt, 10);
-            QTimer::singleShot(pause, this, [this, kind, body, attempt] { post(kind, body, attempt + 1); });
+            QTimer::singleShot(pause, this,
+                               [this, kind, body, attempt] { post(kind, body, attempt + 1); });
             return;
         }
         // The error text names the whole address; the log gets only where it goes.
@@ -196,6 +208,7 @@ void Notifier::fail(const QString &kind, const QString &channel, const QString &
         emit log(tr("The notification \"%1\" by NOTIFY_COMMAND [%2] failed: %3")
                      .arg(kind, m_settings.command.value(0), why));
     } else {
-        emit log(tr("The notification \"%1\" to NOTIFY_URL [%2] failed: %3").arg(kind, whereTo(m_settings.url), why));
+        emit log(tr("The notification \"%1\" to NOTIFY_URL [%2] failed: %3")
+                     .arg(kind, whereTo(m_settings.url), why));
     }
 }

@@ -19,10 +19,10 @@ struct NotifySettings {
     QStringList command; // the program, then its arguments
     QUrl url;
     int timeoutMs = 10000;
-    int retries = 3;       // POSTs after the first one
-    int backoffMs = 2000;  // before the first retry; doubled for each further one
+    int retries = 3;      // POSTs after the first one
+    int backoffMs = 2000; // before the first retry; doubled for each further one
     int aheadMin = 0;
-    QStringList problems;  // settings that could not be used, for the log
+    QStringList problems; // settings that could not be used, for the log
 
     // NOTIFY_COMMAND, NOTIFY_URL, NOTIFY_TIMEOUT_SEC, NOTIFY_AHEAD_MIN.
     static NotifySettings fromConfig(const ConfigStore &config);

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 constexpr int CloseGraceMs = 1000;
 constexpr int DrainMs = 100;
 
@@ -113,14 +114,23 @@ QByteArray RequestGuard::refusal(int status)
 {
     const char *reason = "Bad Request";
     switch (status) {
-    case 408: reason = "Request Timeout"; break;
-    case 414: reason = "URI Too Long"; break;
-    case 431: reason = "Request Header Fields Too Large"; break;
-    case 503: reason = "Service Unavailable"; break;
-    default: break;
+    case 408:
+        reason = "Request Timeout";
+        break;
+    case 414:
+        reason = "URI Too Long";
+        break;
+    case 431:
+        reason = "Request Header Fields Too Large";
+        break;
+    case 503:
+        reason = "Service Unavailable";
+        break;
+    default:
+        break;
     }
-    return QByteArray("HTTP/1.1 ") + QByteArray::number(status) + ' ' + reason
-           + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    return QByteArray("HTTP/1.1 ") + QByteArray::number(status) + ' ' + reason +
+           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
 void RequestGuard::incomingConnection(qintptr handle)

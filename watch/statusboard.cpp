@@ -2,8 +2,7 @@
 
 #include <QJsonDocument>
 
-StatusBoard::StatusBoard(QObject *parent)
-    : QObject(parent)
+StatusBoard::StatusBoard(QObject *parent) : QObject(parent)
 {
     m_status = statusJson(m_snapshot);
     m_entries = entriesJson(m_snapshot);
@@ -15,7 +14,8 @@ void StatusBoard::update(const StatusSnapshot &s)
     m_snapshot = s;
     const QJsonObject status = statusJson(s);
     // The entries' JSON is the larger part: made again only when they changed.
-    const bool entriesMoved = s.entries != before.entries || s.current != before.current || m_seq == 0;
+    const bool entriesMoved =
+        s.entries != before.entries || s.current != before.current || m_seq == 0;
     const bool changed = status != m_status || entriesMoved;
     if (entriesMoved)
         m_entries = entriesJson(s);
@@ -30,8 +30,9 @@ QByteArray StatusBoard::statusReply() const
 {
     QJsonObject o = m_status;
     o.insert(QStringLiteral("seq"), qint64(m_seq));
-    o.insert(QStringLiteral("now"), watchTimeText(m_snapshot.now.isValid() ? m_snapshot.now
-                                                                           : QDateTime::currentDateTime()));
+    o.insert(
+        QStringLiteral("now"),
+        watchTimeText(m_snapshot.now.isValid() ? m_snapshot.now : QDateTime::currentDateTime()));
     o.insert(QStringLiteral("logLast"), qint64(m_log.lastSeq()));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }

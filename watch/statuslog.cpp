@@ -6,10 +6,7 @@
 
 #include "watch/statussnapshot.h"
 
-StatusLog::StatusLog(int capacity)
-    : m_capacity(std::max(1, capacity))
-{
-}
+StatusLog::StatusLog(int capacity) : m_capacity(std::max(1, capacity)) {}
 
 void StatusLog::setHidden(const QStringList &texts)
 {
@@ -18,7 +15,8 @@ void StatusLog::setHidden(const QStringList &texts)
         if (!t.trimmed().isEmpty())
             m_hidden << t;
     // The longest first, so a path is blanked whole before its file name alone.
-    std::sort(m_hidden.begin(), m_hidden.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    std::sort(m_hidden.begin(), m_hidden.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
 }
 
 QString StatusLog::hide(QString text) const

@@ -14,8 +14,10 @@ QJsonObject StatusPage::labels()
         {QStringLiteral("state-held"), tr("HELD")},
         {QStringLiteral("state-stopped"), tr("Stopped")},
         {QStringLiteral("state-ended"), tr("Ended")},
-        {QStringLiteral("held-server"), tr("The message server is away; the run goes on when it is back.")},
-        {QStringLiteral("held-target"), tr("The measurement program is away; the run goes on when it is back.")},
+        {QStringLiteral("held-server"),
+         tr("The message server is away; the run goes on when it is back.")},
+        {QStringLiteral("held-target"),
+         tr("The measurement program is away; the run goes on when it is back.")},
         {QStringLiteral("person"), tr("WAITING FOR A PERSON")},
         {QStringLiteral("since"), tr("since")},
         // What a prompt asks for, by the name the status carries.
@@ -70,7 +72,8 @@ QByteArray StatusPage::html()
 {
     QFile f(QStringLiteral(":/watch/status.html"));
     if (!f.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<!DOCTYPE html><title>Vimbrel</title><p>The page is missing from this build.</p>");
+        return QByteArrayLiteral(
+            "<!DOCTYPE html><title>Vimbrel</title><p>The page is missing from this build.</p>");
     QByteArray page = f.readAll();
     // Inside a script element "</" would end it early.
     QByteArray json = QJsonDocument(labels()).toJson(QJsonDocument::Compact);

@@ -17,7 +17,7 @@ class StatusBoard;
 struct StatusServiceSettings {
     static constexpr int MinTokenLength = 16;
 
-    bool enabled = false;  // STATUS_HTTP_PORT was given
+    bool enabled = false; // STATUS_HTTP_PORT was given
     QString addressText = QStringLiteral("127.0.0.1");
     QString portText;
     QByteArray token;

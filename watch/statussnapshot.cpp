@@ -7,11 +7,16 @@
 QString watchRunStateName(WatchRunState state)
 {
     switch (state) {
-    case WatchRunState::Idle: return QStringLiteral("idle");
-    case WatchRunState::Running: return QStringLiteral("running");
-    case WatchRunState::Held: return QStringLiteral("held");
-    case WatchRunState::Stopped: return QStringLiteral("stopped");
-    case WatchRunState::Ended: return QStringLiteral("ended");
+    case WatchRunState::Idle:
+        return QStringLiteral("idle");
+    case WatchRunState::Running:
+        return QStringLiteral("running");
+    case WatchRunState::Held:
+        return QStringLiteral("held");
+    case WatchRunState::Stopped:
+        return QStringLiteral("stopped");
+    case WatchRunState::Ended:
+        return QStringLiteral("ended");
     }
     return QStringLiteral("idle");
 }
@@ -19,9 +24,12 @@ QString watchRunStateName(WatchRunState state)
 QString watchHoldName(WatchHold hold)
 {
     switch (hold) {
-    case WatchHold::None: return QString();
-    case WatchHold::Server: return QStringLiteral("server");
-    case WatchHold::Target: return QStringLiteral("target");
+    case WatchHold::None:
+        return QString();
+    case WatchHold::Server:
+        return QStringLiteral("server");
+    case WatchHold::Target:
+        return QStringLiteral("target");
     }
     return QString();
 }
@@ -29,12 +37,18 @@ QString watchHoldName(WatchHold hold)
 QString watchEntryStateName(WatchEntryState state)
 {
     switch (state) {
-    case WatchEntryState::NotYetRun: return QStringLiteral("not-run");
-    case WatchEntryState::Measuring: return QStringLiteral("measuring");
-    case WatchEntryState::EndedWell: return QStringLiteral("ended-well");
-    case WatchEntryState::Error: return QStringLiteral("error");
-    case WatchEntryState::Stopped: return QStringLiteral("stopped");
-    case WatchEntryState::Skipped: return QStringLiteral("skipped");
+    case WatchEntryState::NotYetRun:
+        return QStringLiteral("not-run");
+    case WatchEntryState::Measuring:
+        return QStringLiteral("measuring");
+    case WatchEntryState::EndedWell:
+        return QStringLiteral("ended-well");
+    case WatchEntryState::Error:
+        return QStringLiteral("error");
+    case WatchEntryState::Stopped:
+        return QStringLiteral("stopped");
+    case WatchEntryState::Skipped:
+        return QStringLiteral("skipped");
     }
     return QStringLiteral("not-run");
 }
@@ -46,9 +60,10 @@ QString watchTimeText(const QDateTime &at)
 
 bool StatusEntry::operator==(const StatusEntry &o) const
 {
-    return number == o.number && inCutBuffer == o.inCutBuffer && exec == o.exec && sample == o.sample && holder == o.holder
-           && elementEdge == o.elementEdge && dataFile == o.dataFile && estimateSec == o.estimateSec
-           && state == o.state && start == o.start && end == o.end && message == o.message;
+    return number == o.number && inCutBuffer == o.inCutBuffer && exec == o.exec &&
+           sample == o.sample && holder == o.holder && elementEdge == o.elementEdge &&
+           dataFile == o.dataFile && estimateSec == o.estimateSec && state == o.state &&
+           start == o.start && end == o.end && message == o.message;
 }
 
 StatusCounts countEntries(const QVector<StatusEntry> &entries)
@@ -56,21 +71,31 @@ StatusCounts countEntries(const QVector<StatusEntry> &entries)
     StatusCounts c;
     for (const StatusEntry &e : entries) {
         switch (e.state) {
-        case WatchEntryState::EndedWell: ++c.done; break;
-        case WatchEntryState::Error: ++c.errors; break;
-        case WatchEntryState::Stopped: ++c.stopped; break;
-        case WatchEntryState::Measuring: ++c.toGo; break;
+        case WatchEntryState::EndedWell:
+            ++c.done;
+            break;
+        case WatchEntryState::Error:
+            ++c.errors;
+            break;
+        case WatchEntryState::Stopped:
+            ++c.stopped;
+            break;
+        case WatchEntryState::Measuring:
+            ++c.toGo;
+            break;
         case WatchEntryState::NotYetRun:
             if (e.exec)
                 ++c.toGo;
             break;
-        case WatchEntryState::Skipped: break;
+        case WatchEntryState::Skipped:
+            break;
         }
     }
     return c;
 }
 
-namespace {
+namespace
+{
 QJsonValue seconds(double sec)
 {
     if (!std::isfinite(sec) || sec < 0)
@@ -113,8 +138,9 @@ QJsonObject statusJson(const StatusSnapshot &s)
     QJsonObject o;
     o.insert(QStringLiteral("state"), watchRunStateName(s.run));
     o.insert(QStringLiteral("held"), s.held == WatchHold::None ? QJsonValue(QJsonValue::Null)
-                                                                 : QJsonValue(watchHoldName(s.held)));
-    o.insert(QStringLiteral("heldWhy"), s.held == WatchHold::None ? QJsonValue(QJsonValue::Null) : QJsonValue(s.heldWhy));
+                                                               : QJsonValue(watchHoldName(s.held)));
+    o.insert(QStringLiteral("heldWhy"),
+             s.held == WatchHold::None ? QJsonValue(QJsonValue::Null) : QJsonValue(s.heldWhy));
 
     if (s.current >= 0 && s.current < s.entries.size()) {
         const StatusEntry &e = s.entries.at(s.current);
@@ -135,22 +161,25 @@ QJsonObject statusJson(const StatusSnapshot &s)
     }
 
     const StatusCounts c = countEntries(s.entries);
-    o.insert(QStringLiteral("counts"), QJsonObject{{QStringLiteral("done"), c.done},
-                                                   {QStringLiteral("errors"), c.errors},
-                                                   {QStringLiteral("stopped"), c.stopped},
-                                                   {QStringLiteral("toGo"), c.toGo},
-                                                   {QStringLiteral("total"), int(s.entries.size())}});
+    o.insert(QStringLiteral("counts"),
+             QJsonObject{{QStringLiteral("done"), c.done},
+                         {QStringLiteral("errors"), c.errors},
+                         {QStringLiteral("stopped"), c.stopped},
+                         {QStringLiteral("toGo"), c.toGo},
+                         {QStringLiteral("total"), int(s.entries.size())}});
     o.insert(QStringLiteral("remainingSec"), seconds(s.remainingSec));
     o.insert(QStringLiteral("estimatedEnd"), timeOrNull(s.estimatedEnd));
     o.insert(QStringLiteral("beamtime"),
              QJsonObject{{QStringLiteral("end"), timeOrNull(s.beamtimeEnd)},
-                         {QStringLiteral("firstLate"), s.firstLateNumber > 0 ? QJsonValue(s.firstLateNumber)
-                                                                             : QJsonValue(QJsonValue::Null)}});
+                         {QStringLiteral("firstLate"), s.firstLateNumber > 0
+                                                           ? QJsonValue(s.firstLateNumber)
+                                                           : QJsonValue(QJsonValue::Null)}});
     if (s.nextAction.set) {
-        o.insert(QStringLiteral("nextAction"), QJsonObject{{QStringLiteral("number"), s.nextAction.number},
-                                                           {QStringLiteral("sample"), s.nextAction.sample},
-                                                           {QStringLiteral("what"), s.nextAction.what},
-                                                           {QStringLiteral("at"), timeOrNull(s.nextAction.at)}});
+        o.insert(QStringLiteral("nextAction"),
+                 QJsonObject{{QStringLiteral("number"), s.nextAction.number},
+                             {QStringLiteral("sample"), s.nextAction.sample},
+                             {QStringLiteral("what"), s.nextAction.what},
+                             {QStringLiteral("at"), timeOrNull(s.nextAction.at)}});
     } else {
         o.insert(QStringLiteral("nextAction"), QJsonValue(QJsonValue::Null));
     }
@@ -168,11 +197,13 @@ QJsonObject statusJson(const StatusSnapshot &s)
                                  {QStringLiteral("label"), l.label},
                                  {QStringLiteral("on"), l.on}});
     o.insert(QStringLiteral("lamps"), lamps);
-    o.insert(QStringLiteral("messages"), QJsonObject{{QStringLiteral("error"), s.errorMessage},
-                                                     {QStringLiteral("remoteError"), s.remoteErrorMessage},
-                                                     {QStringLiteral("waitWarning"), s.waitWarning}});
-    o.insert(QStringLiteral("connection"), QJsonObject{{QStringLiteral("server"), s.serverConnected},
-                                                       {QStringLiteral("target"), s.targetConnected}});
+    o.insert(QStringLiteral("messages"),
+             QJsonObject{{QStringLiteral("error"), s.errorMessage},
+                         {QStringLiteral("remoteError"), s.remoteErrorMessage},
+                         {QStringLiteral("waitWarning"), s.waitWarning}});
+    o.insert(QStringLiteral("connection"),
+             QJsonObject{{QStringLiteral("server"), s.serverConnected},
+                         {QStringLiteral("target"), s.targetConnected}});
     return o;
 }
 

@@ -20,9 +20,9 @@ QString watchEntryStateName(WatchEntryState state);
 QString watchTimeText(const QDateTime &at);
 
 struct StatusEntry {
-    int number = 0;  // its row in the schedule, 1 for the top row; 0 in the cut buffer
+    int number = 0;           // its row in the schedule, 1 for the top row; 0 in the cut buffer
     bool inCutBuffer = false; // cut or cleared during the run, which measures it there
-    bool exec = true; // takes part in a run
+    bool exec = true;         // takes part in a run
     QString sample;
     QString holder;
     QString elementEdge; // "Cu-K"
@@ -53,7 +53,7 @@ struct StatusNextAction {
     bool set = false;
     int number = 0; // the entry it comes before
     QString sample;
-    QString what;   // "IC gases, mirror mode"
+    QString what; // "IC gases, mirror mode"
     QDateTime at;
 };
 
@@ -61,8 +61,8 @@ struct StatusSnapshot {
     QDateTime now;
     WatchRunState run = WatchRunState::Idle;
     WatchHold held = WatchHold::None;
-    QString heldWhy; // as the engine says it, in the program's language
-    int current = -1;       // index into `entries` of the entry being executed; -1 none
+    QString heldWhy;  // as the engine says it, in the program's language
+    int current = -1; // index into `entries` of the entry being executed; -1 none
     QString stage;
     QStringList waitingFor; // the holding flags that are on
     double remainingSec = 0;
@@ -81,10 +81,10 @@ struct StatusSnapshot {
 };
 
 struct StatusCounts {
-    int done = 0;    // ended well
+    int done = 0; // ended well
     int errors = 0;
     int stopped = 0;
-    int toGo = 0;    // taking part and not run yet, the one being measured included
+    int toGo = 0; // taking part and not run yet, the one being measured included
 };
 
 StatusCounts countEntries(const QVector<StatusEntry> &entries);

@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-namespace {
+namespace
+{
 bool inRun(const StatusSnapshot &s)
 {
     return s.run == WatchRunState::Running || s.run == WatchRunState::Held;
@@ -36,25 +37,25 @@ QString entryLabel(const StatusEntry &e)
 }
 } // namespace
 
-WatchEventDetector::WatchEventDetector(int aheadMin)
-    : m_aheadMin(aheadMin)
-{
-}
+WatchEventDetector::WatchEventDetector(int aheadMin) : m_aheadMin(aheadMin) {}
 
-WatchEvent WatchEventDetector::make(const QString &kind, const QString &text, const StatusSnapshot &s) const
+WatchEvent WatchEventDetector::make(const QString &kind, const QString &text,
+                                    const StatusSnapshot &s) const
 {
     QJsonObject o{{QStringLiteral("event"), kind},
                   {QStringLiteral("time"), watchTimeText(s.now)},
                   {QStringLiteral("text"), text},
                   {QStringLiteral("state"), watchRunStateName(s.run)},
-                  {QStringLiteral("held"), s.held == WatchHold::None ? QJsonValue(QJsonValue::Null)
-                                                                       : QJsonValue(watchHoldName(s.held))}};
+                  {QStringLiteral("held"), s.held == WatchHold::None
+                                               ? QJsonValue(QJsonValue::Null)
+                                               : QJsonValue(watchHoldName(s.held))}};
     if (s.current >= 0 && s.current < s.entries.size())
         o.insert(QStringLiteral("entry"), entryJson(s.entries.at(s.current)));
     return {kind, o};
 }
 
-QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before, const StatusSnapshot &after)
+QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before,
+                                             const StatusSnapshot &after)
 {
     QVector<WatchEvent> events;
     if (inRun(after) && !inRun(before))
@@ -66,10 +67,12 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before, const
             known = known || (q.text == p.text && q.since == p.since && q.what == p.what);
         if (known)
             continue;
-        WatchEvent e = make(QStringLiteral("prompt"), tr("The run waits for the operator: %1").arg(p.text), after);
-        e.json.insert(QStringLiteral("prompt"), QJsonObject{{QStringLiteral("what"), p.what},
-                                                            {QStringLiteral("text"), p.text},
-                                                            {QStringLiteral("since"), watchTimeText(p.since)}});
+        WatchEvent e = make(QStringLiteral("prompt"),
+                            tr("The run waits for the operator: %1").arg(p.text), after);
+        e.json.insert(QStringLiteral("prompt"),
+                      QJsonObject{{QStringLiteral("what"), p.what},
+                                  {QStringLiteral("text"), p.text},
+                                  {QStringLiteral("since"), watchTimeText(p.since)}});
         events.append(e);
     }
 
@@ -79,11 +82,12 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before, const
         const StatusEntry *was = sameEntry(before, entry);
         if (was && was->state == WatchEntryState::Error && was->end == entry.end)
             continue;
-        WatchEvent e = make(QStringLiteral("entry-error"),
-                            entry.message.isEmpty()
-                                ? tr("Entry %1 ended with an error.").arg(entryLabel(entry))
-                                : tr("Entry %1 ended with an error: %2").arg(entryLabel(entry), entry.message),
-                            after);
+        WatchEvent e =
+            make(QStringLiteral("entry-error"),
+                 entry.message.isEmpty()
+                     ? tr("Entry %1 ended with an error.").arg(entryLabel(entry))
+                     : tr("Entry %1 ended with an error: %2").arg(entryLabel(entry), entry.message),
+                 after);
         e.json.insert(QStringLiteral("entry"), entryJson(entry));
         events.append(e);
     }
@@ -94,8 +98,10 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before, const
                                ? tr("The run holds: the connection to the message server is lost.")
                                : tr("The run holds: the measurement program is not connected."),
                            after));
-    } else if (after.held == WatchHold::None && before.held != WatchHold::None && after.run == WatchRunState::Running) {
-        events.append(make(QStringLiteral("back"), tr("The run goes on: the connection is back."), after));
+    } else if (after.held == WatchHold::None && before.held != WatchHold::None &&
+               after.run == WatchRunState::Running) {
+        events.append(
+            make(QStringLiteral("back"), tr("The run goes on: the connection is back."), after));
     }
 
     if (!after.waitWarning.isEmpty() && after.waitWarning != before.waitWarning) {
@@ -104,15 +110,18 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before, const
         events.append(e);
     }
 
-    if (after.run != before.run
-        && (after.run == WatchRunState::Ended || after.run == WatchRunState::Stopped)) {
+    if (after.run != before.run &&
+        (after.run == WatchRunState::Ended || after.run == WatchRunState::Stopped)) {
         const StatusCounts c = countEntries(after.entries);
         const QString counts = tr("%1 ended well, %2 with an error, %3 stopped, %4 not run.")
-                                   .arg(c.done).arg(c.errors).arg(c.stopped).arg(c.toGo);
+                                   .arg(c.done)
+                                   .arg(c.errors)
+                                   .arg(c.stopped)
+                                   .arg(c.toGo);
         const bool ended = after.run == WatchRunState::Ended;
         WatchEvent e = make(ended ? QStringLiteral("ended") : QStringLiteral("stopped"),
-                            (ended ? tr("The run has ended.") : tr("The run has stopped.")) + QLatin1Char(' ')
-                                + counts,
+                            (ended ? tr("The run has ended.") : tr("The run has stopped.")) +
+                                QLatin1Char(' ') + counts,
                             after);
         e.json.insert(QStringLiteral("counts"), QJsonObject{{QStringLiteral("done"), c.done},
                                                             {QStringLiteral("errors"), c.errors},
@@ -121,13 +130,15 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before, const
         events.append(e);
     }
 
-    if (inRun(after) && after.firstLateNumber > 0 && (before.firstLateNumber <= 0 || !inRun(before))) {
+    if (inRun(after) && after.firstLateNumber > 0 &&
+        (before.firstLateNumber <= 0 || !inRun(before))) {
         const StatusEntry *late = entryNumbered(after, after.firstLateNumber);
-        WatchEvent e = make(QStringLiteral("beamtime"),
-                            tr("The beamtime ends at %1, before entry %2 can finish.")
-                                .arg(after.beamtimeEnd.toString(QStringLiteral("yyyy-MM-dd hh:mm")),
-                                     late ? entryLabel(*late) : QString::number(after.firstLateNumber)),
-                            after);
+        WatchEvent e =
+            make(QStringLiteral("beamtime"),
+                 tr("The beamtime ends at %1, before entry %2 can finish.")
+                     .arg(after.beamtimeEnd.toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                          late ? entryLabel(*late) : QString::number(after.firstLateNumber)),
+                 after);
         e.json.insert(QStringLiteral("beamtimeEnd"), watchTimeText(after.beamtimeEnd));
         e.json.insert(QStringLiteral("firstLate"), after.firstLateNumber);
         events.append(e);
@@ -135,15 +146,16 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before, const
 
     const StatusNextAction &a = after.nextAction;
     // An action due now is a prompt already, not one ahead.
-    if (m_aheadMin > 0 && inRun(after) && a.set && a.at.isValid() && after.now.isValid() && a.at > after.now
-        && after.now.secsTo(a.at) <= qint64(m_aheadMin) * 60) {
+    if (m_aheadMin > 0 && inRun(after) && a.set && a.at.isValid() && after.now.isValid() &&
+        a.at > after.now && after.now.secsTo(a.at) <= qint64(m_aheadMin) * 60) {
         const QString key = QStringLiteral("%1|%2").arg(a.number).arg(a.what);
         if (!m_aheadSent.contains(key)) {
             m_aheadSent.insert(key);
-            WatchEvent e = make(QStringLiteral("ahead"),
-                                tr("Operator action at %1, before entry %2: %3")
-                                    .arg(a.at.toString(QStringLiteral("hh:mm")), QString::number(a.number), a.what),
-                                after);
+            WatchEvent e = make(
+                QStringLiteral("ahead"),
+                tr("Operator action at %1, before entry %2: %3")
+                    .arg(a.at.toString(QStringLiteral("hh:mm")), QString::number(a.number), a.what),
+                after);
             e.json.insert(QStringLiteral("nextAction"),
                           QJsonObject{{QStringLiteral("number"), a.number},
                                       {QStringLiteral("sample"), a.sample},

@@ -3,14 +3,15 @@
 #include <QFileDialog>
 #include <QString>
 
-class FileSelectDialog : public QFileDialog {
-  Q_OBJECT
+class FileSelectDialog : public QFileDialog
+{
+    Q_OBJECT
 public:
-  explicit FileSelectDialog(QWidget *parent);
+    explicit FileSelectDialog(QWidget *parent);
 
-  // The start-directory rule of the application's file dialogs: an empty text means
-  // the home directory; otherwise every "~" is replaced by the home directory's path.
-  static QString startDirectory(const QString &text);
-  // Makes startDirectory(text) the dialog's directory.
-  void setStartDirectory(const QString &text);
+    // The start-directory rule of the application's file dialogs: an empty text means
+    // the home directory; otherwise every "~" is replaced by the home directory's path.
+    static QString startDirectory(const QString &text);
+    // Makes startDirectory(text) the dialog's directory.
+    void setStartDirectory(const QString &text);
 };

@@ -2,5 +2,5 @@
 
 LayoutFrame::LayoutFrame(QWidget *parent) : QFrame(parent)
 {
-  setupUi(this);
+    setupUi(this);
 }

@@ -4,8 +4,9 @@
 
 #include "ui_LayoutFrame.h"
 
-class LayoutFrame : public QFrame, public Ui::LayoutFrame {
-  Q_OBJECT
+class LayoutFrame : public QFrame, public Ui::LayoutFrame
+{
+    Q_OBJECT
 public:
-  explicit LayoutFrame(QWidget *parent = nullptr);
+    explicit LayoutFrame(QWidget *parent = nullptr);
 };

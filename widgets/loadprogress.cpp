@@ -94,6 +94,7 @@ QString LoadProgress::text(const QString &file, qint64 done, qint64 total, qint6
     const QString size = locale.formattedDataSize(std::max<qint64>(total, 0));
     if (rows < 0)
         return tr("Loading [%1]\n%2 of %3").arg(file, read, size);
-    return tr("Loading [%1]\nrows read: %n, %2 of %3", nullptr, int(std::min<qint64>(rows, INT_MAX)))
+    return tr("Loading [%1]\nrows read: %n, %2 of %3", nullptr,
+              int(std::min<qint64>(rows, INT_MAX)))
         .arg(file, read, size);
 }

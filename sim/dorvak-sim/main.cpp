@@ -44,7 +44,8 @@ int main(int argc, char **argv)
 
     stopOnSignals(&app, [&node] { node.shutdown(); });
 
-    QObject::connect(&node, &SimNode::finished, &app, [](int code) { QCoreApplication::exit(code); });
+    QObject::connect(&node, &SimNode::finished, &app,
+                     [](int code) { QCoreApplication::exit(code); });
     node.start();
     return app.exec();
 }

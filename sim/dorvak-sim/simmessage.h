@@ -4,15 +4,14 @@
 #include <QString>
 #include <QStringList>
 
-struct SimMessage
-{
+struct SimMessage {
     enum Kind { Answer, Event, Command };
 
     bool valid = false;
-    QString from;     // sender as written
-    QString toNode;   // destination up to its first "."
-    QString toCh;     // destination after its first "."
-    QString name;     // message name without "@" or "_"
+    QString from;   // sender as written
+    QString toNode; // destination up to its first "."
+    QString toCh;   // destination after its first "."
+    QString name;   // message name without "@" or "_"
     Kind kind = Command;
     QString paramText; // text after the name, as received
     QStringList params;

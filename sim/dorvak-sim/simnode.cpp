@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <utility>
 
-namespace {
+namespace
+{
 constexpr int MaxHeldEvents = 10000;
 
 void say(const QString &text)
@@ -26,11 +27,13 @@ void complain(const QString &text)
 
 SimNode::SimNode(const SimOptions &options, QObject *parent)
     : QObject(parent), options_(options), timeline_(this),
-      model_(timeline_, [this](const QString &e) { sendEvent(e); }, options.timeScale, options.faults)
+      model_(
+          timeline_, [this](const QString &e) { sendEvent(e); }, options.timeScale, options.faults)
 {
     socket_ = new QTcpSocket(this);
     connect(socket_, &QTcpSocket::readyRead, this, &SimNode::receive);
-    // An event written right after an answer must not wait for the server's delayed acknowledgement.
+    // An event written right after an answer must not wait for the server's delayed
+    // acknowledgement.
     connect(socket_, &QTcpSocket::connected, this,
             [this] { socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     connect(socket_, &QTcpSocket::disconnected, this,
@@ -166,11 +169,13 @@ void SimNode::handleMessage(const QString &line)
     }
 }
 
-void SimNode::answer(const QString &fromCh, const QString &to, const QString &name, const QString &text)
+void SimNode::answer(const QString &fromCh, const QString &to, const QString &name,
+                     const QString &text)
 {
     if (to.isEmpty())
         return; // nobody to answer
-    const QString from = fromCh.isEmpty() ? options_.name : options_.name + QLatin1Char('.') + fromCh;
+    const QString from =
+        fromCh.isEmpty() ? options_.name : options_.name + QLatin1Char('.') + fromCh;
     writeLine(QStringLiteral("%1>%2 @%3 %4").arg(from, to, name, text));
 }
 

@@ -48,9 +48,9 @@ private:
     QTcpSocket *socket_ = nullptr;
     LineBuffer lines_;
     Login login_ = Login::AwaitChallenge;
-    bool active_ = false;   // a connection attempt or connection is in progress
+    bool active_ = false; // a connection attempt or connection is in progress
     bool stopping_ = false;
-    bool dropped_ = false;  // --disconnect-after has been used
+    bool dropped_ = false; // --disconnect-after has been used
     int commands_ = 0;
     QStringList heldEvents_; // events that came while not logged in
 };

@@ -12,7 +12,8 @@ QString simUsage()
         "                  [--disconnect-after N] [--require-remote] [--reconnect]\n");
 }
 
-namespace {
+namespace
+{
 bool countValue(const QCommandLineParser &p, const char *name, int &value, QString &error)
 {
     if (!p.isSet(QLatin1String(name)))
@@ -74,9 +75,10 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &o, QString &error
     }
     if (p.isSet(QStringLiteral("name")))
         o.name = p.value(QStringLiteral("name"));
-    if (o.name.isEmpty() || o.name.contains(QLatin1Char('.')) || o.name.contains(QLatin1Char('>'))
-        || o.name.contains(QLatin1Char(' '))) {
-        error = QStringLiteral("--name needs a node name without blanks, \".\" or \">\", not [%1]").arg(o.name);
+    if (o.name.isEmpty() || o.name.contains(QLatin1Char('.')) ||
+        o.name.contains(QLatin1Char('>')) || o.name.contains(QLatin1Char(' '))) {
+        error = QStringLiteral("--name needs a node name without blanks, \".\" or \">\", not [%1]")
+                    .arg(o.name);
         return false;
     }
     o.keyFile = p.isSet(QStringLiteral("key")) ? p.value(QStringLiteral("key"))
@@ -94,7 +96,7 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &o, QString &error
     o.transcript = p.value(QStringLiteral("transcript"));
     o.faults.requireRemote = p.isSet(QStringLiteral("require-remote"));
     o.reconnect = p.isSet(QStringLiteral("reconnect"));
-    return countValue(p, "fail-start", o.faults.failStart, error)
-        && countValue(p, "fail-holder", o.faults.failHolder, error)
-        && countValue(p, "disconnect-after", o.disconnectAfter, error);
+    return countValue(p, "fail-start", o.faults.failStart, error) &&
+           countValue(p, "fail-holder", o.faults.failHolder, error) &&
+           countValue(p, "disconnect-after", o.disconnectAfter, error);
 }

@@ -5,8 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-struct SimOptions
-{
+struct SimOptions {
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = 6057;
     QString name = QStringLiteral("Dorvak");

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 bool intParam(const QStringList &params, int i, int min, int max, int &value)
 {
@@ -37,15 +38,15 @@ QString textParam(const QString &paramText, const QStringList &params)
     return params.size() == 1 ? params.first() : paramText.trimmed();
 }
 
-constexpr double MaxBlockTime = 1e6;  // seconds
+constexpr double MaxBlockTime = 1e6; // seconds
 constexpr int MaxPoints = 10000000;
 
 } // namespace
 
 TargetModel::TargetModel(Timeline &timeline, EventSink sendEvent, double timeScale,
                          TargetFaults faults, TargetTimes times)
-    : timeline_(timeline), sendEvent_(std::move(sendEvent)), timeScale_(timeScale),
-      faults_(faults), times_(times)
+    : timeline_(timeline), sendEvent_(std::move(sendEvent)), timeScale_(timeScale), faults_(faults),
+      times_(times)
 {
 }
 
@@ -66,7 +67,8 @@ QString TargetModel::refuse(const QString &command, const QString &reason)
     return QStringLiteral("Er: %1").arg(reason);
 }
 
-QString TargetModel::handle(const QString &name, const QString &paramText, const QStringList &params)
+QString TargetModel::handle(const QString &name, const QString &paramText,
+                            const QStringList &params)
 {
     if (faults_.requireRemote && !remoteOn_ && name != QLatin1String("RemoteOn"))
         return refuse(name, QStringLiteral("Remote mode is off."));
@@ -204,7 +206,8 @@ QString TargetModel::moveHolder(const QStringList &params)
         holderMoving_ = false;
         // The error goes first, so a listener stops before it sees the holder at rest.
         if (fails)
-            sendEvent_(QStringLiteral("EvErrChangerMove The sample holder did not reach [%1].").arg(to));
+            sendEvent_(
+                QStringLiteral("EvErrChangerMove The sample holder did not reach [%1].").arg(to));
         else
             holder_ = to;
         sendEvent_(QStringLiteral("EvChangerMoving 0"));
@@ -266,10 +269,11 @@ QString TargetModel::setBlock(const QStringList &params)
     int k = 0;
     Block b;
     double t = 0, points = 0;
-    if (!intParam(params, 0, 0, MaxBlocks - 1, k) || !realParam(params, 1, -1e9, 1e9, b.start)
-        || !realParam(params, 2, -1e9, 1e9, b.end) || !realParam(params, 4, 0, MaxBlockTime, t)
-        || !realParam(params, 5, 0, MaxPoints, points))
-        return refuse(name, QStringLiteral("Bad parameters [%1].").arg(params.join(QLatin1Char(' '))));
+    if (!intParam(params, 0, 0, MaxBlocks - 1, k) || !realParam(params, 1, -1e9, 1e9, b.start) ||
+        !realParam(params, 2, -1e9, 1e9, b.end) || !realParam(params, 4, 0, MaxBlockTime, t) ||
+        !realParam(params, 5, 0, MaxPoints, points))
+        return refuse(name,
+                      QStringLiteral("Bad parameters [%1].").arg(params.join(QLatin1Char(' '))));
     if (!userBlocks_ || k >= blocks_.size())
         return refuse(name, QStringLiteral("Block %1 is beyond the block count.").arg(k));
     b.points = int(std::lround(points));
@@ -283,9 +287,12 @@ QString TargetModel::setBlock(const QStringList &params)
 QVector<int> TargetModel::stdPoints() const
 {
     switch (measType_) {
-    case 3: return {40, 300, 45};
-    case 2: return {40, 90, 180, 100};
-    default: return {40, 300, 180, 100};
+    case 3:
+        return {40, 300, 45};
+    case 2:
+        return {40, 90, 180, 100};
+    default:
+        return {40, 300, 180, 100};
     }
 }
 

@@ -10,16 +10,14 @@
 
 #include <functional>
 
-struct TargetFaults
-{
-    int failStart = 0;      // the Nth "Start" fails with "EvErrStartXAFSMeas" (0: never)
-    int failHolder = 0;     // the Nth "MoveSHolderTo" fails with "EvErrChangerMove"
+struct TargetFaults {
+    int failStart = 0;          // the Nth "Start" fails with "EvErrStartXAFSMeas" (0: never)
+    int failHolder = 0;         // the Nth "MoveSHolderTo" fails with "EvErrChangerMove"
     bool requireRemote = false; // refuse every command until "RemoteOn"
 };
 
 // Unscaled durations in seconds of the target's mechanics.
-struct TargetTimes
-{
+struct TargetTimes {
     double monoMove = 2.0;
     double holderMove = 3.0;
 };
@@ -30,8 +28,8 @@ public:
     using EventSink = std::function<void(const QString &event)>;
     static constexpr int MaxBlocks = 64;
 
-    TargetModel(Timeline &timeline, EventSink sendEvent, double timeScale,
-                TargetFaults faults = {}, TargetTimes times = {});
+    TargetModel(Timeline &timeline, EventSink sendEvent, double timeScale, TargetFaults faults = {},
+                TargetTimes times = {});
 
     // Handles one command; returns the answer text ("Ok:", "Er: ...", or for
     // "GetBlockNum" the block count).
@@ -45,8 +43,7 @@ public:
     bool darkMeasuring() const { return darkEnd_ != 0; }
 
 private:
-    struct Block
-    {
+    struct Block {
         double start = 0, end = 0;
         int points = 0;
     };

@@ -6,7 +6,8 @@ bool Transcript::open(const QString &path, QString &error)
         return true;
     file_.setFileName(path);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = QStringLiteral("cannot write the transcript [%1]: %2").arg(path, file_.errorString());
+        error =
+            QStringLiteral("cannot write the transcript [%1]: %2").arg(path, file_.errorString());
         return false;
     }
     return true;

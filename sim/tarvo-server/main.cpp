@@ -10,11 +10,13 @@
 
 #include "sim/common/stopsignals.h"
 
-namespace {
+namespace
+{
 int usage(const QString &why)
 {
-    std::fprintf(stderr, "tarvo-server: %s\nusage: tarvo-server [--host ADDRESS] [--port N] --keys DIR "
-                         "[--challenge TEXT] [--auth-timeout MS]\n",
+    std::fprintf(stderr,
+                 "tarvo-server: %s\nusage: tarvo-server [--host ADDRESS] [--port N] --keys DIR "
+                 "[--challenge TEXT] [--auth-timeout MS]\n",
                  why.toLocal8Bit().constData());
     return 64;
 }
@@ -29,9 +31,10 @@ int main(int argc, char **argv)
          QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
          QStringLiteral("N"), QStringLiteral("6057")},
-        {QStringLiteral("keys"), QStringLiteral("Folder of NODE.key files."), QStringLiteral("DIR")},
-        {QStringLiteral("challenge"), QStringLiteral("Send this challenge instead of a random one."),
-         QStringLiteral("TEXT")},
+        {QStringLiteral("keys"), QStringLiteral("Folder of NODE.key files."),
+         QStringLiteral("DIR")},
+        {QStringLiteral("challenge"),
+         QStringLiteral("Send this challenge instead of a random one."), QStringLiteral("TEXT")},
         {QStringLiteral("auth-timeout"),
          QStringLiteral("Close a connection that sends no key within MS milliseconds."),
          QStringLiteral("MS"), QStringLiteral("30000")},
@@ -39,7 +42,8 @@ int main(int argc, char **argv)
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
-        return usage(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+        return usage(
+            QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
 
     TarvoServer::Options options;
     options.keysDir = parser.value(QStringLiteral("keys"));

@@ -12,10 +12,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
+#include <utility>
 
-namespace {
+namespace
+{
 const QString SystemNode = QStringLiteral("System");
 constexpr qint64 SocketReadBufferSize = 256 * 1024;
 
@@ -184,13 +185,14 @@ void TarvoServer::authenticate(Peer *peer, const QString &line)
     const qsizetype blank = line.indexOf(u' ');
     const QString node = blank < 0 ? line : line.left(blank);
     if (blank < 0 || !isNodeName(node)) {
-        refuse(peer, isNodeName(node) ? node : QStringLiteral("?"),
-               QStringLiteral("Expected \"NODE KEY\" with a node name of letters, digits, _ or -."));
+        refuse(
+            peer, isNodeName(node) ? node : QStringLiteral("?"),
+            QStringLiteral("Expected \"NODE KEY\" with a node name of letters, digits, _ or -."));
         return;
     }
     QStringList keys;
-    if (!readKeys(QDir(m_options.keysDir).filePath(node + QStringLiteral(".key")), keys)
-        || keys.isEmpty()) {
+    if (!readKeys(QDir(m_options.keysDir).filePath(node + QStringLiteral(".key")), keys) ||
+        keys.isEmpty()) {
         refuse(peer, node, QStringLiteral("Unknown node [%1].").arg(node));
         return;
     }
@@ -215,11 +217,11 @@ void TarvoServer::handleMessage(Peer *peer, const QByteArray &raw, const QString
     if (!msg.parse(text))
         return;
     if (msg.fromNode != peer->node) {
-        sendTo(peer, AMsg::buildLine(SystemNode, QString(), peer->node,
-                                     AMsg::answerBody(msg.msgName,
-                                                      QStringLiteral("Er: Sender [%1] is not this "
-                                                                     "connection's node [%2].")
-                                                          .arg(msg.from, peer->node))));
+        sendTo(peer, AMsg::buildLine(
+                         SystemNode, QString(), peer->node,
+                         AMsg::answerBody(msg.msgName, QStringLiteral("Er: Sender [%1] is not this "
+                                                                      "connection's node [%2].")
+                                                           .arg(msg.from, peer->node))));
         return;
     }
     if (msg.toNode == SystemNode) {
@@ -231,10 +233,11 @@ void TarvoServer::handleMessage(Peer *peer, const QByteArray &raw, const QString
         return;
     }
     if (msg.type == MsgType::Command) {
-        sendTo(peer, AMsg::buildLine(SystemNode, QString(), msg.from,
-                                     AMsg::answerBody(msg.msgName,
-                                                      QStringLiteral("Er: Node [%1] is not connected.")
-                                                          .arg(msg.toNode))));
+        sendTo(peer, AMsg::buildLine(
+                         SystemNode, QString(), msg.from,
+                         AMsg::answerBody(
+                             msg.msgName,
+                             QStringLiteral("Er: Node [%1] is not connected.").arg(msg.toNode))));
     }
 }
 
@@ -264,8 +267,8 @@ void TarvoServer::handleSystem(Peer *peer, const AMsg &msg)
     } else {
         answer = QStringLiteral("Er: Unknown command [%1].").arg(msg.msgName);
     }
-    sendTo(peer, AMsg::buildLine(SystemNode, QString(), msg.from,
-                                 AMsg::answerBody(msg.msgName, answer)));
+    sendTo(peer,
+           AMsg::buildLine(SystemNode, QString(), msg.from, AMsg::answerBody(msg.msgName, answer)));
 }
 
 void TarvoServer::notifySubscribers(const QString &node, const QString &fromText,
@@ -305,7 +308,8 @@ void TarvoServer::drop(Peer *peer, const QString &why)
 {
     if (peer->gone)
         return;
-    note(QStringLiteral("dropped %1: %2").arg(peer->node.isEmpty() ? QStringLiteral("?") : peer->node, why));
+    note(QStringLiteral("dropped %1: %2")
+             .arg(peer->node.isEmpty() ? QStringLiteral("?") : peer->node, why));
     peer->closing = true;
     peer->socket->abort();
 }

@@ -19,11 +19,10 @@ class TarvoServer : public QObject
 {
     Q_OBJECT
 public:
-    struct Options
-    {
+    struct Options {
         QString keysDir;
-        QString challenge;          // the challenge line to send; random when empty
-        int authTimeoutMs = 30000;  // a connection that does not authenticate is closed then
+        QString challenge;         // the challenge line to send; random when empty
+        int authTimeoutMs = 30000; // a connection that does not authenticate is closed then
         qsizetype maxLineLength = LineAssembler::DefaultMaxLineLength;
         qint64 maxPendingWrite = 16 * 1024 * 1024; // a peer that reads nothing is dropped
     };
@@ -58,7 +57,7 @@ private:
 
     Options m_options;
     QTcpServer *m_server;
-    QSet<Peer *> m_peers;                          // every open connection
-    QHash<QString, Peer *> m_nodes;                // authenticated peers by node name
-    QHash<QString, QSet<QString>> m_subscribers;   // node -> nodes that get its events
+    QSet<Peer *> m_peers;                        // every open connection
+    QHash<QString, Peer *> m_nodes;              // authenticated peers by node name
+    QHash<QString, QSet<QString>> m_subscribers; // node -> nodes that get its events
 };

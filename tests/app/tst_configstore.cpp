@@ -7,7 +7,8 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 // "key|value|rest" of every entry, in history order.
 QStringList historyOf(const ConfigStore &store)
 {
@@ -68,23 +69,23 @@ void TestConfigStore::parseArgs_data()
 
     QTest::newRow("file option") << QStringList{"vimbrel", "-c", "my.cfg"}
                                  << QStringList{"-c|my.cfg|my.cfg"};
-    QTest::newRow("option last gets empty value") << QStringList{"vimbrel", "-c"}
-                                                  << QStringList{"-c||"};
-    QTest::newRow("option followed by option") << QStringList{"vimbrel", "-c", "-e"}
-                                               << QStringList{"-c||", "-e||"};
+    QTest::newRow("option last gets empty value")
+        << QStringList{"vimbrel", "-c"} << QStringList{"-c||"};
+    QTest::newRow("option followed by option")
+        << QStringList{"vimbrel", "-c", "-e"} << QStringList{"-c||", "-e||"};
     QTest::newRow("rest joins following arguments")
         << QStringList{"vimbrel", "-root", "/data", "x  y", "z", "-e"}
         << QStringList{"-root|/data|/data x  y z", "-e||"};
     QTest::newRow("negative number is value and option of its own")
         << QStringList{"vimbrel", "-x", "-5", "a"} << QStringList{"-x|-5|", "-5|a|a"};
-    QTest::newRow("negative fraction") << QStringList{"vimbrel", "-x", "-.5"}
-                                       << QStringList{"-x|-.5|", "-.5||"};
-    QTest::newRow("double dash is no number") << QStringList{"vimbrel", "-x", "--y"}
-                                              << QStringList{"-x||", "--y||"};
-    QTest::newRow("stray arguments mean nothing") << QStringList{"vimbrel", "stray", "-e"}
-                                                  << QStringList{"-e||"};
-    QTest::newRow("program name taken when it is an option") << QStringList{"-odd", "v"}
-                                                             << QStringList{"-odd|v|v"};
+    QTest::newRow("negative fraction")
+        << QStringList{"vimbrel", "-x", "-.5"} << QStringList{"-x|-.5|", "-.5||"};
+    QTest::newRow("double dash is no number")
+        << QStringList{"vimbrel", "-x", "--y"} << QStringList{"-x||", "--y||"};
+    QTest::newRow("stray arguments mean nothing")
+        << QStringList{"vimbrel", "stray", "-e"} << QStringList{"-e||"};
+    QTest::newRow("program name taken when it is an option")
+        << QStringList{"-odd", "v"} << QStringList{"-odd|v|v"};
     QTest::newRow("lone dash") << QStringList{"vimbrel", "-", "v"} << QStringList{"-|v|v"};
     QTest::newRow("no arguments") << QStringList{} << QStringList{};
 }
@@ -118,14 +119,14 @@ void TestConfigStore::configFileName_data()
     QTest::newRow("default") << QStringList{"vimbrel"} << "config.cfg";
     QTest::newRow("-c") << QStringList{"vimbrel", "-c", "a.cfg"} << "a.cfg";
     QTest::newRow("-config") << QStringList{"vimbrel", "-config", "b.cfg"} << "b.cfg";
-    QTest::newRow("-config wins after") << QStringList{"vimbrel", "-c", "a.cfg", "-config", "b.cfg"}
-                                        << "b.cfg";
-    QTest::newRow("-config wins before") << QStringList{"vimbrel", "-config", "b.cfg", "-c", "a.cfg"}
-                                         << "b.cfg";
+    QTest::newRow("-config wins after")
+        << QStringList{"vimbrel", "-c", "a.cfg", "-config", "b.cfg"} << "b.cfg";
+    QTest::newRow("-config wins before")
+        << QStringList{"vimbrel", "-config", "b.cfg", "-c", "a.cfg"} << "b.cfg";
     QTest::newRow("-c last") << QStringList{"vimbrel", "-c"} << "";
     QTest::newRow("-c before option") << QStringList{"vimbrel", "-c", "-e"} << "";
-    QTest::newRow("upper case is another option") << QStringList{"vimbrel", "-C", "a.cfg"}
-                                                  << "config.cfg";
+    QTest::newRow("upper case is another option")
+        << QStringList{"vimbrel", "-C", "a.cfg"} << "config.cfg";
     QTest::newRow("non-ASCII name") << QStringList{"vimbrel", "-c", "設定.cfg"} << "設定.cfg";
 }
 
@@ -155,63 +156,71 @@ void TestConfigStore::readLine_data()
     QTest::addColumn<QString>("value"); // kAbsent: no entry with that key
     QTest::addColumn<QStringList>("rests");
 
-    QTest::newRow("key and value") << QByteArray("TARVO_PORT 6057\n") << "TARVO_PORT" << "6057"
-                                   << QStringList{" 6057"};
+    QTest::newRow("key and value") << QByteArray("TARVO_PORT 6057\n") << "TARVO_PORT"
+                                   << "6057" << QStringList{" 6057"};
     QTest::newRow("rest keeps white space between items")
-        << QByteArray("Crystal\tSi(111)  3.13553 4000 30000 Si111\n") << "Crystal" << "Si(111)"
-        << QStringList{"\tSi(111)  3.13553 4000 30000 Si111"};
-    QTest::newRow("key without value is empty, not default") << QByteArray("NAME_ON_TARVO\n")
-                                                            << "NAME_ON_TARVO" << "" << QStringList{""};
-    QTest::newRow("trailing blanks stay in rest") << QByteArray("DARK   \n") << "DARK" << ""
-                                                 << QStringList{"   "};
+        << QByteArray("Crystal\tSi(111)  3.13553 4000 30000 Si111\n") << "Crystal"
+        << "Si(111)" << QStringList{"\tSi(111)  3.13553 4000 30000 Si111"};
+    QTest::newRow("key without value is empty, not default")
+        << QByteArray("NAME_ON_TARVO\n") << "NAME_ON_TARVO"
+        << "" << QStringList{""};
+    QTest::newRow("trailing blanks stay in rest") << QByteArray("DARK   \n") << "DARK"
+                                                  << "" << QStringList{"   "};
     QTest::newRow("comment dropped, blank before it kept")
-        << QByteArray("TUNE No # no tuning\n") << "TUNE" << "No" << QStringList{" No "};
-    QTest::newRow("last line wins") << QByteArray("A 1\nA 2\n") << "A" << "2"
-                                    << QStringList{" 1", " 2"};
-    QTest::newRow("quoted key") << QByteArray("\"MY KEY\" v\n") << "MY KEY" << "v"
-                                << QStringList{" v"};
-    QTest::newRow("quoted value with blanks") << QByteArray("NAME \"a b\" c\n") << "NAME" << "a b"
-                                              << QStringList{" \"a b\" c"};
+        << QByteArray("TUNE No # no tuning\n") << "TUNE"
+        << "No" << QStringList{" No "};
+    QTest::newRow("last line wins") << QByteArray("A 1\nA 2\n") << "A"
+                                    << "2" << QStringList{" 1", " 2"};
+    QTest::newRow("quoted key") << QByteArray("\"MY KEY\" v\n") << "MY KEY"
+                                << "v" << QStringList{" v"};
+    QTest::newRow("quoted value with blanks") << QByteArray("NAME \"a b\" c\n") << "NAME"
+                                              << "a b" << QStringList{" \"a b\" c"};
     QTest::newRow("hash in double quotes") << QByteArray("NAME \"a#b\" c # gone\n") << "NAME"
                                            << "a#b" << QStringList{" \"a#b\" c "};
     QTest::newRow("hash in apostrophes") << QByteArray("NAME 'a#b' c # gone\n") << "NAME"
                                          << "'a#b'" << QStringList{" 'a#b' c "};
     QTest::newRow("odd quote hides later hash") << QByteArray("NAME it's # kept\n") << "NAME"
                                                 << "it's" << QStringList{" it's # kept"};
-    QTest::newRow("comment-only line") << QByteArray("# A 1\n   # B\n\n\t\n") << "A" << kAbsent
-                                       << QStringList{};
-    QTest::newRow("CRLF line ends") << QByteArray("A 1\r\nB 2\r\n") << "B" << "2"
-                                    << QStringList{" 2"};
-    QTest::newRow("last line without line end") << QByteArray("A 1\nB 2") << "B" << "2"
-                                                << QStringList{" 2"};
+    QTest::newRow("comment-only line")
+        << QByteArray("# A 1\n   # B\n\n\t\n") << "A" << kAbsent << QStringList{};
+    QTest::newRow("CRLF line ends") << QByteArray("A 1\r\nB 2\r\n") << "B"
+                                    << "2" << QStringList{" 2"};
+    QTest::newRow("last line without line end") << QByteArray("A 1\nB 2") << "B"
+                                                << "2" << QStringList{" 2"};
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFTARVO_IP host\n") << "TARVO_IP"
                                      << "host" << QStringList{" host"};
     QTest::newRow("comment block hides lines")
         << QByteArray("%COMMENT 1\nA 1\n%COMMENT 0\nB 2\n") << "A" << kAbsent << QStringList{};
     QTest::newRow("line after comment block is read")
-        << QByteArray("%COMMENT 1\nA 1\n%COMMENT 0\nA 2\n") << "A" << "2" << QStringList{" 2"};
-    QTest::newRow("closing line is an entry") << QByteArray("%COMMENT 1\nA 1\n%comment 0\n")
-                                              << "%COMMENT" << "0" << QStringList{" 0"};
-    QTest::newRow("closing with empty value") << QByteArray("%COMMENT 1\nA 1\n%COMMENT\nB 2\n")
-                                              << "B" << "2" << QStringList{" 2"};
-    QTest::newRow("closing with text") << QByteArray("%COMMENT 1\nA 1\n%COMMENT end\nB 2\n")
-                                       << "B" << "2" << QStringList{" 2"};
-    QTest::newRow("value 2 starts no block") << QByteArray("%COMMENT 2\nA 1\n") << "A" << "1"
-                                             << QStringList{" 1"};
-    QTest::newRow("lower-case block start") << QByteArray("%comment 1\nA 1\n") << "A" << kAbsent
-                                            << QStringList{};
-    QTest::newRow("unclosed block ends with the file") << QByteArray("A 1\n%COMMENT 1\nA 2\n")
-                                                      << "A" << "1" << QStringList{" 1"};
+        << QByteArray("%COMMENT 1\nA 1\n%COMMENT 0\nA 2\n") << "A"
+        << "2" << QStringList{" 2"};
+    QTest::newRow("closing line is an entry")
+        << QByteArray("%COMMENT 1\nA 1\n%comment 0\n") << "%COMMENT"
+        << "0" << QStringList{" 0"};
+    QTest::newRow("closing with empty value")
+        << QByteArray("%COMMENT 1\nA 1\n%COMMENT\nB 2\n") << "B"
+        << "2" << QStringList{" 2"};
+    QTest::newRow("closing with text") << QByteArray("%COMMENT 1\nA 1\n%COMMENT end\nB 2\n") << "B"
+                                       << "2" << QStringList{" 2"};
+    QTest::newRow("value 2 starts no block") << QByteArray("%COMMENT 2\nA 1\n") << "A"
+                                             << "1" << QStringList{" 1"};
+    QTest::newRow("lower-case block start")
+        << QByteArray("%comment 1\nA 1\n") << "A" << kAbsent << QStringList{};
+    QTest::newRow("unclosed block ends with the file")
+        << QByteArray("A 1\n%COMMENT 1\nA 2\n") << "A"
+        << "1" << QStringList{" 1"};
     QTest::newRow("includes inside a block are skipped")
         << QByteArray("%COMMENT 1\nINCLUDE /nonexistent/x.cfg\n") << "INCLUDE" << kAbsent
         << QStringList{};
     QTest::newRow("invalid UTF-8 does not disturb the next line")
-        << QByteArray("NAME \xff\xfe\xc3 ok\nNEXT 1\n") << "NEXT" << "1" << QStringList{" 1"};
+        << QByteArray("NAME \xff\xfe\xc3 ok\nNEXT 1\n") << "NEXT"
+        << "1" << QStringList{" 1"};
     QTest::newRow("invalid UTF-8 is replaced")
         << QByteArray("NAME a\xff\n") << "NAME" << QString("a") + QChar(0xFFFD)
         << QStringList{QString(" a") + QChar(0xFFFD)};
     QTest::newRow("UTF-8 text") << QByteArray("NAME \xe8\xa9\xa6\xe6\x96\x99\n") << "NAME"
-                                << QString::fromUtf8("試料") << QStringList{QString::fromUtf8(" 試料")};
+                                << QString::fromUtf8("試料")
+                                << QStringList{QString::fromUtf8(" 試料")};
 }
 
 void TestConfigStore::readLine()
@@ -229,7 +238,8 @@ void TestConfigStore::readLine()
 void TestConfigStore::caseRulesOfLookups()
 {
     ConfigStore store;
-    QVERIFY(store.readFile(writeFile("case.cfg", "TARVO_PORT 1\ntarvo_Port 2\nTARVO_PORT 3\nTarvo_IP h\n")));
+    QVERIFY(store.readFile(
+        writeFile("case.cfg", "TARVO_PORT 1\ntarvo_Port 2\nTARVO_PORT 3\nTarvo_IP h\n")));
     QCOMPARE(store.value("tarvo_port"), QStringLiteral("3"));
     QCOMPARE(store.exactValue("TARVO_PORT"), QStringLiteral("3"));
     QCOMPARE(store.exactValue("tarvo_Port"), QStringLiteral("2"));
@@ -269,8 +279,8 @@ void TestConfigStore::commentBlockBelongsToOneFile()
 
     // An include within an open block leaves the including file's block open.
     const QString closer = writeFile("closer.cfg", "%COMMENT 0\nSEEN 1\n");
-    const QString outer = writeFile("block-outer.cfg",
-                                    ("%COMMENT 1\nINCLUDE " + closer + "\nSTILL_HIDDEN 1\n").toUtf8());
+    const QString outer = writeFile(
+        "block-outer.cfg", ("%COMMENT 1\nINCLUDE " + closer + "\nSTILL_HIDDEN 1\n").toUtf8());
     ConfigStore second;
     QVERIFY(second.readFile(outer));
     QVERIFY(!second.contains("SEEN"));
@@ -308,7 +318,8 @@ void TestConfigStore::missingFileMakesNoEntries()
 void TestConfigStore::missingIncludeIsSkipped()
 {
     const QString missing = m_dir.filePath("nothere.cfg");
-    const QString main = writeFile("withmissing.cfg", ("A 1\nINCLUDE " + missing + "\nB 2\n").toUtf8());
+    const QString main =
+        writeFile("withmissing.cfg", ("A 1\nINCLUDE " + missing + "\nB 2\n").toUtf8());
     ConfigStore store;
     QTest::ignoreMessage(QtDebugMsg, qPrintable("Can't open config file : " + missing));
     QVERIFY(store.readFile(main));
@@ -360,8 +371,8 @@ void TestConfigStore::includeCycleIsCut()
 void TestConfigStore::sameFileIncludedTwiceIsReadTwice()
 {
     const QString inc = writeFile("twice.cfg", "ROW x\n");
-    const QString main = writeFile("twice-main.cfg",
-                                   ("INCLUDE " + inc + "\nINCLUDE " + inc + "\n").toUtf8());
+    const QString main =
+        writeFile("twice-main.cfg", ("INCLUDE " + inc + "\nINCLUDE " + inc + "\n").toUtf8());
     ConfigStore store;
     QVERIFY(store.readFile(main));
     QCOMPARE(store.rests("ROW"), (QStringList{" x", " x"}));

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-struct Run
+namespace
 {
+struct Run {
     bool finished = false;
     int exitCode = -1;
     QString out;
@@ -71,18 +71,21 @@ void TestStartup::runsAndEndsWell_data()
     QTest::addColumn<QString>("diagnostic"); // "" when none is expected
 
     const QString cfg = m_config;
-    QTest::newRow("Japanese by default") << QStringList{"-c", cfg} << QString::fromUtf8("日本語") << "";
-    QTest::newRow("-e keeps source texts") << QStringList{"-c", cfg, "-e"} << "English" << "";
-    QTest::newRow("-e before -c") << QStringList{"-e", "-c", cfg} << "English" << "";
+    QTest::newRow("Japanese by default")
+        << QStringList{"-c", cfg} << QString::fromUtf8("日本語") << "";
+    QTest::newRow("-e keeps source texts") << QStringList{"-c", cfg, "-e"} << "English"
+                                           << "";
+    QTest::newRow("-e before -c") << QStringList{"-e", "-c", cfg} << "English"
+                                  << "";
     QTest::newRow("-config wins over -c") << QStringList{"-c", "/nonexistent/a.cfg", "-config", cfg}
                                           << QString::fromUtf8("日本語") << "";
     QTest::newRow("missing configuration only diagnosed")
         << QStringList{"-c", m_dir.filePath("missing.cfg")} << QString::fromUtf8("日本語")
         << "Can't open config file : " + m_dir.filePath("missing.cfg");
-    QTest::newRow("-c without a name") << QStringList{"-c"} << QString::fromUtf8("日本語")
-                                       << "Can't open config file : \n";
-    QTest::newRow("toolkit options are not ours") << QStringList{"-platform", "offscreen", "-c", cfg}
-                                                  << QString::fromUtf8("日本語") << "";
+    QTest::newRow("-c without a name")
+        << QStringList{"-c"} << QString::fromUtf8("日本語") << "Can't open config file : \n";
+    QTest::newRow("toolkit options are not ours")
+        << QStringList{"-platform", "offscreen", "-c", cfg} << QString::fromUtf8("日本語") << "";
 }
 
 void TestStartup::runsAndEndsWell()

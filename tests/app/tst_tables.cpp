@@ -4,10 +4,10 @@
 #include <QLocale>
 #include <QtTest>
 
-namespace {
-// Stands in for a combo box: fillComboBox only needs addItem.
-struct ItemSink
+namespace
 {
+// Stands in for a combo box: fillComboBox only needs addItem.
+struct ItemSink {
     QStringList items;
     void addItem(const QString &text) { items << text; }
 };
@@ -120,17 +120,22 @@ void TestTables::choiceLine_data()
     QTest::addColumn<QString>("displayName");
     QTest::addColumn<QStringList>("tokens");
 
-    QTest::newRow("nothing after key") << "" << "" << QStringList{};
-    QTest::newRow("only blanks") << "   " << "" << QStringList{};
-    QTest::newRow("name only") << " Quick" << "Quick" << QStringList{"QUICK"};
-    QTest::newRow("name and tokens") << " Quick q QUICK 0" << "Quick"
-                                     << QStringList{"QUICK", "Q", "QUICK", "0"};
-    QTest::newRow("trailing blank adds no token") << " Step S " << "Step" << QStringList{"STEP", "S"};
-    QTest::newRow("quoted empty token stays") << " Step \"\" S" << "Step" << QStringList{"STEP", "", "S"};
-    QTest::newRow("quoted name") << " \"No dark\" none" << "No dark"
-                                 << QStringList{"NO DARK", "NONE"};
-    QTest::newRow("non-ASCII") << " Fluorescence 蛍光" << "Fluorescence"
-                               << QStringList{"FLUORESCENCE", "蛍光"};
+    QTest::newRow("nothing after key") << ""
+                                       << "" << QStringList{};
+    QTest::newRow("only blanks") << "   "
+                                 << "" << QStringList{};
+    QTest::newRow("name only") << " Quick"
+                               << "Quick" << QStringList{"QUICK"};
+    QTest::newRow("name and tokens") << " Quick q QUICK 0"
+                                     << "Quick" << QStringList{"QUICK", "Q", "QUICK", "0"};
+    QTest::newRow("trailing blank adds no token") << " Step S "
+                                                  << "Step" << QStringList{"STEP", "S"};
+    QTest::newRow("quoted empty token stays") << " Step \"\" S"
+                                              << "Step" << QStringList{"STEP", "", "S"};
+    QTest::newRow("quoted name") << " \"No dark\" none"
+                                 << "No dark" << QStringList{"NO DARK", "NONE"};
+    QTest::newRow("non-ASCII") << " Fluorescence 蛍光"
+                               << "Fluorescence" << QStringList{"FLUORESCENCE", "蛍光"};
 }
 
 void TestTables::choiceLine()
@@ -159,10 +164,12 @@ void TestTables::choiceIndexOf_data()
     QTest::newRow("unknown text") << scan << "X" << 0 << false;
     QTest::newRow("part of a token") << scan << "Qu" << 0 << false;
     QTest::newRow("empty text, no empty token") << scan << "" << 0 << false;
-    QTest::newRow("empty text selects no blank-only choice") << QStringList{" Quick", "  "} << "" << 0 << false;
+    QTest::newRow("empty text selects no blank-only choice")
+        << QStringList{" Quick", "  "} << "" << 0 << false;
     QTest::newRow("empty text selects no trailing-blank choice")
         << QStringList{" Quick", " Step S "} << "" << 0 << false;
-    QTest::newRow("choice without items selects nothing") << QStringList{"", " A"} << "" << 0 << false;
+    QTest::newRow("choice without items selects nothing")
+        << QStringList{"", " A"} << "" << 0 << false;
     QTest::newRow("empty table") << QStringList{} << "Quick" << 0 << false;
 }
 
@@ -199,21 +206,25 @@ void TestTables::crystalLine_data()
     QTest::addColumn<double>("upper");
     QTest::addColumn<QStringList>("accepted");
 
-    QTest::newRow("four items") << " Si(111) 3.13553 4000 30000" << "Si(111)" << 3.13553 << 4000.0
-                                << 30000.0 << QStringList{"Si(111)"};
+    QTest::newRow("four items") << " Si(111) 3.13553 4000 30000"
+                                << "Si(111)" << 3.13553 << 4000.0 << 30000.0
+                                << QStringList{"Si(111)"};
     QTest::newRow("accepted names before the name")
-        << " Si(311) 1.63751 7500 50000 Si311 311" << "Si(311)" << 1.63751 << 7500.0 << 50000.0
-        << QStringList{"Si311", "311", "Si(311)"};
-    QTest::newRow("trailing blank adds no name") << " Ge 3.266 3000 20000 " << "Ge" << 3.266 << 3000.0
-                                                 << 20000.0 << QStringList{"Ge"};
-    QTest::newRow("missing items are zero") << " Lone" << "Lone" << 0.0 << 0.0 << 0.0
-                                            << QStringList{"Lone"};
-    QTest::newRow("nothing at all") << "" << "" << 0.0 << 0.0 << 0.0 << QStringList{""};
-    QTest::newRow("non-numbers are zero") << " X d 4,5 1e3" << "X" << 0.0 << 0.0 << 1000.0
-                                          << QStringList{"X"};
-    QTest::newRow("limits not reordered") << " Y 1 9000 4000" << "Y" << 1.0 << 9000.0 << 4000.0
-                                          << QStringList{"Y"};
-    QTest::newRow("quoted name") << " \"Si (111)\" 3.1 1 2 si" << "Si (111)" << 3.1 << 1.0 << 2.0
+        << " Si(311) 1.63751 7500 50000 Si311 311"
+        << "Si(311)" << 1.63751 << 7500.0 << 50000.0 << QStringList{"Si311", "311", "Si(311)"};
+    QTest::newRow("trailing blank adds no name")
+        << " Ge 3.266 3000 20000 "
+        << "Ge" << 3.266 << 3000.0 << 20000.0 << QStringList{"Ge"};
+    QTest::newRow("missing items are zero") << " Lone"
+                                            << "Lone" << 0.0 << 0.0 << 0.0 << QStringList{"Lone"};
+    QTest::newRow("nothing at all") << ""
+                                    << "" << 0.0 << 0.0 << 0.0 << QStringList{""};
+    QTest::newRow("non-numbers are zero") << " X d 4,5 1e3"
+                                          << "X" << 0.0 << 0.0 << 1000.0 << QStringList{"X"};
+    QTest::newRow("limits not reordered") << " Y 1 9000 4000"
+                                          << "Y" << 1.0 << 9000.0 << 4000.0 << QStringList{"Y"};
+    QTest::newRow("quoted name") << " \"Si (111)\" 3.1 1 2 si"
+                                 << "Si (111)" << 3.1 << 1.0 << 2.0
                                  << QStringList{"si", "Si (111)"};
 }
 
@@ -259,8 +270,8 @@ void TestTables::crystalUpperLimit_data()
     QTest::addColumn<double>("limit");
 
     QTest::newRow("empty table") << QStringList{} << 0.0;
-    QTest::newRow("largest, not last") << QStringList{" A 1 4000 30000", " B 1 7000 50000", " C 1 1 20000"}
-                                       << 50000.0;
+    QTest::newRow("largest, not last")
+        << QStringList{" A 1 4000 30000", " B 1 7000 50000", " C 1 1 20000"} << 50000.0;
     QTest::newRow("lower larger than upper counts upper")
         << QStringList{" A 1 60000 30000"} << 30000.0;
     QTest::newRow("never below zero") << QStringList{" A 1 -9 -5"} << 0.0;
@@ -380,7 +391,7 @@ void TestTables::fromConfigFillsEachTableFromItsKey()
 
     const ConfiguredTables t = ConfiguredTables::fromConfig(c);
     const std::pair<const char *, const ChoiceTable *> tables[] = {
-        {"DARK", &t.dark},         {"tune", &t.tune},         {"Scan_Type", &t.scanType},
+        {"DARK", &t.dark},          {"tune", &t.tune},          {"Scan_Type", &t.scanType},
         {"MEAS_MODE", &t.measMode}, {"BLK_SETUP", &t.blkSetup}, {"STD_TYPE", &t.stdType},
     };
     for (const auto &[key, table] : tables) {
@@ -401,15 +412,19 @@ void TestTables::fromConfigFillsEachTableFromItsKey()
 
 void TestTables::fromConfigDefaultIndices_data()
 {
-    QTest::addColumn<QString>("hoc");   // "" = no DefaultHOCMode line
+    QTest::addColumn<QString>("hoc"); // "" = no DefaultHOCMode line
     QTest::addColumn<QString>("mono");
     QTest::addColumn<int>("hocIndex");
     QTest::addColumn<int>("monoIndex");
 
-    QTest::newRow("absent") << "" << "" << 0 << 0;
-    QTest::newRow("numbers") << "2" << "1" << 2 << 1;
-    QTest::newRow("not integers") << "one" << "1.5" << 0 << 0;
-    QTest::newRow("out of int range") << "4294967297" << "-1" << 0 << -1;
+    QTest::newRow("absent") << ""
+                            << "" << 0 << 0;
+    QTest::newRow("numbers") << "2"
+                             << "1" << 2 << 1;
+    QTest::newRow("not integers") << "one"
+                                  << "1.5" << 0 << 0;
+    QTest::newRow("out of int range") << "4294967297"
+                                      << "-1" << 0 << -1;
 }
 
 void TestTables::fromConfigDefaultIndices()
@@ -449,8 +464,10 @@ void TestTables::trailingBlankOfAChoiceIsDiagnosed()
     c.set("MEAS_MODE", "Trans", " Trans T");
     c.set("MEAS_MODE", "Fluo", " Fluo F ");
     c.set("Crystal", "Ge", " Ge 3.266 3000 20000 ");
-    QTest::ignoreMessage(QtDebugMsg, "MEAS_MODE choice 1 (\"Fluo\"): the blank after its last token is ignored");
-    QTest::ignoreMessage(QtDebugMsg, "Crystal crystal 0 (\"Ge\"): the blank after its last name is ignored");
+    QTest::ignoreMessage(
+        QtDebugMsg, "MEAS_MODE choice 1 (\"Fluo\"): the blank after its last token is ignored");
+    QTest::ignoreMessage(QtDebugMsg,
+                         "Crystal crystal 0 (\"Ge\"): the blank after its last name is ignored");
     const ConfiguredTables t = ConfiguredTables::fromConfig(c);
     bool found = true;
     QCOMPARE(t.measMode.indexOf(QString(), &found), 0);
@@ -465,12 +482,15 @@ void TestTables::exampleConfigurationGivesReliedOnIndices()
     QVERIFY(c.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")));
     const ConfiguredTables t = ConfiguredTables::fromConfig(c);
 
-    const struct { const ChoiceTable *table; const char *token; int index; } relied[] = {
-        {&t.scanType, "Quick", 0}, {&t.scanType, "Step", 1},
-        {&t.measMode, "Trans", 0}, {&t.measMode, "Fluo", 1},
-        {&t.blkSetup, "Standard", 0}, {&t.blkSetup, "File", 1}, {&t.blkSetup, "User", 2},
-        {&t.stdType, "XAFS", 0}, {&t.stdType, "XANES", 1}, {&t.stdType, "EXAFS", 2},
-        {&t.dark, "None", 0},
+    const struct {
+        const ChoiceTable *table;
+        const char *token;
+        int index;
+    } relied[] = {
+        {&t.scanType, "Quick", 0}, {&t.scanType, "Step", 1},     {&t.measMode, "Trans", 0},
+        {&t.measMode, "Fluo", 1},  {&t.blkSetup, "Standard", 0}, {&t.blkSetup, "File", 1},
+        {&t.blkSetup, "User", 2},  {&t.stdType, "XAFS", 0},      {&t.stdType, "XANES", 1},
+        {&t.stdType, "EXAFS", 2},  {&t.dark, "None", 0},
     };
     for (const auto &r : relied) {
         bool found = false;

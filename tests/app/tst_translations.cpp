@@ -25,7 +25,8 @@ void TestTranslations::installsBothCatalogs_data()
     const QString japanese = QString::fromUtf8("日本語");
     const QString cancel = QString::fromUtf8("キャンセル");
     QTest::newRow("both") << false << true << japanese << cancel;
-    QTest::newRow("-e: neither") << true << true << "English" << "Cancel";
+    QTest::newRow("-e: neither") << true << true << "English"
+                                 << "Cancel";
     QTest::newRow("no toolkit catalog") << false << false << japanese << "Cancel";
 }
 
@@ -43,7 +44,8 @@ void TestTranslations::installsBothCatalogs()
     QVERIFY(empty.isValid());
     {
         Translations translations;
-        translations.install(*QCoreApplication::instance(), sourceTexts, toolkitDirThere ? qtDir : empty.path());
+        translations.install(*QCoreApplication::instance(), sourceTexts,
+                             toolkitDirThere ? qtDir : empty.path());
         QCOMPARE(translations.oursInstalled(), !sourceTexts);
         QCOMPARE(translations.toolkitInstalled(), !sourceTexts && toolkitDirThere);
         QCOMPARE(QCoreApplication::translate("Startup", "English"), ours);

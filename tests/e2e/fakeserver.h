@@ -34,7 +34,10 @@ public:
     QTcpSocket *peer() const { return m_peer; }
     // True once the client's key line came and the acceptance went out.
     bool accepted() const { return m_accepted; }
-    bool peerConnected() const { return m_peer && m_peer->state() == QAbstractSocket::ConnectedState; }
+    bool peerConnected() const
+    {
+        return m_peer && m_peer->state() == QAbstractSocket::ConnectedState;
+    }
     bool peerGone() const { return m_peerGone; }
     QByteArray received() const { return m_received; }
     // Bytes the system has taken from us so far (challenge and acceptance included).

@@ -18,7 +18,8 @@
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
-namespace {
+namespace
+{
 constexpr int LifetimeMs = 60000;
 constexpr int ScheduleLines = 2000;
 
@@ -29,29 +30,34 @@ void say(const QByteArray &line)
 }
 
 // One entry repeated for every line: the two versions differ in every line and in length.
-QList<ScheduleEntry *> schedule(ScheduleEntry *entry) { return QList<ScheduleEntry *>(ScheduleLines, entry); }
+QList<ScheduleEntry *> schedule(ScheduleEntry *entry)
+{
+    return QList<ScheduleEntry *>(ScheduleLines, entry);
+}
 
 ScheduleEntry *entryWithComment(const QString &comment)
 {
     auto *e = new ScheduleEntry;
-    e->fromRow(QStringList{"1", "Cu A", comment, "Cu foil", "faultA", "Cu", "K", "N", "N", "-", "Quick", "Trans",
-                           "Standard", "XAFS", "", "40", "4", "eV"});
+    e->fromRow(QStringList{"1", "Cu A", comment, "Cu foil", "faultA", "Cu", "K", "N", "N", "-",
+                           "Quick", "Trans", "Standard", "XAFS", "", "40", "4", "eV"});
     return e;
 }
 
 int save(const QString &file, const QString &refDir)
 {
-    if (!ConfigStore::instance().readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")))
+    if (!ConfigStore::instance().readFile(
+            QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")))
         return 1;
     ConfiguredTables::setInstance(ConfiguredTables::fromConfig(ConfigStore::instance()));
     if (!XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")))
         return 1;
-    ScheduleEntry *a = entryWithComment(QStringLiteral("version A, \"quoted\", ") + QString(200, u'a'));
+    ScheduleEntry *a =
+        entryWithComment(QStringLiteral("version A, \"quoted\", ") + QString(200, u'a'));
     ScheduleEntry *b = entryWithComment(QStringLiteral("version B ") + QString(300, u'b'));
     Csv csv;
-    if (!csv.writeCsv(QDir(refDir).filePath(QStringLiteral("a.csv")), schedule(a))
-        || !csv.writeCsv(QDir(refDir).filePath(QStringLiteral("b.csv")), schedule(b))
-        || !csv.writeCsv(file, schedule(a)))
+    if (!csv.writeCsv(QDir(refDir).filePath(QStringLiteral("a.csv")), schedule(a)) ||
+        !csv.writeCsv(QDir(refDir).filePath(QStringLiteral("b.csv")), schedule(b)) ||
+        !csv.writeCsv(file, schedule(a)))
         return 1;
     say("ready");
     QElapsedTimer life;

@@ -26,7 +26,8 @@
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
 
-namespace faults {
+namespace faults
+{
 
 // A configuration line as the store enters it: key, first item, everything after the key.
 inline void setConfigLine(const QString &key, const QString &rest)
@@ -40,7 +41,8 @@ inline bool setUpProgram()
     static bool done = false;
     if (done)
         return true;
-    if (!ConfigStore::instance().readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")))
+    if (!ConfigStore::instance().readFile(
+            QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")))
         return false;
     ConfiguredTables::setInstance(ConfiguredTables::fromConfig(ConfigStore::instance()));
     done = XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt"));
@@ -53,7 +55,8 @@ inline void pointClientAt(quint16 port, const QString &keyFile, bool connectAtSt
     setConfigLine(QStringLiteral("TARVO_IP"), QStringLiteral(" 127.0.0.1"));
     setConfigLine(QStringLiteral("TARVO_PORT"), QStringLiteral(" %1").arg(port));
     setConfigLine(QStringLiteral("KEY_ON_TARVO"), QLatin1Char(' ') + keyFile);
-    setConfigLine(QStringLiteral("CONNECT_TO_TARVO"), connectAtStart ? QStringLiteral(" 1") : QStringLiteral(" 0"));
+    setConfigLine(QStringLiteral("CONNECT_TO_TARVO"),
+                  connectAtStart ? QStringLiteral(" 1") : QStringLiteral(" 0"));
 }
 
 // Two quick copper and zinc entries, each a short measurement for the stand-in target.
@@ -82,8 +85,10 @@ public:
     explicit Program(bool confirmPrompts = true)
     {
         // Queued into this thread: the engine emits from its own.
-        QObject::connect(body->engine(), &Exec::finished, &m_context, [this](bool ok) { finishes << ok; });
-        QObject::connect(body->engine(), &Exec::executing, &m_context, [this](int step) { executed << step; });
+        QObject::connect(body->engine(), &Exec::finished, &m_context,
+                         [this](bool ok) { finishes << ok; });
+        QObject::connect(body->engine(), &Exec::executing, &m_context,
+                         [this](int step) { executed << step; });
         // Every prompt is confirmed as an operator would, a moment after it appears.
         QObject::connect(&m_confirmer, &QTimer::timeout, &m_context, [this] {
             for (Prompt *p : body->prompter()->prompts())
@@ -103,10 +108,22 @@ public:
     ExecCtrl *panel() const { return body->execCtrl(); }
     LogArea *logWindow() const { return body->logArea(); }
     QString logText() const { return body->logArea()->displayedText(); }
-    QString statusText() const { return client()->findChild<QLabel *>(QStringLiteral("statusL"))->text(); }
-    QString currentNo() const { return body->findChild<QLineEdit *>(QStringLiteral("CurrentNo"))->text(); }
-    QString stageName() const { return body->findChild<QLineEdit *>(QStringLiteral("StageName"))->text(); }
-    void press(const char *button) const { body->findChild<QPushButton *>(QLatin1String(button))->click(); }
+    QString statusText() const
+    {
+        return client()->findChild<QLabel *>(QStringLiteral("statusL"))->text();
+    }
+    QString currentNo() const
+    {
+        return body->findChild<QLineEdit *>(QStringLiteral("CurrentNo"))->text();
+    }
+    QString stageName() const
+    {
+        return body->findChild<QLineEdit *>(QStringLiteral("StageName"))->text();
+    }
+    void press(const char *button) const
+    {
+        body->findChild<QPushButton *>(QLatin1String(button))->click();
+    }
     // Presses OK on every prompt shown; returns how many there were.
     int confirmPrompts() const
     {
@@ -115,7 +132,10 @@ public:
             p->confirm();
         return int(shown.size());
     }
-    void chooseResume(const char *radio) const { body->findChild<QRadioButton *>(QLatin1String(radio))->setChecked(true); }
+    void chooseResume(const char *radio) const
+    {
+        body->findChild<QRadioButton *>(QLatin1String(radio))->setChecked(true);
+    }
 
 private:
     QObject m_context;

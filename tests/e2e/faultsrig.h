@@ -11,7 +11,8 @@
 #include "faultsbody.h"
 #include "simprocesses.h"
 
-namespace faults {
+namespace faults
+{
 
 // The commands a target received, in order, as the text after "Pelmot>Dorvak.remote ".
 inline QStringList commandsIn(const QString &transcript)
@@ -56,14 +57,17 @@ protected:
     }
 
     // The target writes transcript(1); a target started again by the test, the next one.
-    QString transcript(int n = 1) const { return m_dir.filePath(QStringLiteral("dorvak-%1.txt").arg(n)); }
+    QString transcript(int n = 1) const
+    {
+        return m_dir.filePath(QStringLiteral("dorvak-%1.txt").arg(n));
+    }
 
     void startServerAndTarget()
     {
         m_port = startServer(*m_server, m_keys);
         QVERIFY(m_port != 0);
-        QVERIFY(startTarget(*m_target, m_port, m_keys + QStringLiteral("/Dorvak.key"), m_timeScale, transcript(1),
-                            m_targetLogsInAgain));
+        QVERIFY(startTarget(*m_target, m_port, m_keys + QStringLiteral("/Dorvak.key"), m_timeScale,
+                            transcript(1), m_targetLogsInAgain));
         QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000);
         pointClientAt(m_port, m_keys + QStringLiteral("/Pelmot.key"));
     }
@@ -81,7 +85,8 @@ protected:
         QCOMPARE(m_program->body->schedule().size(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
         m_program->press("Go");
-        QTRY_VERIFY_WITH_TIMEOUT(commandsIn(transcript(1)).contains(QStringLiteral("Start")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(commandsIn(transcript(1)).contains(QStringLiteral("Start")),
+                                 20000);
         QCOMPARE(m_program->currentNo(), QStringLiteral("1"));
     }
 

@@ -10,7 +10,8 @@ namespace e2e
 {
 
 // Logs `peer` in as `node` with the key the server's challenge picks from `keyFile`.
-inline bool logInAs(tarvotest::LinePeer &peer, quint16 port, const QString &node, const QString &keyFile)
+inline bool logInAs(tarvotest::LinePeer &peer, quint16 port, const QString &node,
+                    const QString &keyFile)
 {
     QFile f(keyFile);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text) || !peer.connectTo(port))

@@ -144,8 +144,9 @@ public:
         m_server->setStandardErrorFile(path(QStringLiteral("server.err")));
         m_server->start(QStringLiteral(E2E_TARVO_SERVER),
                         QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                                    QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--keys"),
-                                    keysDir()} + extra);
+                                    QStringLiteral("--port"), QStringLiteral("0"),
+                                    QStringLiteral("--keys"), keysDir()} +
+                            extra);
         static const QRegularExpression listening(QStringLiteral("listening on (\\d+)\n"));
         QElapsedTimer clock;
         clock.start();
@@ -178,9 +179,11 @@ public:
         m_server->setStandardOutputFile(path(QStringLiteral("server.out")));
         m_server->setStandardErrorFile(path(QStringLiteral("server.err")));
         m_server->start(QStringLiteral(E2E_TARVO_SERVER),
-                        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                         QString::number(port), QStringLiteral("--keys"), keysDir()});
-        return waitForFileText(*m_server, path(QStringLiteral("server.out")), "listening on", StartMs);
+                        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                         QStringLiteral("--port"), QString::number(port), QStringLiteral("--keys"),
+                         keysDir()});
+        return waitForFileText(*m_server, path(QStringLiteral("server.out")), "listening on",
+                               StartMs);
     }
 
     // A new dorvak-sim as node "Dorvak" with its own transcript; true once it has logged in.

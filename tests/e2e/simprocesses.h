@@ -10,8 +10,7 @@
 
 #include <memory>
 
-struct SimProcess
-{
+struct SimProcess {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     QByteArray output;
 
@@ -46,9 +45,10 @@ inline quint16 startServer(SimProcess &server, const QString &keysDir, quint16 p
 {
     server.output.clear();
     server.process->start(QStringLiteral(VIMBREL_TARVO_SERVER),
-                          QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                                      QString::number(port), QStringLiteral("--keys"), keysDir}
-                              + extraArgs);
+                          QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                      QStringLiteral("--port"), QString::number(port),
+                                      QStringLiteral("--keys"), keysDir} +
+                              extraArgs);
     if (!server.process->waitForStarted(5000))
         return 0;
     static const QRegularExpression listening(QStringLiteral("listening on (\\d+)"));
@@ -68,10 +68,12 @@ inline bool startTarget(SimProcess &target, quint16 port, const QString &keyFile
                         const QString &transcript, bool reconnect = false)
 {
     target.output.clear();
-    QStringList args{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                     QString::number(port), QStringLiteral("--name"), QStringLiteral("Dorvak"),
-                     QStringLiteral("--key"), keyFile, QStringLiteral("--time-scale"),
-                     QString::number(timeScale), QStringLiteral("--transcript"), transcript};
+    QStringList args{QStringLiteral("--host"),       QStringLiteral("127.0.0.1"),
+                     QStringLiteral("--port"),       QString::number(port),
+                     QStringLiteral("--name"),       QStringLiteral("Dorvak"),
+                     QStringLiteral("--key"),        keyFile,
+                     QStringLiteral("--time-scale"), QString::number(timeScale),
+                     QStringLiteral("--transcript"), transcript};
     if (reconnect)
         args << QStringLiteral("--reconnect");
     target.process->start(QStringLiteral(VIMBREL_DORVAK_SIM), args);

@@ -8,9 +8,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include "../mainframe/entryform.h"
 #include "faultsrig.h"
 #include "mainframe/closeguard.h"
-#include "../mainframe/entryform.h"
 
 using namespace faults;
 
@@ -71,7 +71,8 @@ void TestCloseDuringRun::confirmedCloseSendsStopAndEndsTheWorker()
     QVERIFY(question);
     QVERIFY(m_program->body->isVisible());
     QVERIFY(closed.isEmpty());
-    QVERIFY(!commandsIn(transcript()).contains(QStringLiteral("Stop"))); // nothing before the answer
+    QVERIFY(
+        !commandsIn(transcript()).contains(QStringLiteral("Stop"))); // nothing before the answer
 
     question->button(QMessageBox::Yes)->click();
     QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
@@ -79,10 +80,12 @@ void TestCloseDuringRun::confirmedCloseSendsStopAndEndsTheWorker()
     QCOMPARE(m_program->finishes, QList<bool>{true});
     QThread *worker = m_program->body->engine()->thread();
     QVERIFY(worker->isFinished());
-    QVERIFY(m_program->logText().contains(QStringLiteral("Closing during a run: \"Stop\" is sent to the target.")));
+    QVERIFY(m_program->logText().contains(
+        QStringLiteral("Closing during a run: \"Stop\" is sent to the target.")));
     // The program ends: the window and its client go at once.
     m_program.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(!commandsIn(transcript()).isEmpty() && commandsIn(transcript()).last() == QLatin1String("Stop"),
+    QTRY_VERIFY_WITH_TIMEOUT(!commandsIn(transcript()).isEmpty() &&
+                                 commandsIn(transcript()).last() == QLatin1String("Stop"),
                              10000);
     const QStringList commands = commandsIn(transcript());
     QCOMPARE(commands.count(QStringLiteral("Start")), 1);
@@ -103,7 +106,8 @@ void TestCloseDuringRun::cancelledCloseLetsTheRunEnd()
     QVERIFY(m_program->body->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(commandsIn(transcript()).count(QStringLiteral("Stop")), 1, 10000);
     QCOMPARE(commandsIn(transcript()).count(QStringLiteral("Start")), 2); // both entries measured
-    QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(), QStringLiteral("background-color: rgb(176, 192, 192);"));
+    QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(),
+             QStringLiteral("background-color: rgb(176, 192, 192);"));
     // The run is over: closing now is not asked.
     QVERIFY(m_program->body->close());
 }

@@ -93,7 +93,8 @@ void TestFaultsClient::floodOfEventsIsHandledWithoutStall()
     QByteArray flood;
     flood.reserve(Events * 34);
     for (int i = 0; i < Events; ++i)
-        flood += (i % 2 == 0) ? "Dorvak>Pelmot _EvMovingCurTh 1\n" : "Dorvak>Pelmot _EvMovingCurTh 0\n";
+        flood +=
+            (i % 2 == 0) ? "Dorvak>Pelmot _EvMovingCurTh 1\n" : "Dorvak>Pelmot _EvMovingCurTh 0\n";
     QElapsedTimer clock;
     clock.start();
     StallMeter stalls;
@@ -103,13 +104,15 @@ void TestFaultsClient::floodOfEventsIsHandledWithoutStall()
     // Let the engine's and the panel's share of the flood pass through the loop too.
     QTRY_VERIFY_WITH_TIMEOUT(!program.panel()->isOn(ExecCtrl::MainThMoving), 30000);
     QTest::qWait(100);
-    qInfo("%d events handled in %lld ms; longest GUI stall %lld ms", Events, totalMs, stalls.longestMs());
+    qInfo("%d events handled in %lld ms; longest GUI stall %lld ms", Events, totalMs,
+          stalls.longestMs());
 
     for (int i = 0; i < Events; ++i) {
         if (moving.at(i).at(0).toBool() != (i % 2 == 0))
             QFAIL(qPrintable(QStringLiteral("event %1 handled out of order or lost").arg(i)));
     }
-    QVERIFY2(stalls.longestMs() < 2000, qPrintable(QStringLiteral("the GUI thread stalled %1 ms").arg(stalls.longestMs())));
+    QVERIFY2(stalls.longestMs() < 2000,
+             qPrintable(QStringLiteral("the GUI thread stalled %1 ms").arg(stalls.longestMs())));
     QVERIFY(program.client()->isConnected());
 }
 
@@ -137,14 +140,17 @@ void TestFaultsClient::floodOfCommandsIsAnsweredWithoutStall()
     QTRY_COMPARE_WITH_TIMEOUT(answers.size(), Commands, 120000);
     const qint64 totalMs = clock.elapsed();
     QTest::qWait(100);
-    qInfo("%d commands answered and logged in %lld ms; longest GUI stall %lld ms", Commands, totalMs,
-          stalls.longestMs());
-    QCOMPARE(answers.last().at(0).toString(), QStringLiteral("Pelmot>Ganthurol @Cmd99999 Er: Unknown Command"));
-    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(server.received()).count(QStringLiteral("Er: Unknown Command")),
-                              Commands, 60000);
+    qInfo("%d commands answered and logged in %lld ms; longest GUI stall %lld ms", Commands,
+          totalMs, stalls.longestMs());
+    QCOMPARE(answers.last().at(0).toString(),
+             QStringLiteral("Pelmot>Ganthurol @Cmd99999 Er: Unknown Command"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QString::fromUtf8(server.received()).count(QStringLiteral("Er: Unknown Command")), Commands,
+        60000);
     const QString logged = readAllText(m_dir.filePath(QStringLiteral("flood.log")));
     QCOMPARE(logged.count(QStringLiteral("**** Er: Cmd")), Commands);
-    QVERIFY2(stalls.longestMs() < 2000, qPrintable(QStringLiteral("the GUI thread stalled %1 ms").arg(stalls.longestMs())));
+    QVERIFY2(stalls.longestMs() < 2000,
+             qPrintable(QStringLiteral("the GUI thread stalled %1 ms").arg(stalls.longestMs())));
 }
 
 QTEST_MAIN(TestFaultsClient)

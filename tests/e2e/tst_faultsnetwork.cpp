@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../mainframe/entryform.h"
 #include "fakeserver.h"
 #include "faultsrig.h"
-#include "../mainframe/entryform.h"
 
 using namespace faults;
 
@@ -44,7 +44,6 @@ void TestFaultsNetwork::cleanup()
     stopAll();
 }
 
-
 void TestFaultsNetwork::resumeToTheEnd()
 {
     m_program->press("Stop");
@@ -68,10 +67,12 @@ void TestFaultsNetwork::serverKilledMidMeasurement()
 
     m_server->killHard();
     QTRY_COMPARE_WITH_TIMEOUT(m_program->statusText(), QStringLiteral("Disconnected"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral("Disconnected from Tarvo")), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(
-                                 QStringLiteral("Not connected to Tarvo: the run holds until the connection is back.")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_program->logText().contains(QStringLiteral("Disconnected from Tarvo")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_program->logText().contains(
+            QStringLiteral("Not connected to Tarvo: the run holds until the connection is back.")),
+        10000);
     // Whether the target is still there is unknown now.
     QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
     // The target finishes its measurement meanwhile; the run waits where it was.
@@ -88,10 +89,11 @@ void TestFaultsNetwork::serverKilledMidMeasurement()
     QTRY_VERIFY_WITH_TIMEOUT(m_program->client()->isConnected(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("logged in as Dorvak"), 10000); // the target is back too
     QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral(
-                                 "Connected to Tarvo again: flags from before the interruption are not trusted; "
-                                 "\"Stop\" is sent and entry 1 is measured again from its first stage.")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_program->logText().contains(QStringLiteral(
+            "Connected to Tarvo again: flags from before the interruption are not trusted; "
+            "\"Stop\" is sent and entry 1 is measured again from its first stage.")),
+        10000);
     resumeToTheEnd();
     QVERIFY(readAllText(transcript(1)).contains(QStringLiteral("SetXafsFileName faultB")));
 }
@@ -113,16 +115,19 @@ void TestFaultsNetwork::serverKilledWhilePromptsWait()
     m_server->killHard();
     QTRY_COMPARE_WITH_TIMEOUT(m_program->statusText(), QStringLiteral("Disconnected"), 10000);
     QCOMPARE(m_program->confirmPrompts(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(
-                                 QStringLiteral("Not connected to Tarvo: the run holds until the connection is back.")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_program->logText().contains(
+            QStringLiteral("Not connected to Tarvo: the run holds until the connection is back.")),
+        10000);
     // The stage field says where the run stands and what it waits for.
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->stageName() == QStringLiteral("Initialize · waiting: connection to Tarvo")
-                                 || m_program->stageName()
-                                        == QStringLiteral("Move Mono. and S. Holder · waiting: connection to Tarvo"),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_program->stageName() == QStringLiteral("Initialize · waiting: connection to Tarvo") ||
+            m_program->stageName() ==
+                QStringLiteral("Move Mono. and S. Holder · waiting: connection to Tarvo"),
+        10000);
     for (const QList<QVariant> &s : sent)
-        QVERIFY2(!s.at(0).toString().startsWith(QStringLiteral("Tarvo is not ready")), qPrintable(s.at(0).toString()));
+        QVERIFY2(!s.at(0).toString().startsWith(QStringLiteral("Tarvo is not ready")),
+                 qPrintable(s.at(0).toString()));
 
     SimProcess again;
     QCOMPARE(startServer(again, m_keys, m_port), m_port);
@@ -138,7 +143,8 @@ void TestFaultsNetwork::serverKilledWhilePromptsWait()
     QVERIFY(received.contains(QStringLiteral("SetCurrentEnergy")));
     QVERIFY(received.contains(QStringLiteral("SetXafsFileName faultB")));
     for (const QList<QVariant> &s : sent)
-        QVERIFY2(!s.at(0).toString().startsWith(QStringLiteral("Tarvo is not ready")), qPrintable(s.at(0).toString()));
+        QVERIFY2(!s.at(0).toString().startsWith(QStringLiteral("Tarvo is not ready")),
+                 qPrintable(s.at(0).toString()));
 }
 
 void TestFaultsNetwork::targetKilledMidMeasurement()
@@ -149,25 +155,30 @@ void TestFaultsNetwork::targetKilledMidMeasurement()
 
     m_target->killHard();
     QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral("Dorvak disconnected from Tarvo")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_program->logText().contains(QStringLiteral("Dorvak disconnected from Tarvo")), 10000);
     QVERIFY(m_program->client()->isConnected());
     QVERIFY(m_program->finishes.isEmpty());
     QCOMPARE(m_program->currentNo(), QStringLiteral("1"));
-    QVERIFY(m_program->panel()->isOn(ExecCtrl::InXAFSMeas)); // still waiting for the end of the measurement
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(
-                                 QStringLiteral("Dorvak is not connected: the run holds until it is back.")),
+    QVERIFY(m_program->panel()->isOn(
+        ExecCtrl::InXAFSMeas)); // still waiting for the end of the measurement
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral(
+                                 "Dorvak is not connected: the run holds until it is back.")),
                              10000);
 
     // The target is started again and logs in; the server tells its subscribers.
     SimProcess again;
-    QVERIFY(startTarget(again, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(2)));
+    QVERIFY(
+        startTarget(again, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(2)));
     QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
     QVERIFY(m_program->logText().contains(QStringLiteral("Dorvak connected to Tarvo")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->logText().contains(QStringLiteral(
-                                 "Dorvak is connected again: flags from before the interruption are not trusted; "
-                                 "\"Stop\" is sent and entry 1 is measured again from its first stage.")),
-                             10000);
-    QTRY_VERIFY_WITH_TIMEOUT(readAllText(transcript(2)).contains(QStringLiteral("Dorvak.remote RemoteOn")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_program->logText().contains(QStringLiteral(
+            "Dorvak is connected again: flags from before the interruption are not trusted; "
+            "\"Stop\" is sent and entry 1 is measured again from its first stage.")),
+        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        readAllText(transcript(2)).contains(QStringLiteral("Dorvak.remote RemoteOn")), 10000);
     resumeToTheEnd();
     const QString second = readAllText(transcript(2));
     QVERIFY(second.contains(QStringLiteral("SetXafsFileName faultA"))); // the lost entry again

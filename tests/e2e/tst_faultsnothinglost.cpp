@@ -15,7 +15,8 @@
 
 using namespace faults;
 
-namespace {
+namespace
+{
 // Starts the child and waits until its output holds `text`; false when it ended first.
 bool startChild(SimProcess &child, const QStringList &args, const QByteArray &text)
 {
@@ -36,7 +37,10 @@ QByteArray readBytes(const QString &path)
 }
 
 QStringList debugOutput;
-void keepDebugOutput(QtMsgType, const QMessageLogContext &, const QString &msg) { debugOutput << msg; }
+void keepDebugOutput(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    debugOutput << msg;
+}
 } // namespace
 
 class TestFaultsNothingLost : public QObject
@@ -86,15 +90,18 @@ void TestFaultsNothingLost::killedScheduleSaveLeavesOldOrNewFile()
         const QByteArray b = readBytes(m_dir.filePath(QStringLiteral("b.csv")));
         QCOMPARE(a.count('\n'), 2000);
         QVERIFY(a != b);
-        QVERIFY2(now == a || now == b, qPrintable(QStringLiteral("round %1: a file of %2 bytes, %3 lines")
-                                                      .arg(round)
-                                                      .arg(now.size())
-                                                      .arg(now.count('\n'))));
+        QVERIFY2(now == a || now == b,
+                 qPrintable(QStringLiteral("round %1: a file of %2 bytes, %3 lines")
+                                .arg(round)
+                                .arg(now.size())
+                                .arg(now.count('\n'))));
         (now == a ? sawA : sawB) += 1;
     }
     const QStringList leftovers =
-        QDir(m_dir.path()).entryList({QStringLiteral("schedule.csv.*")}, QDir::Files | QDir::Hidden);
-    qInfo("10 kills: old or new file each time (%d A, %d B); %d unfinished temporary files left beside it",
+        QDir(m_dir.path())
+            .entryList({QStringLiteral("schedule.csv.*")}, QDir::Files | QDir::Hidden);
+    qInfo("10 kills: old or new file each time (%d A, %d B); %d unfinished temporary files left "
+          "beside it",
           sawA, sawB, int(leftovers.size()));
 }
 
@@ -110,7 +117,8 @@ void TestFaultsNothingLost::logLinesBeforeACrashAreOnDisk()
     QFETCH(bool, midBurst);
     constexpr int Count = 2000;
     QRandomGenerator rng(m_seed + (midBurst ? 1 : 2));
-    const QString file = m_dir.filePath(QStringLiteral("log-%1.dat").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+    const QString file = m_dir.filePath(
+        QStringLiteral("log-%1.dat").arg(QTest::currentDataTag()).replace(u' ', u'-'));
     SimProcess child;
     const int killAfter = midBurst ? rng.bounded(20, Count - 100) : Count;
     QVERIFY(startChild(child, {QStringLiteral("log"), file, QString::number(Count)},
@@ -127,10 +135,12 @@ void TestFaultsNothingLost::logLinesBeforeACrashAreOnDisk()
     const QByteArray content = readBytes(file);
     QVERIFY(content.endsWith('\n'));
     const QList<QByteArray> lines = content.chopped(1).split('\n');
-    QVERIFY2(lines.size() >= lastReported, qPrintable(QStringLiteral("%1 lines on disk, %2 logged")
-                                                          .arg(lines.size())
-                                                          .arg(lastReported)));
-    static const QRegularExpression shape(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: line (\\d+) of the run$"));
+    QVERIFY2(
+        lines.size() >= lastReported,
+        qPrintable(
+            QStringLiteral("%1 lines on disk, %2 logged").arg(lines.size()).arg(lastReported)));
+    static const QRegularExpression shape(QStringLiteral(
+        "^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: line (\\d+) of the run$"));
     for (int i = 0; i < lines.size(); ++i) {
         const QRegularExpressionMatch m = shape.match(QString::fromUtf8(lines[i]));
         QVERIFY2(m.hasMatch() && m.captured(1).toInt() == i + 1, lines[i].constData());
@@ -144,8 +154,9 @@ void TestFaultsNothingLost::keyNeverShows_data()
     QTest::addColumn<bool>("accepted");
     const QByteArray key = "Kq7-RECOGNISABLE-KEY-5Zx";
     QTest::newRow("accepted") << key + '\n' << key << true;
-    QTest::newRow("accepted, second of three") << "Kq7-RECOGNISABLE-KEY-0\n" + key + "\nKq7-RECOGNISABLE-KEY-2\n"
-                                               << key << true;
+    QTest::newRow("accepted, second of three")
+        << "Kq7-RECOGNISABLE-KEY-0\n" + key + "\nKq7-RECOGNISABLE-KEY-2\n"
+        << key << true;
     QTest::newRow("refused") << key + '\n' << QByteArray("another-key") << false;
 }
 
@@ -167,7 +178,8 @@ void TestFaultsNothingLost::keyNeverShows()
 
     SimProcess server;
     // The challenge 1 picks the second key of a file of three.
-    const quint16 port = startServer(server, keys, 0, {QStringLiteral("--challenge"), QStringLiteral("1")});
+    const quint16 port =
+        startServer(server, keys, 0, {QStringLiteral("--challenge"), QStringLiteral("1")});
     QVERIFY(port != 0);
     debugOutput.clear();
     const QtMessageHandler old = qInstallMessageHandler(keepDebugOutput);
@@ -186,15 +198,17 @@ void TestFaultsNothingLost::keyNeverShows()
         emit portLE->editingFinished();
         for (int attempt = 0; attempt < 2; ++attempt) {
             program.client()->connectToTarvo();
-            QTRY_VERIFY_WITH_TIMEOUT(program.logText().contains(accepted ? QStringLiteral("Connected To Tarvo")
-                                                                         : QStringLiteral("did not accept the key")),
-                                     10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                program.logText().contains(accepted ? QStringLiteral("Connected To Tarvo")
+                                                    : QStringLiteral("did not accept the key")),
+                10000);
             if (accepted)
                 program.client()->connectToTarvo(); // Disconnect
             QTRY_COMPARE_WITH_TIMEOUT(program.statusText(), QStringLiteral("Disconnected"), 10000);
         }
         QVERIFY(program.logText().contains(QStringLiteral("sending key [Pelmot][")));
-        QStringList seen{program.logText(), readAllText(logFile), readAllText(ServerHistory::DefaultFileName)};
+        QStringList seen{program.logText(), readAllText(logFile),
+                         readAllText(ServerHistory::DefaultFileName)};
         for (const QList<QVariant> &line : verbose)
             seen << line.at(0).toString();
         qInstallMessageHandler(old);

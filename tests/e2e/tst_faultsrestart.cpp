@@ -3,18 +3,19 @@
 // waits for, and a later Start measures from the beginning instead of waiting for an event
 // that will never come.
 #include <QRegularExpression>
-#include <algorithm>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
+#include "../mainframe/entryform.h"
 #include "faultsrig.h"
 #include "mainframe/runplanview.h"
-#include "../mainframe/entryform.h"
 
 using namespace faults;
 
-namespace {
+namespace
+{
 const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
 
 int countOf(const QStringList &commands, const QString &command)
@@ -25,9 +26,9 @@ int countOf(const QStringList &commands, const QString &command)
 // The commands that show where a run went: entries begun, moves, file names, starts and stops.
 QStringList milestones(const QStringList &commands)
 {
-    static const QRegularExpression kept(
-        QStringLiteral("^(RemoteOn|SetAutoModeEnable 0|SelectAtom \\d+|SelectEdge \\d+|MoveSHolderTo .*|"
-                       "SetXafsFileName .*|Start|Stop)$"));
+    static const QRegularExpression kept(QStringLiteral(
+        "^(RemoteOn|SetAutoModeEnable 0|SelectAtom \\d+|SelectEdge \\d+|MoveSHolderTo .*|"
+        "SetXafsFileName .*|Start|Stop)$"));
     QStringList m;
     for (const QString &c : commands)
         if (kept.match(c).hasMatch())
@@ -73,7 +74,6 @@ void TestFaultsRestart::cleanup()
     stopAll();
 }
 
-
 // The target is lost during a measurement, so its end event never comes. The operator stops
 // the run, the target is started again, and Start runs the schedule from its first stage.
 void TestFaultsRestart::lostEndEventThenStartMeasuresFromTheBeginning()
@@ -83,14 +83,16 @@ void TestFaultsRestart::lostEndEventThenStartMeasuresFromTheBeginning()
         return;
     m_target->killHard();
     QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_program->stageName(), QStringLiteral("In Meas. · waiting: Dorvak to connect"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->stageName(),
+                              QStringLiteral("In Meas. · waiting: Dorvak to connect"), 10000);
     QVERIFY(m_program->panel()->isOn(ExecCtrl::InXAFSMeas));
     m_program->press("Stop");
     QTRY_COMPARE_WITH_TIMEOUT(m_program->finishes, QList<bool>{true}, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_program->stageName(), QStringLiteral("Not In Exec"), 10000);
 
     SimProcess again;
-    QVERIFY(startTarget(again, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(2)));
+    QVERIFY(
+        startTarget(again, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(2)));
     QTRY_VERIFY_WITH_TIMEOUT(m_program->panel()->isOn(ExecCtrl::TargetReady), 10000);
     m_program->executed.clear();
     m_program->press("Go");
@@ -99,9 +101,10 @@ void TestFaultsRestart::lostEndEventThenStartMeasuresFromTheBeginning()
     QCOMPARE(m_program->executed, (QList<int>{0, 1}));
     QTRY_COMPARE_WITH_TIMEOUT(countOf(commandsIn(transcript(2)), QStringLiteral("Stop")), 1, 10000);
     QCOMPARE(milestones(commandsIn(transcript(2))),
-             (QStringList{"RemoteOn", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0", "MoveSHolderTo 1",
-                          "SetXafsFileName faultA", "Start", "SelectAtom 30", "SelectEdge 0", "MoveSHolderTo 2",
-                          "SetXafsFileName faultB", "Start", "Stop"}));
+             (QStringList{"RemoteOn", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
+                          "MoveSHolderTo 1", "SetXafsFileName faultA", "Start", "SelectAtom 30",
+                          "SelectEdge 0", "MoveSHolderTo 2", "SetXafsFileName faultB", "Start",
+                          "Stop"}));
     QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::InXAFSMeas), 10000);
     QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(), EndedWellStyle);
     QCOMPARE(m_program->currentNo(), QStringLiteral("-"));
@@ -111,7 +114,8 @@ void TestFaultsRestart::checkHeldIsShown(const QString &stage, const QString &wh
 {
     QLineEdit *field = m_program->body->findChild<QLineEdit *>(QStringLiteral("StageName"));
     QTRY_COMPARE_WITH_TIMEOUT(field->text(), stage, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(field->styleSheet(), QStringLiteral("background-color: rgb(255, 251, 135);"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(field->styleSheet(),
+                              QStringLiteral("background-color: rgb(255, 251, 135);"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_program->body->runPlanView()->remainingText().startsWith(
                                  QStringLiteral("Run held: %1 · Remaining ").arg(why)),
                              10000);
@@ -127,14 +131,17 @@ void TestFaultsRestart::checkNotHeld()
 void TestFaultsRestart::checkMeasuredAgain(const QString &transcriptPath, int from)
 {
     // The target writes its transcript as the lines come: the last "Stop" may still be on its way.
-    QTRY_COMPARE_WITH_TIMEOUT(countOf(commandsIn(transcriptPath).mid(from), QStringLiteral("Stop")), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(commandsIn(transcriptPath).mid(from), QStringLiteral("Stop")),
+                              2, 10000);
     const QStringList afterComeBack = commandsIn(transcriptPath).mid(from);
     QCOMPARE(milestones(afterComeBack),
-             (QStringList{"RemoteOn", "Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0", "MoveSHolderTo 1",
-                          "SetXafsFileName faultA", "Start", "SelectAtom 30", "SelectEdge 0", "MoveSHolderTo 2",
+             (QStringList{"RemoteOn", "Stop", "SetAutoModeEnable 0", "SelectAtom 29",
+                          "SelectEdge 0", "MoveSHolderTo 1", "SetXafsFileName faultA", "Start",
+                          "SelectAtom 30", "SelectEdge 0", "MoveSHolderTo 2",
                           "SetXafsFileName faultB", "Start", "Stop"}));
     // Both moves again, although the entry's own start and holder did not change.
-    QCOMPARE(afterComeBack.value(5).section(QLatin1Char(' '), 0, 0), QStringLiteral("SetCurrentEnergy"));
+    QCOMPARE(afterComeBack.value(5).section(QLatin1Char(' '), 0, 0),
+             QStringLiteral("SetCurrentEnergy"));
     QCOMPARE(afterComeBack.value(6), QStringLiteral("MoveSHolderTo 1"));
     QCOMPARE(m_program->finishes, QList<bool>{true});
     QCOMPARE(m_program->executed, (QList<int>{0, 1}));
@@ -158,15 +165,18 @@ void TestFaultsRestart::targetRestartedMidMeasurementMeasuresTheEntryAgain()
             ++firstEntryPrompts;
     });
     m_target->killHard();
-    checkHeldIsShown(QStringLiteral("In Meas. · waiting: Dorvak to connect"), QStringLiteral("Dorvak is not connected"));
+    checkHeldIsShown(QStringLiteral("In Meas. · waiting: Dorvak to connect"),
+                     QStringLiteral("Dorvak is not connected"));
     QVERIFY(m_program->finishes.isEmpty());
 
     SimProcess again;
-    QVERIFY(startTarget(again, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(2)));
+    QVERIFY(
+        startTarget(again, m_port, m_keys + QStringLiteral("/Dorvak.key"), 0.05, transcript(2)));
     QTRY_COMPARE_WITH_TIMEOUT(m_program->finishes.size(), 1, 30000);
-    QVERIFY(m_program->logText().contains(QStringLiteral(
-        "Dorvak is connected again: flags from before the interruption are not trusted; \"Stop\" is sent and entry 1 "
-        "is measured again from its first stage.")));
+    QVERIFY(m_program->logText().contains(
+        QStringLiteral("Dorvak is connected again: flags from before the interruption are not "
+                       "trusted; \"Stop\" is sent and entry 1 "
+                       "is measured again from its first stage.")));
     checkMeasuredAgain(transcript(2));
     QCOMPARE(firstEntryPrompts, 0); // the beamline was set for the first entry already
     checkNotHeld();
@@ -181,7 +191,8 @@ void TestFaultsRestart::serverRestartedMidMeasurementMeasuresTheEntryAgain()
     if (QTest::currentTestFailed())
         return;
     m_server->killHard();
-    checkHeldIsShown(QStringLiteral("In Meas. · waiting: connection to Tarvo"), QStringLiteral("Not connected to Tarvo"));
+    checkHeldIsShown(QStringLiteral("In Meas. · waiting: connection to Tarvo"),
+                     QStringLiteral("Not connected to Tarvo"));
     QTRY_VERIFY_WITH_TIMEOUT(m_target->saw("connecting again"), 10000);
     const int sentBefore = int(commandsIn(transcript(1)).size());
 
@@ -189,9 +200,10 @@ void TestFaultsRestart::serverRestartedMidMeasurementMeasuresTheEntryAgain()
     QCOMPARE(startServer(server, m_keys, m_port), m_port);
     m_program->client()->connectToTarvo();
     QTRY_COMPARE_WITH_TIMEOUT(m_program->finishes.size(), 1, 30000);
-    QVERIFY(m_program->logText().contains(QStringLiteral(
-        "flags from before the interruption are not trusted; \"Stop\" is sent and entry 1 is measured again from its "
-        "first stage.")));
+    QVERIFY(m_program->logText().contains(
+        QStringLiteral("flags from before the interruption are not trusted; \"Stop\" is sent and "
+                       "entry 1 is measured again from its "
+                       "first stage.")));
     checkMeasuredAgain(transcript(1), sentBefore);
     checkNotHeld();
 }

@@ -76,7 +76,8 @@ void TestOtherNodes::longCommand_data()
     QTest::newRow("300 kB") << 300 * 1024 << true;
     QTest::newRow("900 kB") << 900 * 1024 << true;
     // As long as the server lets through: the answer, with the name in it, would not be.
-    QTest::newRow("at the server's bound") << int(LineAssembler::DefaultMaxLineLength) - 14 << false;
+    QTest::newRow("at the server's bound")
+        << int(LineAssembler::DefaultMaxLineLength) - 14 << false;
 }
 
 void TestOtherNodes::longCommand()
@@ -105,7 +106,8 @@ void TestOtherNodes::forgedHeaderIsDropped_data()
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("unknown command") << QByteArray("Dorvak>Pelmot.x>Dorvak.remote Stop");
     QTest::newRow("built-in command") << QByteArray("Dorvak>Pelmot.x>Dorvak.remote Hello");
-    QTest::newRow("blank in a quoted channel") << QByteArray("\"Dorvak>Pelmot.x Dorvak.remote\" Help");
+    QTest::newRow("blank in a quoted channel")
+        << QByteArray("\"Dorvak>Pelmot.x Dorvak.remote\" Help");
 }
 
 void TestOtherNodes::forgedHeaderIsDropped()

@@ -67,11 +67,13 @@ void TestReconnect::serverRestartedIsReachedAgain()
     rig.killServer();
     QTRY_VERIFY_WITH_TIMEOUT(!client()->isConnected(), StartMs);
     // A few attempts fail while nobody listens; then the server is back on its port.
-    QTRY_VERIFY_WITH_TIMEOUT(m_body->logArea()->displayedText().count(QStringLiteral("again in")) >= 2, StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_body->logArea()->displayedText().count(QStringLiteral("again in")) >= 2, StartMs);
     QVERIFY(rig.restartServer());
     QTRY_VERIFY_WITH_TIMEOUT(client()->isConnected(), StartMs);
     // The target is greeted again, and the window shows it ready.
-    QVERIFY2(rig.waitForCommand(QStringLiteral("RemoteOn"), 2, RunMs), qPrintable(rig.commands().join('\n')));
+    QVERIFY2(rig.waitForCommand(QStringLiteral("RemoteOn"), 2, RunMs),
+             qPrintable(rig.commands().join('\n')));
     QTRY_VERIFY_WITH_TIMEOUT(targetReadyLamp(), StartMs);
 }
 
@@ -95,12 +97,18 @@ void TestReconnect::delaysFromTheConfiguration_data()
     QTest::addColumn<QString>("longest");
     QTest::addColumn<int>("firstMs");
     QTest::addColumn<int>("maxMs");
-    QTest::newRow("seconds") << "5" << "30" << 5000 << 30000;
-    QTest::newRow("fractions") << "0.5" << "2.5" << 500 << 2500;
-    QTest::newRow("off") << "0" << "60" << 0 << 60000;
-    QTest::newRow("not numbers keep the defaults") << "soon" << "nan" << 3000 << 60000;
-    QTest::newRow("negative is off") << "-4" << "60" << 0 << 60000;
-    QTest::newRow("longest below the first") << "10" << "2" << 10000 << 10000;
+    QTest::newRow("seconds") << "5"
+                             << "30" << 5000 << 30000;
+    QTest::newRow("fractions") << "0.5"
+                               << "2.5" << 500 << 2500;
+    QTest::newRow("off") << "0"
+                         << "60" << 0 << 60000;
+    QTest::newRow("not numbers keep the defaults") << "soon"
+                                                   << "nan" << 3000 << 60000;
+    QTest::newRow("negative is off") << "-4"
+                                     << "60" << 0 << 60000;
+    QTest::newRow("longest below the first") << "10"
+                                             << "2" << 10000 << 10000;
 }
 
 void TestReconnect::delaysFromTheConfiguration()

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "../mainframe/entryform.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"
@@ -18,7 +19,6 @@
 #include "runrig.h"
 #include "schedule/scheduleedit.h"
 #include "windowconfig.h"
-#include "../mainframe/entryform.h"
 
 using namespace e2e;
 
@@ -143,7 +143,8 @@ void TestRunControl::stopAndResume_data()
     // the same edge and holder, and is moved there.
     QTest::newRow("prompts pending, Next")
         << false << "ResumeFromNext"
-        << QStringList{"SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1"} + entry2to3.mid(1) << 2;
+        << QStringList{"SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1"} + entry2to3.mid(1)
+        << 2;
     // Stopped during the first measurement: "Stop" ends it on the target.
     QTest::newRow("measuring, This(here)") << true << "ResumeFromHere" << again << 5;
     QTest::newRow("measuring, This(Begin)") << true << "ResumeFromInit" << again << 5;
@@ -222,8 +223,9 @@ void TestRunControl::targetErrorTurnsTheEntryPink()
     QCOMPARE(perEntry(commands).size(), failedEntry + 1);
     // The entries before it keep the look of having ended well, those after it of not yet run.
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(formOf(m_body->schedule()[i])->styleSheet(),
-                 i < failedEntry ? EndedWellStyle : i == failedEntry ? EndedBadlyStyle : QString());
+        QCOMPARE(formOf(m_body->schedule()[i])->styleSheet(), i < failedEntry    ? EndedWellStyle
+                                                              : i == failedEntry ? EndedBadlyStyle
+                                                                                 : QString());
     QCOMPARE(currentNo(), QStringLiteral("-"));
     if (!shownError.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->errMsg().contains(shownError), StartMs);
@@ -279,8 +281,8 @@ void TestRunControl::entryBeingMeasuredTakesNoEdits()
     QVERIFY(rig.startServer());
     QVERIFY(rig.startTarget());
     QStringList rows = threeEntries();
-    rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
-                  QStringLiteral("Step"));
+    rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"),
+                  QStringLiteral("CuO_A"), QStringLiteral("Step"));
     openWindow(rig, rows);
     ScheduleEntry *measured = m_body->schedule()[0];
     ScheduleEntry *waiting = m_body->schedule()[2];

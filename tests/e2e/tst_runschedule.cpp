@@ -410,7 +410,8 @@ void TestRunSchedule::mixedCrystalAnglesReachTheTargetAsShown()
     for (int k = 0; k < entries.size(); ++k) {
         QCOMPARE(entries[k].filter(QRegularExpression(QStringLiteral("^SetBlock \\d"))),
                  QStringList(blocks.at(k)));
-        QCOMPARE(entries[k].filter(QStringLiteral("SetCurrentEnergy")), QStringList(energies.at(k)));
+        QCOMPARE(entries[k].filter(QStringLiteral("SetCurrentEnergy")),
+                 QStringList(energies.at(k)));
     }
 }
 
@@ -420,25 +421,28 @@ void TestRunSchedule::unmeasurableEntriesAreRefused_data()
     QTest::addColumn<QByteArray>("blockFile");
     QTest::addColumn<QByteArray>("named");
     QTest::newRow("edge below every crystal")
-        << QStringLiteral("2,CuL,,,CuL,Cu,L3,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV") << QByteArray()
-        << QByteArray("No configured crystal reaches the edge energy");
+        << QStringLiteral("2,CuL,,,CuL,Cu,L3,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV")
+        << QByteArray() << QByteArray("No configured crystal reaches the edge energy");
     QTest::newRow("block file of absurd values")
         << QStringLiteral("2,CuF,,,CuF,Cu,K,N,N,-,Quick,Trans,File,XAFS,odd.prm,1,1,eV")
         << QByteArray("N 1\nU 0\nQN 1\nQB 0 8700 2147483647 1e+308\nQB 1 1e+308 0 0\n")
         << QByteArray("odd.prm");
     QTest::newRow("block file missing")
         << QStringLiteral("2,CuF,,,CuF,Cu,K,N,N,-,Quick,Trans,File,XAFS,missing.prm,1,1,eV")
-        << QByteArray() << QByteArray("The block file [missing.prm] cannot be used: it does not exist.");
+        << QByteArray()
+        << QByteArray("The block file [missing.prm] cannot be used: it does not exist.");
     QTest::newRow("measuring time below 0")
-        << QStringLiteral("2,CuT,,,CuT,Cu,K,N,N,-,Quick,Trans,User,XAFS,,-300,1,eV,8700,50,10,9200,,")
+        << QStringLiteral(
+               "2,CuT,,,CuT,Cu,K,N,N,-,Quick,Trans,User,XAFS,,-300,1,eV,8700,50,10,9200,,")
         << QByteArray() << QByteArray("-300");
     // The target would write "?_K"; a holder is a number.
     QTest::newRow("data file outside Latin-1")
-        << QStringLiteral("2,Cu2,,,\u9285_K,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV") << QByteArray()
+        << QStringLiteral("2,Cu2,,,\u9285_K,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV")
+        << QByteArray()
         << QByteArray("The data file name \"\xe9\x8a\x85_K\" has characters outside Latin-1");
     QTest::newRow("holder outside Latin-1")
-        << QStringLiteral("\u4e8c,Cu2,,,Cu2,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV") << QByteArray()
-        << QByteArray("Entry 2: Holder No. must be specified.");
+        << QStringLiteral("\u4e8c,Cu2,,,Cu2,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,1,1,eV")
+        << QByteArray() << QByteArray("Entry 2: Holder No. must be specified.");
 }
 
 void TestRunSchedule::unmeasurableEntriesAreRefused()
@@ -464,7 +468,8 @@ void TestRunSchedule::unmeasurableEntriesAreRefused()
              E2E_VIMBREL);
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 1);
-    QVERIFY2(run.output.contains("Some invalid values are in the Schedule."), qPrintable(run.explain()));
+    QVERIFY2(run.output.contains("Some invalid values are in the Schedule."),
+             qPrintable(run.explain()));
     QVERIFY2(run.output.contains(named), qPrintable(run.explain()));
     const QStringList commands = rig.commands();
     QCOMPARE(countOf(commands, QStringLiteral("SetAutoModeEnable")), 0);
@@ -509,16 +514,19 @@ void TestRunSchedule::awayDuringTheRunHolds()
     } else {
         rig.killServer();
     }
-    QVERIFY2(run.waitForOutput("the run is held until the server and the target are back"), qPrintable(run.explain()));
+    QVERIFY2(run.waitForOutput("the run is held until the server and the target are back"),
+             qPrintable(run.explain()));
     if (!comesBack) {
         QVERIFY2(run.finish(), qPrintable(run.explain()));
         QCOMPARE(run.exitCode(), 2);
         QVERIFY2(run.output.contains("stayed away longer than 3 s"), qPrintable(run.explain()));
         // The run report still has a line for the entry that was being measured.
-        const QStringList reports = QDir(rig.path(QString())).entryList({QStringLiteral("run-*.csv")}, QDir::Files);
+        const QStringList reports =
+            QDir(rig.path(QString())).entryList({QStringLiteral("run-*.csv")}, QDir::Files);
         QCOMPARE(reports.size(), 1);
         const QByteArray report = fileText(rig.path(reports.first()));
-        QVERIFY2(report.contains("\nentry,1,CuO A,1,Cu-K,CuO_A,") && report.contains(",error,The server or the target stayed away"),
+        QVERIFY2(report.contains("\nentry,1,CuO A,1,Cu-K,CuO_A,") &&
+                     report.contains(",error,The server or the target stayed away"),
                  report.constData());
         return;
     }
@@ -526,9 +534,11 @@ void TestRunSchedule::awayDuringTheRunHolds()
         QVERIFY(rig.startTarget());
     else
         QVERIFY(rig.restartServer());
-    QVERIFY2(run.waitForOutput("the server and the target are back; the run goes on"), qPrintable(run.explain()));
+    QVERIFY2(run.waitForOutput("the server and the target are back; the run goes on"),
+             qPrintable(run.explain()));
     // Greeted again once back.
-    QVERIFY2(rig.waitForCommand(QStringLiteral("RemoteOn"), 2, RunMs), qPrintable(rig.commands().join('\n')));
+    QVERIFY2(rig.waitForCommand(QStringLiteral("RemoteOn"), 2, RunMs),
+             qPrintable(rig.commands().join('\n')));
     run.okOnStdin = true;
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 0);
@@ -547,14 +557,15 @@ void TestRunSchedule::logInMissedWhileLoadingIsTriedAgain()
     for (int i = 0; i < 1000; ++i)
         rows << threeEntries();
     VimbrelRun run(rig);
-    QStringList args = batch(rig.writeConfig({QStringLiteral("TARVO_RECONNECT_SEC 0.2")}), rig.writeSchedule(rows),
-                             {QStringLiteral("-confirm-prompts")});
+    QStringList args = batch(rig.writeConfig({QStringLiteral("TARVO_RECONNECT_SEC 0.2")}),
+                             rig.writeSchedule(rows), {QStringLiteral("-confirm-prompts")});
     QVERIFY2(run.start(args), E2E_VIMBREL);
     QVERIFY2(run.waitForOutput("Autorun: the target is ready; Start."), qPrintable(run.explain()));
     QVERIFY2(run.output.contains("again in"), qPrintable(run.explain()));
     QVERIFY2(run.output.count("sending key") >= 2, qPrintable(run.explain()));
     // The run goes: the first entry's start reaches the target.
-    QVERIFY2(rig.waitForCommand(QStringLiteral("Start"), 1, RunMs), qPrintable(rig.commands().join('\n')));
+    QVERIFY2(rig.waitForCommand(QStringLiteral("Start"), 1, RunMs),
+             qPrintable(rig.commands().join('\n')));
 }
 
 void TestRunSchedule::blockFileGoneDuringTheRunEndsTheEntryInError()
@@ -573,10 +584,11 @@ void TestRunSchedule::blockFileGoneDuringTheRunEndsTheEntryInError()
     }
     // 300 s per point of the standard set: the first entry measures for a few seconds here.
     const QStringList rows{
-        row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
-            QStringLiteral("Quick"), QStringLiteral("300")),
+        row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"),
+            QStringLiteral("CuO_A"), QStringLiteral("Quick"), QStringLiteral("300")),
         QStringLiteral("2,ZnO,,,ZnO_K,Zn,K,N,N,-,Quick,Trans,File,XAFS,%1,1,1,eV").arg(blockFile),
-        row(QStringLiteral("3"), QStringLiteral("CuO B"), QStringLiteral("Cu"), QStringLiteral("CuO_B"))};
+        row(QStringLiteral("3"), QStringLiteral("CuO B"), QStringLiteral("Cu"),
+            QStringLiteral("CuO_B"))};
     VimbrelRun run(rig);
     QVERIFY2(run.start(batch(rig.writeConfig(), rig.writeSchedule(rows),
                              QStringList(QStringLiteral("-confirm-prompts")))),
@@ -586,14 +598,17 @@ void TestRunSchedule::blockFileGoneDuringTheRunEndsTheEntryInError()
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 1);
     QVERIFY2(run.output.contains(
-                 QStringLiteral("Entry 2: the block file [%1] cannot be used: it does not exist.").arg(blockFile).toUtf8()),
+                 QStringLiteral("Entry 2: the block file [%1] cannot be used: it does not exist.")
+                     .arg(blockFile)
+                     .toUtf8()),
              qPrintable(run.explain()));
     const QStringList commands = rig.commands();
     // Nothing of entry 2 goes out, not even its edge: its file is found gone as it starts.
     QCOMPARE(perEntry(commands).size(), 1);
     QCOMPARE(countOf(commands, QStringLiteral("Start")), 1);
     const QStringList afterFirst = commands.mid(commands.indexOf(QStringLiteral("Start")) + 1);
-    for (const char *head : {"SelectAtom", "SetCurrentEnergy", "MoveSHolderTo", "SetBlockNum", "SetBlock", "Start"})
+    for (const char *head :
+         {"SelectAtom", "SetCurrentEnergy", "MoveSHolderTo", "SetBlockNum", "SetBlock", "Start"})
         QCOMPARE(countOf(afterFirst, QLatin1String(head)), 0);
     QCOMPARE(commands.last(), QStringLiteral("Stop"));
 }
@@ -606,10 +621,10 @@ void TestRunSchedule::sampleIdOutsideLatin1IsNotSent()
     QVERIFY(rig.valid());
     QVERIFY(rig.startServer());
     QVERIFY(rig.startTarget());
-    const QStringList rows{row(QStringLiteral("1"), QStringLiteral("\u9285\u8a66\u6599"), QStringLiteral("Cu"),
-                               QStringLiteral("CuO_A")),
-                           row(QStringLiteral("2"), QStringLiteral("Zn\u00e9 \U0001F600"), QStringLiteral("Zn"),
-                               QStringLiteral("ZnO_K"))};
+    const QStringList rows{row(QStringLiteral("1"), QStringLiteral("\u9285\u8a66\u6599"),
+                               QStringLiteral("Cu"), QStringLiteral("CuO_A")),
+                           row(QStringLiteral("2"), QStringLiteral("Zn\u00e9 \U0001F600"),
+                               QStringLiteral("Zn"), QStringLiteral("ZnO_K"))};
     VimbrelRun run(rig);
     QVERIFY2(run.start(batch(rig.writeConfig(), rig.writeSchedule(rows),
                              QStringList(QStringLiteral("-confirm-prompts")))),

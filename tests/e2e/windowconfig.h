@@ -22,7 +22,8 @@ inline bool setUpWindowConfig()
     ConfigStore &config = ConfigStore::instance();
     if (!config.readFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg")))
         return false;
-    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
+    setConfig(QStringLiteral("KEY_ON_TARVO"),
+              QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
     setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
     setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
     ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));

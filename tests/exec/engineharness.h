@@ -173,12 +173,16 @@ public:
 
     // Runs f in the engine's thread and waits for it while the GUI thread goes on serving
     // the engine's own hand-overs (a blocking call here could deadlock with them).
-    template <class F>
-    void inEngine(F f)
+    template <class F> void inEngine(F f)
     {
         auto done = std::make_shared<std::atomic<bool>>(false);
         QMetaObject::invokeMethod(
-            exec, [f, done] { f(); done->store(true); }, Qt::QueuedConnection);
+            exec,
+            [f, done] {
+                f();
+                done->store(true);
+            },
+            Qt::QueuedConnection);
         QElapsedTimer guard;
         guard.start();
         while (!done->load() && guard.elapsed() < 10000)
@@ -186,11 +190,7 @@ public:
         QVERIFY2(done->load(), "the engine did not answer");
     }
     // Queued into the engine, as the main frame's signals arrive.
-    template <class F>
-    void post(F f)
-    {
-        QMetaObject::invokeMethod(exec, f, Qt::QueuedConnection);
-    }
+    template <class F> void post(F f) { QMetaObject::invokeMethod(exec, f, Qt::QueuedConnection); }
 
     FakeEntry *addEntry(const ExecEntryValues &v)
     {

@@ -44,7 +44,8 @@ private slots:
     void longHoldIsReported();
 
 private:
-    void setModes(const QStringList &hocm, const QStringList &mono, int hocmDefault = 0, int monoDefault = 0);
+    void setModes(const QStringList &hocm, const QStringList &mono, int hocmDefault = 0,
+                  int monoDefault = 0);
     // Starts the harness's run and confirms the three prompts of its first entry.
     void startAndConfirmFirstPrompts(EngineHarness &h);
     void lowerMoves(EngineHarness &h);
@@ -52,7 +53,8 @@ private:
     bool takeFirstEntryToStart(EngineHarness &h);
 };
 
-void TestExec::setModes(const QStringList &hocm, const QStringList &mono, int hocmDefault, int monoDefault)
+void TestExec::setModes(const QStringList &hocm, const QStringList &mono, int hocmDefault,
+                        int monoDefault)
 {
     ConfiguredTables t;
     for (const QString &r : hocm)
@@ -64,9 +66,15 @@ void TestExec::setModes(const QStringList &hocm, const QStringList &mono, int ho
     ConfiguredTables::setInstance(t);
 }
 
-void TestExec::initTestCase() { Exec::registerMetaTypes(); }
+void TestExec::initTestCase()
+{
+    Exec::registerMetaTypes();
+}
 
-void TestExec::init() { setModes({" 1 4000 30000"}, {" 1 4000 30000"}); }
+void TestExec::init()
+{
+    setModes({" 1 4000 30000"}, {" 1 4000 30000"});
+}
 
 void TestExec::startAndConfirmFirstPrompts(EngineHarness &h)
 {
@@ -113,7 +121,8 @@ void TestExec::oneCopperEntryRunsEveryStageHeldByItsFlags()
     QTRY_COMPARE(prompts.size(), 3);
     QCOMPARE(executing.size(), 1);
     QCOMPARE(executing.at(0).at(0).toInt(), 0);
-    QCOMPARE(h.recorder.commands, QStringList({"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
+    QCOMPARE(h.recorder.commands,
+             QStringList({"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
     QCOMPARE(prompts.at(0).at(1).value<PromptType>(), PromptICGases);
     QCOMPARE(prompts.at(1).at(1).value<PromptType>(), PromptHOCMMode);
     QCOMPARE(prompts.at(2).at(1).value<PromptType>(), PromptMonoMode);
@@ -130,8 +139,10 @@ void TestExec::oneCopperEntryRunsEveryStageHeldByItsFlags()
     QVERIFY(h.waitForCommands(5));
     QCOMPARE(h.commandsFrom(3), QStringList({"SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
     QTRY_COMPARE(logs.size(), 2);
-    QCOMPARE(logs.at(0).at(0).toString(), QStringLiteral("ExecP = 0, new Start = 8679, old Start = 8679"));
-    QCOMPARE(logs.at(1).at(0).toString(), QStringLiteral("ExecP = 0, new Holder = 1, old Holder = 1"));
+    QCOMPARE(logs.at(0).at(0).toString(),
+             QStringLiteral("ExecP = 0, new Start = 8679, old Start = 8679"));
+    QCOMPARE(logs.at(1).at(0).toString(),
+             QStringLiteral("ExecP = 0, new Holder = 1, old Holder = 1"));
     QCOMPARE(logs.at(0).at(1).value<QColor>(), QColor(255, 0, 0));
     QVERIFY(h.flag(Exec::MainThIsMoving));
     QVERIFY(h.flag(Exec::SHolderIsMoving));
@@ -142,9 +153,10 @@ void TestExec::oneCopperEntryRunsEveryStageHeldByItsFlags()
     QCOMPARE(h.recorder.commands.size(), 5);
     h.post([&h] { h.exec->setSHolderIsMoving(false); });
     QVERIFY(h.waitForCommands(11));
-    QCOMPARE(h.commandsFrom(5),
-             QStringList({"SetXafsMode 1", "SelectXafsMeasMode 4", "SetXafsFileName Cu-0001.dat",
-                          "SetXafsMeasComment Cu Reference", "SelectXafsMeasType 0", "GetBlockNum"}));
+    QCOMPARE(
+        h.commandsFrom(5),
+        QStringList({"SetXafsMode 1", "SelectXafsMeasMode 4", "SetXafsFileName Cu-0001.dat",
+                     "SetXafsMeasComment Cu Reference", "SelectXafsMeasType 0", "GetBlockNum"}));
     QVERIFY(h.flag(Exec::BusyAskingBlockNum));
 
     // Held by the block-count question until its answer.
@@ -166,7 +178,8 @@ void TestExec::oneCopperEntryRunsEveryStageHeldByItsFlags()
     QCOMPARE(h.recorder.commands.last(), QStringLiteral("Stop"));
     QCOMPARE(h.recorder.commands.size(), 14);
     QVERIFY(h.recorder.badAddresses.isEmpty());
-    QTRY_VERIFY(!stages.isEmpty() && stages.last().at(0).toString() == QStringLiteral("Not In Exec"));
+    QTRY_VERIFY(!stages.isEmpty() &&
+                stages.last().at(0).toString() == QStringLiteral("Not In Exec"));
     QVERIFY(stages.contains(QVariantList{QStringLiteral("Initialize")}));
     QVERIFY(stages.contains(QVariantList{QStringLiteral("Selecting Quick/Step Mode")}));
     QVERIFY(stages.contains(QVariantList{QStringLiteral("In Meas.")}));
@@ -238,10 +251,11 @@ void TestExec::uncheckedEntriesArePassedOverAndComparedWithTheLastMeasured()
     QVERIFY(h.waitForCommand("MoveSHolderTo 2", before));
     lowerMoves(h);
     QVERIFY(h.waitForCommand("GetBlockNum", before));
-    QCOMPARE(h.commandsFrom(before),
-             QStringList({"SelectAtom 30", "SelectEdge 0", "SetCurrentEnergy 9.3586", "MoveSHolderTo 2",
-                          "SetXafsMode 1", "SelectXafsMeasMode 4", "SetXafsFileName Cu-0001.dat",
-                          "SetXafsMeasComment Cu Reference", "SelectXafsMeasType 0", "GetBlockNum"}));
+    QCOMPARE(
+        h.commandsFrom(before),
+        QStringList({"SelectAtom 30", "SelectEdge 0", "SetCurrentEnergy 9.3586", "MoveSHolderTo 2",
+                     "SetXafsMode 1", "SelectXafsMeasMode 4", "SetXafsFileName Cu-0001.dat",
+                     "SetXafsMeasComment Cu Reference", "SelectXafsMeasType 0", "GetBlockNum"}));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start", before));
     h.post([&h] { h.exec->setInXafsMeas(false); });
@@ -298,8 +312,8 @@ void TestExec::editsOfTheEntryBeforeDoNotUndoMoves()
     h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_COMPARE(executing.size(), 2);
     QVERIFY(h.waitForCommand("MoveSHolderTo 2", before));
-    QCOMPARE(h.commandsFrom(before),
-             QStringList({"SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.7", "MoveSHolderTo 2"}));
+    QCOMPARE(h.commandsFrom(before), QStringList({"SelectAtom 29", "SelectEdge 0",
+                                                  "SetCurrentEnergy 8.7", "MoveSHolderTo 2"}));
 }
 
 void TestExec::differingStartAndHolderAreMoved()
@@ -318,10 +332,10 @@ void TestExec::differingStartAndHolderAreMoved()
     QVERIFY(prompts.at(3).at(0).toString().contains("(from Cu-K to Zn-K)"));
     h.post([&h] { h.exec->noticedPromptOk(PromptICGases); });
     QVERIFY(h.waitForCommand("MoveSHolderTo 2", before));
-    QCOMPARE(h.commandsFrom(before),
-             QStringList({"SelectAtom 30", "SelectEdge 0", "SetCurrentEnergy 9.3586", "MoveSHolderTo 2"}));
-    QTRY_VERIFY(logs.contains(QVariantList{QStringLiteral("ExecP = 1, new Start = 9358.6, old Start = 8679"),
-                                           QColor(255, 0, 0)}));
+    QCOMPARE(h.commandsFrom(before), QStringList({"SelectAtom 30", "SelectEdge 0",
+                                                  "SetCurrentEnergy 9.3586", "MoveSHolderTo 2"}));
+    QTRY_VERIFY(logs.contains(QVariantList{
+        QStringLiteral("ExecP = 1, new Start = 9358.6, old Start = 8679"), QColor(255, 0, 0)}));
     QVERIFY(logs.contains(QVariantList{QStringLiteral("ExecP = 1, new Holder = 2, old Holder = 1"),
                                        QColor(255, 0, 0)}));
 }
@@ -332,8 +346,10 @@ void TestExec::darkChoices_data()
     QTest::addColumn<QStringList>("darkCommands");
     QTest::addColumn<bool>("waitsForDarkEnd");
     QTest::newRow("none") << 0 << QStringList() << false;
-    QTest::newRow("measure dark")
-        << 1 << QStringList({"SetMeasDarkTime 10", "MeasDark", "SetMeasDarkMode 1"}) << true;
+    QTest::newRow("measure dark") << 1
+                                  << QStringList(
+                                         {"SetMeasDarkTime 10", "MeasDark", "SetMeasDarkMode 1"})
+                                  << true;
     QTest::newRow("dark mode only") << 2 << QStringList({"SetMeasDarkMode 1"}) << false;
     QTest::newRow("unknown choice") << 7 << QStringList() << false;
 }
@@ -375,7 +391,8 @@ void TestExec::darkModeFollowsEachEntry_data()
     QTest::newRow("measure dark, then never") << 1 << 0 << QStringList{"SetMeasDarkMode 0"};
     QTest::newRow("dark mode only, then never") << 2 << 0 << QStringList{"SetMeasDarkMode 0"};
     QTest::newRow("never, then never") << 0 << 0 << QStringList();
-    QTest::newRow("measure dark, then dark mode only") << 1 << 2 << QStringList{"SetMeasDarkMode 1"};
+    QTest::newRow("measure dark, then dark mode only")
+        << 1 << 2 << QStringList{"SetMeasDarkMode 1"};
 }
 
 void TestExec::darkModeFollowsEachEntry()
@@ -430,11 +447,12 @@ void TestExec::userBlocksAreSentOneByOne()
     const int from = h.recorder.commands.size();
     lowerMoves(h);
     QVERIFY(h.waitForCommand("Start", from));
-    QCOMPARE(h.commandsFrom(from),
-             QStringList({"SetXafsMode 0", "SelectXafsMeasMode 9", "SetXafsFileName Cu-0001.dat",
-                          "SetXafsMeasComment Cu Reference", "SetBlockUnit 1", "SetBlockNum 3",
-                          "SetBlock 0 8.679 8.939 0 1 40", "SetBlock 1 8.939 9.029 0 2.5 300",
-                          "SetBlock 2 9.029 10.079 0 2.5 350", "SetXafsFileName Cu-0001.dat", "Start"}));
+    QCOMPARE(
+        h.commandsFrom(from),
+        QStringList({"SetXafsMode 0", "SelectXafsMeasMode 9", "SetXafsFileName Cu-0001.dat",
+                     "SetXafsMeasComment Cu Reference", "SetBlockUnit 1", "SetBlockNum 3",
+                     "SetBlock 0 8.679 8.939 0 1 40", "SetBlock 1 8.939 9.029 0 2.5 300",
+                     "SetBlock 2 9.029 10.079 0 2.5 350", "SetXafsFileName Cu-0001.dat", "Start"}));
     // The energy goes out in keV, as the start of the first block, whatever the unit shown.
     QVERIFY(h.recorder.commands.contains("SetCurrentEnergy 8.679"));
     QVERIFY(!h.recorder.commands.contains("GetBlockNum"));
@@ -464,9 +482,10 @@ void TestExec::fileDefinedEntryLoadsItsBlockFileBeforeSending()
     lowerMoves(h);
     QVERIFY(h.waitForCommand("Start", from));
     QCOMPARE(e->blockFileLoads, 1);
-    QCOMPARE(h.commandsFrom(from + 4),
-             QStringList({"SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8700 8939 0 300 52",
-                          "SetBlock 1 8939 9979 0 300 104", "SetXafsFileName Cu-0001.dat", "Start"}));
+    QCOMPARE(
+        h.commandsFrom(from + 4),
+        QStringList({"SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8700 8939 0 300 52",
+                     "SetBlock 1 8939 9979 0 300 104", "SetXafsFileName Cu-0001.dat", "Start"}));
 }
 
 void TestExec::noBlocksReportedSendsNoMeasTime()
@@ -533,7 +552,8 @@ void TestExec::resumeModes()
         for (int t = 0; t < 3; ++t)
             h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
         QVERIFY(h.waitForCommand("MoveSHolderTo 1", from));
-        QCOMPARE(h.commandsFrom(from + 2), QStringList({"SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
+        QCOMPARE(h.commandsFrom(from + 2),
+                 QStringList({"SetCurrentEnergy 8.679", "MoveSHolderTo 1"}));
     } else {
         // Entry 1 equals entry 0: no prompt and no move.
         QVERIFY(h.waitForCommand("GetBlockNum", from));
@@ -568,9 +588,11 @@ void TestExec::errorEventsWhileRunning_data()
     QTest::addColumn<bool>("stops");
     QTest::addColumn<int>("raised");
     QTest::addColumn<int>("lowered");
-    QTest::newRow("start error") << 0 << true << int(Exec::ErrStartingXafsMeas) << int(Exec::InXafsMeas);
+    QTest::newRow("start error") << 0 << true << int(Exec::ErrStartingXafsMeas)
+                                 << int(Exec::InXafsMeas);
     QTest::newRow("remote error goes on") << 1 << false << int(Exec::ErrRemote) << -1;
-    QTest::newRow("holder error") << 2 << true << int(Exec::ErrSHolderMove) << int(Exec::SHolderIsMoving);
+    QTest::newRow("holder error") << 2 << true << int(Exec::ErrSHolderMove)
+                                  << int(Exec::SHolderIsMoving);
 }
 
 static void sendError(EngineHarness &h, int which, const QString &msg)
@@ -707,7 +729,8 @@ void TestExec::emptyDataFileNamesAreGenerated()
     QCOMPARE(m1.captured(3) + "-" + m1.captured(4), QStringLiteral("Cu-K"));
     QCOMPARE(m4.captured(2), QStringLiteral("00005"));
     QCOMPARE(m4.captured(3) + "-" + m4.captured(4), QStringLiteral("Zn-L3"));
-    const QDateTime stamp = QDateTime::fromString("20" + m1.captured(1), QStringLiteral("yyyyMMdd-hhmmss"));
+    const QDateTime stamp =
+        QDateTime::fromString("20" + m1.captured(1), QStringLiteral("yyyyMMdd-hhmmss"));
     QVERIFY(stamp >= before.addSecs(-1) && stamp <= after);
     QCOMPARE(h.entries[0]->values.dataFile, QStringLiteral("Cu-0001.dat"));
     QCOMPARE(h.entries[2]->values.dataFile, QStringLiteral(" kept "));
@@ -728,7 +751,8 @@ void TestExec::dataFileNameClearedDuringTheRunIsGenerated()
     const QStringList names = h.commandsFrom(before).filter(QStringLiteral("SetXafsFileName"));
     QCOMPARE(names.size(), 1);
     const QRegularExpression form(QStringLiteral("^(\\d{6}-\\d{6})-00002-Cu-K$"));
-    QVERIFY2(form.match(h.entries[1]->values.dataFile).hasMatch(), qPrintable(h.entries[1]->values.dataFile));
+    QVERIFY2(form.match(h.entries[1]->values.dataFile).hasMatch(),
+             qPrintable(h.entries[1]->values.dataFile));
     QCOMPARE(names.first(), "SetXafsFileName " + h.entries[1]->values.dataFile);
 }
 
@@ -773,7 +797,8 @@ void TestExec::modeWithoutRowRaisesNoPromptAndIsLoggedOnce()
     EngineHarness h;
     h.addEntry(copperK("1"));
     h.addEntry(zincK("2"));
-    h.entries[1]->values.edgeEnergyEV = 40000; // outside every mono mode: the default, which has no row
+    h.entries[1]->values.edgeEnergyEV =
+        40000; // outside every mono mode: the default, which has no row
     h.setTargetReady();
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
     QSignalSpy logs(h.exec, &Exec::log);
@@ -790,7 +815,8 @@ void TestExec::modeWithoutRowRaisesNoPromptAndIsLoggedOnce()
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start"));
     h.post([&h] { h.exec->setInXafsMeas(false); });
-    QTRY_COMPARE(prompts.size(), 3); // gases only: the mono change to a mode without a row is not prompted
+    QTRY_COMPARE(prompts.size(),
+                 3); // gases only: the mono change to a mode without a row is not prompted
     QCOMPARE(prompts.at(2).at(1).value<PromptType>(), PromptICGases);
     QVERIFY(h.waitForCommand("SelectAtom 30"));
     QCoreApplication::processEvents();
@@ -825,8 +851,8 @@ void TestExec::removedEntryIsSkipped()
     h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 2);
-    QTRY_VERIFY(logs.contains(QVariantList{QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."),
-                                           QColor(0, 0, 0)}));
+    QTRY_VERIFY(logs.contains(QVariantList{
+        QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."), QColor(0, 0, 0)}));
     // Entry 2 is compared with what is known before it: nothing, so it gets every prompt.
     QVERIFY(h.waitForCommand("SelectAtom 30"));
     QCOMPARE(finished.size(), 0);
@@ -844,7 +870,8 @@ void TestExec::longHoldIsReported()
     QTRY_COMPARE(prompts.size(), 3);
     auto warned = [&logs] {
         for (const QList<QVariant> &l : logs)
-            if (l.at(0).toString().startsWith(QStringLiteral("\"IC Gases Changing\" has held the run since ")))
+            if (l.at(0).toString().startsWith(
+                    QStringLiteral("\"IC Gases Changing\" has held the run since ")))
                 return true;
         return false;
     };

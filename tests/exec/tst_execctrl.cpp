@@ -45,18 +45,30 @@ void TestExecCtrl::lampPlaces_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
-    QTest::newRow("target ready") << int(ExecCtrl::TargetReady) << "TargetReady" << "Target is Ready" << 0 << 0;
-    QTest::newRow("in xafs") << int(ExecCtrl::InXAFSMeas) << "InXAFSMeas" << "In XAFS Meas" << 0 << 1;
-    QTest::newRow("mono") << int(ExecCtrl::MonoChanging) << "MonoChanging" << "Monochromator is Changing" << 0 << 2;
-    QTest::newRow("gases") << int(ExecCtrl::ICGasesChanging) << "ICGasesChanging" << "IC Gases Changing" << 0 << 3;
-    QTest::newRow("holder") << int(ExecCtrl::SHolderMoving) << "SHolderMoving" << "Sample Holder is Moving" << 0 << 4;
-    QTest::newRow("dark") << int(ExecCtrl::DarkMeasuring) << "DarkMeasuring" << "Dark is in Meas" << 0 << 5;
-    QTest::newRow("block num") << int(ExecCtrl::BusyAskingBlockNum) << "BusyAskingBlockNum" << "Busy Asking Block Num" << 0 << 6;
-    QTest::newRow("err remote") << int(ExecCtrl::ErrRemote) << "ErrRemote" << "Err Remote" << 0 << 7;
-    QTest::newRow("main th") << int(ExecCtrl::MainThMoving) << "MainThMoving" << "Main Th is Moving" << 2 << 0;
-    QTest::newRow("err start") << int(ExecCtrl::ErrStartingXafsMeas) << "ErrStartingXafsMeas" << "Err In Starting XAFS Meas" << 2 << 1;
-    QTest::newRow("hocm") << int(ExecCtrl::HOCMChanging) << "HOCMChanging" << "Higer Order Cut is Changing" << 2 << 2;
-    QTest::newRow("err holder") << int(ExecCtrl::ErrSHolderMove) << "ErrSHolderMove" << "Err Sample Holder Move" << 2 << 4;
+    QTest::newRow("target ready") << int(ExecCtrl::TargetReady) << "TargetReady"
+                                  << "Target is Ready" << 0 << 0;
+    QTest::newRow("in xafs") << int(ExecCtrl::InXAFSMeas) << "InXAFSMeas"
+                             << "In XAFS Meas" << 0 << 1;
+    QTest::newRow("mono") << int(ExecCtrl::MonoChanging) << "MonoChanging"
+                          << "Monochromator is Changing" << 0 << 2;
+    QTest::newRow("gases") << int(ExecCtrl::ICGasesChanging) << "ICGasesChanging"
+                           << "IC Gases Changing" << 0 << 3;
+    QTest::newRow("holder") << int(ExecCtrl::SHolderMoving) << "SHolderMoving"
+                            << "Sample Holder is Moving" << 0 << 4;
+    QTest::newRow("dark") << int(ExecCtrl::DarkMeasuring) << "DarkMeasuring"
+                          << "Dark is in Meas" << 0 << 5;
+    QTest::newRow("block num") << int(ExecCtrl::BusyAskingBlockNum) << "BusyAskingBlockNum"
+                               << "Busy Asking Block Num" << 0 << 6;
+    QTest::newRow("err remote") << int(ExecCtrl::ErrRemote) << "ErrRemote"
+                                << "Err Remote" << 0 << 7;
+    QTest::newRow("main th") << int(ExecCtrl::MainThMoving) << "MainThMoving"
+                             << "Main Th is Moving" << 2 << 0;
+    QTest::newRow("err start") << int(ExecCtrl::ErrStartingXafsMeas) << "ErrStartingXafsMeas"
+                               << "Err In Starting XAFS Meas" << 2 << 1;
+    QTest::newRow("hocm") << int(ExecCtrl::HOCMChanging) << "HOCMChanging"
+                          << "Higer Order Cut is Changing" << 2 << 2;
+    QTest::newRow("err holder") << int(ExecCtrl::ErrSHolderMove) << "ErrSHolderMove"
+                                << "Err Sample Holder Move" << 2 << 4;
 }
 
 // Each lamp of the enumeration is the named label at its grid place, and only it lights up.
@@ -178,7 +190,8 @@ void TestExecCtrl::waitLineHiddenWhileEmpty()
     auto *wait = panel.findChild<QLabel *>("WaitMsg");
     QVERIFY(wait);
     QVERIFY(!wait->isVisible());
-    panel.setWaitMsg(QStringLiteral("\"Sample Holder is Moving\" has held the run since 05:12:33."));
+    panel.setWaitMsg(
+        QStringLiteral("\"Sample Holder is Moving\" has held the run since 05:12:33."));
     QVERIFY(wait->isVisible());
     QCOMPARE(panel.waitMsg(), wait->text());
     panel.setWaitMsg(QString());
@@ -192,13 +205,15 @@ void TestExecCtrl::releaseIsAskedBeforeItIsSent()
     ExecCtrl panel;
     QSignalSpy released(&panel, &ExecCtrl::releaseConfirmed);
     QVERIFY(panel.releaseButton()->isHidden());
-    panel.setWaitMsg(QStringLiteral("\"Sample Holder is Moving\" has held the run since 01:02:03."));
+    panel.setWaitMsg(
+        QStringLiteral("\"Sample Holder is Moving\" has held the run since 01:02:03."));
     panel.setReleasable(true);
     QVERIFY(!panel.releaseButton()->isHidden());
 
     panel.releaseButton()->click();
     QVERIFY(panel.releaseQuestion());
-    QVERIFY(panel.releaseQuestion()->text().startsWith(QStringLiteral("\"Sample Holder is Moving\" has held the run")));
+    QVERIFY(panel.releaseQuestion()->text().startsWith(
+        QStringLiteral("\"Sample Holder is Moving\" has held the run")));
     panel.releaseQuestion()->button(QMessageBox::Cancel)->click();
     QCOMPARE(released.size(), 0);
     panel.releaseButton()->click();

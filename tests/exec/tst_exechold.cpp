@@ -10,17 +10,19 @@
 #include "engineharness.h"
 #include "exec/execctrl.h"
 
-namespace {
-// The engine's log lines and stage texts, delivered in this thread.
-struct Seen
+namespace
 {
+// The engine's log lines and stage texts, delivered in this thread.
+struct Seen {
     QObject context;
     QStringList logs;
     QStringList stages;
     explicit Seen(Exec *exec)
     {
-        QObject::connect(exec, &Exec::log, &context, [this](const QString &msg, const QColor &) { logs << msg; });
-        QObject::connect(exec, &Exec::currentStage, &context, [this](const QString &s) { stages << s; });
+        QObject::connect(exec, &Exec::log, &context,
+                         [this](const QString &msg, const QColor &) { logs << msg; });
+        QObject::connect(exec, &Exec::currentStage, &context,
+                         [this](const QString &s) { stages << s; });
     }
     QString lastStage() const { return stages.isEmpty() ? QString() : stages.last(); }
     bool logged(const QString &part) const
@@ -48,8 +50,8 @@ void startOneEntry(EngineHarness &h, int warningSec)
 }
 
 // What an entry begun again from its first stage sends: "Stop" first, then the edge and both moves.
-const QStringList BegunAgain{"Stop", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679",
-                             "MoveSHolderTo 1"};
+const QStringList BegunAgain{"Stop",         "SetAutoModeEnable 0",    "SelectAtom 29",
+                             "SelectEdge 0", "SetCurrentEnergy 8.679", "MoveSHolderTo 1"};
 
 // After the Start: the three prompts come up, are confirmed, and the moves are sent.
 bool confirmPromptsUpToTheMoves(EngineHarness &h)
@@ -108,21 +110,27 @@ void TestExecHold::stageFieldSaysWhatTheRunWaitsFor()
     EngineHarness h;
     Seen seen(h.exec);
     startOneEntry(h, 0);
-    QTRY_COMPARE(seen.lastStage(), QStringLiteral("Initialize · waiting: IC gases prompt, mirror mode prompt, "
-                                                  "monochromator mode prompt"));
-    h.post([&h] { h.exec->noticedPromptOk(PromptICGases); });
     QTRY_COMPARE(seen.lastStage(),
-                 QStringLiteral("Initialize · waiting: mirror mode prompt, monochromator mode prompt"));
+                 QStringLiteral("Initialize · waiting: IC gases prompt, mirror mode prompt, "
+                                "monochromator mode prompt"));
+    h.post([&h] { h.exec->noticedPromptOk(PromptICGases); });
+    QTRY_COMPARE(
+        seen.lastStage(),
+        QStringLiteral("Initialize · waiting: mirror mode prompt, monochromator mode prompt"));
     h.post([&h] {
         h.exec->noticedPromptOk(PromptHOCMMode);
         h.exec->noticedPromptOk(PromptMonoMode);
     });
-    QTRY_COMPARE(seen.lastStage(),
-                 QStringLiteral("Move Mono. and S. Holder · waiting: monochromator moving, sample holder moving"));
+    QTRY_COMPARE(
+        seen.lastStage(),
+        QStringLiteral(
+            "Move Mono. and S. Holder · waiting: monochromator moving, sample holder moving"));
     h.post([&h] { h.exec->setMainThIsMoving(false); });
-    QTRY_COMPARE(seen.lastStage(), QStringLiteral("Move Mono. and S. Holder · waiting: sample holder moving"));
+    QTRY_COMPARE(seen.lastStage(),
+                 QStringLiteral("Move Mono. and S. Holder · waiting: sample holder moving"));
     h.post([&h] { h.exec->setSHolderIsMoving(false); });
-    QTRY_COMPARE(seen.lastStage(), QStringLiteral("Setting Block Params · waiting: block count answer"));
+    QTRY_COMPARE(seen.lastStage(),
+                 QStringLiteral("Setting Block Params · waiting: block count answer"));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QTRY_COMPARE(seen.lastStage(), QStringLiteral("In Meas. · waiting: end of measurement"));
     QVERIFY(seen.stages.contains(QStringLiteral("Setting Meas. Time")));
@@ -153,16 +161,27 @@ void TestExecHold::startBeginsFromCleanFlags()
     h.setTargetReady();
     h.inEngine([&h, flag] {
         switch (Exec::Flag(flag)) {
-        case Exec::InXafsMeas: h.exec->setInXafsMeas(true); break;
-        case Exec::SHolderIsMoving: h.exec->setSHolderIsMoving(true); break;
-        case Exec::MainThIsMoving: h.exec->setMainThIsMoving(true); break;
-        case Exec::InDarkMeas: h.exec->setInDarkMeas(true); break;
-        default: h.exec->setBusyAskingBlockNum(true); break;
+        case Exec::InXafsMeas:
+            h.exec->setInXafsMeas(true);
+            break;
+        case Exec::SHolderIsMoving:
+            h.exec->setSHolderIsMoving(true);
+            break;
+        case Exec::MainThIsMoving:
+            h.exec->setMainThIsMoving(true);
+            break;
+        case Exec::InDarkMeas:
+            h.exec->setInDarkMeas(true);
+            break;
+        default:
+            h.exec->setBusyAskingBlockNum(true);
+            break;
         }
     });
     h.start();
     QVERIFY(h.waitForCommands(3));
-    QCOMPARE(h.recorder.commands, (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
+    QCOMPARE(h.recorder.commands,
+             (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
     QVERIFY(!h.flag(Exec::Flag(flag)));
     QTRY_VERIFY(seen.logged(QStringLiteral("Start: flags left from before are lowered: \"%1\".")
                                 .arg(Exec::flagName(Exec::Flag(flag)))));
@@ -189,7 +208,8 @@ void TestExecHold::startAfterAStopDuringMeasurementMeasures()
     QSignalSpy executing(h.exec, &Exec::executing);
     h.start();
     QVERIFY(h.waitForCommands(before + 3));
-    QCOMPARE(h.commandsFrom(before), (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
+    QCOMPARE(h.commandsFrom(before),
+             (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
     QTRY_COMPARE(executing.size(), 1);
     QCOMPARE(executing.at(0).at(0).toInt(), 0);
     QVERIFY(!h.flag(Exec::InXafsMeas));
@@ -201,13 +221,16 @@ void TestExecHold::releaseFromThePanelAfterTheWarning_data()
     QTest::addColumn<QString>("flagName");
     QTest::addColumn<QStringList>("next");
     // Released, the run goes on with what follows the hold.
-    QTest::newRow("holder move") << "holder" << "Sample Holder is Moving" << QStringList{"SetXafsMode 1"};
+    QTest::newRow("holder move") << "holder"
+                                 << "Sample Holder is Moving" << QStringList{"SetXafsMode 1"};
     // The measuring times depend on the answer: it is asked again.
-    QTest::newRow("block count") << "blocks" << "Busy Asking Block Num"
+    QTest::newRow("block count") << "blocks"
+                                 << "Busy Asking Block Num"
                                  << QStringList{"SelectXafsMeasType 0", "GetBlockNum"};
     // The measurement counts as ended: "Stop" ends it on the target, should it still run, and
     // the run ends after its last entry with "Stop".
-    QTest::newRow("measurement end") << "measurement" << "In XAFS Meas" << QStringList{"Stop", "Stop"};
+    QTest::newRow("measurement end") << "measurement"
+                                     << "In XAFS Meas" << QStringList{"Stop", "Stop"};
 }
 
 void TestExecHold::releaseFromThePanelAfterTheWarning()
@@ -234,7 +257,8 @@ void TestExecHold::releaseFromThePanelAfterTheWarning()
     }
     ExecCtrl *panel = h.exec->execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(!panel->releaseButton()->isHidden(), 10000);
-    QVERIFY(panel->waitMsg().contains(QStringLiteral("\"%1\" has held the run since").arg(flagName)));
+    QVERIFY(
+        panel->waitMsg().contains(QStringLiteral("\"%1\" has held the run since").arg(flagName)));
     QVERIFY(h.settle());
     const int before = int(h.recorder.commands.size());
 
@@ -248,7 +272,8 @@ void TestExecHold::releaseFromThePanelAfterTheWarning()
 
     QVERIFY(h.waitForCommands(before + int(next.size())));
     QCOMPARE(h.commandsFrom(before).mid(0, next.size()), next);
-    QTRY_VERIFY(seen.logged(QStringLiteral("Released by the operator: \"%1\" (held since ").arg(flagName)));
+    QTRY_VERIFY(
+        seen.logged(QStringLiteral("Released by the operator: \"%1\" (held since ").arg(flagName)));
     if (heldAt == QLatin1String("measurement")) {
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWell));
@@ -257,7 +282,8 @@ void TestExecHold::releaseFromThePanelAfterTheWarning()
     } else {
         QVERIFY(h.running());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(panel->releaseButton()->isHidden() || heldAt == QLatin1String("blocks"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        panel->releaseButton()->isHidden() || heldAt == QLatin1String("blocks"), 5000);
 }
 
 void TestExecHold::releaseBeforeTheWarningChangesNothing()
@@ -289,7 +315,8 @@ void TestExecHold::promptsAreNotReleasedFromThePanel()
     h.post([&h] { h.exec->releaseHold(); });
     QVERIFY(h.settle(20));
     QVERIFY(h.flag(Exec::ICGasesChanging));
-    QCOMPARE(h.recorder.commands, (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
+    QCOMPARE(h.recorder.commands,
+             (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
 }
 
 void TestExecHold::cancelledQuestionReleasesNothing()
@@ -349,8 +376,9 @@ void TestExecHold::comeBackMeasuresTheEntryAgain()
             h.connected->store(false);
         else
             h.post([&h] { h.exec->setTargetIsReady(false); });
-        QTRY_VERIFY(seen.lastStage().endsWith(loss == QLatin1String("server") ? QStringLiteral("waiting: connection to Tarvo")
-                                                                                : QStringLiteral("waiting: Dorvak to connect")));
+        QTRY_VERIFY(seen.lastStage().endsWith(loss == QLatin1String("server")
+                                                  ? QStringLiteral("waiting: connection to Tarvo")
+                                                  : QStringLiteral("waiting: Dorvak to connect")));
         QTRY_COMPARE(held.size(), 1);
         QVERIFY(!held.at(0).at(0).toString().isEmpty());
         QVERIFY(h.settle());
@@ -362,7 +390,8 @@ void TestExecHold::comeBackMeasuresTheEntryAgain()
     }
     QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
     QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
-    QTRY_VERIFY(seen.logged(QStringLiteral("\"Stop\" is sent and entry 1 is measured again from its first stage.")));
+    QTRY_VERIFY(seen.logged(
+        QStringLiteral("\"Stop\" is sent and entry 1 is measured again from its first stage.")));
     QVERIFY(!h.flag(Exec::InXafsMeas));
     QCOMPARE(prompts.size(), 3); // the beamline was set for this entry already
     QCOMPARE(executing.size(), 1);
@@ -398,7 +427,8 @@ void TestExecHold::comeBackAfterTheEndGoesOnWithTheNextEntry()
     h.setTargetReady();
     QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
     QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
-    QTRY_VERIFY(seen.logged(QStringLiteral("entry 1 had ended, the run goes on with the next entry.")));
+    QTRY_VERIFY(
+        seen.logged(QStringLiteral("entry 1 had ended, the run goes on with the next entry.")));
     QTRY_COMPARE(executing.size(), 2);
 }
 
@@ -424,7 +454,8 @@ void TestExecHold::resumeAfterALossTellsTheTargetFirst()
     h.post([&h] { h.exec->resume(Exec::ResumeFromNext); });
     QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
     QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
-    QTRY_VERIFY(seen.logged(QStringLiteral("\"Stop\" is sent and entry 2 starts from its first stage.")));
+    QTRY_VERIFY(
+        seen.logged(QStringLiteral("\"Stop\" is sent and entry 2 starts from its first stage.")));
 }
 
 // Past its warning the measurement's hold is not offered for release while the target is away:
@@ -438,12 +469,15 @@ void TestExecHold::nothingIsReleasedWhileTheTargetIsAway()
     QVERIFY(endMovesUpToTheStart(h));
     h.post([&h] { h.exec->setTargetIsReady(false); });
     ExecCtrl *panel = h.exec->execCtrl();
-    QTRY_VERIFY_WITH_TIMEOUT(panel->waitMsg().contains(QStringLiteral("\"In XAFS Meas\" has held the run since")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        panel->waitMsg().contains(QStringLiteral("\"In XAFS Meas\" has held the run since")),
+        10000);
     QVERIFY(h.settle(120)); // past a check of the waits with the warning shown
     QVERIFY(panel->releaseButton()->isHidden());
     const int before = int(h.recorder.commands.size());
     h.post([&h] { h.exec->releaseHold(); });
-    QTRY_VERIFY(seen.logged(QStringLiteral("Nothing was released: the run waits for the server or the target")));
+    QTRY_VERIFY(seen.logged(
+        QStringLiteral("Nothing was released: the run waits for the server or the target")));
     QVERIFY(h.flag(Exec::InXafsMeas));
     QCOMPARE(h.recorder.commands.size(), before);
 }

@@ -105,11 +105,12 @@ void TestExecSchedule::copperEntryIsReadInTheGuiThread()
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start"));
     QCOMPARE(h.recorder.commands,
-             QStringList({"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
-                          "SetCurrentEnergy " + QString::number(startEV / 1000, 'g', 6), "MoveSHolderTo 1",
-                          "SetXafsMode 1", "SelectXafsMeasMode 5", "SetXafsFileName " + e->DataFile->text(),
-                          "SetXafsMeasComment " + e->Comment->text(), "SelectXafsMeasType 0", "GetBlockNum",
-                          "SetMeasTime 0 " + QString::number(e->measTime(0), 'g', 6), "Start"}));
+             QStringList(
+                 {"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
+                  "SetCurrentEnergy " + QString::number(startEV / 1000, 'g', 6), "MoveSHolderTo 1",
+                  "SetXafsMode 1", "SelectXafsMeasMode 5", "SetXafsFileName " + e->DataFile->text(),
+                  "SetXafsMeasComment " + e->Comment->text(), "SelectXafsMeasType 0", "GetBlockNum",
+                  "SetMeasTime 0 " + QString::number(e->measTime(0), 'g', 6), "Start"}));
     QCOMPARE(startEV, e->edgeEnergy() - 300);
 }
 
@@ -133,11 +134,13 @@ void TestExecSchedule::startEnergyGoesOutInKeVWhateverTheUnit()
     QSignalSpy logs(h.exec, &Exec::log);
     runToMoves(h, {e.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
-    QVERIFY(h.recorder.commands.contains("SetCurrentEnergy " + QString::number(startEV / 1000, 'g', 6)));
+    QVERIFY(h.recorder.commands.contains("SetCurrentEnergy " +
+                                         QString::number(startEV / 1000, 'g', 6)));
     // The trace line shows the start as the entry shows it.
     QTRY_VERIFY(!logs.isEmpty());
-    QCOMPARE(logs.at(0).at(0).toString(), QStringLiteral("ExecP = 0, new Start = %1, old Start = %1")
-                                              .arg(QString::number(shown, 'g', 6)));
+    QCOMPARE(logs.at(0).at(0).toString(),
+             QStringLiteral("ExecP = 0, new Start = %1, old Start = %1")
+                 .arg(QString::number(shown, 'g', 6)));
 }
 
 void TestExecSchedule::userBlocksOfARealEntry()
@@ -166,9 +169,10 @@ void TestExecSchedule::userBlocksOfARealEntry()
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start", from));
     QCOMPARE(h.commandsFrom(from),
-             QStringList({"SetXafsMode 0", "SelectXafsMeasMode 2", "SetXafsFileName " + e->DataFile->text(),
-                          "SetXafsMeasComment " + e->Comment->text(), "SetBlockUnit 0", "SetBlockNum 3"})
-                 + expected + QStringList({"SetXafsFileName " + e->DataFile->text(), "Start"}));
+             QStringList(
+                 {"SetXafsMode 0", "SelectXafsMeasMode 2", "SetXafsFileName " + e->DataFile->text(),
+                  "SetXafsMeasComment " + e->Comment->text(), "SetBlockUnit 0", "SetBlockNum 3"}) +
+                 expected + QStringList({"SetXafsFileName " + e->DataFile->text(), "Start"}));
 }
 
 void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
@@ -176,8 +180,9 @@ void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
     // The file's count, unit and times are what goes out, not the entry's fields before the load;
     // its node 0 (8.7 keV, the entry's own 8678.9 eV) is where the monochromator goes first.
     FileDir dir;
-    const QString path = dir.write(QStringLiteral("two.prm"), "N 2\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\n"
-                                                              "QB 2 9.1 0 0\nSN 1\nSB 0 8 10 1\nSB 1 9 0 0\n");
+    const QString path =
+        dir.write(QStringLiteral("two.prm"), "N 2\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\n"
+                                             "QB 2 9.1 0 0\nSN 1\nSB 0 8 10 1\nSB 1 9 0 0\n");
     QVERIFY(!path.isEmpty());
     EngineHarness h;
     std::unique_ptr<ScheduleEdit> e(blockFileEntry(path));
@@ -189,10 +194,12 @@ void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
     const int from = h.recorder.commands.size();
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start", from));
-    QCOMPARE(h.recorder.commands.mid(3, 2), QStringList({"SetCurrentEnergy 8.7", "MoveSHolderTo 1"}));
+    QCOMPARE(h.recorder.commands.mid(3, 2),
+             QStringList({"SetCurrentEnergy 8.7", "MoveSHolderTo 1"}));
     QCOMPARE(h.commandsFrom(from + 4),
              QStringList({"SetBlockUnit 1", "SetBlockNum 2", "SetBlock 0 8.7 8.9 0 4 20",
-                          "SetBlock 1 8.9 9.1 0 6 50", "SetXafsFileName " + e->DataFile->text(), "Start"}));
+                          "SetBlock 1 8.9 9.1 0 6 50", "SetXafsFileName " + e->DataFile->text(),
+                          "Start"}));
     QCOMPARE(e->Blocks->value(), 2);
     QCOMPARE(e->BlockUnit->currentIndex(), 1);
 }
@@ -200,7 +207,8 @@ void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
 void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
 {
     FileDir dir;
-    const QString path = dir.write(QStringLiteral("gone.prm"), "QN 2\nQB 0 8700 20 4\nQB 1 8900 50 6\nQB 2 9100 0 0\n");
+    const QString path = dir.write(QStringLiteral("gone.prm"),
+                                   "QN 2\nQB 0 8700 20 4\nQB 1 8900 50 6\nQB 2 9100 0 0\n");
     QVERIFY(!path.isEmpty());
     EngineHarness h;
     std::unique_ptr<ScheduleEdit> before(copperEntry());
@@ -222,7 +230,8 @@ void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
     h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
-    const QString reason = QStringLiteral("Entry 2: the block file [%1] cannot be used: it does not exist.").arg(path);
+    const QString reason =
+        QStringLiteral("Entry 2: the block file [%1] cannot be used: it does not exist.").arg(path);
     QCOMPARE(ended.size(), 2);
     QCOMPARE(ended.at(1).at(1).toInt(), int(Exec::EntryEndedWithError));
     QCOMPARE(ended.at(1).at(2).toString(), reason);
@@ -241,7 +250,8 @@ static QStringList blockCommands(ScheduleEdit *e)
     for (int k = 0; k < n; ++k)
         commands << QStringLiteral("SetBlock %1 %2 %3 0 %4 %5")
                         .arg(k)
-                        .arg(QString::number(set->nodeValue(k), 'g', 6), QString::number(set->nodeValue(k + 1), 'g', 6),
+                        .arg(QString::number(set->nodeValue(k), 'g', 6),
+                             QString::number(set->nodeValue(k + 1), 'g', 6),
                              QString::number(e->measTime(k), 'g', 6))
                         .arg(set->node(k)->pointCount());
     return commands;
@@ -306,7 +316,8 @@ void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
     // A copper entry on Si(111) and a molybdenum entry on Si(311), user blocks in "deg": each is
     // sent the angles of its own crystal, whichever entry chose a crystal last.
     QFETCH(bool, si311First);
-    auto userBlocksInDeg = [](const QString &holder, const QString &element, int crystal, double from) {
+    auto userBlocksInDeg = [](const QString &holder, const QString &element, int crystal,
+                              double from) {
         ScheduleEdit *e = copperEntry(holder);
         e->TargetElm->setText(element);
         emit e->TargetElm->editingFinished();
@@ -333,10 +344,13 @@ void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
     QVERIFY2(!b->hasErrors(), qPrintable(b->errors().join('\n')));
     // First-order Bragg angles worked out here for each spacing.
     auto angle = [](double eV, double d) {
-        return QString::number(std::asin(12.398424360742055 / (eV / 1000) / (2 * d)) * 180 / 3.141592653589793, 'g', 6);
+        return QString::number(std::asin(12.398424360742055 / (eV / 1000) / (2 * d)) * 180 /
+                                   3.141592653589793,
+                               'g', 6);
     };
     auto setBlock = [&](double from, double d) {
-        return QStringLiteral("SetBlock 0 %1 %2 0 300 50").arg(angle(from, d), angle(from + 500, d));
+        return QStringLiteral("SetBlock 0 %1 %2 0 300 50")
+            .arg(angle(from, d), angle(from + 500, d));
     };
     const QList<ScheduleEdit *> order = si311First ? QList<ScheduleEdit *>{b.get(), a.get()}
                                                    : QList<ScheduleEdit *>{a.get(), b.get()};
@@ -369,16 +383,26 @@ void TestExecSchedule::absurdBlocksAreRefusedAtStart_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("points") << "points" << "2147483647" << "Block 0 has 2147483647 points; a block has 1 to 100000.";
-    QTest::newRow("time") << "times" << "1e+308"
-                          << "Measuring time \"1e+308\" of block 0 is not a number of seconds above 0 and up to 86400.";
-    QTest::newRow("negative time") << "times" << "-300"
-                                   << "Measuring time \"-300\" of block 0 is not a number of seconds above 0 and up to 86400.";
-    QTest::newRow("end position") << "end" << "1e+308"
-                                  << "Block node 1 at 1e+308 eV is outside the reach of crystal Si111 (1977.1 to 113284.4 eV).";
-    QTest::newRow("block file") << "file" << "QN 1\nQB 0 8700 2147483647 1e+308\nQB 1 1e+308 0 0\n"
-                                << "Block file odd.prm: Block node 1 at 1e+308 eV is outside the reach of crystal Si111 "
-                                   "(1977.1 to 113284.4 eV).";
+    QTest::newRow("points") << "points"
+                            << "2147483647"
+                            << "Block 0 has 2147483647 points; a block has 1 to 100000.";
+    QTest::newRow("time") << "times"
+                          << "1e+308"
+                          << "Measuring time \"1e+308\" of block 0 is not a number of seconds "
+                             "above 0 and up to 86400.";
+    QTest::newRow("negative time")
+        << "times"
+        << "-300"
+        << "Measuring time \"-300\" of block 0 is not a number of seconds above 0 and up to 86400.";
+    QTest::newRow("end position") << "end"
+                                  << "1e+308"
+                                  << "Block node 1 at 1e+308 eV is outside the reach of crystal "
+                                     "Si111 (1977.1 to 113284.4 eV).";
+    QTest::newRow("block file")
+        << "file"
+        << "QN 1\nQB 0 8700 2147483647 1e+308\nQB 1 1e+308 0 0\n"
+        << "Block file odd.prm: Block node 1 at 1e+308 eV is outside the reach of crystal Si111 "
+           "(1977.1 to 113284.4 eV).";
 }
 
 void TestExecSchedule::absurdBlocksAreRefusedAtStart()
@@ -416,7 +440,8 @@ void TestExecSchedule::absurdBlocksAreRefusedAtStart()
     QList<ScheduleEdit *> list{e.get()};
     h.post([&h, list] { h.exec->start(modelsOf(list)); });
     QTRY_COMPARE(h.errorMessage(),
-                 QStringLiteral("Entry 1 cannot be measured as set (%1); the run is not started.").arg(reason));
+                 QStringLiteral("Entry 1 cannot be measured as set (%1); the run is not started.")
+                     .arg(reason));
     QVERIFY(!h.running());
     QCoreApplication::processEvents();
     QCOMPARE(h.recorder.commands, QStringList());
@@ -453,7 +478,8 @@ void TestExecSchedule::blockFileTurnedAbsurdAfterStartEndsTheEntry()
     h.post([&h] { h.exec->setInXafsMeas(false); });
     QTRY_VERIFY(!h.running());
     QCOMPARE(h.errorMessage(),
-             QStringLiteral("Entry 2 cannot be measured as set: Block file later.prm: Measuring time \"-1\" of block 0 "
+             QStringLiteral("Entry 2 cannot be measured as set: Block file later.prm: Measuring "
+                            "time \"-1\" of block 0 "
                             "is not a number of seconds above 0 and up to 86400."));
     QVERIFY(h.recorder.commands.filter(QStringLiteral("SetBlock")).isEmpty());
     QCOMPARE(h.commandsFrom(from), QStringList({"Stop"}));
@@ -514,10 +540,10 @@ void TestExecSchedule::removedEntryIsSkippedWithoutCrash()
     lowerMovesOf(h);
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 2);
-    QVERIFY(logs.contains(QVariantList{QStringLiteral("Entry 1 is no longer in the schedule; it is skipped."),
-                                       QColor(0, 0, 0)}));
-    QVERIFY(logs.contains(QVariantList{QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."),
-                                       QColor(0, 0, 0)}));
+    QVERIFY(logs.contains(QVariantList{
+        QStringLiteral("Entry 1 is no longer in the schedule; it is skipped."), QColor(0, 0, 0)}));
+    QVERIFY(logs.contains(QVariantList{
+        QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."), QColor(0, 0, 0)}));
     // The beamline was set for copper by entry 1 and the monochromator sent to its start:
     // entry 3 has no prompt and moves the holder only.
     QVERIFY(h.waitForCommand("MoveSHolderTo 3"));
@@ -534,8 +560,10 @@ void TestExecSchedule::entryEditedIntoErrorWhileWaitingEndsInError_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("data file outside Latin-1")
         << "DataFile" << QStringLiteral("\u9285_K")
-        << QStringLiteral("The data file name \"\u9285_K\" has characters outside Latin-1: the target would write \"?_K\".");
-    QTest::newRow("holder cleared") << "HolderNo" << QString() << QStringLiteral("Holder No. must be specified.");
+        << QStringLiteral("The data file name \"\u9285_K\" has characters outside Latin-1: the "
+                          "target would write \"?_K\".");
+    QTest::newRow("holder cleared")
+        << "HolderNo" << QString() << QStringLiteral("Holder No. must be specified.");
     QTest::newRow("element not known") << "TargetElm" << QStringLiteral("Xx")
                                        << QStringLiteral("Target Element must be specified.");
 }

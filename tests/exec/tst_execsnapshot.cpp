@@ -10,7 +10,8 @@
 #include "tests/filedir.h"
 #include "xray/xraydatabase.h"
 
-namespace {
+namespace
+{
 // A target that answers at once: moves end, the block count is `blocks`, measurements end,
 // and the operator confirms every prompt.
 class InstantTarget : public QObject
@@ -43,9 +44,13 @@ class EndWatch : public QObject
 public:
     explicit EndWatch(EngineHarness &h)
     {
-        connect(h.exec, &Exec::finished, this, [this] { m_ended = true; }, Qt::QueuedConnection);
+        connect(
+            h.exec, &Exec::finished, this, [this] { m_ended = true; }, Qt::QueuedConnection);
     }
-    bool wait() { return QTest::qWaitFor([this] { return m_ended; }, 20000); }
+    bool wait()
+    {
+        return QTest::qWaitFor([this] { return m_ended; }, 20000);
+    }
 
 private:
     bool m_ended = false;
@@ -145,8 +150,10 @@ void TestExecSnapshot::oneHandOverPerEntry_data()
     QTest::addColumn<QList<int>>("reads");
     QTest::addColumn<int>("started");
     QTest::newRow("standard sets") << QStringList{"standard", "standard"} << QList<int>{2, 2} << 2;
-    QTest::newRow("user blocks") << QStringList{"user blocks", "user blocks"} << QList<int>{2, 2} << 2;
-    QTest::newRow("block files") << QStringList{"block file", "block file"} << QList<int>{3, 3} << 2;
+    QTest::newRow("user blocks") << QStringList{"user blocks", "user blocks"} << QList<int>{2, 2}
+                                 << 2;
+    QTest::newRow("block files") << QStringList{"block file", "block file"} << QList<int>{3, 3}
+                                 << 2;
     QTest::newRow("dark measured") << QStringList{"dark", "standard"} << QList<int>{2, 2} << 2;
     QTest::newRow("an unchecked entry between")
         << QStringList{"standard", "unchecked", "standard"} << QList<int>{2, 2, 2} << 2;
@@ -174,7 +181,8 @@ void TestExecSnapshot::oneHandOverPerEntry()
     QCOMPARE(after - before, quint64(1 + started)); // Start, then one per entry
     for (int k = 0; k < kinds.size(); ++k) {
         QCOMPARE(h.access->reads.value(h.entries.at(k)), reads.at(k));
-        QCOMPARE(h.entries.at(k)->blockFileLoads, kinds.at(k) == QLatin1String("block file") ? 1 : 0);
+        QCOMPARE(h.entries.at(k)->blockFileLoads,
+                 kinds.at(k) == QLatin1String("block file") ? 1 : 0);
     }
     QCOMPARE(h.access->readsOutsideGuiThread.load(), 0);
 }
@@ -182,8 +190,8 @@ void TestExecSnapshot::oneHandOverPerEntry()
 void TestExecSnapshot::editsWhileTheEntryRunsAreNotSent_data()
 {
     QTest::addColumn<QString>("field");
-    for (const char *field : {"holder", "data file", "comment", "measuring times", "dark", "scan type",
-                              "block definition", "first node"})
+    for (const char *field : {"holder", "data file", "comment", "measuring times", "dark",
+                              "scan type", "block definition", "first node"})
         QTest::newRow(field) << QString::fromLatin1(field);
 }
 
@@ -245,10 +253,10 @@ void TestExecSnapshot::entryBeforeIsComparedAsItWasMeasured()
     QVERIFY(prompts.at(3).at(0).toString().contains(QStringLiteral("(from Cu-K to Zn-K)")));
     h.post([&h] { h.exec->noticedPromptOk(PromptICGases); });
     QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 2"), from));
-    QCOMPARE(h.commandsFrom(from),
-             QStringList({"SelectAtom 30", "SelectEdge 0", "SetCurrentEnergy 9.3586", "MoveSHolderTo 2"}));
-    QTRY_VERIFY(logs.contains(QVariantList{QStringLiteral("ExecP = 1, new Start = 9358.6, old Start = 8679"),
-                                           QColor(255, 0, 0)}));
+    QCOMPARE(h.commandsFrom(from), QStringList({"SelectAtom 30", "SelectEdge 0",
+                                                "SetCurrentEnergy 9.3586", "MoveSHolderTo 2"}));
+    QTRY_VERIFY(logs.contains(QVariantList{
+        QStringLiteral("ExecP = 1, new Start = 9358.6, old Start = 8679"), QColor(255, 0, 0)}));
     QVERIFY(logs.contains(QVariantList{QStringLiteral("ExecP = 1, new Holder = 2, old Holder = 1"),
                                        QColor(255, 0, 0)}));
     QCOMPARE(finished.size(), 0);
@@ -263,10 +271,12 @@ void TestExecSnapshot::measuringTimesForTheBlockCountAsked_data()
         << "300" << 3 << QStringList{"SetMeasTime 0 300", "SetMeasTime 1 300", "SetMeasTime 2 300"};
     QTest::newRow("the last time beyond the text")
         << "1, 2.5" << 4
-        << QStringList{"SetMeasTime 0 1", "SetMeasTime 1 2.5", "SetMeasTime 2 2.5", "SetMeasTime 3 2.5"};
-    QTest::newRow("commas and blanks mixed") << " 1,,2\t4 " << 3
-                                             << QStringList{"SetMeasTime 0 1", "SetMeasTime 1 2", "SetMeasTime 2 4"};
-    QTest::newRow("an item that is no number") << "5 x" << 2 << QStringList{"SetMeasTime 0 5", "SetMeasTime 1 0"};
+        << QStringList{"SetMeasTime 0 1", "SetMeasTime 1 2.5", "SetMeasTime 2 2.5",
+                       "SetMeasTime 3 2.5"};
+    QTest::newRow("commas and blanks mixed")
+        << " 1,,2\t4 " << 3 << QStringList{"SetMeasTime 0 1", "SetMeasTime 1 2", "SetMeasTime 2 4"};
+    QTest::newRow("an item that is no number")
+        << "5 x" << 2 << QStringList{"SetMeasTime 0 5", "SetMeasTime 1 0"};
     QTest::newRow("more times than blocks") << "1 2 3" << 1 << QStringList{"SetMeasTime 0 1"};
 }
 
@@ -292,7 +302,8 @@ void TestExecSnapshot::blockFileChangedAfterItsLoadIsNotSent()
     QVERIFY(config.readFile(QStringLiteral(VIMBREL_FIXTURES "/beamline.cfg")));
     ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
     FileDir dir;
-    const QString path = dir.write(QStringLiteral("blocks.prm"), "QN 1\nQB 0 8700 50 4\nQB 1 9200 0 0\n");
+    const QString path =
+        dir.write(QStringLiteral("blocks.prm"), "QN 1\nQB 0 8700 50 4\nQB 1 9200 0 0\n");
     QVERIFY(!path.isEmpty());
     auto *e = new ScheduleEdit;
     std::unique_ptr<ScheduleEdit> owned(e);
@@ -310,7 +321,9 @@ void TestExecSnapshot::blockFileChangedAfterItsLoadIsNotSent()
     h.post([&h, list] { h.exec->start(list); });
     QTRY_VERIFY(!prompts.isEmpty());
     QVERIFY(h.waitForCommand(QStringLiteral("SelectEdge 0")));
-    QVERIFY(!dir.write(QStringLiteral("blocks.prm"), "QN 2\nQB 0 8800 30 2\nQB 1 9000 40 3\nQB 2 9300 0 0\n").isEmpty());
+    QVERIFY(!dir.write(QStringLiteral("blocks.prm"),
+                       "QN 2\nQB 0 8800 30 2\nQB 1 9000 40 3\nQB 2 9300 0 0\n")
+                 .isEmpty());
     InstantTarget target(h);
     for (const QVariantList &prompt : std::as_const(prompts))
         h.post([&h, prompt] { h.exec->noticedPromptOk(prompt.at(1).value<PromptType>()); });

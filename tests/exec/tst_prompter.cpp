@@ -55,7 +55,8 @@ int TestPrompter::rowOf(Prompter &w, Prompt *p)
 
 void TestPrompter::promptShowsMessageAndType()
 {
-    const QString msg = QStringLiteral("ICGases Changing.\nThe Target Edge is changing (from Cu-K to Zn-K).\n<b>x</b>");
+    const QString msg = QStringLiteral(
+        "ICGases Changing.\nThe Target Edge is changing (from Cu-K to Zn-K).\n<b>x</b>");
     Prompt p(msg, PromptHOCMMode);
     QCOMPARE(p.objectName(), QStringLiteral("Prompt"));
     QCOMPARE(p.type(), PromptHOCMMode);
@@ -112,12 +113,12 @@ void TestPrompter::confirmOrder_data()
 {
     QTest::addColumn<QList<int>>("order"); // positions among the prompts still pending
     QTest::addColumn<QList<PromptType>>("types");
-    QTest::newRow("first to last") << QList<int>{0, 0, 0}
-                                   << QList<PromptType>{PromptICGases, PromptHOCMMode, PromptMonoMode};
-    QTest::newRow("last to first") << QList<int>{2, 1, 0}
-                                   << QList<PromptType>{PromptMonoMode, PromptHOCMMode, PromptICGases};
-    QTest::newRow("middle, last, first") << QList<int>{1, 1, 0}
-                                         << QList<PromptType>{PromptHOCMMode, PromptMonoMode, PromptICGases};
+    QTest::newRow("first to last")
+        << QList<int>{0, 0, 0} << QList<PromptType>{PromptICGases, PromptHOCMMode, PromptMonoMode};
+    QTest::newRow("last to first")
+        << QList<int>{2, 1, 0} << QList<PromptType>{PromptMonoMode, PromptHOCMMode, PromptICGases};
+    QTest::newRow("middle, last, first")
+        << QList<int>{1, 1, 0} << QList<PromptType>{PromptHOCMMode, PromptMonoMode, PromptICGases};
 }
 
 // Whatever the order of the Oks, each reports its own type, the counts go 2, 1, 0 and the
@@ -215,12 +216,14 @@ void TestPrompter::everyPromptReadableWhole_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("text");
-    const QString english = QStringLiteral(
-        "Higher Order Cut Mirror Mode Should Change\nfrom Mode 1(4000[eV]-12000[eV]) to Mode 2(12000[eV]-30000[eV]).\n"
-        "Do any action for that.\nThen Click Ok.");
-    const QString japanese = QStringLiteral(
-        "高次光カットミラーのモードを変更してください\nモード 1(4000[eV]-12000[eV]) からモード 2(12000[eV]-30000[eV]) へ。"
-        "ミラーの角度とコーティングを確かめ、ビームを止めてから作業してください。\n必要な作業をしてください。\nその後 Ok を押してください。");
+    const QString english = QStringLiteral("Higher Order Cut Mirror Mode Should Change\nfrom Mode "
+                                           "1(4000[eV]-12000[eV]) to Mode 2(12000[eV]-30000[eV]).\n"
+                                           "Do any action for that.\nThen Click Ok.");
+    const QString japanese =
+        QStringLiteral("高次光カットミラーのモードを変更してください\nモード 1(4000[eV]-12000[eV]) "
+                       "からモード 2(12000[eV]-30000[eV]) へ。"
+                       "ミラーの角度とコーティングを確かめ、ビームを止めてから作業してください。\n"
+                       "必要な作業をしてください。\nその後 Ok を押してください。");
     for (int n : {1, 2, 3, 8}) {
         QTest::addRow("%d in English", n) << n << english;
         QTest::addRow("%d in Japanese", n) << n << japanese;
@@ -241,7 +244,9 @@ void TestPrompter::everyPromptReadableWhole()
         auto *label = p->findChild<QLabel *>("PromptMsg");
         QVERIFY(label->width() > 100);
         QVERIFY2(label->height() >= label->heightForWidth(label->width()),
-                 qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))));
     }
     // A confirmation makes the window fit again: the others stay whole.
     w.prompts().first()->confirm();

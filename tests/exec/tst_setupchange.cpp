@@ -2,7 +2,8 @@
 
 #include "exec/setupchange.h"
 
-namespace {
+namespace
+{
 
 aAtom element(const QString &symbol, int z, QVector<double> edgesKeV)
 {
@@ -25,7 +26,10 @@ aAtom element(const QString &symbol, int z, QVector<double> edgesKeV)
 const aAtom Cu = element("Cu", 29, {8.97900, 1.0961, 0.9510, 0.9311});
 const aAtom Zn = element("Zn", 30, {9.65860, 1.1936, 1.0428, 1.0197});
 
-SetupOfEntry setupOf(const aAtom &a, int edge) { return SetupOfEntry{a.Z, edge, edgeEnergyEV(a, edge)}; }
+SetupOfEntry setupOf(const aAtom &a, int edge)
+{
+    return SetupOfEntry{a.Z, edge, edgeEnergyEV(a, edge)};
+}
 
 ModeTable table(const QStringList &rests, int defaultIndex = 0)
 {
@@ -84,7 +88,8 @@ void TestSetupChange::gasesFollowElementAndEdge()
     QFETCH(int, nextEdge);
     QFETCH(bool, gases);
     const ModeTable wide = table({" 1 0 100000"});
-    const SetupChanges c = compareSetups(false, setupOf(next, nextEdge), setupOf(Cu, 0), wide, wide);
+    const SetupChanges c =
+        compareSetups(false, setupOf(next, nextEdge), setupOf(Cu, 0), wide, wide);
     QCOMPARE(c.gases, gases);
     QCOMPARE(c.hocm, false);
     QCOMPARE(c.mono, false);

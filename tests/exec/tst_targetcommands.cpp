@@ -50,12 +50,15 @@ void TestTargetCommands::commandTexts_data()
     QTest::newRow("xanes") << selectXafsMeasType(1) << "SelectXafsMeasType 3";
     QTest::newRow("exafs") << selectXafsMeasType(2) << "SelectXafsMeasType 2";
     QTest::newRow("other standard set") << selectXafsMeasType(5) << "SelectXafsMeasType 0";
-    QTest::newRow("block") << setBlock(2, 8679, 10079.5, 1.5, 4666) << "SetBlock 2 8679 10079.5 0 1.5 4666";
-    QTest::newRow("block in A") << setBlock(0, 1.4285714, 1.2, 300, 10) << "SetBlock 0 1.42857 1.2 0 300 10";
+    QTest::newRow("block") << setBlock(2, 8679, 10079.5, 1.5, 4666)
+                           << "SetBlock 2 8679 10079.5 0 1.5 4666";
+    QTest::newRow("block in A") << setBlock(0, 1.4285714, 1.2, 300, 10)
+                                << "SetBlock 0 1.42857 1.2 0 300 10";
     QTest::newRow("meas time") << setMeasTime(1, 0.25) << "SetMeasTime 1 0.25";
     QTest::newRow("dark time") << setMeasDarkTime(10) << "SetMeasDarkTime 10";
     QTest::newRow("file name with percent") << setXafsFileName("a%1b") << "SetXafsFileName a%1b";
-    QTest::newRow("comment keeps blanks") << setXafsMeasComment("Cu  foil") << "SetXafsMeasComment Cu  foil";
+    QTest::newRow("comment keeps blanks")
+        << setXafsMeasComment("Cu  foil") << "SetXafsMeasComment Cu  foil";
     QTest::newRow("empty comment") << setXafsMeasComment("") << "SetXafsMeasComment ";
     QTest::newRow("channel") << remoteChannel("Dorvak") << "Dorvak.remote";
 }

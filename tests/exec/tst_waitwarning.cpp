@@ -11,17 +11,19 @@
 #include "exec/execbindings.h"
 #include "exec/execctrl.h"
 
-namespace {
-const QRegularExpression heldLine(QStringLiteral("^\"(.+)\" has held the run since (\\d\\d:\\d\\d:\\d\\d)\\.$"));
+namespace
+{
+const QRegularExpression
+    heldLine(QStringLiteral("^\"(.+)\" has held the run since (\\d\\d:\\d\\d:\\d\\d)\\.$"));
 
 // The engine's log lines, delivered in this thread as the log window gets them.
-struct LogLines
-{
+struct LogLines {
     QObject context;
     QStringList lines;
     explicit LogLines(Exec *exec)
     {
-        QObject::connect(exec, &Exec::log, &context, [this](const QString &msg, const QColor &) { lines << msg; });
+        QObject::connect(exec, &Exec::log, &context,
+                         [this](const QString &msg, const QColor &) { lines << msg; });
     }
     QStringList heldBy(const QString &flag) const
     {
@@ -86,19 +88,24 @@ void TestWaitWarning::heldFlagIsReportedAgainAtEveryInterval()
 
     const QStringList gases = logs.heldBy(QStringLiteral("IC Gases Changing"));
     QCOMPARE(gases.at(1), gases.at(0)); // the same flag, raised at the same moment
-    QVERIFY2(gases.size() <= elapsedSec, qPrintable(QStringLiteral("%1 reports in %2 s").arg(gases.size()).arg(elapsedSec)));
-    const QTime since = QTime::fromString(heldLine.match(gases.at(0)).captured(2), QStringLiteral("hh:mm:ss"));
+    QVERIFY2(gases.size() <= elapsedSec,
+             qPrintable(QStringLiteral("%1 reports in %2 s").arg(gases.size()).arg(elapsedSec)));
+    const QTime since =
+        QTime::fromString(heldLine.match(gases.at(0)).captured(2), QStringLiteral("hh:mm:ss"));
     QVERIFY(since.isValid());
     if (after >= before) // not across midnight
-        QVERIFY2(since >= before.addMSecs(-before.msec()) && since <= after, qPrintable(gases.at(0)));
+        QVERIFY2(since >= before.addMSecs(-before.msec()) && since <= after,
+                 qPrintable(gases.at(0)));
     QTRY_VERIFY(!logs.heldBy(QStringLiteral("Higer Order Cut is Changing")).isEmpty());
     QTRY_VERIFY(!logs.heldBy(QStringLiteral("Monochromator is Changing")).isEmpty());
 
     // The run itself is unchanged: still at its first stages, nothing more sent.
     QVERIFY(h.running());
-    QCOMPARE(h.recorder.commands, (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
+    QCOMPARE(h.recorder.commands,
+             (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
     ExecCtrl *panel = h.exec->execCtrl();
-    QTRY_VERIFY(panel->waitMsg().contains(QStringLiteral("\"IC Gases Changing\" has held the run since")));
+    QTRY_VERIFY(
+        panel->waitMsg().contains(QStringLiteral("\"IC Gases Changing\" has held the run since")));
 
     // A stop takes the note off the panel.
     h.post([&h] { h.exec->stop(true); });
@@ -114,21 +121,25 @@ void TestWaitWarning::panelNamesEveryHeldFlagUntilItIsLowered()
     QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
     // Monochromator and holder move; neither end event comes.
     ExecCtrl *panel = h.exec->execCtrl();
-    QTRY_VERIFY_WITH_TIMEOUT(panel->waitMsg().contains(QStringLiteral("\"Main Th is Moving\" has held the run since"))
-                                 && panel->waitMsg().contains(QStringLiteral("\"Sample Holder is Moving\" has held the run since")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        panel->waitMsg().contains(QStringLiteral("\"Main Th is Moving\" has held the run since")) &&
+            panel->waitMsg().contains(
+                QStringLiteral("\"Sample Holder is Moving\" has held the run since")),
+        10000);
     QVERIFY(!panel->waitMsg().contains(QStringLiteral("IC Gases Changing"))); // lowered by its Ok
 
     h.post([&h] { h.exec->setMainThIsMoving(false); });
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->waitMsg().contains(QStringLiteral("Main Th is Moving")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->waitMsg().contains(QStringLiteral("Main Th is Moving")),
+                             10000);
     QVERIFY(panel->waitMsg().contains(QStringLiteral("Sample Holder is Moving")));
     h.post([&h] { h.exec->setSHolderIsMoving(false); });
     QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum")));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand(QStringLiteral("Start")));
     // Waiting for the end of the measurement is a hold like any other.
-    QTRY_VERIFY_WITH_TIMEOUT(panel->waitMsg().startsWith(QStringLiteral("\"In XAFS Meas\" has held the run since")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        panel->waitMsg().startsWith(QStringLiteral("\"In XAFS Meas\" has held the run since")),
+        10000);
     QVERIFY(!panel->waitMsg().contains(QStringLiteral("Sample Holder is Moving")));
 }
 
@@ -164,7 +175,8 @@ void TestWaitWarning::limitFromConfiguration()
     QFETCH(QString, text);
     QFETCH(int, seconds);
     if (!text.isNull())
-        ConfigStore::instance().set(QStringLiteral("WAIT_WARNING_SEC"), text, QLatin1Char(' ') + text);
+        ConfigStore::instance().set(QStringLiteral("WAIT_WARNING_SEC"), text,
+                                    QLatin1Char(' ') + text);
     QCOMPARE(waitWarningSecFromConfig(), seconds);
 }
 

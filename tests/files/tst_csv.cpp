@@ -17,7 +17,8 @@
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
-namespace {
+namespace
+{
 // Peak resident memory of this process in KiB, -1 when the system does not tell.
 qint64 peakResidentKiB()
 {
@@ -67,11 +68,11 @@ void writeAll(const QString &path, const QByteArray &bytes)
 }
 
 // Owns the entries of one test.
-struct Entries
-{
+struct Entries {
     QList<ScheduleEntry *> list;
     ~Entries() { qDeleteAll(list); }
-    ScheduleEntry *add(const QString &holder, const QString &sampleId, const QString &comment = QString())
+    ScheduleEntry *add(const QString &holder, const QString &sampleId,
+                       const QString &comment = QString())
     {
         auto *e = new ScheduleEntry;
         e->setText(EntryField::HolderNo, holder);
@@ -91,8 +92,7 @@ struct Entries
 };
 
 // Writes fail once the file reaches `bytes`, also for root (who ignores permissions).
-struct FileSizeLimit
-{
+struct FileSizeLimit {
     rlimit old{};
     explicit FileSizeLimit(rlim_t bytes)
     {
@@ -225,24 +225,25 @@ void TestCsv::trailingEmptyItemKeepsTheFieldDefault()
     QCOMPARE(loaded.list.size(), 1);
     QCOMPARE(loaded.list[0]->text(EntryField::HolderNo), QStringLiteral("7"));
     QCOMPARE(loaded.list[0]->text(EntryField::SampleId), QString()); // the empty item is applied
-    QCOMPARE(loaded.list[0]->text(EntryField::Comment), ScheduleEntry().text(EntryField::Comment)); // not reached
+    QCOMPARE(loaded.list[0]->text(EntryField::Comment),
+             ScheduleEntry().text(EntryField::Comment)); // not reached
 }
 
 void TestCsv::commentAndEmptyLinesAreSkipped()
 {
-    writeAll(path("comments.csv"),
-             "# a comment\n"
-             "\"# quoted comment\",5\n"
-             "\n"
-             "1,S1\r\n"
-             "#,\n"
-             "   \n"
-             "2,S2\n");
+    writeAll(path("comments.csv"), "# a comment\n"
+                                   "\"# quoted comment\",5\n"
+                                   "\n"
+                                   "1,S1\r\n"
+                                   "#,\n"
+                                   "   \n"
+                                   "2,S2\n");
     Csv csv;
     Entries loaded;
     QVERIFY(csv.readCsv(path("comments.csv"), loaded.list));
     // The line of blanks is one item, so it is an entry (with blanks as holder number).
-    QCOMPARE(loaded.sampleIds(), (QStringList{"S1", ScheduleEntry().text(EntryField::SampleId), "S2"}));
+    QCOMPARE(loaded.sampleIds(),
+             (QStringList{"S1", ScheduleEntry().text(EntryField::SampleId), "S2"}));
     QCOMPARE(loaded.list[1]->text(EntryField::HolderNo), QStringLiteral("   "));
 }
 
@@ -293,7 +294,8 @@ void TestCsv::missingFileAddsNothing()
     Entries es;
     es.add("1", "Kept");
     QString why;
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open %1").arg(path("nothing.csv"))));
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable(QStringLiteral("Can't open %1").arg(path("nothing.csv"))));
     QVERIFY(!csv.readCsv(path("nothing.csv"), es.list, &why));
     QVERIFY(!why.isEmpty());
     QCOMPARE(es.sampleIds(), QStringList{"Kept"});
@@ -307,7 +309,8 @@ void TestCsv::byteOrderMark()
     QVERIFY(csv.writeCsv(path("nobom.csv"), es.list));
     QVERIFY(readAll(path("nobom.csv")).startsWith("1,\xc3\x85,")); // written without one
 
-    writeAll(path("bom.csv"), "\xef\xbb\xbf" "5,S5\n6,S6\n");
+    writeAll(path("bom.csv"), "\xef\xbb\xbf"
+                              "5,S5\n6,S6\n");
     Entries loaded;
     QVERIFY(csv.readCsv(path("bom.csv"), loaded.list));
     QCOMPARE(loaded.sampleIds(), (QStringList{"S5", "S6"}));
@@ -378,12 +381,14 @@ void TestCsv::pipeIsNeitherWrittenNorReplaced()
     Entries es;
     es.add("1", "A");
     QString why;
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open %1 to write").arg(name)));
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable(QStringLiteral("Can't open %1 to write").arg(name)));
     QVERIFY(!csv.writeCsv(name, es.list, &why));
     QVERIFY(!why.isEmpty());
     why.clear();
     // Opening it to keep its lines would wait for a writer for good.
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open %1 to append").arg(name)));
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable(QStringLiteral("Can't open %1 to append").arg(name)));
     QVERIFY(!csv.appendCsv(name, es.list, &why));
     QVERIFY(!why.isEmpty());
     const QFileInfo after(name);

@@ -99,11 +99,11 @@ void TestScheduleRows::initTestCase()
 void TestScheduleRows::cutLineIsAnErrorNamingItsLine()
 {
     // A ZnO entry cut part-way must not run with the defaults of a new entry (copper).
-    const QString path = m_dir.write(QStringLiteral("cut.csv"),
-                                     "# two entries\n"
-                                     "1,Cu,c,,cu.dat,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,60,4,eV\n"
-                                     "\n"
-                                     "2,ZnO,second,Zn foil,zn.dat\n");
+    const QString path = m_dir.write(
+        QStringLiteral("cut.csv"), "# two entries\n"
+                                   "1,Cu,c,,cu.dat,Cu,K,N,N,-,Quick,Trans,Standard,XAFS,,60,4,eV\n"
+                                   "\n"
+                                   "2,ZnO,second,Zn foil,zn.dat\n");
     Csv csv;
     Entries e;
     QVERIFY(csv.readCsv(path, e.list));
@@ -284,9 +284,10 @@ void TestScheduleRows::millionRowsLoadTheLimitAndCountTheRest()
     QCOMPARE(loaded.list.size(), Limit);
     const CsvLoadReport &r = csv.loadReport();
     QCOMPARE(r.count(CsvLoadReport::PastLimit), Lines - Limit);
-    QCOMPARE(r.texts(Limit, Csv::MaxLineLength),
-             QStringList{QStringLiteral("Rows past the limit of 1000 entries, not loaded: 999000 (lines "
-                                        "1001-1000000). Saving this schedule does not keep them.")});
+    QCOMPARE(
+        r.texts(Limit, Csv::MaxLineLength),
+        QStringList{QStringLiteral("Rows past the limit of 1000 entries, not loaded: 999000 (lines "
+                                   "1001-1000000). Saving this schedule does not keep them.")});
     // The lines past the limit are counted, not held: far less than the file itself.
     QVERIFY2(grown < HugeFilePeakKiB, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
 }

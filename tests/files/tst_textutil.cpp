@@ -26,16 +26,36 @@ void TstTextUtil::nextItem_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("leading blanks") << "  alpha beta" << "alpha" << " beta";
-    QTest::newRow("last item") << " beta" << "beta" << "";
-    QTest::newRow("quoted keeps blank") << "\"a b\" c" << "a b" << " c";
-    QTest::newRow("empty quotes") << "\"\"" << "" << "";
-    QTest::newRow("trailing blanks") << "alpha   " << "alpha" << "   ";
-    QTest::newRow("only blanks") << "   " << "" << "";
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("quote then text") << "\"ab\"cd" << "ab" << "cd";
-    QTest::newRow("tabs and cr") << "\t\rkey\tv" << "key" << "\tv";
-    QTest::newRow("quote inside unquoted") << "a\"b c" << "a\"b" << " c";
+    QTest::newRow("leading blanks") << "  alpha beta"
+                                    << "alpha"
+                                    << " beta";
+    QTest::newRow("last item") << " beta"
+                               << "beta"
+                               << "";
+    QTest::newRow("quoted keeps blank") << "\"a b\" c"
+                                        << "a b"
+                                        << " c";
+    QTest::newRow("empty quotes") << "\"\""
+                                  << ""
+                                  << "";
+    QTest::newRow("trailing blanks") << "alpha   "
+                                     << "alpha"
+                                     << "   ";
+    QTest::newRow("only blanks") << "   "
+                                 << ""
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("quote then text") << "\"ab\"cd"
+                                     << "ab"
+                                     << "cd";
+    QTest::newRow("tabs and cr") << "\t\rkey\tv"
+                                 << "key"
+                                 << "\tv";
+    QTest::newRow("quote inside unquoted") << "a\"b c"
+                                           << "a\"b"
+                                           << " c";
 }
 
 void TstTextUtil::nextItem()
@@ -53,9 +73,15 @@ void TstTextUtil::nextItemDiagnostics_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unclosed quote") << "\"abc" << "abc" << "started from quote but not ended by quote";
-    QTest::newRow("quote before blank") << "abc\" def" << "abc\"" << "started from not quote but ended by quote";
-    QTest::newRow("quote at end") << "abc\"" << "abc\"" << "started from not quote but ended by quote";
+    QTest::newRow("unclosed quote") << "\"abc"
+                                    << "abc"
+                                    << "started from quote but not ended by quote";
+    QTest::newRow("quote before blank") << "abc\" def"
+                                        << "abc\""
+                                        << "started from not quote but ended by quote";
+    QTest::newRow("quote at end") << "abc\""
+                                  << "abc\""
+                                  << "started from not quote but ended by quote";
 }
 
 void TstTextUtil::nextItemDiagnostics()
@@ -63,8 +89,8 @@ void TstTextUtil::nextItemDiagnostics()
     QFETCH(QString, line);
     QFETCH(QString, item);
     QFETCH(QString, message);
-    QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("In a line [%1] item is %2").arg(line, message)));
+    QTest::ignoreMessage(
+        QtDebugMsg, qPrintable(QStringLiteral("In a line [%1] item is %2").arg(line, message)));
     QString got;
     ::nextItem(line, got);
     QCOMPARE(got, item);
@@ -75,12 +101,21 @@ void TstTextUtil::stripComment_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("comment");
-    QTest::newRow("hash in quotes") << "KEY \"a#b\" # note" << "KEY \"a#b\" " << " note";
-    QTest::newRow("apostrophe hides hash") << "it's # not a comment" << "it's # not a comment"
+    QTest::newRow("hash in quotes") << "KEY \"a#b\" # note"
+                                    << "KEY \"a#b\" "
+                                    << " note";
+    QTest::newRow("apostrophe hides hash") << "it's # not a comment"
+                                           << "it's # not a comment"
                                            << "unchanged";
-    QTest::newRow("no comment") << "A B" << "A B" << "unchanged";
-    QTest::newRow("apostrophe closes quote") << "'x' #c" << "'x' " << "c";
-    QTest::newRow("hash first") << "#all" << "" << "all";
+    QTest::newRow("no comment") << "A B"
+                                << "A B"
+                                << "unchanged";
+    QTest::newRow("apostrophe closes quote") << "'x' #c"
+                                             << "'x' "
+                                             << "c";
+    QTest::newRow("hash first") << "#all"
+                                << ""
+                                << "all";
 }
 
 void TstTextUtil::stripComment()
@@ -116,13 +151,20 @@ void TstTextUtil::csvRoundTrip_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("coded");
-    QTest::newRow("quote") << "a\"b" << "\"a\"\"b\"";
-    QTest::newRow("comma") << "a,b" << "\"a,b\"";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("plain") << "Cu foil" << "Cu foil";
-    QTest::newRow("blanks kept unquoted") << " x " << " x ";
-    QTest::newRow("non-ascii") << QString::fromUtf8("試料 Å, 1") << QString::fromUtf8("\"試料 Å, 1\"");
-    QTest::newRow("line break") << "a\nb" << "a\nb";
+    QTest::newRow("quote") << "a\"b"
+                           << "\"a\"\"b\"";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("plain") << "Cu foil"
+                           << "Cu foil";
+    QTest::newRow("blanks kept unquoted") << " x "
+                                          << " x ";
+    QTest::newRow("non-ascii") << QString::fromUtf8("試料 Å, 1")
+                               << QString::fromUtf8("\"試料 Å, 1\"");
+    QTest::newRow("line break") << "a\nb"
+                                << "a\nb";
 }
 
 void TstTextUtil::csvRoundTrip()
@@ -140,13 +182,27 @@ void TstTextUtil::nextCsvItem_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("leading comma") << ",x" << "" << "x";
-    QTest::newRow("trailing comma") << "x," << "x" << "";
-    QTest::newRow("junk after close") << "\"ab\"cd,e" << "ab" << "e";
-    QTest::newRow("unclosed") << "\"ab,c" << "ab,c" << "";
-    QTest::newRow("blank before quote") << " \"a\",b" << " \"a\"" << "b";
-    QTest::newRow("closed at end") << "\"ab\"" << "ab" << "";
-    QTest::newRow("no comma") << "abc" << "abc" << "";
+    QTest::newRow("leading comma") << ",x"
+                                   << ""
+                                   << "x";
+    QTest::newRow("trailing comma") << "x,"
+                                    << "x"
+                                    << "";
+    QTest::newRow("junk after close") << "\"ab\"cd,e"
+                                      << "ab"
+                                      << "e";
+    QTest::newRow("unclosed") << "\"ab,c"
+                              << "ab,c"
+                              << "";
+    QTest::newRow("blank before quote") << " \"a\",b"
+                                        << " \"a\""
+                                        << "b";
+    QTest::newRow("closed at end") << "\"ab\""
+                                   << "ab"
+                                   << "";
+    QTest::newRow("no comma") << "abc"
+                              << "abc"
+                              << "";
 }
 
 void TstTextUtil::nextCsvItem()

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(msg.type != MsgType::None);
         FUZZ_CHECK(msg.params.isEmpty() || msg.firstParam == msg.params.first());
         // What we send is one line however odd the parts were.
-        const QByteArray out = AMsg::encodeLine(
-            AMsg::buildLine(msg.fromNode, msg.fromCh, msg.to, msg.body));
+        const QByteArray out =
+            AMsg::encodeLine(AMsg::buildLine(msg.fromNode, msg.fromCh, msg.to, msg.body));
         FUZZ_CHECK(out.endsWith('\n') && out.count('\n') == 1);
     }
     AMsg again;

@@ -1,7 +1,7 @@
 // A block-definition file (normal or format 9809) loaded into a new entry.
 #include "schedule/scheduleedit.h"
-#include "tests/fuzz/fuzzsupport.h"
 #include "tests/fuzz/entrysetup.h"
+#include "tests/fuzz/fuzzsupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzzEntrySetUp();
-    const QString path = fuzzWriteFile(QStringLiteral("blocks.prm"),
-                                       QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString path =
+        fuzzWriteFile(QStringLiteral("blocks.prm"),
+                      QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     ScheduleEdit entry;
     entry.loadBlockFile(path);
     entry.readBlockFrom9809(path);

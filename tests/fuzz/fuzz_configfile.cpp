@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const QList<QByteArray> parts = input.split('\x01');
     for (int i = 0; i < 4; ++i)
-        fuzzWriteFile(QStringLiteral("c%1.cfg").arg(i), i < parts.size() ? parts.at(i) : QByteArray());
+        fuzzWriteFile(QStringLiteral("c%1.cfg").arg(i),
+                      i < parts.size() ? parts.at(i) : QByteArray());
 
     ConfigStore config;
     FUZZ_CHECK(config.readFile(QStringLiteral("c0.cfg")));

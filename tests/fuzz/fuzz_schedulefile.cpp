@@ -11,7 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
+namespace
+{
 // Entries are data: the example configuration's tables and the X-ray table, no widgets.
 void setUp()
 {
@@ -50,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const bool standard = entry->choice(EntryField::BlockDefType) == 0;
         const qsizetype compared = standard ? 18 : row.size();
         if (again.toRow().mid(0, compared) != row.mid(0, compared)) {
-            std::fprintf(stderr, "row changed on reload:\n  %s\n  %s\n",
-                         qPrintable(row.join(u'|')), qPrintable(again.toRow().join(u'|')));
+            std::fprintf(stderr, "row changed on reload:\n  %s\n  %s\n", qPrintable(row.join(u'|')),
+                         qPrintable(again.toRow().join(u'|')));
             std::abort();
         }
     }

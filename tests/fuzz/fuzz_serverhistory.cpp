@@ -9,8 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool quiet = (fuzzQuietMessages(), true);
     (void)quiet;
-    const QString path = fuzzWriteFile(QStringLiteral("TVXHistory.dat"),
-                                       QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString path =
+        fuzzWriteFile(QStringLiteral("TVXHistory.dat"),
+                      QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     ServerHistory history(path);
     const ServerHistory::Last last = history.last();
     FUZZ_CHECK(!last.host.contains(u' ') && !last.port.contains(u' '));

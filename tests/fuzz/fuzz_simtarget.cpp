@@ -8,11 +8,12 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <deque>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 
-namespace {
+namespace
+{
 class QueueTimeline : public Timeline
 {
 public:
@@ -46,10 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     faults.failStart = fdp.ConsumeIntegralInRange(0, 3);
     faults.failHolder = fdp.ConsumeIntegralInRange(0, 3);
     faults.requireRemote = fdp.ConsumeBool();
-    TargetModel model(timeline, [&](const QString &) { ++events; }, 0.001, faults);
+    TargetModel model(
+        timeline, [&](const QString &) { ++events; }, 0.001, faults);
     LineBuffer lines(256);
     while (fdp.remaining_bytes() > 0) {
-        const std::string chunk = fdp.ConsumeBytesAsString(fdp.ConsumeIntegralInRange<size_t>(1, 64));
+        const std::string chunk =
+            fdp.ConsumeBytesAsString(fdp.ConsumeIntegralInRange<size_t>(1, 64));
         lines.append(QByteArray(chunk.data(), qsizetype(chunk.size())));
         QByteArray line;
         LineBuffer::Result r;

@@ -12,11 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
+namespace
+{
 const QString Key = QStringLiteral("FuzzKeyXyzzy42");
 
-struct Rig
-{
+struct Rig {
     QTcpServer server;
     Tarvo client;
     int notReady = 0;
@@ -32,14 +32,16 @@ struct Rig
         client.setHost(QStringLiteral("127.0.0.1"));
         client.setPortText(QString::number(server.serverPort()));
         QObject::connect(&client, &Tarvo::tarvoIsNotReady, [this] { ++notReady; });
-        QObject::connect(&client, &Tarvo::log, [this](const QString &m, const QColor &) { logged << m; });
-        QObject::connect(&client, &Tarvo::vlog, [this](const QString &m, const QColor &) { logged << m; });
-        QObject::connect(&client, &Tarvo::notice, [this](const QString &m, int, bool) { logged << m; });
+        QObject::connect(&client, &Tarvo::log,
+                         [this](const QString &m, const QColor &) { logged << m; });
+        QObject::connect(&client, &Tarvo::vlog,
+                         [this](const QString &m, const QColor &) { logged << m; });
+        QObject::connect(&client, &Tarvo::notice,
+                         [this](const QString &m, int, bool) { logged << m; });
     }
 };
 
-template <typename Done>
-void spin(Done done, int ms)
+template <typename Done> void spin(Done done, int ms)
 {
     const QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())

@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
+namespace
+{
 const QByteArray EndCommand = "vimbrelFuzzEnd";
 
-template <typename Done>
-bool spin(Done done, int ms)
+template <typename Done> bool spin(Done done, int ms)
 {
     const QDeadlineTimer deadline(ms);
     while (!done()) {
@@ -25,8 +25,7 @@ bool spin(Done done, int ms)
     return true;
 }
 
-struct Rig
-{
+struct Rig {
     TarvoServer *server = nullptr;
     QTcpSocket *peer = nullptr;
 
@@ -54,9 +53,19 @@ struct Rig
         peer = new QTcpSocket;
         peer->connectToHost(QHostAddress::LocalHost, server->port());
         QByteArray got;
-        FUZZ_CHECK(spin([&] { got += peer->readAll(); return got.contains('\n'); }, 2000));
+        FUZZ_CHECK(spin(
+            [&] {
+                got += peer->readAll();
+                return got.contains('\n');
+            },
+            2000));
         peer->write("Peer PeerKey\nPeer>System flgon Fuzz\n");
-        FUZZ_CHECK(spin([&] { got += peer->readAll(); return got.contains("@flgon"); }, 2000));
+        FUZZ_CHECK(spin(
+            [&] {
+                got += peer->readAll();
+                return got.contains("@flgon");
+            },
+            2000));
     }
 };
 } // namespace
@@ -73,13 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz.write(reinterpret_cast<const char *>(data), qint64(size));
     fuzz.write("\nFuzz>System " + EndCommand + "\n");
     QByteArray got;
-    const bool ended = spin([&] {
-        got += fuzz.readAll();
-        if (rig->peer)
-            rig->peer->readAll();
-        return fuzz.state() != QAbstractSocket::ConnectedState
-               || got.contains("[" + EndCommand + "]");
-    }, 5000);
+    const bool ended = spin(
+        [&] {
+            got += fuzz.readAll();
+            if (rig->peer)
+                rig->peer->readAll();
+            return fuzz.state() != QAbstractSocket::ConnectedState ||
+                   got.contains("[" + EndCommand + "]");
+        },
+        5000);
     FUZZ_CHECK(ended);
     fuzz.abort();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);

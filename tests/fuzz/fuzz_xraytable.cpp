@@ -1,6 +1,6 @@
 // The element table read from arbitrary text, then looked up.
-#include "xray/xraydatabase.h"
 #include "tests/fuzz/fuzzsupport.h"
+#include "xray/xraydatabase.h"
 
 #include <QBuffer>
 

@@ -20,8 +20,7 @@ inline void fuzzQuietMessages()
 }
 
 // Creates the application object of type App once (offscreen for widget harnesses).
-template <typename App>
-App *fuzzApp()
+template <typename App> App *fuzzApp()
 {
     static App *app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -49,10 +48,10 @@ inline QString fuzzWriteFile(const QString &name, const QByteArray &bytes)
     return path;
 }
 
-#define FUZZ_CHECK(cond)                                                                   \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);  \
-            std::abort();                                                                  \
-        }                                                                                  \
+#define FUZZ_CHECK(cond)                                                                           \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);          \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)

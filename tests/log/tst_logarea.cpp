@@ -78,7 +78,9 @@ void TestLogArea::initialSettings()
     QCOMPARE(a.logFileName(), name);
     QVERIFY(QFileInfo(name).isAbsolute());
     QCOMPARE(QFileInfo(name).absolutePath(), QDir::current().absolutePath());
-    QVERIFY2(QRegularExpression("^log-\\d{6}-\\d{6}\\.dat$").match(QFileInfo(name).fileName()).hasMatch(),
+    QVERIFY2(QRegularExpression("^log-\\d{6}-\\d{6}\\.dat$")
+                 .match(QFileInfo(name).fileName())
+                 .hasMatch(),
              qPrintable(name));
     QCOMPARE(LogArea::defaultLogFileName(QDateTime(QDate(2025, 3, 2), QTime(14, 3, 7))),
              QDir::current().absoluteFilePath("log-250302-140307.dat"));
@@ -96,7 +98,8 @@ void TestLogArea::lineIsStampedAndColoured()
 
     const QStringList shown = a.displayedText().split('\n');
     QCOMPARE(shown.size(), 4); // three lines and the empty one after the last "\n"
-    const QRegularExpression stamp("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: to server$");
+    const QRegularExpression stamp(
+        "^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: to server$");
     QVERIFY2(stamp.match(shown[0]).hasMatch(), qPrintable(shown[0]));
     QCOMPARE(QStringList(shown.mid(0, 3)), fileLines(dir.filePath("x.log")));
 
@@ -387,11 +390,15 @@ void TestLogArea::longMessageIsCut_data()
     const QString bound(LogArea::MaxMessageLength, u'a');
     QTest::newRow("at the bound") << bound << bound;
     QTest::newRow("900 kB") << QStringLiteral("**** Er: ") + QString(900 * 1024, u'x')
-                            << QStringLiteral("**** Er: ") + QString(LogArea::MaxMessageLength - 9, u'x')
-                                   + QStringLiteral("... [%1 more bytes]").arg(900 * 1024 - LogArea::MaxMessageLength + 9);
+                            << QStringLiteral("**** Er: ") +
+                                   QString(LogArea::MaxMessageLength - 9, u'x') +
+                                   QStringLiteral("... [%1 more bytes]")
+                                       .arg(900 * 1024 - LogArea::MaxMessageLength + 9);
     // The rest is counted in bytes of the file's encoding; a character is never split.
-    QTest::newRow("wide characters") << QString(LogArea::MaxMessageLength - 1, u'a') + QString::fromUtf8("\xf0\x9f\x98\x80\xc3\xa9")
-                                     << QString(LogArea::MaxMessageLength - 1, u'a') + QStringLiteral("... [6 more bytes]");
+    QTest::newRow("wide characters")
+        << QString(LogArea::MaxMessageLength - 1, u'a') +
+               QString::fromUtf8("\xf0\x9f\x98\x80\xc3\xa9")
+        << QString(LogArea::MaxMessageLength - 1, u'a') + QStringLiteral("... [6 more bytes]");
 }
 
 void TestLogArea::longMessageIsCut()
@@ -405,7 +412,8 @@ void TestLogArea::longMessageIsCut()
     a.log(msg);
     a.log("next");
     QCOMPARE(messagesOf(fileLines(dir.filePath("cut.dat"))), (QStringList{shown, "next"}));
-    QCOMPARE(messagesOf(a.displayedText().split('\n', Qt::SkipEmptyParts)), (QStringList{shown, "next"}));
+    QCOMPARE(messagesOf(a.displayedText().split('\n', Qt::SkipEmptyParts)),
+             (QStringList{shown, "next"}));
 }
 
 void TestLogArea::selectionKeptWhileLinesArrive_data()
@@ -444,7 +452,8 @@ void TestLogArea::selectionKeptWhileLinesArrive()
     const QStringList shown = messagesOf(a.displayedText().split('\n', Qt::SkipEmptyParts));
     QCOMPARE(disp->textCursor().selectedText(), selected);
     QVERIFY(shown.contains(QStringLiteral("old %1").arg(firstLine)));
-    QCOMPARE(shown.mid(shown.size() - 8), (QStringList{"new 0", "new 1", "new 2", "new 3", "new 4", "new 5", "new 6", "new 7"}));
+    QCOMPARE(shown.mid(shown.size() - 8),
+             (QStringList{"new 0", "new 1", "new 2", "new 3", "new 4", "new 5", "new 6", "new 7"}));
     // Once the selection is let go, the line limit holds again.
     disp->setTextCursor(QTextCursor(disp->document()));
     QCOMPARE(messagesOf(a.displayedText().split('\n', Qt::SkipEmptyParts)),

@@ -13,7 +13,8 @@
 #include "log/logfile.h"
 #include "tests/smalldisk.h"
 
-namespace {
+namespace
+{
 QString lineText(int i)
 {
     return QStringLiteral("line %1 ").arg(i, 5, 10, QLatin1Char('0')) + QString(90, u'.');

@@ -78,8 +78,10 @@ protected:
         setConfigLine(QStringLiteral("CSV_FILE_LOCATION"), QLatin1Char(' ') + m_scheduleDir);
         setConfigLine(QStringLiteral("NAME_ON_TARVO"), QStringLiteral(" Pelmot"));
         setConfigLine(QStringLiteral("TARGET_NAME_ON_TARVO"), QStringLiteral(" Dorvak"));
-        setConfigLine(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO"), QStringLiteral(" Logger hello"));
-        setConfigLine(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET"), QStringLiteral(" Node1  cmd   a"));
+        setConfigLine(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO"),
+                      QStringLiteral(" Logger hello"));
+        setConfigLine(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET"),
+                      QStringLiteral(" Node1  cmd   a"));
         setConfigLine(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARGET"), QStringLiteral(" Node2"));
     }
 
@@ -125,18 +127,26 @@ protected:
         const AMsg m = receivedMsg(line);
         QVERIFY2(m.valid, qPrintable(line));
         switch (m.type) {
-        case MsgType::Answer: emit m_body->tarvo()->anyAns(m); break;
-        case MsgType::Event: emit m_body->tarvo()->anyEvent(m); break;
-        default: emit m_body->tarvo()->anyAsk(m); break;
+        case MsgType::Answer:
+            emit m_body->tarvo()->anyAns(m);
+            break;
+        case MsgType::Event:
+            emit m_body->tarvo()->anyEvent(m);
+            break;
+        default:
+            emit m_body->tarvo()->anyAsk(m);
+            break;
         }
     }
 
     // Everything sent to the engine so far has been taken in, and what it showed is shown.
     void flushEngine()
     {
-        QMetaObject::invokeMethod(m_body->engine(), [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_body->engine(), [] {}, Qt::BlockingQueuedConnection);
         QCoreApplication::processEvents();
-        QMetaObject::invokeMethod(m_body->engine(), [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_body->engine(), [] {}, Qt::BlockingQueuedConnection);
         QCoreApplication::processEvents();
     }
 
@@ -148,7 +158,6 @@ protected:
             f.write(bytes);
         return path;
     }
-
 
     QTemporaryDir m_dir;
     QString m_scheduleDir;

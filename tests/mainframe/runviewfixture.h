@@ -14,6 +14,7 @@
 
 #include "../e2e/runrig.h"
 #include "../e2e/windowconfig.h"
+#include "entryform.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"
@@ -22,7 +23,6 @@
 #include "mainframe/runprogress.h"
 #include "mainframe/runrecorder.h"
 #include "schedule/scheduleedit.h"
-#include "entryform.h"
 
 namespace runview
 {
@@ -34,7 +34,10 @@ using State = RunProgress::EntryState;
 
 using e2e::setConfig;
 // The example configuration and tables, the client pointed at 127.0.0.1.
-inline bool setUpConfig() { return e2e::setUpWindowConfig(); }
+inline bool setUpConfig()
+{
+    return e2e::setUpWindowConfig();
+}
 
 // A main window on the rig's server with `rows` loaded, the target seen ready.
 inline std::unique_ptr<Body> openWindow(e2e::Rig &rig, const QStringList &rows)
@@ -62,10 +65,14 @@ template <typename T> T *widget(Body *body, const char *name)
     return w;
 }
 
-inline QString currentNo(Body *body) { return widget<QLineEdit>(body, "CurrentNo")->text(); }
+inline QString currentNo(Body *body)
+{
+    return widget<QLineEdit>(body, "CurrentNo")->text();
+}
 
 // Runs the event loop until `done`, confirming each prompt as it comes when `confirm`.
-inline bool waitFor(Body *body, const std::function<bool()> &done, bool confirm = true, int ms = e2e::RunMs)
+inline bool waitFor(Body *body, const std::function<bool()> &done, bool confirm = true,
+                    int ms = e2e::RunMs)
 {
     QElapsedTimer clock;
     clock.start();

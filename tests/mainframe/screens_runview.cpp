@@ -15,13 +15,14 @@
 using namespace e2e;
 using namespace runview;
 
-namespace {
+namespace
+{
 bool grab(QWidget *w, const QString &path)
 {
     for (int i = 0; i < 20; ++i)
         QTest::qWait(50); // painted through
-    const int status = QProcess::execute(QStringLiteral("import"),
-                                         {QStringLiteral("-window"), QString::number(w->winId()), path});
+    const int status = QProcess::execute(
+        QStringLiteral("import"), {QStringLiteral("-window"), QString::number(w->winId()), path});
     std::printf("%s: %s\n", qPrintable(path), status == 0 ? "written" : "import failed");
     return status == 0;
 }
@@ -37,12 +38,13 @@ bool shoot(const QString &lang, const QString &out)
     if (!setUpConfig())
         return fail("no configuration");
     Rig rig;
-    if (!rig.startServer() || !rig.startTarget({QStringLiteral("--fail-start"), QStringLiteral("2")}))
+    if (!rig.startServer() ||
+        !rig.startTarget({QStringLiteral("--fail-start"), QStringLiteral("2")}))
         return fail("the stand-ins did not start");
     QStringList rows = threeEntries();
     // The third entry measures for several seconds: time to stop it.
-    rows[2] = row(QStringLiteral("2"), QStringLiteral("ZnO"), QStringLiteral("Zn"), QStringLiteral("ZnO_K"),
-                  QStringLiteral("Step"));
+    rows[2] = row(QStringLiteral("2"), QStringLiteral("ZnO"), QStringLiteral("Zn"),
+                  QStringLiteral("ZnO_K"), QStringLiteral("Step"));
     std::unique_ptr<Body> body = openWindow(rig, rows);
     if (!body)
         return fail("the target was not reached");
@@ -54,7 +56,8 @@ bool shoot(const QString &lang, const QString &out)
     // The first entry's three prompts, as the operator sees them.
     widget<QPushButton>(b, "Go")->click();
     Prompter *prompter = b->prompter();
-    if (!waitFor(b, [&] { return prompter->pendingCount() == 3; }, false))
+    if (!waitFor(
+            b, [&] { return prompter->pendingCount() == 3; }, false))
         return fail("no prompts");
     prompter->move(200, 120);
     if (!grab(prompter, QDir(out).filePath(QStringLiteral("prompts-%1.png").arg(lang))))
@@ -66,16 +69,22 @@ bool shoot(const QString &lang, const QString &out)
 
     // Ended well, ended in error (the target refuses the second Start), and stopped.
     const QList<ScheduleEntry *> es = b->schedule();
-    if (!waitFor(b, [&] { return !b->runProgress()->isRunning() && b->runProgress()->state(es[1]) == State::EndedWithError; }))
+    if (!waitFor(b, [&] {
+            return !b->runProgress()->isRunning() &&
+                   b->runProgress()->state(es[1]) == State::EndedWithError;
+        }))
         return fail("the second entry did not fail");
     widget<QPushButton>(b, "Resume")->click();
     if (!waitFor(b, [&] {
-            return b->runProgress()->state(es[2]) == State::Measuring && b->execCtrl()->isOn(ExecCtrl::InXAFSMeas);
+            return b->runProgress()->state(es[2]) == State::Measuring &&
+                   b->execCtrl()->isOn(ExecCtrl::InXAFSMeas);
         }))
         return fail("the third entry did not start");
     QTest::qWait(1000);
     widget<QPushButton>(b, "Stop")->click();
-    if (!waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == QLatin1String("-"); }, false))
+    if (!waitFor(
+            b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == QLatin1String("-"); },
+            false))
         return fail("the run did not stop");
     return grab(b, QDir(out).filePath(QStringLiteral("run-states-%1.png").arg(lang)));
 }

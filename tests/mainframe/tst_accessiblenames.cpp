@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "bodyfixture.h"
+#include "entryform.h"
 #include "exec/prompter.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
@@ -24,18 +25,18 @@
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/layoutframe.h"
-#include "entryform.h"
 
-namespace {
+namespace
+{
 // Fields and buttons an operator works with; the parts of a spin box or combo box are the box's.
 bool isInteractive(const QWidget *w)
 {
     const QWidget *p = w->parentWidget();
     if (p && (qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QComboBox *>(p)))
         return false;
-    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
-           || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
-           || qobject_cast<const QTextEdit *>(w);
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
+           qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+           qobject_cast<const QTextEdit *>(w);
 }
 
 // Inside the toolkit's own dialogs the toolkit names its widgets.
@@ -171,7 +172,8 @@ void TestAccessibleNames::entryNamesTellTheVisibleFieldsApart()
             continue;
         const QString name = accessibleName(w);
         if (seen.contains(name))
-            twice << name + QStringLiteral(": ") + seen.value(name) + QStringLiteral(", ") + describe(w);
+            twice << name + QStringLiteral(": ") + seen.value(name) + QStringLiteral(", ") +
+                         describe(w);
         seen.insert(name, describe(w));
     }
     QVERIFY2(seen.size() > 30, qPrintable(QString::number(seen.size())));
@@ -187,7 +189,8 @@ void TestAccessibleNames::blockNodesAreNamedByTheirPlace()
         QCOMPARE(accessibleName(second->StartPos), QStringLiteral("Start position of node 2"));
         QCOMPARE(accessibleName(second->Points), QStringLiteral("Point count of node 2"));
         QCOMPARE(accessibleName(second->Delta), QStringLiteral("Step of node 2"));
-        QCOMPARE(accessibleName(set->node(3)->StartPos), QStringLiteral("Start position of node 4"));
+        QCOMPARE(accessibleName(set->node(3)->StartPos),
+                 QStringLiteral("Start position of node 4"));
     }
 }
 

@@ -37,15 +37,16 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     form(b)->HolderNo->clear(); // not validated yet: Start finds the error
     form(c)->HolderNo->clear();
     c->validate();
-    form(c)->HolderNo->setText(QStringLiteral("3")); // fixed but not validated again: Start validates it
+    form(c)->HolderNo->setText(
+        QStringLiteral("3")); // fixed but not validated again: Start validates it
     for (ScheduleEntry *e : {a, b, c})
         form(e)->setStyleSheet(EndedWellStyle);
     QSignalSpy started(m_body.get(), &Body::startExec);
     QSignalSpy logged(m_body.get(), &Body::logged);
     button("Go")->click();
 
-    const QString refusal =
-        QStringLiteral("Some invalid values are in the Schedule. Entry 2: Holder No. must be specified.");
+    const QString refusal = QStringLiteral(
+        "Some invalid values are in the Schedule. Entry 2: Holder No. must be specified.");
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), refusal);
     // The log says it too, for a run nobody watches.
     QCOMPARE(logged.size(), 1);
@@ -82,12 +83,15 @@ void TestBody::refusedStartNamesTheInvalidEntries_data()
     QTest::addColumn<QList<int>>("invalid"); // rows (from 1) without a holder, of ten
     QTest::addColumn<QString>("named");
     QTest::newRow("one") << QList<int>{7} << " Entry 7: Holder No. must be specified.";
-    QTest::newRow("two") << QList<int>{1, 10}
-                         << " Entry 1: Holder No. must be specified. Entry 10: Holder No. must be specified.";
+    QTest::newRow("two")
+        << QList<int>{1, 10}
+        << " Entry 1: Holder No. must be specified. Entry 10: Holder No. must be specified.";
     QTest::newRow("seven: five named, two counted")
         << QList<int>{1, 2, 3, 4, 5, 6, 7}
-        << " Entry 1: Holder No. must be specified. Entry 2: Holder No. must be specified. Entry 3: Holder No. "
-           "must be specified. Entry 4: Holder No. must be specified. Entry 5: Holder No. must be specified. 2 "
+        << " Entry 1: Holder No. must be specified. Entry 2: Holder No. must be specified. Entry "
+           "3: Holder No. "
+           "must be specified. Entry 4: Holder No. must be specified. Entry 5: Holder No. must be "
+           "specified. 2 "
            "more entries have errors.";
 }
 
@@ -101,7 +105,8 @@ void TestBody::refusedStartNamesTheInvalidEntries()
     for (int row : invalid)
         form(es[row - 1])->HolderNo->clear();
     button("Go")->click();
-    QTRY_COMPARE(m_body->execCtrl()->errMsg(), QStringLiteral("Some invalid values are in the Schedule.") + named);
+    QTRY_COMPARE(m_body->execCtrl()->errMsg(),
+                 QStringLiteral("Some invalid values are in the Schedule.") + named);
     // Cutting the faulty entries away fixes the schedule too.
     for (int row : invalid)
         emit form(es[row - 1])->cut();
@@ -131,8 +136,10 @@ void TestBody::refusedStartsAreSignalled()
     form(a)->HolderNo->clear();
     button("Go")->click();
     QCOMPARE(refused.size(), 1);
-    QCOMPARE(refused[0][0].toString(),
-             QStringLiteral("Some invalid values are in the Schedule. Entry 1: Holder No. must be specified."));
+    QCOMPARE(
+        refused[0][0].toString(),
+        QStringLiteral(
+            "Some invalid values are in the Schedule. Entry 1: Holder No. must be specified."));
     form(a)->HolderNo->setText(QStringLiteral("1"));
     a->validate();
     flushEngine();
@@ -192,8 +199,10 @@ void TestBody::progressColoursTheEntries_data()
     QTest::addColumn<int>("state");
     using S = RunProgress::EntryState;
     QTest::newRow("ended well") << int(Exec::EntryEndedWell) << EndedWellStyle << int(S::EndedWell);
-    QTest::newRow("ended with an error") << int(Exec::EntryEndedWithError) << EndedBadlyStyle << int(S::EndedWithError);
-    QTest::newRow("stopped by the operator") << int(Exec::EntryStopped) << StoppedStyle << int(S::Stopped);
+    QTest::newRow("ended with an error")
+        << int(Exec::EntryEndedWithError) << EndedBadlyStyle << int(S::EndedWithError);
+    QTest::newRow("stopped by the operator")
+        << int(Exec::EntryStopped) << StoppedStyle << int(S::Stopped);
 }
 
 void TestBody::progressColoursTheEntries()
@@ -220,7 +229,7 @@ void TestBody::progressColoursTheEntries()
     QCOMPARE(form(es[0])->styleSheet(), QString());
     QCOMPARE(form(es[26])->styleSheet(), EndedWellStyle); // keeps its look while the next one runs
     auto *scroll = m_body->findChild<QAbstractScrollArea *>("MainScroll");
-    QVERIFY(scroll->verticalScrollBar()->value() > 0); // scrolled down to the running entry
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);   // scrolled down to the running entry
     QCOMPARE(scroll->horizontalScrollBar()->value(), 0); // its number and sample stay in view
     // Rows are placed in the view itself, where they show.
     QWidget *running = m_body->scheduleList()->builtForm(es[27]);

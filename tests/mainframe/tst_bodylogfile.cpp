@@ -33,12 +33,15 @@ void TestBodyLogFile::initTestCase()
 
 void TestBodyLogFile::logFileFromStart_data()
 {
-    QTest::addColumn<QString>("folder");   // LOG_FILE_DIR, relative to the working directory
-    QTest::addColumn<QString>("toFile");   // LOG_TO_FILE
+    QTest::addColumn<QString>("folder"); // LOG_FILE_DIR, relative to the working directory
+    QTest::addColumn<QString>("toFile"); // LOG_TO_FILE
     QTest::addColumn<bool>("written");
-    QTest::newRow("working directory by default") << "" << "1" << true;
-    QTest::newRow("a folder not there yet") << "logs/night" << "1" << true;
-    QTest::newRow("switched off") << "logs/night" << "0" << false;
+    QTest::newRow("working directory by default") << ""
+                                                  << "1" << true;
+    QTest::newRow("a folder not there yet") << "logs/night"
+                                            << "1" << true;
+    QTest::newRow("switched off") << "logs/night"
+                                  << "0" << false;
 }
 
 void TestBodyLogFile::logFileFromStart()
@@ -81,7 +84,8 @@ void TestBodyLogFile::fullDiskSaidOnceInTheWindow()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("log file"));
     for (int i = 0; i < 300; ++i)
         body->logArea()->log(QStringLiteral("line %1 ").arg(i) + QString(80, u'.'));
-    const QList<QMessageBox *> boxes = body->findChildren<QMessageBox *>(QStringLiteral("RecordAlarm"));
+    const QList<QMessageBox *> boxes =
+        body->findChildren<QMessageBox *>(QStringLiteral("RecordAlarm"));
     QCOMPARE(boxes.size(), 1);
     QVERIFY(boxes.first()->isVisible());
     QVERIFY(boxes.first()->text().contains(body->logArea()->logFileName()));

@@ -9,7 +9,8 @@
 
 #include "mainframe/closeguard.h"
 
-namespace {
+namespace
+{
 // A window that asks the guard, as the main window does.
 class Window : public QWidget
 {
@@ -29,8 +30,7 @@ protected:
     }
 };
 
-struct Fixture
-{
+struct Fixture {
     Window window;
     QStringList calls; // "stop" and "flush", in order
     std::unique_ptr<CloseGuard> guard;
@@ -118,7 +118,8 @@ void TestCloseGuard::confirmedStopsThenClosesAfterTheRunsEnd()
     QTRY_VERIFY(f.guard->question() && f.guard->question()->isVisible());
     f.guard->question()->button(QMessageBox::Yes)->click();
     QCOMPARE(f.calls, QStringList{"stop"});
-    QVERIFY(f.logs.contains(QStringLiteral("Closing during a run: \"Stop\" is sent to the target.")));
+    QVERIFY(
+        f.logs.contains(QStringLiteral("Closing during a run: \"Stop\" is sent to the target.")));
     // Until the engine has ended the run, the window stays, and a close changes nothing.
     QVERIFY(!f.window.close());
     QTest::qWait(50);

@@ -12,12 +12,13 @@
 #include <memory>
 
 #include "bodyfixture.h"
+#include "entryform.h"
 #include "mainframe/body.h"
 #include "mainframe/keyboardshortcuts.h"
 #include "schedule/scheduleedit.h"
-#include "entryform.h"
 
-namespace {
+namespace
+{
 const char *const BoundButtons[] = {"LoadSchedule", "SaveSchedule", "Go", "Stop", "NewAtBottom"};
 }
 
@@ -37,7 +38,10 @@ private slots:
     void mnemonicsPressTheControlRow();
 
 private:
-    QAbstractButton *button(const QString &name) const { return m_body->findChild<QAbstractButton *>(name); }
+    QAbstractButton *button(const QString &name) const
+    {
+        return m_body->findChild<QAbstractButton *>(name);
+    }
     std::unique_ptr<Body> m_body;
     ScheduleEntry *m_entry = nullptr;
 };
@@ -78,11 +82,15 @@ void TestKeyboardShortcuts::shortcutsClickTheirButton_data()
     QTest::newRow("F5 starts") << "" << int(Qt::Key_F5) << 0 << "Go";
     QTest::newRow("Shift+F5 stops") << "" << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "Stop";
     QTest::newRow("Ctrl+N adds at the bottom") << "" << int(Qt::Key_N) << ctrl << "NewAtBottom";
-    QTest::newRow("Ctrl+S from a line edit") << "HolderNo" << int(Qt::Key_S) << ctrl << "SaveSchedule";
+    QTest::newRow("Ctrl+S from a line edit")
+        << "HolderNo" << int(Qt::Key_S) << ctrl << "SaveSchedule";
     QTest::newRow("F5 from a line edit") << "DataFile" << int(Qt::Key_F5) << 0 << "Go";
-    QTest::newRow("Shift+F5 from a line edit") << "HolderNo" << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "Stop";
-    QTest::newRow("Shift+F5 from a combo box") << "ScanType" << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "Stop";
-    QTest::newRow("Shift+F5 from a spin box") << "Blocks" << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "Stop";
+    QTest::newRow("Shift+F5 from a line edit")
+        << "HolderNo" << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "Stop";
+    QTest::newRow("Shift+F5 from a combo box")
+        << "ScanType" << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "Stop";
+    QTest::newRow("Shift+F5 from a spin box")
+        << "Blocks" << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "Stop";
     QTest::newRow("Ctrl+N from a spin box") << "Blocks" << int(Qt::Key_N) << ctrl << "NewAtBottom";
 }
 
@@ -93,18 +101,21 @@ void TestKeyboardShortcuts::shortcutsClickTheirButton()
     QFETCH(int, modifiers);
     QFETCH(QString, button);
 
-    QWidget *target = focus.isEmpty() ? static_cast<QWidget *>(this->button(QStringLiteral("Clear")))
-                                      : formOf(m_entry)->findChild<QWidget *>(focus);
+    QWidget *target = focus.isEmpty()
+                          ? static_cast<QWidget *>(this->button(QStringLiteral("Clear")))
+                          : formOf(m_entry)->findChild<QWidget *>(focus);
     QVERIFY(target);
     if (focus == "Blocks")
-        formOf(m_entry)->BlockDefType->setCurrentIndex(2); // user-defined blocks: the count can be edited
+        formOf(m_entry)->BlockDefType->setCurrentIndex(
+            2); // user-defined blocks: the count can be edited
     target->setFocus();
     QVERIFY(target->hasFocus());
 
     QMap<QString, std::shared_ptr<QSignalSpy>> clicked;
     for (const char *name : BoundButtons)
-        clicked.insert(QLatin1String(name), std::make_shared<QSignalSpy>(this->button(QLatin1String(name)),
-                                                                         &QAbstractButton::clicked));
+        clicked.insert(QLatin1String(name),
+                       std::make_shared<QSignalSpy>(this->button(QLatin1String(name)),
+                                                    &QAbstractButton::clicked));
     QSignalSpy stopped(m_body.get(), &Body::stopExec);
     QSignalSpy started(m_body.get(), &Body::startExec);
     const qsizetype entries = m_body->schedule().size();
@@ -123,11 +134,16 @@ void TestKeyboardShortcuts::toolTipsNameTheKeys_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("Load") << "LoadSchedule" << "Load a schedule file (Ctrl+O)";
-    QTest::newRow("Save") << "SaveSchedule" << "Save the schedule to a file (Ctrl+S)";
-    QTest::newRow("Start") << "Go" << "Start the run (F5)";
-    QTest::newRow("Stop") << "Stop" << "Stop the run (Shift+F5)";
-    QTest::newRow("New Bottom") << "NewAtBottom" << "Add a new entry at the bottom (Ctrl+N)";
+    QTest::newRow("Load") << "LoadSchedule"
+                          << "Load a schedule file (Ctrl+O)";
+    QTest::newRow("Save") << "SaveSchedule"
+                          << "Save the schedule to a file (Ctrl+S)";
+    QTest::newRow("Start") << "Go"
+                           << "Start the run (F5)";
+    QTest::newRow("Stop") << "Stop"
+                          << "Stop the run (Shift+F5)";
+    QTest::newRow("New Bottom") << "NewAtBottom"
+                                << "Add a new entry at the bottom (Ctrl+N)";
 }
 
 void TestKeyboardShortcuts::toolTipsNameTheKeys()
@@ -150,11 +166,13 @@ void TestKeyboardShortcuts::mnemonicsAreUniqueInTheWindow()
             continue;
         ++count;
         if (owners.contains(keys))
-            clashes << keys.toString() + QStringLiteral(": ") + owners.value(keys) + QStringLiteral(", ") + b->objectName();
+            clashes << keys.toString() + QStringLiteral(": ") + owners.value(keys) +
+                           QStringLiteral(", ") + b->objectName();
         owners.insert(keys, b->objectName());
         for (const KeyboardShortcuts::Binding &binding : KeyboardShortcuts::mainWindowBindings())
             if (binding.keys == keys)
-                clashes << keys.toString() + QStringLiteral(": shortcut and mnemonic of ") + b->objectName();
+                clashes << keys.toString() + QStringLiteral(": shortcut and mnemonic of ") +
+                               b->objectName();
     }
     QCOMPARE(count, 7); // the control row
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));

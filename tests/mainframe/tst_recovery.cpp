@@ -17,6 +17,7 @@
 
 #include "app/configstore.h"
 #include "app/tables.h"
+#include "entryform.h"
 #include "files/csv.h"
 #include "mainframe/body.h"
 #include "mainframe/recoverykeeper.h"
@@ -25,9 +26,9 @@
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
-#include "entryform.h"
 
-namespace {
+namespace
+{
 constexpr int WaitMs = 30000; // generous: the machine may be loaded
 const QString Example = QStringLiteral(VIMBREL_SOURCE_DIR "/examples/schedule.csv");
 
@@ -85,7 +86,8 @@ private slots:
 
 private:
     // The vimbrel executable with the test configuration; `extra` after it.
-    void startVimbrel(QProcess &p, const QStringList &extra, const QByteArray &quitAfterMs = QByteArray());
+    void startVimbrel(QProcess &p, const QStringList &extra,
+                      const QByteArray &quitAfterMs = QByteArray());
     QStringList sessionFiles(const QString &pattern = QStringLiteral("session-*.csv")) const;
     // Puts a schedule into the folder as a session whose lock is gone.
     QString plantAbandoned(const QString &name = QStringLiteral("session-250101-000000-1.csv"));
@@ -120,11 +122,18 @@ void TestRecovery::initTestCase()
     QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
 }
 
-void TestRecovery::init() { QDir(m_folder).removeRecursively(); }
+void TestRecovery::init()
+{
+    QDir(m_folder).removeRecursively();
+}
 
-void TestRecovery::cleanup() { QDir(m_folder).removeRecursively(); }
+void TestRecovery::cleanup()
+{
+    QDir(m_folder).removeRecursively();
+}
 
-void TestRecovery::startVimbrel(QProcess &p, const QStringList &extra, const QByteArray &quitAfterMs)
+void TestRecovery::startVimbrel(QProcess &p, const QStringList &extra,
+                                const QByteArray &quitAfterMs)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -134,7 +143,8 @@ void TestRecovery::startVimbrel(QProcess &p, const QStringList &extra, const QBy
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(m_dir.path());
     // "-e": English texts, which the checks below read.
-    p.start(QStringLiteral(VIMBREL_EXECUTABLE), QStringList{QStringLiteral("-e"), QStringLiteral("-c"), m_config} + extra);
+    p.start(QStringLiteral(VIMBREL_EXECUTABLE),
+            QStringList{QStringLiteral("-e"), QStringLiteral("-c"), m_config} + extra);
     QVERIFY(p.waitForStarted(10000));
 }
 
@@ -185,7 +195,8 @@ void TestRecovery::killedSessionIsOfferedAndRestoredUnchanged()
     QVERIFY(body->recoveryBox()->isVisible());
     QVERIFY(body->recoveryBox()->informativeText().contains(QFileInfo(saved).fileName()));
     QVERIFY(QFile::exists(saved)); // not touched before the answer
-    auto *restore = body->recoveryBox()->findChild<QPushButton *>(QStringLiteral("RecoveryRestore"));
+    auto *restore =
+        body->recoveryBox()->findChild<QPushButton *>(QStringLiteral("RecoveryRestore"));
     QVERIFY(restore);
     restore->click();
     QCoreApplication::processEvents();
@@ -254,7 +265,8 @@ void TestRecovery::severalFilesAreOfferedOneAfterTheOther()
     QVERIFY(!older.isEmpty() && !newer.isEmpty());
     QFile aged(older);
     QVERIFY(aged.open(QIODevice::ReadWrite | QIODevice::Append));
-    QVERIFY(aged.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    QVERIFY(aged.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime));
     aged.close();
     std::unique_ptr<Body> body = newBody();
     QMessageBox *box = body->recoveryBox();
@@ -275,7 +287,8 @@ void TestRecovery::unattendedRunKeepsTheFileWithoutAsking()
     const QString abandoned = plantAbandoned();
     QVERIFY(!abandoned.isEmpty());
     QProcess p;
-    startVimbrel(p, {QStringLiteral("-autorun"), QStringLiteral("-autorun-timeout"), QStringLiteral("1")});
+    startVimbrel(
+        p, {QStringLiteral("-autorun"), QStringLiteral("-autorun-timeout"), QStringLiteral("1")});
     QVERIFY(p.waitForFinished(WaitMs)); // nobody answers: it must not wait for one
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(out.contains(QStringLiteral("kept for a later start")), qPrintable(out));
@@ -315,16 +328,19 @@ void TestRecovery::everyChangeOfTheScheduleIsSaved()
 
     formOf(body->schedule().at(0))->SampleId->setText(QStringLiteral("top"));
     QVERIFY(waitFor(savedMatches));
-    QMetaObject::invokeMethod(formOf(body->schedule().at(0)), "cut"); // top entry into the cut buffer
+    QMetaObject::invokeMethod(formOf(body->schedule().at(0)),
+                              "cut"); // top entry into the cut buffer
     QVERIFY(waitFor([&] { return body->schedule().size() == 1; }));
     QVERIFY2(waitFor(savedMatches), "a removed entry was not saved");
-    QMetaObject::invokeMethod(formOf(body->schedule().at(0)), "insertDown"); // back, below the other
+    QMetaObject::invokeMethod(formOf(body->schedule().at(0)),
+                              "insertDown"); // back, below the other
     QVERIFY(waitFor([&] { return body->schedule().size() == 2; }));
     QVERIFY2(waitFor(savedMatches), "a moved entry was not saved");
     QCOMPARE(saved().at(1).at(1), QStringLiteral("top"));
 
     body->findChild<QPushButton *>("Clear")->click();
-    QVERIFY2(waitFor([&file] { return !QFile::exists(file); }), "an emptied schedule left its file");
+    QVERIFY2(waitFor([&file] { return !QFile::exists(file); }),
+             "an emptied schedule left its file");
 }
 
 void TestRecovery::uncheckedExecIsKeptForRecovery()
@@ -346,9 +362,15 @@ void TestRecovery::uncheckedExecIsKeptForRecovery()
     };
     // Unchecking changes no column of the row, and is saved all the same.
     formOf(body->schedule().at(1))->Exec->click();
-    QVERIFY2(waitFor([&] { return execInFile() == QList<bool>{true, false}; }), "unchecking was not saved");
+    QVERIFY2(waitFor([&] {
+                 return execInFile() == QList<bool>{true, false};
+             }),
+             "unchecking was not saved");
     formOf(body->schedule().at(1))->Exec->click();
-    QVERIFY2(waitFor([&] { return execInFile() == QList<bool>{true, true}; }), "checking again was not saved");
+    QVERIFY2(waitFor([&] {
+                 return execInFile() == QList<bool>{true, true};
+             }),
+             "checking again was not saved");
 }
 
 void TestRecovery::unwritableFolderIsReportedOnce()
@@ -358,7 +380,8 @@ void TestRecovery::unwritableFolderIsReportedOnce()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     ScheduleEntry entry;
-    RecoveryKeeper keeper(plain + QStringLiteral("/recovery"), [&entry] { return QList<ScheduleEntry *>{&entry}; });
+    RecoveryKeeper keeper(plain + QStringLiteral("/recovery"),
+                          [&entry] { return QList<ScheduleEntry *>{&entry}; });
     QSignalSpy failed(&keeper, &RecoveryKeeper::saveFailed);
     QVERIFY(!keeper.saveNow());
     entry.setText(EntryField::SampleId, QStringLiteral("changed"));

@@ -29,9 +29,11 @@ void TestRunProgress::entryEnds_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<QString>("message");
     QTest::newRow("ended well") << int(Exec::EntryEndedWell) << int(State::EndedWell) << QString();
-    QTest::newRow("error") << int(Exec::EntryEndedWithError) << int(State::EndedWithError) << QStringLiteral("no beam");
+    QTest::newRow("error") << int(Exec::EntryEndedWithError) << int(State::EndedWithError)
+                           << QStringLiteral("no beam");
     QTest::newRow("stopped") << int(Exec::EntryStopped) << int(State::Stopped) << QString();
-    QTest::newRow("unknown result counts as an error") << 7 << int(State::EndedWithError) << QStringLiteral("?");
+    QTest::newRow("unknown result counts as an error")
+        << 7 << int(State::EndedWithError) << QStringLiteral("?");
 }
 
 void TestRunProgress::entryEnds()
@@ -138,7 +140,8 @@ void TestRunProgress::deletedEntryIsForgotten()
     a.reset();
     QCOMPARE(p.current(), nullptr);
     QCOMPARE(p.runEntries(), (QList<QObject *>{nullptr, &b}));
-    p.noticeEntryEnded(0, Exec::EntryEndedWell, QString()); // reported for the deleted one: harmless
+    p.noticeEntryEnded(0, Exec::EntryEndedWell,
+                       QString()); // reported for the deleted one: harmless
     p.noticeExecuting(1);
     QCOMPARE(p.state(&b), State::Measuring);
 }

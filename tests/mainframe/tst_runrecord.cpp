@@ -16,6 +16,7 @@
 
 #include "app/configstore.h"
 #include "app/tables.h"
+#include "entryform.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"
@@ -25,13 +26,12 @@
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
-#include "entryform.h"
 
-namespace {
+namespace
+{
 constexpr int WaitMs = 60000; // generous: the machine may be loaded
 
-struct Child
-{
+struct Child {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     ~Child()
     {
@@ -107,7 +107,8 @@ void TestRunRecord::initTestCase()
     QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
     setConfig(QStringLiteral("TARVO_IP"), QStringLiteral("127.0.0.1"));
     setConfig(QStringLiteral("NAME_ON_TARVO"), QStringLiteral("Pelmot"));
-    setConfig(QStringLiteral("KEY_ON_TARVO"), QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
+    setConfig(QStringLiteral("KEY_ON_TARVO"),
+              QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Pelmot.key"));
     setConfig(QStringLiteral("TARGET_NAME_ON_TARVO"), QStringLiteral("Dorvak"));
     setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("1"));
     setConfig(QStringLiteral("CSV_FILE_LOCATION"), m_dir.path());
@@ -132,8 +133,9 @@ void TestRunRecord::startRig(int failStart)
 {
     m_server = std::make_unique<Child>();
     m_server->process->start(QStringLiteral(VIMBREL_TARVO_SERVER),
-                             {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                              QStringLiteral("0"), QStringLiteral("--keys"),
+                             {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                              QStringLiteral("--port"), QStringLiteral("0"),
+                              QStringLiteral("--keys"),
                               QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys")});
     QVERIFY(m_server->process->waitForStarted(10000));
     QByteArray out;
@@ -149,10 +151,18 @@ void TestRunRecord::startRig(int failStart)
     const QString port = m.captured(1);
 
     m_transcript = m_runDir->filePath(QStringLiteral("dorvak.transcript"));
-    QStringList args{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), port,
-                     QStringLiteral("--name"), QStringLiteral("Dorvak"), QStringLiteral("--key"),
-                     QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Dorvak.key"), QStringLiteral("--time-scale"),
-                     QStringLiteral("0.01"), QStringLiteral("--transcript"), m_transcript};
+    QStringList args{QStringLiteral("--host"),
+                     QStringLiteral("127.0.0.1"),
+                     QStringLiteral("--port"),
+                     port,
+                     QStringLiteral("--name"),
+                     QStringLiteral("Dorvak"),
+                     QStringLiteral("--key"),
+                     QStringLiteral(VIMBREL_SOURCE_DIR "/examples/keys/Dorvak.key"),
+                     QStringLiteral("--time-scale"),
+                     QStringLiteral("0.01"),
+                     QStringLiteral("--transcript"),
+                     m_transcript};
     if (failStart > 0)
         args << QStringLiteral("--fail-start") << QString::number(failStart);
     m_target = std::make_unique<Child>();
@@ -162,7 +172,8 @@ void TestRunRecord::startRig(int failStart)
     setConfig(QStringLiteral("TARVO_PORT"), port);
     m_body = std::make_unique<Body>();
     m_body->logArea()->setLogFileName(m_runDir->filePath(QStringLiteral("log-test.dat")));
-    connect(m_body->engine(), &Exec::finished, this, [this] { ++m_finished; }, Qt::QueuedConnection);
+    connect(
+        m_body->engine(), &Exec::finished, this, [this] { ++m_finished; }, Qt::QueuedConnection);
     QVERIFY(m_body->loadScheduleFile(QStringLiteral(VIMBREL_FIXTURES "/record-three.csv")));
     QCOMPARE(m_body->schedule().size(), 3);
     QVERIFY2(waitFor([this] { return m_body->execCtrl()->isOn(ExecCtrl::TargetReady); }),
@@ -217,11 +228,13 @@ void TestRunRecord::stopAfterThisEntryThenResumeNext()
     QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not stop");
     QVERIFY(waitFor([stopAfter] { return !stopAfter->isChecked(); })); // used up
     QCOMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
-    QCOMPARE(formOf(m_body->schedule().at(0))->styleSheet(), QStringLiteral("background-color: rgb(176, 192, 192);"));
+    QCOMPARE(formOf(m_body->schedule().at(0))->styleSheet(),
+             QStringLiteral("background-color: rgb(176, 192, 192);"));
 
     // The first entry measured to its end; nothing of the second was sent, then "Stop".
     QStringList commands = targetCommands();
-    QVERIFY(waitFor([&] { return (commands = targetCommands()).contains(QStringLiteral("Stop")); }));
+    QVERIFY(
+        waitFor([&] { return (commands = targetCommands()).contains(QStringLiteral("Stop")); }));
     QCOMPARE(commands.count(QStringLiteral("Start")), 1);
     QCOMPARE(commands.last(), QStringLiteral("Stop"));
     QVERIFY(!commands.contains(QStringLiteral("SelectAtom 30")));
@@ -244,7 +257,8 @@ void TestRunRecord::stopAfterThisEntryThenResumeNext()
     // Run planning's estimates fill the estimate column (seconds, before the result).
     const QRegularExpression estimated(QStringLiteral(",\\d+,\\d+,ended well,$"));
     for (int k = 0; k < 3; ++k) {
-        QVERIFY2(entryLines[k].startsWith(QStringLiteral("entry,%1,").arg(k + 1)), qPrintable(entryLines[k]));
+        QVERIFY2(entryLines[k].startsWith(QStringLiteral("entry,%1,").arg(k + 1)),
+                 qPrintable(entryLines[k]));
         QVERIFY2(estimated.match(entryLines[k]).hasMatch(), qPrintable(entryLines[k]));
     }
 }
@@ -259,19 +273,21 @@ void TestRunRecord::reportOfARunWithOneError()
     });
     button("Go")->click();
     QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
-    QCOMPARE(formOf(m_body->schedule().at(1))->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
+    QCOMPARE(formOf(m_body->schedule().at(1))->styleSheet(),
+             QStringLiteral("background-color: rgb(255, 192, 192);"));
 
     const QString report = reportFile();
     QVERIFY2(!report.isEmpty(), "no run report beside the log file");
     QStringList lines;
     QVERIFY(waitFor([&] { return (lines = readLines(report)).size() >= 2; }));
-    QCOMPARE(lines.first(), QStringLiteral("kind,entry,sample id,holder,element-edge,data file,start,end,"
-                                           "duration s,estimate s,result,message"));
+    QCOMPARE(lines.first(),
+             QStringLiteral("kind,entry,sample id,holder,element-edge,data file,start,end,"
+                            "duration s,estimate s,result,message"));
     const QStringList entries = lines.filter(QRegularExpression(QStringLiteral("^entry,")));
     QCOMPARE(entries.size(), 2);
-    const QRegularExpression well(QStringLiteral(
-        "^entry,1,CuFoil,1,Cu-K,rec_cu1,\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{4}-\\d\\d-\\d\\d "
-        "\\d\\d:\\d\\d:\\d\\d,\\d+,100,ended well,$"));
+    const QRegularExpression well(QStringLiteral("^entry,1,CuFoil,1,Cu-K,rec_cu1,\\d{4}-\\d\\d-"
+                                                 "\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{4}-\\d\\d-\\d\\d "
+                                                 "\\d\\d:\\d\\d:\\d\\d,\\d+,100,ended well,$"));
     QVERIFY2(well.match(entries[0]).hasMatch(), qPrintable(entries[0]));
     const QRegularExpression error(QStringLiteral(
         "^entry,2,ZnO,2,Zn-K,rec_zn2,[^,]+,[^,]+,\\d+,200,error,.*could not be started.*$"));
@@ -282,7 +298,8 @@ void TestRunRecord::reportOfARunWithOneError()
     // entry asked for; all come before the line of the entry they held.
     const QStringList prompts = lines.filter(QRegularExpression(QStringLiteral("^prompt,")));
     QVERIFY2(prompts.size() >= 3, qPrintable(lines.join(QLatin1Char('\n'))));
-    const QRegularExpression confirmed(QStringLiteral("^prompt,1,CuFoil,1,Cu-K,,[^,]+,[^,]+,\\d+,,(IC gases|mirror mode|monochromator mode),"));
+    const QRegularExpression confirmed(QStringLiteral(
+        "^prompt,1,CuFoil,1,Cu-K,,[^,]+,[^,]+,\\d+,,(IC gases|mirror mode|monochromator mode),"));
     for (int k = 0; k < 3; ++k)
         QVERIFY2(confirmed.match(prompts[k]).hasMatch(), qPrintable(prompts[k]));
     QVERIFY(lines.indexOf(prompts[2]) < lines.indexOf(entries[0]));
@@ -295,7 +312,8 @@ void TestRunRecord::noReportWhenSwitchedOff()
     button("Go")->click();
     QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
     QCOMPARE(targetCommands().count(QStringLiteral("Start")), 3);
-    QCOMPARE(QDir(m_runDir->path()).entryList({QStringLiteral("run-*.csv")}, QDir::Files), QStringList());
+    QCOMPARE(QDir(m_runDir->path()).entryList({QStringLiteral("run-*.csv")}, QDir::Files),
+             QStringList());
 }
 
 void TestRunRecord::blockFileGoneAfterStartIsReportedAsError()
@@ -323,7 +341,8 @@ void TestRunRecord::blockFileGoneAfterStartIsReportedAsError()
     QCOMPARE(entries.size(), 2);
     QVERIFY2(entries[1].startsWith(QStringLiteral("entry,2,ZnO,")), qPrintable(entries[1]));
     QVERIFY2(entries[1].contains(QStringLiteral(",error,")), qPrintable(entries[1]));
-    QVERIFY2(entries[1].contains(QStringLiteral("cannot be used: it does not exist.")), qPrintable(entries[1]));
+    QVERIFY2(entries[1].contains(QStringLiteral("cannot be used: it does not exist.")),
+             qPrintable(entries[1]));
 }
 
 void TestRunRecord::stopAfterFollowsTheButtonState_data()
@@ -384,7 +403,8 @@ void TestRunRecord::busyDuringTheRun()
     QStringList sent;
     for (const QList<QVariant> &args : events)
         sent << args.at(0).toString();
-    QCOMPARE(sent, (QStringList{"Pelmot>System _ChangedIsBusy 1", "Pelmot>System _ChangedIsBusy 0"}));
+    QCOMPARE(sent,
+             (QStringList{"Pelmot>System _ChangedIsBusy 1", "Pelmot>System _ChangedIsBusy 0"}));
 }
 
 QTEST_MAIN(TestRunRecord)

@@ -33,11 +33,14 @@ private slots:
     void reportCountsARepeatedPromptOnce();
 
 private:
-    int startsSent(const Rig &rig) const { return countOf(rig.commands(), QStringLiteral("Start")); }
+    int startsSent(const Rig &rig) const
+    {
+        return countOf(rig.commands(), QStringLiteral("Start"));
+    }
     bool measuring(ScheduleEntry *e) const
     {
-        return m_body->runProgress()->state(e) == State::Measuring
-            && m_body->execCtrl()->isOn(ExecCtrl::InXAFSMeas);
+        return m_body->runProgress()->state(e) == State::Measuring &&
+               m_body->execCtrl()->isOn(ExecCtrl::InXAFSMeas);
     }
 
     // Server and target up, the window open on `rows` and Start pressed; true once the first
@@ -47,17 +50,23 @@ private:
     static QStringList stepScanFirst()
     {
         QStringList rows = threeEntries();
-        rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
-                      QStringLiteral("Step"));
+        rows[0] = row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"),
+                      QStringLiteral("CuO_A"), QStringLiteral("Step"));
         return rows;
     }
 
     std::unique_ptr<Body> m_body;
 };
 
-void TestRunView::initTestCase() { QVERIFY(setUpConfig()); }
+void TestRunView::initTestCase()
+{
+    QVERIFY(setUpConfig());
+}
 
-void TestRunView::cleanup() { m_body.reset(); }
+void TestRunView::cleanup()
+{
+    m_body.reset();
+}
 
 bool TestRunView::startMeasuringTheFirst(Rig &rig, const QStringList &rows)
 {
@@ -78,8 +87,8 @@ void TestRunView::eachEntryKeepsHowItEnded()
     QVERIFY(rig.startTarget({QStringLiteral("--fail-start"), QStringLiteral("2")}));
     QStringList rows = threeEntries();
     // The third is a step scan of several seconds: time to press Stop during its measurement.
-    rows[2] = row(QStringLiteral("2"), QStringLiteral("ZnO"), QStringLiteral("Zn"), QStringLiteral("ZnO_K"),
-                  QStringLiteral("Step"));
+    rows[2] = row(QStringLiteral("2"), QStringLiteral("ZnO"), QStringLiteral("Zn"),
+                  QStringLiteral("ZnO_K"), QStringLiteral("Step"));
     m_body = openWindow(rig, rows);
     QVERIFY(m_body);
     Body *b = m_body.get();
@@ -88,27 +97,35 @@ void TestRunView::eachEntryKeepsHowItEnded()
 
     widget<QPushButton>(b, "Go")->click();
     // The first ends well, the second's Start is refused by the target: the run ends there.
-    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && startsSent(rig) == 2 && currentNo(b) == "-"; }));
-    QCOMPARE(formOf(es[0])->styleSheet(), EndedWellStyle); // not only the last entry keeps its colour
+    QVERIFY(waitFor(b, [&] {
+        return !b->runProgress()->isRunning() && startsSent(rig) == 2 && currentNo(b) == "-";
+    }));
+    QCOMPARE(formOf(es[0])->styleSheet(),
+             EndedWellStyle); // not only the last entry keeps its colour
     QCOMPARE(formOf(es[1])->styleSheet(), ErrorStyle);
     QCOMPARE(formOf(es[2])->styleSheet(), QString());
-    QVERIFY2(formOf(es[1])->toolTip().startsWith(QStringLiteral("Ended in error: ")), qPrintable(formOf(es[1])->toolTip()));
+    QVERIFY2(formOf(es[1])->toolTip().startsWith(QStringLiteral("Ended in error: ")),
+             qPrintable(formOf(es[1])->toolTip()));
     // The lit error lamp is not the colour of the lit "ready" lamp beside it.
     ExecCtrl *panel = b->execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(panel->isOn(ExecCtrl::ErrStartingXafsMeas), StartMs);
     QVERIFY(panel->isOn(ExecCtrl::TargetReady));
-    QVERIFY(panel->lamp(ExecCtrl::ErrStartingXafsMeas)->styleSheet() != panel->lamp(ExecCtrl::TargetReady)->styleSheet());
+    QVERIFY(panel->lamp(ExecCtrl::ErrStartingXafsMeas)->styleSheet() !=
+            panel->lamp(ExecCtrl::TargetReady)->styleSheet());
 
     widget<QRadioButton>(b, "ResumeFromNext")->setChecked(true);
     widget<QPushButton>(b, "Resume")->click();
     QVERIFY(waitFor(b, [&] { return startsSent(rig) == 3 && measuring(es[2]); }));
     QCOMPARE(formOf(es[2])->styleSheet(), MeasuringStyle);
     QCOMPARE(formOf(es[2])->toolTip(), QStringLiteral("Measuring now"));
-    QCOMPARE(formOf(es[0])->styleSheet(), EndedWellStyle); // the resumed run leaves the others as they were
+    QCOMPARE(formOf(es[0])->styleSheet(),
+             EndedWellStyle); // the resumed run leaves the others as they were
     QCOMPARE(formOf(es[1])->styleSheet(), ErrorStyle);
     widget<QPushButton>(b, "Stop")->click();
-    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
-    QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 2, StartMs)); // the error's and the operator's
+    QVERIFY(waitFor(
+        b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
+    QVERIFY(
+        rig.waitForCommand(QStringLiteral("Stop"), 2, StartMs)); // the error's and the operator's
 
     // Four looks, each saying in its tool tip which it is.
     const QList<State> states{State::EndedWell, State::EndedWithError, State::Stopped};
@@ -123,10 +140,15 @@ void TestRunView::eachEntryKeepsHowItEnded()
 
     // The run report says what the window shows, entry by entry.
     QStringList lines;
-    QVERIFY(waitFor(b, [&] { return (lines = reportEntryLines(b)).size() == 3; }, false, StartMs));
-    QVERIFY2(lines[0].startsWith(QStringLiteral("entry,1,CuO A,")) && lines[0].contains(",ended well,"), qPrintable(lines[0]));
-    QVERIFY2(lines[1].startsWith(QStringLiteral("entry,2,CuO B,")) && lines[1].contains(",error,"), qPrintable(lines[1]));
-    QVERIFY2(lines[2].startsWith(QStringLiteral("entry,3,ZnO,")) && lines[2].endsWith(QStringLiteral(",stopped,")),
+    QVERIFY(waitFor(
+        b, [&] { return (lines = reportEntryLines(b)).size() == 3; }, false, StartMs));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("entry,1,CuO A,")) &&
+                 lines[0].contains(",ended well,"),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("entry,2,CuO B,")) && lines[1].contains(",error,"),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("entry,3,ZnO,")) &&
+                 lines[2].endsWith(QStringLiteral(",stopped,")),
              qPrintable(lines[2]));
 
     // The next Start wipes the run's looks before it runs again.
@@ -141,8 +163,8 @@ void TestRunView::progressFollowsTheEntry()
 {
     Rig rig;
     QStringList rows = stepScanFirst();
-    rows[1] = row(QStringLiteral("1"), QStringLiteral("CuO B"), QStringLiteral("Cu"), QStringLiteral("CuO_B"),
-                  QStringLiteral("Step"));
+    rows[1] = row(QStringLiteral("1"), QStringLiteral("CuO B"), QStringLiteral("Cu"),
+                  QStringLiteral("CuO_B"), QStringLiteral("Step"));
     QVERIFY(startMeasuringTheFirst(rig, rows));
     Body *b = m_body.get();
     const QList<ScheduleEntry *> es = b->schedule();
@@ -162,15 +184,17 @@ void TestRunView::progressFollowsTheEntry()
     QCOMPARE(formOf(a)->styleSheet(), EndedWellStyle);
     QCOMPARE(formOf(top)->styleSheet(), QString());
 
-    // Cut during its measurement: shown in the cut buffer, still measuring; no number beyond the list.
+    // Cut during its measurement: shown in the cut buffer, still measuring; no number beyond the
+    // list.
     emit formOf(bEntry)->cut();
     QVERIFY(b->cutBufferWindow()->isAncestorOf(formOf(bEntry)));
     QCOMPARE(formOf(bEntry)->styleSheet(), MeasuringStyle);
     QCOMPARE(currentNo(b), QStringLiteral("cut"));
     // Entries loaded below the list meanwhile are not run and not coloured.
     widget<QCheckBox>(b, "ClearOnLoad")->setChecked(false);
-    QVERIFY(b->loadScheduleFile(rig.writeSchedule({row(QStringLiteral("3"), QStringLiteral("Late"),
-                                                       QStringLiteral("Fe"), QStringLiteral("late"))})));
+    QVERIFY(b->loadScheduleFile(
+        rig.writeSchedule({row(QStringLiteral("3"), QStringLiteral("Late"), QStringLiteral("Fe"),
+                               QStringLiteral("late"))})));
     ScheduleEntry *late = b->schedule().last();
     QCOMPARE(currentNo(b), QStringLiteral("cut"));
 
@@ -185,7 +209,8 @@ void TestRunView::progressFollowsTheEntry()
     QCOMPARE(countOf(commands, QStringLiteral("SelectAtom 26")), 0);
     // The report names the entry that was measured second: the one cut meanwhile.
     QStringList lines;
-    QVERIFY(waitFor(b, [&] { return (lines = reportEntryLines(b)).size() == 3; }, false, StartMs));
+    QVERIFY(waitFor(
+        b, [&] { return (lines = reportEntryLines(b)).size() == 3; }, false, StartMs));
     QVERIFY2(lines[1].startsWith(QStringLiteral("entry,2,CuO B,")), qPrintable(lines[1]));
     QVERIFY2(lines[2].startsWith(QStringLiteral("entry,3,ZnO,")), qPrintable(lines[2]));
 }
@@ -212,16 +237,18 @@ void TestRunView::startDuringARunIsIgnored()
     widget<QPushButton>(b, "Go")->click();
     QVERIFY(b->runNoticeBox());
     QVERIFY(b->runNoticeBox()->isVisible());
-    QCOMPARE(b->runNoticeBox()->text(), QStringLiteral("A run is going on: Start is ignored. Stop the run first."));
+    QCOMPARE(b->runNoticeBox()->text(),
+             QStringLiteral("A run is going on: Start is ignored. Stop the run first."));
     QCOMPARE(logged.size(), 1);
-    QTest::qWait(300); // what a Start would have sent would be there by now
+    QTest::qWait(300);                     // what a Start would have sent would be there by now
     QCOMPARE(rig.commands().size(), sent); // no "Stop", no second "SetAutoModeEnable 0"
     QVERIFY(measuring(es[0]));
     QCOMPARE(formOf(es[0])->styleSheet(), MeasuringStyle);
     QCOMPARE(b->execCtrl()->errMsg(), QString());
     b->runNoticeBox()->hide();
     if (invalidEntry)
-        formOf(es[2])->HolderNo->setText(QStringLiteral("2")); // put right before the run reaches it
+        formOf(es[2])->HolderNo->setText(
+            QStringLiteral("2")); // put right before the run reaches it
 
     // The run goes on to its end as if nothing had been pressed.
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
@@ -248,11 +275,12 @@ void TestRunView::resumeAfterTheListWasReplaced()
     Body *b = m_body.get();
     const QList<ScheduleEntry *> old = b->schedule();
     widget<QPushButton>(b, "Stop")->click();
-    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
+    QVERIFY(waitFor(
+        b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
 
-    const QString iron = rig.writeSchedule({row(QStringLiteral("3"), QStringLiteral("Fe foil"), QStringLiteral("Fe"),
-                                                QStringLiteral("fe"))});
+    const QString iron = rig.writeSchedule({row(QStringLiteral("3"), QStringLiteral("Fe foil"),
+                                                QStringLiteral("Fe"), QStringLiteral("fe"))});
     if (how == QLatin1String("clear")) {
         widget<QPushButton>(b, "Clear")->click();
         widget<QPushButton>(b, "NewAtBottom")->click();
@@ -283,8 +311,10 @@ void TestRunView::resumeAfterTheListWasReplaced()
     if (how == QLatin1String("clear"))
         QVERIFY(b->loadScheduleFile(iron));
     widget<QPushButton>(b, "Go")->click();
-    QVERIFY(waitFor(b, [&] { return countOf(rig.commands(), QStringLiteral("SelectAtom 26")) == 1
-                                    && !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
+    QVERIFY(waitFor(b, [&] {
+        return countOf(rig.commands(), QStringLiteral("SelectAtom 26")) == 1 &&
+               !b->runProgress()->isRunning() && currentNo(b) == "-";
+    }));
     QCOMPARE(formOf(b->schedule().last())->styleSheet(), EndedWellStyle);
     QCOMPARE(countOf(rig.commands().mid(sent), QStringLiteral("SelectAtom 29")), 0);
 }
@@ -306,7 +336,8 @@ void TestRunView::refusedStartKeepsTheLastRun()
     Body *b = m_body.get();
     const QList<ScheduleEntry *> es = b->schedule();
     widget<QPushButton>(b, "Stop")->click();
-    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
+    QVERIFY(waitFor(
+        b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
     QCOMPARE(formOf(es[0])->styleSheet(), StoppedStyle);
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
 
@@ -315,13 +346,17 @@ void TestRunView::refusedStartKeepsTheLastRun()
     } else {
         rig.target().kill();
         QVERIFY(rig.waitForTargetEnd());
-        QVERIFY(waitFor(b, [&] { return !b->execCtrl()->isOn(ExecCtrl::TargetReady); }, false, StartMs));
+        QVERIFY(waitFor(
+            b, [&] { return !b->execCtrl()->isOn(ExecCtrl::TargetReady); }, false, StartMs));
     }
     const int sent = int(rig.commands().size());
     widget<QPushButton>(b, "Go")->click();
-    QVERIFY(waitFor(b, [&] { return b->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas); }, false, StartMs));
-    QVERIFY(waitFor(b, [&] { return b->logArea()->displayedText().contains(QStringLiteral("Start refused: ")); },
-                    false, StartMs));
+    QVERIFY(waitFor(
+        b, [&] { return b->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas); }, false, StartMs));
+    QVERIFY(waitFor(
+        b,
+        [&] { return b->logArea()->displayedText().contains(QStringLiteral("Start refused: ")); },
+        false, StartMs));
     QVERIFY(!b->runProgress()->isRunning());
     QCOMPARE(rig.commands().size(), sent);
     QCOMPARE(b->runProgress()->state(es[0]), State::Stopped);
@@ -340,20 +375,25 @@ void TestRunView::startWithdrawsTheLastRunsPrompts()
     QVERIFY(m_body);
     Body *b = m_body.get();
     widget<QPushButton>(b, "Go")->click();
-    QVERIFY(waitFor(b, [&] { return b->prompter()->prompts().size() == 3; }, false, StartMs));
+    QVERIFY(waitFor(
+        b, [&] { return b->prompter()->prompts().size() == 3; }, false, StartMs));
     widget<QPushButton>(b, "Stop")->click();
-    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning(); }, false, StartMs));
+    QVERIFY(waitFor(
+        b, [&] { return !b->runProgress()->isRunning(); }, false, StartMs));
     formOf(b->schedule().first())->TargetElm->setText(QStringLiteral("Zn"));
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
     const qsizetype sent = rig.commands().size();
 
     widget<QPushButton>(b, "Go")->click();
-    QVERIFY(waitFor(b, [&] {
-        const QList<Prompt *> ps = b->prompter()->prompts();
-        return ps.size() == 3 && std::all_of(ps.begin(), ps.end(), [](Prompt *p) {
-                   return !p->message().contains(QStringLiteral("Cu-K"));
-               });
-    }, false, StartMs));
+    QVERIFY(waitFor(
+        b,
+        [&] {
+            const QList<Prompt *> ps = b->prompter()->prompts();
+            return ps.size() == 3 && std::all_of(ps.begin(), ps.end(), [](Prompt *p) {
+                       return !p->message().contains(QStringLiteral("Cu-K"));
+                   });
+        },
+        false, StartMs));
     QVERIFY(waitFor(b, [&] { return startsSent(rig) == 1; }));
     const QStringList atoms = rig.commands().mid(sent).filter(QStringLiteral("SelectAtom"));
     QVERIFY(!atoms.isEmpty());
@@ -373,7 +413,8 @@ void TestRunView::promptsCanBeFoundAndAreNotDoubled()
     QVERIFY(waiting->isHidden());
 
     widget<QPushButton>(b, "Go")->click();
-    QVERIFY(waitFor(b, [&] { return prompter->pendingCount() == 3; }, false));
+    QVERIFY(waitFor(
+        b, [&] { return prompter->pendingCount() == 3; }, false));
     QVERIFY(prompter->isVisible());
     QVERIFY(!waiting->isHidden());
     QCOMPARE(waiting->text(), QStringLiteral("3 operator action(s) waiting"));
@@ -390,10 +431,12 @@ void TestRunView::promptsCanBeFoundAndAreNotDoubled()
     int most = 0;
     connect(prompter, &Prompter::stat, this, [&most](int n) { most = std::max(most, n); });
     widget<QPushButton>(b, "Stop")->click();
-    QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning(); }, false));
+    QVERIFY(waitFor(
+        b, [&] { return !b->runProgress()->isRunning(); }, false));
     widget<QRadioButton>(b, "ResumeFromHere")->setChecked(true);
     widget<QPushButton>(b, "Resume")->click();
-    QVERIFY(waitFor(b, [&] { return b->runProgress()->isRunning(); }, false));
+    QVERIFY(waitFor(
+        b, [&] { return b->runProgress()->isRunning(); }, false));
     QTest::qWait(300);
     QCOMPARE(prompter->pendingCount(), 3);
     QCOMPARE(waiting->text(), QStringLiteral("3 operator action(s) waiting"));
@@ -426,8 +469,9 @@ void TestRunView::reportCountsARepeatedPromptOnce()
     recorder.noticePromptOk(PromptICGases);
     QFile report(recorder.reportPath());
     QVERIFY(report.open(QIODevice::ReadOnly));
-    const QStringList prompts =
-        QString::fromUtf8(report.readAll()).split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^prompt,")));
+    const QStringList prompts = QString::fromUtf8(report.readAll())
+                                    .split(QLatin1Char('\n'))
+                                    .filter(QRegularExpression(QStringLiteral("^prompt,")));
     QCOMPARE(prompts.size(), 2);
 }
 

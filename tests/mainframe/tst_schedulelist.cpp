@@ -64,18 +64,29 @@ void TestScheduleList::listCommands_data()
     QTest::addColumn<QString>("schedule");
     QTest::addColumn<QString>("cutBuffer");
     QTest::newRow("clear, come back three times")
-        << QStringList{"+A", "+B", "+C", "clear", "back", "back", "back"} << "ABC" << "";
-    QTest::newRow("clear keeps the old entries") << QStringList{"+A", "+B", "+C", "clear"} << "" << "CBA";
-    QTest::newRow("cut A, insert down on B") << QStringList{"+A", "+B", "cut A", "down B"} << "BA" << "";
-    QTest::newRow("cut B, insert up on A") << QStringList{"+A", "+B", "cut B", "up A"} << "BA" << "";
+        << QStringList{"+A", "+B", "+C", "clear", "back", "back", "back"} << "ABC"
+        << "";
+    QTest::newRow("clear keeps the old entries") << QStringList{"+A", "+B", "+C", "clear"} << ""
+                                                 << "CBA";
+    QTest::newRow("cut A, insert down on B") << QStringList{"+A", "+B", "cut A", "down B"} << "BA"
+                                             << "";
+    QTest::newRow("cut B, insert up on A") << QStringList{"+A", "+B", "cut B", "up A"} << "BA"
+                                           << "";
     QTest::newRow("copy A twice, come back twice")
-        << QStringList{"+A", "+B", "copy A", "copy A", "back", "back"} << "ABAA" << "";
-    QTest::newRow("copies wait in the cut buffer") << QStringList{"+A", "copy A"} << "A" << "A";
-    QTest::newRow("new top") << QStringList{"+A", "^B", "^C"} << "CBA" << "";
+        << QStringList{"+A", "+B", "copy A", "copy A", "back", "back"} << "ABAA"
+        << "";
+    QTest::newRow("copies wait in the cut buffer") << QStringList{"+A", "copy A"} << "A"
+                                                   << "A";
+    QTest::newRow("new top") << QStringList{"+A", "^B", "^C"} << "CBA"
+                             << "";
     QTest::newRow("insert takes the last one cut")
-        << QStringList{"+A", "+B", "+C", "cut A", "cut C", "up B"} << "CB" << "A";
-    QTest::newRow("come back with an empty cut buffer") << QStringList{"+A", "back"} << "A" << "";
-    QTest::newRow("insert down at the bottom") << QStringList{"+A", "+B", "+C", "cut A", "down C"} << "BCA" << "";
+        << QStringList{"+A", "+B", "+C", "cut A", "cut C", "up B"} << "CB"
+        << "A";
+    QTest::newRow("come back with an empty cut buffer") << QStringList{"+A", "back"} << "A"
+                                                        << "";
+    QTest::newRow("insert down at the bottom")
+        << QStringList{"+A", "+B", "+C", "cut A", "down C"} << "BCA"
+        << "";
 }
 
 void TestScheduleList::listCommands()
@@ -228,7 +239,8 @@ void TestScheduleList::cutBufferKeepsEntriesWithoutTheirForms()
     // Shown in the window all the same, the last one out on top.
     EntryListArea *shown = m_body->scheduleList()->cutBufferArea();
     QCOMPARE(shown->rowCount(), 14);
-    QCOMPARE(qobject_cast<ScheduleEdit *>(shown->widgetAt(13))->HolderNo->text(), QStringLiteral("14"));
+    QCOMPARE(qobject_cast<ScheduleEdit *>(shown->widgetAt(13))->HolderNo->text(),
+             QStringLiteral("14"));
 
     // Taken back one by one, the schedule is what it was, values and order.
     for (int i = 0; i < 14; ++i)
@@ -254,7 +266,9 @@ void TestScheduleList::cutBufferIsBounded()
     button("Clear")->click();
     QCOMPARE(m_body->cutBuffer()->size(), qsizetype(CutBuffer::MaxItems));
     QCOMPARE(logged.size(), 1);
-    QCOMPARE(logged[0][0].toString(), QStringLiteral("The cut buffer keeps at most 200 entries: the 3 oldest were removed."));
+    QCOMPARE(
+        logged[0][0].toString(),
+        QStringLiteral("The cut buffer keeps at most 200 entries: the 3 oldest were removed."));
     // The oldest to go in were the bottom rows; the top ones come back first.
     button("ComeBack")->click();
     QCOMPARE(m_body->schedule().first()->text(EntryField::SampleId), QStringLiteral("1"));
@@ -314,8 +328,8 @@ void TestScheduleList::loadedScheduleBuildsFormsOnlyInView()
     constexpr int Rows = 500;
     QByteArray rows;
     for (int k = 1; k <= Rows; ++k)
-        rows += QByteArray::number(k % 40 + 1) + ",S" + QByteArray::number(k) + ",c,,f" + QByteArray::number(k)
-                + ".dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+        rows += QByteArray::number(k % 40 + 1) + ",S" + QByteArray::number(k) + ",c,,f" +
+                QByteArray::number(k) + ".dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
     const QString path = writeFile("five-hundred.csv", rows);
     m_body->resize(1200, 700);
     m_body->show();
@@ -375,8 +389,8 @@ void TestScheduleList::editThroughAFormReachesEveryReader()
     // The plan, the recovery file, the data-file check and the run report read the entry.
     QTRY_COMPARE(m_body->runPlanner()->plannedEntries().value(0).symbol, QStringLiteral("Fe"));
     QTRY_COMPARE(rowsSaved().value(0).value(5), QStringLiteral("Fe"));
-    QCOMPARE(b->warnings(),
-             QStringList{QStringLiteral("Entry 1 writes the same data file \"%1\".").arg(b->text(EntryField::DataFile))});
+    QCOMPARE(b->warnings(), QStringList{QStringLiteral("Entry 1 writes the same data file \"%1\".")
+                                            .arg(b->text(EntryField::DataFile))});
     QCOMPARE(RunRecorder::elementEdge(a), QStringLiteral("Fe-K"));
     // Unchecked in the form: saved so, and no longer clashing.
     f->Exec->click();
@@ -402,8 +416,10 @@ void TestScheduleList::saveAndLoadThroughTheDialog_data()
     QTest::addColumn<bool>("clearOnLoad");
     QTest::addColumn<QString>("schedule");
     QTest::addColumn<QString>("cutBuffer");
-    QTest::newRow("clear on load") << true << "ABC" << "CYX";
-    QTest::newRow("append") << false << "XYABC" << "C";
+    QTest::newRow("clear on load") << true << "ABC"
+                                   << "CYX";
+    QTest::newRow("append") << false << "XYABC"
+                            << "C";
 }
 
 void TestScheduleList::saveAndLoadThroughTheDialog()
@@ -444,11 +460,12 @@ void TestScheduleList::loadValidatesOldAndNewEntries()
     checkBox("ClearOnLoad")->setChecked(false);
     button("NewAtBottom")->click();
     ScheduleEntry *old = m_body->schedule().first();
-    QVERIFY(old->hasErrors()); // no holder number yet
+    QVERIFY(old->hasErrors());                         // no holder number yet
     form(old)->HolderNo->setText(QStringLiteral("4")); // typed, not yet validated
     QVERIFY(old->hasErrors());
-    const QString path = writeFile("two.csv", "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n"
-                                              ",S2,c,,b.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n");
+    const QString path =
+        writeFile("two.csv", "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n"
+                             ",S2,c,,b.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n");
     QVERIFY(m_body->loadScheduleFile(path));
     QCOMPARE(m_body->schedule().size(), 3);
     QVERIFY(!old->hasErrors());
@@ -522,9 +539,10 @@ void TestScheduleList::unwritableScheduleIsReported()
 
 void TestScheduleList::linesNotLoadedAreReported()
 {
-    const QString path = writeFile("gaps.csv", "# a note\n"
-                                               "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n"
-                                               "kind,entry,sample id,holder,element-edge\n");
+    const QString path =
+        writeFile("gaps.csv", "# a note\n"
+                              "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n"
+                              "kind,entry,sample id,holder,element-edge\n");
     QSignalSpy logged(m_body.get(), &Body::logged);
     QVERIFY(m_body->loadScheduleFile(path));
     QCOMPARE(letters(m_body->schedule()), QStringLiteral("S1"));
@@ -532,9 +550,11 @@ void TestScheduleList::linesNotLoadedAreReported()
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
-    QVERIFY2(box->text().contains(QStringLiteral("Lines read as comments (first item beginning with \"#\"): 1 (lines 1)")),
+    QVERIFY2(box->text().contains(QStringLiteral(
+                 "Lines read as comments (first item beginning with \"#\"): 1 (lines 1)")),
              qPrintable(box->text()));
-    QVERIFY(box->text().contains(QStringLiteral("Lines that are no schedule rows, not loaded: 1 (lines 3)")));
+    QVERIFY(box->text().contains(
+        QStringLiteral("Lines that are no schedule rows, not loaded: 1 (lines 3)")));
     // The count of entries, then one line for what was not taken.
     QCOMPARE(logged.size(), 2);
     QVERIFY(logged[1][0].toString().contains(QStringLiteral("(lines 1)")));
@@ -574,7 +594,8 @@ void TestScheduleList::longLoadCanBeCancelled()
     checkBox("ClearOnLoad")->setChecked(true);
     QByteArray rows;
     for (int k = 1; k <= 3000; ++k)
-        rows += "1,S" + QByteArray::number(k) + ",c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+        rows += "1,S" + QByteArray::number(k) +
+                ",c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
     const QString path = writeFile("long.csv", rows);
     LoadProgress *progress = m_body->scheduleList()->loadProgress();
     progress->setThreshold(0); // as if it had taken a second already
@@ -602,7 +623,8 @@ void TestScheduleList::longLoadCanBeCancelled()
     QVERIFY(m_body->cutBufferEntries().isEmpty());
     QMessageBox *box = m_body->fileProblemBox();
     QVERIFY(box && box->isVisible());
-    QVERIFY2(box->text().contains(QStringLiteral("Loading was cancelled")), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(QStringLiteral("Loading was cancelled")),
+             qPrintable(box->text()));
     QVERIFY(box->text().contains(QStringLiteral("the schedule is as it was")));
     QCOMPARE(logged.size(), 2);
     QVERIFY(logged[0][0].toString().startsWith(QStringLiteral("A schedule is being loaded")));
@@ -619,7 +641,8 @@ void TestScheduleList::fileDialogGoesBeforeALongLoad()
     // stay on screen with its Open button live, as if nothing had been chosen yet.
     QByteArray rows;
     for (int k = 1; k <= 3000; ++k)
-        rows += "1,S" + QByteArray::number(k) + ",c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+        rows += "1,S" + QByteArray::number(k) +
+                ",c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
     const QString path = writeFile("long.csv", rows);
     m_body->scheduleList()->loadProgress()->setThreshold(0);
     QFileDialog *d = m_body->scheduleFileDialog();
@@ -671,23 +694,30 @@ void TestScheduleList::entriesWritingOneDataFileAreWarned()
     const QString same = form(b)->DataFile->text(); // a new entry's name, kept by B and C
     QCOMPARE(form(c)->DataFile->text(), same);
     QCOMPARE(a->warnings(), QStringList());
-    QCOMPARE(b->warnings(), QStringList{QStringLiteral("Entry 3 writes the same data file \"%1\".").arg(same)});
-    QCOMPARE(c->warnings(), QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
-    QCOMPARE(form(b)->DataFile->styleSheet(), QStringLiteral("background-color: rgb(255, 251, 135);"));
+    QCOMPARE(b->warnings(),
+             QStringList{QStringLiteral("Entry 3 writes the same data file \"%1\".").arg(same)});
+    QCOMPARE(c->warnings(),
+             QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
+    QCOMPARE(form(b)->DataFile->styleSheet(),
+             QStringLiteral("background-color: rgb(255, 251, 135);"));
     QVERIFY(!b->hasErrors()); // Start is not refused for it
 
     // A third one, named as the others by typing.
     form(a)->DataFile->setText(same + QStringLiteral(" "));
     emit form(a)->DataFile->editingFinished();
-    QCOMPARE(a->warnings(), QStringList{QStringLiteral("Entries 2, 3 write the same data file \"%1\".").arg(same)});
+    QCOMPARE(
+        a->warnings(),
+        QStringList{QStringLiteral("Entries 2, 3 write the same data file \"%1\".").arg(same)});
     // Places follow the list.
     emit form(a)->cut();
-    QCOMPARE(b->warnings(), QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
+    QCOMPARE(b->warnings(),
+             QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
     // An unchecked entry writes nothing.
     form(c)->Exec->click();
     QCOMPARE(b->warnings(), QStringList());
     QCOMPARE(c->warnings(), QStringList());
-    QCOMPARE(form(b)->DataFile->styleSheet(), QStringLiteral("background-color: rgb(240, 240, 240);"));
+    QCOMPARE(form(b)->DataFile->styleSheet(),
+             QStringLiteral("background-color: rgb(240, 240, 240);"));
     form(c)->Exec->click();
     QCOMPARE(b->warnings().size(), 1);
     form(b)->DataFile->setText(QStringLiteral("b.dat"));
@@ -701,13 +731,15 @@ void TestScheduleList::manyEntriesWritingOneDataFileAreCounted_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("entry"); // place from 1
     QTest::addColumn<QString>("warning");
-    QTest::newRow("six: five others named") << 6 << 1 << "Entries 2, 3, 4, 5, 6 write the same data file \"s.dat\".";
-    QTest::newRow("eight: the first five others named") << 8 << 1
-                                                         << "Entries 2, 3, 4, 5, 6 and 2 more write the same data file \"s.dat\".";
-    QTest::newRow("eight, from the middle") << 8 << 4
-                                            << "Entries 1, 2, 3, 5, 6 and 2 more write the same data file \"s.dat\".";
-    QTest::newRow("thousands") << 3000 << 3000
-                               << "Entries 1, 2, 3, 4, 5 and 2994 more write the same data file \"s.dat\".";
+    QTest::newRow("six: five others named")
+        << 6 << 1 << "Entries 2, 3, 4, 5, 6 write the same data file \"s.dat\".";
+    QTest::newRow("eight: the first five others named")
+        << 8 << 1 << "Entries 2, 3, 4, 5, 6 and 2 more write the same data file \"s.dat\".";
+    QTest::newRow("eight, from the middle")
+        << 8 << 4 << "Entries 1, 2, 3, 5, 6 and 2 more write the same data file \"s.dat\".";
+    QTest::newRow("thousands")
+        << 3000 << 3000
+        << "Entries 1, 2, 3, 4, 5 and 2994 more write the same data file \"s.dat\".";
 }
 
 void TestScheduleList::manyEntriesWritingOneDataFileAreCounted()

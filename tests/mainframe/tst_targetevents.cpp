@@ -30,8 +30,9 @@ void TestTargetEvents::clientReadySendsTheInitialCommands()
     QCOMPARE(m_body->tarvo()->nodeName(), QStringLiteral("Pelmot"));
     QCOMPARE(m_body->targetChannel(), QStringLiteral("Dorvak.remote"));
     emit m_body->tarvo()->tarvoIsReady();
-    QCOMPARE(sentLines(*m_sent), (QStringList{"Pelmot>System listnodes", "Pelmot>System flgon Dorvak",
-                                              "Pelmot>Logger hello"}));
+    QCOMPARE(sentLines(*m_sent),
+             (QStringList{"Pelmot>System listnodes", "Pelmot>System flgon Dorvak",
+                          "Pelmot>Logger hello"}));
 }
 
 void TestTargetEvents::events_data()
@@ -45,16 +46,18 @@ void TestTargetEvents::events_data()
     QTest::newRow("changer moving 1") << "Dorvak>Pelmot _EvChangerMoving 1" << holder << true;
     QTest::newRow("changer moving 0") << "Dorvak>Pelmot _EvChangerMoving 0" << holder << false;
     QTest::newRow("changer moving 2") << "Dorvak>Pelmot _EvChangerMoving 2" << holder << false;
-    QTest::newRow("changer moving, no number") << "Dorvak>Pelmot _EvChangerMoving yes" << holder << false;
+    QTest::newRow("changer moving, no number")
+        << "Dorvak>Pelmot _EvChangerMoving yes" << holder << false;
     QTest::newRow("changer moving, nothing") << "Dorvak>Pelmot _EvChangerMoving" << holder << false;
     QTest::newRow("main th moving 1") << "Dorvak>Pelmot _EvMovingCurTh 1" << mainTh << true;
     QTest::newRow("start meas") << "Dorvak>Pelmot _EvStartMeas" << xafs << true;
     QTest::newRow("start quick meas") << "Dorvak>Pelmot _EvStartQMeas" << xafs << true;
     QTest::newRow("error starting") << "Dorvak>Pelmot _EvErrStartXAFSMeas no beam"
                                     << int(ExecCtrl::ErrStartingXafsMeas) << true;
-    QTest::newRow("remote error") << "Dorvak>Pelmot _EvErrRemote motor stuck" << int(ExecCtrl::ErrRemote) << true;
-    QTest::newRow("changer error") << "Dorvak>Pelmot _EvErrChangerMove jammed" << int(ExecCtrl::ErrSHolderMove)
-                                   << true;
+    QTest::newRow("remote error") << "Dorvak>Pelmot _EvErrRemote motor stuck"
+                                  << int(ExecCtrl::ErrRemote) << true;
+    QTest::newRow("changer error")
+        << "Dorvak>Pelmot _EvErrChangerMove jammed" << int(ExecCtrl::ErrSHolderMove) << true;
     QTest::newRow("connected") << "Dorvak>Pelmot _Connected" << int(ExecCtrl::TargetReady) << true;
     QTest::newRow("other event") << "Dorvak>Pelmot _EvSomethingElse 1" << xafs << false;
 }
@@ -65,7 +68,8 @@ void TestTargetEvents::events()
     QFETCH(int, lamp);
     QFETCH(bool, on);
     if (line.contains("ChangerMoving") && !on) {
-        deliver(QStringLiteral("Dorvak>Pelmot _EvChangerMoving 1")); // it is lowered, not left alone
+        deliver(
+            QStringLiteral("Dorvak>Pelmot _EvChangerMoving 1")); // it is lowered, not left alone
         QTRY_VERIFY(m_body->execCtrl()->isOn(ExecCtrl::SHolderMoving));
     }
     deliver(line);
@@ -100,8 +104,8 @@ void TestTargetEvents::disconnectedLowersTargetReady()
 {
     deliver(QStringLiteral("Dorvak>Pelmot _Connected"));
     QTRY_VERIFY(m_body->execCtrl()->isOn(ExecCtrl::TargetReady));
-    QCOMPARE(sentLines(*m_sent), (QStringList{"Pelmot>Dorvak.remote RemoteOn", "Pelmot>Node1 cmd   a",
-                                              "Pelmot>Node2 "}));
+    QCOMPARE(sentLines(*m_sent), (QStringList{"Pelmot>Dorvak.remote RemoteOn",
+                                              "Pelmot>Node1 cmd   a", "Pelmot>Node2 "}));
     deliver(QStringLiteral("Dorvak>Pelmot _Disconnected"));
     QTRY_VERIFY(!m_body->execCtrl()->isOn(ExecCtrl::TargetReady));
 }
@@ -109,7 +113,8 @@ void TestTargetEvents::disconnectedLowersTargetReady()
 void TestTargetEvents::listNodesNamingTheTargetTwice()
 {
     deliver(QStringLiteral("System>Pelmot @listnodes Pelmot Dorvak Dorvak.remote Dorvak"));
-    const QStringList once{"Pelmot>Dorvak.remote RemoteOn", "Pelmot>Node1 cmd   a", "Pelmot>Node2 "};
+    const QStringList once{"Pelmot>Dorvak.remote RemoteOn", "Pelmot>Node1 cmd   a",
+                           "Pelmot>Node2 "};
     QCOMPARE(sentLines(*m_sent), once + once);
     QTRY_VERIFY(m_body->execCtrl()->isOn(ExecCtrl::TargetReady));
 }
@@ -131,7 +136,8 @@ void TestTargetEvents::blockNumAnswers_data()
     QTest::newRow("not a number") << "Dorvak.remote>Pelmot @GetBlockNum seven" << 0;
     QTest::newRow("the target's node") << "Dorvak>Pelmot @GetBlockNum 3" << 3;
     QTest::newRow("another node") << "Someone>Pelmot @GetBlockNum 3" << -1;
-    QTest::newRow("a name beginning like the target") << "DorvakX.remote>Pelmot @GetBlockNum 3" << -1;
+    QTest::newRow("a name beginning like the target")
+        << "DorvakX.remote>Pelmot @GetBlockNum 3" << -1;
     QTest::newRow("the server") << "System>Pelmot @GetBlockNum 3" << -1;
 }
 
@@ -142,8 +148,8 @@ void TestTargetEvents::blockNumAnswers()
     Exec *engine = m_body->engine();
     auto engineCount = [engine] {
         int seen = -1;
-        QMetaObject::invokeMethod(engine, [engine, &seen] { seen = engine->blockNum(); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            engine, [engine, &seen] { seen = engine->blockNum(); }, Qt::BlockingQueuedConnection);
         return seen;
     };
     const int before = engineCount();
@@ -155,7 +161,8 @@ void TestTargetEvents::unknownCommandIsAnsweredAndLogged()
 {
     deliver(QStringLiteral("Other.ch>Pelmot.here DoThing 1 2"));
     QCOMPARE(m_answered->size(), 1);
-    QCOMPARE(sentLines(*m_answered), QStringList{"Pelmot.here>Other.ch @DoThing Er: Unknown Command"});
+    QCOMPARE(sentLines(*m_answered),
+             QStringList{"Pelmot.here>Other.ch @DoThing Er: Unknown Command"});
     m_body->logArea()->flushDisplay();
     QVERIFY(m_body->logArea()->displayedText().contains(QStringLiteral("**** Er: DoThing")));
     flushEngine();

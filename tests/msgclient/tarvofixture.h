@@ -10,7 +10,8 @@
 
 #include <memory>
 
-namespace tarvotest {
+namespace tarvotest
+{
 
 inline const QByteArray DorvakKey = "dorvak-key";
 inline const QString PelmotKeys = QStringLiteral("key-zero\nkey-one\nkey-two\n");

@@ -12,7 +12,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
-namespace tarvotest {
+namespace tarvotest
+{
 
 inline void writeFile(const QString &path, const QByteArray &content)
 {
@@ -72,7 +73,8 @@ private:
 class LinePeer : public QObject
 {
 public:
-    explicit LinePeer(QTcpSocket *socket = nullptr) : m_socket(socket ? socket : new QTcpSocket(this))
+    explicit LinePeer(QTcpSocket *socket = nullptr)
+        : m_socket(socket ? socket : new QTcpSocket(this))
     {
         if (socket)
             socket->setParent(this);
@@ -109,8 +111,8 @@ public:
     // The next line, or "" when none comes within the timeout.
     QByteArray waitLine(int timeoutMs = 5000)
     {
-        if (!QTest::qWaitFor([this] { return !received.isEmpty() || closed; }, timeoutMs)
-            || received.isEmpty())
+        if (!QTest::qWaitFor([this] { return !received.isEmpty() || closed; }, timeoutMs) ||
+            received.isEmpty())
             return QByteArray();
         return received.takeFirst();
     }

@@ -28,12 +28,13 @@ private slots:
 void tst_AMsg::addressParts_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QStringList>("expected"); // from, fromNode, fromCh, fromName, to, toNode, toCh, toName
+    QTest::addColumn<QStringList>(
+        "expected"); // from, fromNode, fromCh, fromName, to, toNode, toCh, toName
 
     QTest::newRow("command to a channel")
         << "Pelmot>Dorvak.remote RemoteOn"
-        << QStringList{"Pelmot", "Pelmot", "", "Pelmot", "Dorvak.remote", "Dorvak", "remote",
-                       "Dorvak.remote"};
+        << QStringList{"Pelmot",        "Pelmot", "",       "Pelmot",
+                       "Dorvak.remote", "Dorvak", "remote", "Dorvak.remote"};
     QTest::newRow("channel with dots")
         << "a.x.y>b.c cmd" << QStringList{"a.x.y", "a", "x.y", "a.x.y", "b.c", "b", "c", "b.c"};
     QTest::newRow("trailing dot keeps from, drops it from name")
@@ -53,7 +54,8 @@ void tst_AMsg::addressParts()
     AMsg m;
     QVERIFY(m.parse(line));
     QVERIFY(m.valid);
-    const QStringList got{m.from, m.fromNode, m.fromCh, m.fromName, m.to, m.toNode, m.toCh, m.toName};
+    const QStringList got{m.from, m.fromNode, m.fromCh, m.fromName,
+                          m.to,   m.toNode,   m.toCh,   m.toName};
     QCOMPARE(got, expected);
 }
 
@@ -61,12 +63,18 @@ void tst_AMsg::notValid_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("header");
-    QTest::newRow("header only") << "a>b" << "a>b";
-    QTest::newRow("header only with line end") << "a>b\r\n" << "a>b";
-    QTest::newRow("no > in first item") << "ab cmd x" << "ab";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blanks only") << "   " << "";
-    QTest::newRow("quoted empty header") << "\"\" cmd" << "";
+    QTest::newRow("header only") << "a>b"
+                                 << "a>b";
+    QTest::newRow("header only with line end") << "a>b\r\n"
+                                               << "a>b";
+    QTest::newRow("no > in first item") << "ab cmd x"
+                                        << "ab";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+    QTest::newRow("quoted empty header") << "\"\" cmd"
+                                         << "";
 }
 
 void tst_AMsg::notValid()
@@ -115,18 +123,21 @@ void tst_AMsg::params_data()
     QTest::addColumn<QString>("paramText");
     QTest::addColumn<QString>("body");
 
-    QTest::newRow("none") << "a>b cmd" << QStringList{} << "" << " cmd";
+    QTest::newRow("none") << "a>b cmd" << QStringList{} << ""
+                          << " cmd";
     QTest::newRow("two") << "a>b cmd 1  two" << QStringList{"1", "two"} << " 1  two"
                          << " cmd 1  two";
     QTest::newRow("trailing blanks add an empty parameter")
-        << "a>b cmd x  " << QStringList{"x", ""} << " x  " << " cmd x  ";
+        << "a>b cmd x  " << QStringList{"x", ""} << " x  "
+        << " cmd x  ";
     QTest::newRow("quoted keeps blanks")
-        << "a>b SetXafsMeasComment \"Cu foil  300K\" 2"
-        << QStringList{"Cu foil  300K", "2"} << " \"Cu foil  300K\" 2"
+        << "a>b SetXafsMeasComment \"Cu foil  300K\" 2" << QStringList{"Cu foil  300K", "2"}
+        << " \"Cu foil  300K\" 2"
         << " SetXafsMeasComment \"Cu foil  300K\" 2";
     QTest::newRow("quoted empty") << "a>b cmd \"\" z" << QStringList{"", "z"} << " \"\" z"
                                   << " cmd \"\" z";
-    QTest::newRow("tabs separate") << "a>b\tcmd\tp" << QStringList{"p"} << "\tp" << "\tcmd\tp";
+    QTest::newRow("tabs separate") << "a>b\tcmd\tp" << QStringList{"p"} << "\tp"
+                                   << "\tcmd\tp";
 }
 
 void tst_AMsg::params()
@@ -178,18 +189,31 @@ void tst_AMsg::building_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("line");
-    QTest::newRow("no channel, no dot") << "Pelmot" << "" << "Dorvak.remote" << "RemoteOn"
+    QTest::newRow("no channel, no dot") << "Pelmot"
+                                        << ""
+                                        << "Dorvak.remote"
+                                        << "RemoteOn"
                                         << "Pelmot>Dorvak.remote RemoteOn";
-    QTest::newRow("channel") << "Pelmot" << "exec" << "System" << "listnodes"
+    QTest::newRow("channel") << "Pelmot"
+                             << "exec"
+                             << "System"
+                             << "listnodes"
                              << "Pelmot.exec>System listnodes";
-    QTest::newRow("answer body") << "Pelmot" << "" << "Dorvak" << AMsg::answerBody("IsBusy", "0")
+    QTest::newRow("answer body") << "Pelmot"
+                                 << ""
+                                 << "Dorvak" << AMsg::answerBody("IsBusy", "0")
                                  << "Pelmot>Dorvak @IsBusy 0";
-    QTest::newRow("event body") << "Pelmot" << "" << "System" << AMsg::eventBody("ChangedIsBusy 1")
+    QTest::newRow("event body") << "Pelmot"
+                                << ""
+                                << "System" << AMsg::eventBody("ChangedIsBusy 1")
                                 << "Pelmot>System _ChangedIsBusy 1";
-    QTest::newRow("command without value") << "P" << "" << "D" << AMsg::commandBody("Start", "")
-                                           << "P>D Start";
-    QTest::newRow("command with value") << "P" << "" << "D" << AMsg::commandBody("SelectAtom", "29")
-                                        << "P>D SelectAtom 29";
+    QTest::newRow("command without value") << "P"
+                                           << ""
+                                           << "D" << AMsg::commandBody("Start", "") << "P>D Start";
+    QTest::newRow("command with value")
+        << "P"
+        << ""
+        << "D" << AMsg::commandBody("SelectAtom", "29") << "P>D SelectAtom 29";
 }
 
 void tst_AMsg::building()
@@ -209,8 +233,8 @@ void tst_AMsg::encodingLatin1_data()
     QTest::newRow("ascii") << "a>b x" << QByteArray("a>b x\n");
     QTest::newRow("latin-1 kept") << QString::fromUtf8("a>b \xc3\xa9\xc3\xbf")
                                   << QByteArray("a>b \xe9\xff\n");
-    QTest::newRow("outside latin-1") << QString::fromUtf8("a>b \xe8\xa9\xa6\xe6\x96\x99")
-                                     << QByteArray("a>b ??\n");
+    QTest::newRow("outside latin-1")
+        << QString::fromUtf8("a>b \xe8\xa9\xa6\xe6\x96\x99") << QByteArray("a>b ??\n");
     QTest::newRow("one ? for a character beyond 16 bits")
         << QString::fromUtf8("a>b \xf0\x9f\x98\x80!") << QByteArray("a>b ?!\n");
 }
@@ -225,7 +249,8 @@ void tst_AMsg::encodingLatin1()
 void tst_AMsg::decodingUtf8()
 {
     AMsg m;
-    QVERIFY(m.parse(AMsg::decodeLine(QByteArray("Dorvak>Pelmot _EvErrRemote \xe8\xa9\xa6\xe6\x96\x99\n"))));
+    QVERIFY(m.parse(
+        AMsg::decodeLine(QByteArray("Dorvak>Pelmot _EvErrRemote \xe8\xa9\xa6\xe6\x96\x99\n"))));
     QCOMPARE(m.firstParam, QString::fromUtf8("\xe8\xa9\xa6\xe6\x96\x99"));
 }
 

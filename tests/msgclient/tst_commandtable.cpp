@@ -17,15 +17,17 @@ private slots:
 void tst_CommandTable::standardTable()
 {
     const CommandTable t = CommandTable::standard();
-    QCOMPARE(t.commandList(),
-             QStringLiteral("Hello Help IsBusy Connected Disconnected EvChangerMoving EvMovingCurTh "
-                            "EvEndDarkMeas EvStartMeas EvEndMeas EvStartQMeas EvEndQMeas "
-                            "EvErrStartXAFSMeas EvErrRemote EvErrChangerMove RemoteOn listnodes "
-                            "GetBlockNum"));
+    QCOMPARE(
+        t.commandList(),
+        QStringLiteral("Hello Help IsBusy Connected Disconnected EvChangerMoving EvMovingCurTh "
+                       "EvEndDarkMeas EvStartMeas EvEndMeas EvStartQMeas EvEndQMeas "
+                       "EvErrStartXAFSMeas EvErrRemote EvErrChangerMove RemoteOn listnodes "
+                       "GetBlockNum"));
     QList<unsigned int> ids;
     for (const CommandTable::Entry &e : t.entries())
         ids << e.id;
-    QCOMPARE(ids, (QList<unsigned int>{0, 1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 11, 12, 13, 14, 16, 15, 17}));
+    QCOMPARE(ids,
+             (QList<unsigned int>{0, 1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 11, 12, 13, 14, 16, 15, 17}));
     QVERIFY(!ids.contains(19u));
 }
 
@@ -60,10 +62,13 @@ void tst_CommandTable::duplicatesRefused_data()
     QTest::addColumn<unsigned int>("id");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("diagnostic");
-    QTest::newRow("same id") << 1u << "Other" << "Duplicated id 1 Other help";
-    QTest::newRow("same name") << 7u << "Help" << "Duplicated msg 7 Help help";
+    QTest::newRow("same id") << 1u << "Other"
+                             << "Duplicated id 1 Other help";
+    QTest::newRow("same name") << 7u << "Help"
+                               << "Duplicated msg 7 Help help";
     // Entry 0 clashes by name before entry 1 clashes by id.
-    QTest::newRow("first clash decides") << 1u << "Hello" << "Duplicated msg 1 Hello help";
+    QTest::newRow("first clash decides") << 1u << "Hello"
+                                         << "Duplicated msg 1 Hello help";
 }
 
 void tst_CommandTable::duplicatesRefused()

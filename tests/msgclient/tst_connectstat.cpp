@@ -24,11 +24,17 @@ void tst_ConnectStat::states_data()
     QTest::addColumn<QString>("labelStyle");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("buttonStyle");
-    QTest::newRow("0") << 0 << "Disconnected" << "background-color: rgb(176, 192, 192);" << "Connect"
+    QTest::newRow("0") << 0 << "Disconnected"
+                       << "background-color: rgb(176, 192, 192);"
+                       << "Connect"
                        << "background-color: rgb(96, 255, 181);";
-    QTest::newRow("1") << 1 << "Connecting" << "background-color: rgb(255, 243, 162);" << "Connecting"
+    QTest::newRow("1") << 1 << "Connecting"
+                       << "background-color: rgb(255, 243, 162);"
+                       << "Connecting"
                        << "background-color: rgb(240, 240, 240);";
-    QTest::newRow("2") << 2 << "Connected" << "background-color: rgb(211, 255, 241);" << "Disconnect"
+    QTest::newRow("2") << 2 << "Connected"
+                       << "background-color: rgb(211, 255, 241);"
+                       << "Disconnect"
                        << "background-color: rgb(255, 255, 128);";
 }
 

@@ -3,7 +3,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-namespace {
+namespace
+{
 QList<QByteArray> drain(LineAssembler &a)
 {
     QList<QByteArray> lines;

@@ -24,12 +24,18 @@ void tst_ServerHistory::lastRecords_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port");
-    QTest::newRow("later lines win") << QByteArray("A: one\nP: 1\nA: two\nP: 2\n") << "two" << "2";
-    QTest::newRow("lower-case keys") << QByteArray("a: low\np: 7\n") << "low" << "7";
-    QTest::newRow("blanks folded") << QByteArray("   A:    spaced   \n\tP:\t9 extra\n") << "spaced" << "9";
-    QTest::newRow("one item is no record") << QByteArray("A: x\nA:\nP:\n") << "x" << "";
-    QTest::newRow("other keys ignored") << QByteArray("B: y\nA:x\n# A: z\n") << "" << "";
-    QTest::newRow("no line end at the end") << QByteArray("A: h") << "h" << "";
+    QTest::newRow("later lines win") << QByteArray("A: one\nP: 1\nA: two\nP: 2\n") << "two"
+                                     << "2";
+    QTest::newRow("lower-case keys") << QByteArray("a: low\np: 7\n") << "low"
+                                     << "7";
+    QTest::newRow("blanks folded") << QByteArray("   A:    spaced   \n\tP:\t9 extra\n") << "spaced"
+                                   << "9";
+    QTest::newRow("one item is no record") << QByteArray("A: x\nA:\nP:\n") << "x"
+                                           << "";
+    QTest::newRow("other keys ignored") << QByteArray("B: y\nA:x\n# A: z\n") << ""
+                                        << "";
+    QTest::newRow("no line end at the end") << QByteArray("A: h") << "h"
+                                            << "";
 }
 
 void tst_ServerHistory::lastRecords()

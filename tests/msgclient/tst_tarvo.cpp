@@ -217,9 +217,9 @@ void tst_Tarvo::unusableKeyFileGivesNoKey()
     QVERIFY(peer);
     peer->writeLine("3");
     QTRY_COMPARE(t->connectionState(), 1);
-    QCOMPARE(texts(log), (QStringList{"opening key file [" + path + "]",
-                                      "Can't open key file [" + path + "]",
-                                      "I have no key to exchange with Tarvo."}));
+    QCOMPARE(texts(log),
+             (QStringList{"opening key file [" + path + "]", "Can't open key file [" + path + "]",
+                          "I have no key to exchange with Tarvo."}));
     QCOMPARE(peer->waitLine(200), QByteArray()); // nothing was sent as a key
 }
 
@@ -354,7 +354,8 @@ void tst_Tarvo::serverDisappearing()
     QVERIFY(!t->isConnected());
     QSignalSpy asked(t.get(), &Tarvo::sendingAskToTarvo);
     t->sendCmd("", "Dorvak.remote", "Stop");
-    QCOMPARE(asked.at(0).at(0).toString(), QStringLiteral("Tarvo is not ready (Pelmot>Dorvak.remote Stop)"));
+    QCOMPARE(asked.at(0).at(0).toString(),
+             QStringLiteral("Tarvo is not ready (Pelmot>Dorvak.remote Stop)"));
 }
 
 void tst_Tarvo::portOutsideRangeIsNotUsed_data()
@@ -376,7 +377,10 @@ void tst_Tarvo::portOutsideRangeIsNotUsed()
     t.setHost("127.0.0.1");
     QSignalSpy log(&t, &Tarvo::log);
     t.connectToTarvo();
-    QCOMPARE(texts(log), QStringList{QStringLiteral("Port [%1] is not a port number from 1 to 65535; not connecting.").arg(port)});
+    QCOMPARE(texts(log),
+             QStringList{
+                 QStringLiteral("Port [%1] is not a port number from 1 to 65535; not connecting.")
+                     .arg(port)});
     QTcpSocket *socket = t.findChild<QTcpSocket *>();
     QVERIFY(socket);
     QCOMPARE(socket->state(), QAbstractSocket::UnconnectedState);
@@ -387,7 +391,8 @@ void tst_Tarvo::builtInCommandsAnswered_data()
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QByteArray>("answer");
     QTest::newRow("Hello") << QByteArray("Dorvak>Pelmot Hello")
-                           << QByteArray("Pelmot>Dorvak @Hello Hello! I am Pelmot. Nice to meet you!");
+                           << QByteArray(
+                                  "Pelmot>Dorvak @Hello Hello! I am Pelmot. Nice to meet you!");
     QTest::newRow("answer from the addressed channel to the sender as written")
         << QByteArray("Dorvak.remote>Pelmot.exec Hello")
         << QByteArray("Pelmot.exec>Dorvak.remote @Hello Hello! I am Pelmot. Nice to meet you!");
@@ -399,14 +404,16 @@ void tst_Tarvo::builtInCommandsAnswered_data()
                       "RemoteOn listnodes GetBlockNum");
     QTest::newRow("Help known name") << QByteArray("Dorvak>Pelmot Help Hello")
                                      << QByteArray("Pelmot>Dorvak @Help : Answer greeting message");
-    QTest::newRow("Help name without help") << QByteArray("Dorvak>Pelmot Help listnodes")
-                                            << QByteArray("Pelmot>Dorvak @Help : ");
-    QTest::newRow("Help unknown name") << QByteArray("Dorvak>Pelmot Help hello")
-                                       << QByteArray("Pelmot>Dorvak @Help Er: Command [hello] not found.");
+    QTest::newRow("Help name without help")
+        << QByteArray("Dorvak>Pelmot Help listnodes") << QByteArray("Pelmot>Dorvak @Help : ");
+    QTest::newRow("Help unknown name")
+        << QByteArray("Dorvak>Pelmot Help hello")
+        << QByteArray("Pelmot>Dorvak @Help Er: Command [hello] not found.");
     QTest::newRow("Help two parameters looks at the first")
         << QByteArray("Dorvak>Pelmot Help IsBusy Hello")
         << QByteArray("Pelmot>Dorvak @Help : Answer if Pelmot is busy");
-    QTest::newRow("IsBusy") << QByteArray("Dorvak>Pelmot IsBusy") << QByteArray("Pelmot>Dorvak @IsBusy 0");
+    QTest::newRow("IsBusy") << QByteArray("Dorvak>Pelmot IsBusy")
+                            << QByteArray("Pelmot>Dorvak @IsBusy 0");
 }
 
 void tst_Tarvo::builtInCommandsAnswered()
@@ -441,7 +448,8 @@ void tst_Tarvo::busyFlag()
     QCOMPARE(dorvak.waitLine(), QByteArray("Pelmot>Dorvak @IsBusy 1"));
     t->setBusy(false);
     QCOMPARE(dorvak.waitLine(), QByteArray("Pelmot>Dorvak _ChangedIsBusy 0"));
-    QCOMPARE(texts(events), (QStringList{"Pelmot>System _ChangedIsBusy 1", "Pelmot>System _ChangedIsBusy 0"}));
+    QCOMPARE(texts(events),
+             (QStringList{"Pelmot>System _ChangedIsBusy 1", "Pelmot>System _ChangedIsBusy 0"}));
 }
 
 void tst_Tarvo::messagesPassedOnByKind_data()
@@ -451,16 +459,24 @@ void tst_Tarvo::messagesPassedOnByKind_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("msgName");
     QTest::newRow("unknown command") << QByteArray("Dorvak>Pelmot Foo 1") << 2 << 19 << "Foo";
-    QTest::newRow("lower-case hello is not built in") << QByteArray("Dorvak>Pelmot hello") << 2 << 19 << "hello";
+    QTest::newRow("lower-case hello is not built in")
+        << QByteArray("Dorvak>Pelmot hello") << 2 << 19 << "hello";
     QTest::newRow("known command") << QByteArray("Dorvak>Pelmot RemoteOn") << 2 << 16 << "RemoteOn";
-    QTest::newRow("answer") << QByteArray("Dorvak>Pelmot @GetBlockNum 5") << 0 << 17 << "GetBlockNum";
-    QTest::newRow("answer listnodes") << QByteArray("Dorvak>Pelmot @listnodes a b") << 0 << 15 << "listnodes";
+    QTest::newRow("answer") << QByteArray("Dorvak>Pelmot @GetBlockNum 5") << 0 << 17
+                            << "GetBlockNum";
+    QTest::newRow("answer listnodes")
+        << QByteArray("Dorvak>Pelmot @listnodes a b") << 0 << 15 << "listnodes";
     QTest::newRow("event") << QByteArray("Dorvak>Pelmot _EvStartMeas") << 1 << 7 << "EvStartMeas";
-    QTest::newRow("event dark") << QByteArray("Dorvak>Pelmot _EvEndDarkMeas") << 1 << 8 << "EvEndDarkMeas";
-    QTest::newRow("unknown event") << QByteArray("Dorvak>Pelmot _Whatever") << 1 << 19 << "Whatever";
-    QTest::newRow("answer named Hello is not answered") << QByteArray("Dorvak>Pelmot @Hello hi") << 0 << 0 << "Hello";
-    QTest::newRow("answer named IsBusy is not answered") << QByteArray("Dorvak>Pelmot @IsBusy 1") << 0 << 2 << "IsBusy";
-    QTest::newRow("event named Help is not answered") << QByteArray("Dorvak>Pelmot _Help") << 1 << 1 << "Help";
+    QTest::newRow("event dark") << QByteArray("Dorvak>Pelmot _EvEndDarkMeas") << 1 << 8
+                                << "EvEndDarkMeas";
+    QTest::newRow("unknown event")
+        << QByteArray("Dorvak>Pelmot _Whatever") << 1 << 19 << "Whatever";
+    QTest::newRow("answer named Hello is not answered")
+        << QByteArray("Dorvak>Pelmot @Hello hi") << 0 << 0 << "Hello";
+    QTest::newRow("answer named IsBusy is not answered")
+        << QByteArray("Dorvak>Pelmot @IsBusy 1") << 0 << 2 << "IsBusy";
+    QTest::newRow("event named Help is not answered")
+        << QByteArray("Dorvak>Pelmot _Help") << 1 << 1 << "Help";
 }
 
 void tst_Tarvo::messagesPassedOnByKind()
@@ -552,17 +568,31 @@ void tst_Tarvo::sendFormats_data()
     QTest::addColumn<QString>("cmd");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("wire");
-    QTest::newRow("empty channel, no dot") << "" << "RemoteOn" << "" << QByteArray("Pelmot>Dorvak.remote RemoteOn");
-    QTest::newRow("channel") << "exec" << "SelectAtom" << "29" << QByteArray("Pelmot.exec>Dorvak.remote SelectAtom 29");
-    QTest::newRow("value") << "" << "SetXafsFileName" << "cu.dat" << QByteArray("Pelmot>Dorvak.remote SetXafsFileName cu.dat");
-    QTest::newRow("latin-1") << "" << "SetXafsMeasComment" << QString::fromUtf8("\xc3\xa9t\xc3\xa9 \xe8\xa9\xa6")
+    QTest::newRow("empty channel, no dot") << ""
+                                           << "RemoteOn"
+                                           << "" << QByteArray("Pelmot>Dorvak.remote RemoteOn");
+    QTest::newRow("channel") << "exec"
+                             << "SelectAtom"
+                             << "29" << QByteArray("Pelmot.exec>Dorvak.remote SelectAtom 29");
+    QTest::newRow("value") << ""
+                           << "SetXafsFileName"
+                           << "cu.dat" << QByteArray("Pelmot>Dorvak.remote SetXafsFileName cu.dat");
+    QTest::newRow("latin-1") << ""
+                             << "SetXafsMeasComment"
+                             << QString::fromUtf8("\xc3\xa9t\xc3\xa9 \xe8\xa9\xa6")
                              << QByteArray("Pelmot>Dorvak.remote SetXafsMeasComment \xe9t\xe9 ?");
-    QTest::newRow("outside latin-1") << "" << "SetXafsFileName" << QString::fromUtf8("\xe9\x8a\x85_K.dat")
+    QTest::newRow("outside latin-1") << ""
+                                     << "SetXafsFileName" << QString::fromUtf8("\xe9\x8a\x85_K.dat")
                                      << QByteArray("Pelmot>Dorvak.remote SetXafsFileName ?_K.dat");
-    QTest::newRow("surrogate pair") << "" << "SetXafsMeasComment" << QString::fromUtf8("a\xf0\x9f\x98\x80" "b")
+    QTest::newRow("surrogate pair") << ""
+                                    << "SetXafsMeasComment"
+                                    << QString::fromUtf8("a\xf0\x9f\x98\x80"
+                                                         "b")
                                     << QByteArray("Pelmot>Dorvak.remote SetXafsMeasComment a?b");
-    QTest::newRow("line end inside stays one line") << "" << "SetXafsMeasComment" << "a\nDorvak>x y\r"
-                                                     << QByteArray("Pelmot>Dorvak.remote SetXafsMeasComment a Dorvak>x y ");
+    QTest::newRow("line end inside stays one line")
+        << ""
+        << "SetXafsMeasComment"
+        << "a\nDorvak>x y\r" << QByteArray("Pelmot>Dorvak.remote SetXafsMeasComment a Dorvak>x y ");
 }
 
 void tst_Tarvo::sendFormats()
@@ -625,7 +655,8 @@ void tst_Tarvo::sendingWhileNotConnected()
     t.sendOk(m);
     QCOMPARE(texts(asked), QStringList{"Tarvo is not ready (Pelmot>Dorvak.remote RemoteOn)"});
     QCOMPARE(texts(events), QStringList{"Tarvo is not ready (Pelmot.ch>System _EvX 1)"});
-    QCOMPARE(texts(answers), QStringList{"Tarvo is not ready (Pelmot.exec>Dorvak.remote @GetBlockNum Ok:)"});
+    QCOMPARE(texts(answers),
+             QStringList{"Tarvo is not ready (Pelmot.exec>Dorvak.remote @GetBlockNum Ok:)"});
     QCOMPARE(log.size(), 0);
 }
 
@@ -725,9 +756,8 @@ void tst_Tarvo::keyNeverLeaks()
     QSignalSpy log(t.get(), &Tarvo::log);
     QSignalSpy vlog(t.get(), &Tarvo::vlog);
     t->setLogSendingMsg(true);
-    const QtMessageHandler old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-        debugLines << m;
-    });
+    const QtMessageHandler old = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &m) { debugLines << m; });
     QVERIFY(connectClient(*t));
     t->sendCmd("", "System", "listnodes");
     QTRY_COMPARE(vlog.size(), 3);

@@ -124,10 +124,14 @@ void TestTarvoRecovery::logInMissedWhileBusyIsTriedAgain()
 void TestTarvoRecovery::forgedHeaderNotAnswered_data()
 {
     QTest::addColumn<QByteArray>("line");
-    QTest::newRow("second header in the channel") << QByteArray("Evil>Pelmot.x>Dorvak.remote Hello");
-    QTest::newRow("second header, unknown command") << QByteArray("Evil>Pelmot.x>Dorvak.remote Stop");
-    QTest::newRow("blank in a quoted channel") << QByteArray("\"Evil>Pelmot.x Dorvak.remote\" Hello");
-    QTest::newRow("blank in the sender's channel") << QByteArray("\"Evil.a Dorvak.remote>Pelmot\" Hello");
+    QTest::newRow("second header in the channel")
+        << QByteArray("Evil>Pelmot.x>Dorvak.remote Hello");
+    QTest::newRow("second header, unknown command")
+        << QByteArray("Evil>Pelmot.x>Dorvak.remote Stop");
+    QTest::newRow("blank in a quoted channel")
+        << QByteArray("\"Evil>Pelmot.x Dorvak.remote\" Hello");
+    QTest::newRow("blank in the sender's channel")
+        << QByteArray("\"Evil.a Dorvak.remote>Pelmot\" Hello");
 }
 
 void TestTarvoRecovery::forgedHeaderNotAnswered()
@@ -140,7 +144,8 @@ void TestTarvoRecovery::forgedHeaderNotAnswered()
     LinePeer evil;
     QVERIFY(evil.login(m_server->port(), "Evil", "evil-key"));
     // What a main window does with a command it does not know.
-    connect(t.get(), &Tarvo::anyAsk, t.get(), [&](const AMsg &m) { t->sendAns(m, "Er: Unknown Command"); });
+    connect(t.get(), &Tarvo::anyAsk, t.get(),
+            [&](const AMsg &m) { t->sendAns(m, "Er: Unknown Command"); });
     QSignalSpy log(t.get(), &Tarvo::log);
     QSignalSpy answered(t.get(), &Tarvo::sendingAnsToTarvo);
     evil.writeLine(line);
@@ -148,7 +153,8 @@ void TestTarvoRecovery::forgedHeaderNotAnswered()
     QCOMPARE(answered.size(), 0);
     // The same node with a plain header is answered, and that answer is the only line anyone got.
     evil.writeLine("Evil>Pelmot Hello");
-    QCOMPARE(evil.waitLine(), QByteArray("Pelmot>Evil @Hello Hello! I am Pelmot. Nice to meet you!"));
+    QCOMPARE(evil.waitLine(),
+             QByteArray("Pelmot>Evil @Hello Hello! I am Pelmot. Nice to meet you!"));
     QCOMPARE(dorvak.received.size(), 0);
     QCOMPARE(evil.received.size(), 0);
 }
@@ -158,7 +164,8 @@ void TestTarvoRecovery::answerNeverPastTheLineBound()
     std::unique_ptr<Tarvo> t;
     LinePeer dorvak;
     QVERIFY(connectPair(t, dorvak));
-    connect(t.get(), &Tarvo::anyAsk, t.get(), [&](const AMsg &m) { t->sendAns(m, "Er: Unknown Command"); });
+    connect(t.get(), &Tarvo::anyAsk, t.get(),
+            [&](const AMsg &m) { t->sendAns(m, "Er: Unknown Command"); });
     QSignalSpy log(t.get(), &Tarvo::log);
     QSignalSpy notReady(t.get(), &Tarvo::tarvoIsNotReady);
     // A command as long as the server lets through: its answer, name echoed, would be longer.
@@ -192,8 +199,10 @@ void TestTarvoRecovery::linesBeforeTheServerClosesAreHandled()
     auto t = makeClient(server.port());
     // One record of what reached the main window, in order: the events, then the loss.
     QStringList seen;
-    connect(t.get(), &Tarvo::anyEvent, t.get(), [&](const AMsg &m) { seen << m.msgName + u' ' + m.firstParam; });
-    connect(t.get(), &Tarvo::tarvoIsNotReady, t.get(), [&] { seen << QStringLiteral("not ready"); });
+    connect(t.get(), &Tarvo::anyEvent, t.get(),
+            [&](const AMsg &m) { seen << m.msgName + u' ' + m.firstParam; });
+    connect(t.get(), &Tarvo::tarvoIsNotReady, t.get(),
+            [&] { seen << QStringLiteral("not ready"); });
     t->connectToTarvo();
     LinePeer *peer = server.waitPeer();
     QVERIFY(peer);

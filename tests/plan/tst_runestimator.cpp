@@ -6,7 +6,8 @@
 #include "app/configstore.h"
 #include "plan/runestimator.h"
 
-namespace {
+namespace
+{
 
 PlanEntry stepEntry(QVector<int> points, QVector<double> times, int dark = 0)
 {
@@ -97,7 +98,8 @@ void TestRunEstimator::unusableValuesCountAsNothing_data()
     QTest::newRow("no blocks") << stepEntry({}, {}) << 60.0;
     QTest::newRow("quick without blocks") << PlanEntry() << 60.0;
     QTest::newRow("infinite time") << stepEntry({10}, {inf}) << 60.0 + 5;
-    QTest::newRow("huge step scan") << stepEntry({2000000000, 2000000000}, {1e300, 1e300}) << MaxEntryEstimateSec;
+    QTest::newRow("huge step scan")
+        << stepEntry({2000000000, 2000000000}, {1e300, 1e300}) << MaxEntryEstimateSec;
 }
 
 void TestRunEstimator::unusableValuesCountAsNothing()

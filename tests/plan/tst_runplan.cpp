@@ -6,7 +6,8 @@
 #include "plan/beamtime.h"
 #include "plan/runplan.h"
 
-namespace {
+namespace
+{
 
 struct Edge {
     const char *symbol;
@@ -111,23 +112,25 @@ void TestRunPlan::nextOperatorAction_data()
 
     // Before the run the top entry raises every prompt, as the engine does.
     QTest::newRow("idle") << gasesAt3MirrorAt5() << RunPosition()
-                          << QStringList{"1:gases+mirror+mono@0", "3:gases@720", "5:gases+mirror@1440"};
+                          << QStringList{"1:gases+mirror+mono@0", "3:gases@720",
+                                         "5:gases+mirror@1440"};
     // Entry 1 has run a minute: 300 s left of it, then entry 2 (360 s), then entry 3.
     QTest::newRow("entry 1 running") << gasesAt3MirrorAt5() << runningAt(0, 60)
                                      << QStringList{"3:gases@660", "5:gases+mirror@1380"};
-    QTest::newRow("entry 3 running") << gasesAt3MirrorAt5() << runningAt(2, 0)
-                                     << QStringList{"5:gases+mirror@720"};
+    QTest::newRow("entry 3 running")
+        << gasesAt3MirrorAt5() << runningAt(2, 0) << QStringList{"5:gases+mirror@720"};
     QTest::newRow("last entry running") << gasesAt3MirrorAt5() << runningAt(4, 0) << QStringList{};
 
     // The engine compares an entry with the one above it in the list, checked or not:
     // with entry 3 unchecked, entry 4 (Zn K below Zn K) raises nothing.
     QVector<PlanEntry> unchecked = gasesAt3MirrorAt5();
     unchecked[2].exec = false;
-    QTest::newRow("entry 3 unchecked") << unchecked << runningAt(0, 0)
-                                       << QStringList{"5:gases+mirror@1080"};
+    QTest::newRow("entry 3 unchecked")
+        << unchecked << runningAt(0, 0) << QStringList{"5:gases+mirror@1080"};
     // When the top entry is unchecked, the first one run is compared with it.
     QVector<PlanEntry> topUnchecked{entry(1, CuK, false), entry(2, CuK), entry(3, FeK)};
-    QTest::newRow("top entry unchecked") << topUnchecked << RunPosition() << QStringList{"3:gases@360"};
+    QTest::newRow("top entry unchecked")
+        << topUnchecked << RunPosition() << QStringList{"3:gases@360"};
     QTest::newRow("empty schedule") << QVector<PlanEntry>{} << RunPosition() << QStringList{};
 }
 
@@ -142,7 +145,8 @@ void TestRunPlan::nextOperatorAction()
 
 void TestRunPlan::actionNamesTheModesAndEdges()
 {
-    const RunPlan plan = planRun(gasesAt3MirrorAt5(), runningAt(2, 0), RunEstimator(), Mirror, Mono);
+    const RunPlan plan =
+        planRun(gasesAt3MirrorAt5(), runningAt(2, 0), RunEstimator(), Mirror, Mono);
     QCOMPARE(plan.actions.size(), 1);
     const OperatorAction &a = plan.actions.first();
     QCOMPARE(a.listIndex, 4);
@@ -161,7 +165,8 @@ void TestRunPlan::remainingTime_data()
     QTest::addColumn<double>("remaining");
     QTest::addColumn<int>("planned");
     QTest::newRow("idle, five entries") << gasesAt3MirrorAt5() << RunPosition() << 1800.0 << 5;
-    QTest::newRow("entry 2 half done") << gasesAt3MirrorAt5() << runningAt(1, 180) << 180.0 + 3 * 360 << 4;
+    QTest::newRow("entry 2 half done")
+        << gasesAt3MirrorAt5() << runningAt(1, 180) << 180.0 + 3 * 360 << 4;
     // An entry that overruns its estimate counts as ending now, not as negative time.
     QTest::newRow("entry 5 overrunning") << gasesAt3MirrorAt5() << runningAt(4, 1000) << 0.0 << 1;
     QVector<PlanEntry> unchecked = gasesAt3MirrorAt5();
@@ -169,7 +174,8 @@ void TestRunPlan::remainingTime_data()
     unchecked[3].exec = false;
     QTest::newRow("two unchecked") << unchecked << RunPosition() << 1080.0 << 3;
     // A running entry is planned even when it was unchecked after it started.
-    QTest::newRow("running entry unchecked") << unchecked << runningAt(1, 60) << 300.0 + 360 * 2 << 3;
+    QTest::newRow("running entry unchecked")
+        << unchecked << runningAt(1, 60) << 300.0 + 360 * 2 << 3;
 }
 
 void TestRunPlan::remainingTime()
@@ -225,13 +231,15 @@ void TestRunPlan::beamtimeEndText_data()
     QTest::addColumn<QDateTime>("at");
     QTest::newRow("empty") << now << "" << false << true << QDateTime();
     QTest::newRow("blanks") << now << "   " << false << true << QDateTime();
-    QTest::newRow("date and time") << now << "2027-01-01 08:00" << true << true
-                                   << QDateTime(QDate(2027, 1, 1), QTime(8, 0));
-    QTest::newRow("later today") << now << "23:30" << true << true << QDateTime(QDate(2026, 12, 31), QTime(23, 30));
+    QTest::newRow("date and time")
+        << now << "2027-01-01 08:00" << true << true << QDateTime(QDate(2027, 1, 1), QTime(8, 0));
+    QTest::newRow("later today") << now << "23:30" << true << true
+                                 << QDateTime(QDate(2026, 12, 31), QTime(23, 30));
     // A clock time already passed today is tomorrow's.
-    QTest::newRow("tomorrow morning") << now << "8:00" << true << true << QDateTime(QDate(2027, 1, 1), QTime(8, 0));
-    QTest::newRow("now itself is tomorrow") << now << "22:10" << true << true
-                                            << QDateTime(QDate(2027, 1, 1), QTime(22, 10));
+    QTest::newRow("tomorrow morning")
+        << now << "8:00" << true << true << QDateTime(QDate(2027, 1, 1), QTime(8, 0));
+    QTest::newRow("now itself is tomorrow")
+        << now << "22:10" << true << true << QDateTime(QDate(2027, 1, 1), QTime(22, 10));
     QTest::newRow("not a time") << now << "soon" << false << false << QDateTime();
     QTest::newRow("hour out of range") << now << "25:00" << false << false << QDateTime();
     QTest::newRow("no such day") << now << "2027-02-30 08:00" << false << false << QDateTime();

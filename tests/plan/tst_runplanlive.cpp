@@ -20,7 +20,8 @@
 
 using namespace e2e;
 
-namespace {
+namespace
+{
 QString promptName(int type)
 {
     switch (type) {
@@ -81,21 +82,25 @@ void TestRunPlanLive::foreseenPromptsAreTheEnginesAndEntriesTeach()
         if (a.mono)
             foreseen << QStringLiteral("%1:mono").arg(a.number);
     }
-    QCOMPARE(foreseen, (QStringList{"1:gases", "1:mirror", "1:mono", "3:gases", "3:mirror", "5:gases", "6:gases",
-                                    "6:mono"}));
+    QCOMPARE(foreseen, (QStringList{"1:gases", "1:mirror", "1:mono", "3:gases", "3:mirror",
+                                    "5:gases", "6:gases", "6:mono"}));
 
     // What the engine raises, with the entry it is running as the window shows it.
     QStringList raised;
     auto *currentNo = body->findChild<QLineEdit *>(QStringLiteral("CurrentNo"));
-    connect(body->engine(), &Exec::newPrompt, this, [&raised, currentNo](const QString &, PromptType type) {
-        raised << QStringLiteral("%1:%2").arg(currentNo->text(), promptName(type));
-    }, Qt::QueuedConnection);
+    connect(
+        body->engine(), &Exec::newPrompt, this,
+        [&raised, currentNo](const QString &, PromptType type) {
+            raised << QStringLiteral("%1:%2").arg(currentNo->text(), promptName(type));
+        },
+        Qt::QueuedConnection);
     QSignalSpy logged(body.get(), &Body::logged);
 
     body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
     QElapsedTimer clock;
     clock.start();
-    while (countOf(rig.commands(), QStringLiteral("Stop")) < 1 || currentNo->text() != QLatin1String("-")) {
+    while (countOf(rig.commands(), QStringLiteral("Stop")) < 1 ||
+           currentNo->text() != QLatin1String("-")) {
         QVERIFY2(clock.elapsed() < RunMs, "the run did not end");
         for (Prompt *p : body->prompter()->prompts())
             p->confirm();
@@ -107,10 +112,12 @@ void TestRunPlanLive::foreseenPromptsAreTheEnginesAndEntriesTeach()
     for (const QList<QVariant> &args : logged)
         lines << args.at(0).toString();
     QCOMPARE(lines.filter(QStringLiteral("Expected prompt before ")).size(), 4);
-    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Entry \\d took "))).size(), rows.size());
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Entry \\d took "))).size(),
+             rows.size());
     QCOMPARE(planner->estimator().sampleCount(0), rows.size());
-    QTRY_VERIFY_WITH_TIMEOUT(body->runPlanView()->remainingText().startsWith(QStringLiteral("Schedule takes about")),
-                             StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        body->runPlanView()->remainingText().startsWith(QStringLiteral("Schedule takes about")),
+        StartMs);
 }
 
 QTEST_MAIN(TestRunPlanLive)

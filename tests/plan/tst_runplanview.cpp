@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "../mainframe/entryform.h"
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "exec/exec.h"
@@ -19,9 +20,9 @@
 #include "mainframe/runplanview.h"
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
-#include "../mainframe/entryform.h"
 
-namespace {
+namespace
+{
 const QString WarningStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
 const QString FieldErrorStyle = QStringLiteral("background-color: rgb(255, 175, 175);");
 
@@ -101,7 +102,10 @@ void TestRunPlanView::init()
     planner()->setClock([this] { return m_now; });
 }
 
-void TestRunPlanView::cleanup() { m_body.reset(); }
+void TestRunPlanView::cleanup()
+{
+    m_body.reset();
+}
 
 // A valid quick entry of 300 s, 6 min with the entry overhead.
 ScheduleEntry *TestRunPlanView::addEntry(const QString &element)
@@ -120,11 +124,13 @@ void TestRunPlanView::entryEstimateFollowsEdits()
 {
     ScheduleEntry *e = addEntry(QStringLiteral("Cu"));
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(e), QStringLiteral("≈ 6 min"), 10000);
-    QCOMPARE(view()->remainingText(), QStringLiteral("Schedule takes about 6 min · ends about 10:06 when started now"));
+    QCOMPARE(view()->remainingText(),
+             QStringLiteral("Schedule takes about 6 min · ends about 10:06 when started now"));
 
     formOf(e)->MeasTimes->setText(QStringLiteral("600"));
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(e), QStringLiteral("≈ 11 min"), 10000);
-    QCOMPARE(view()->remainingText(), QStringLiteral("Schedule takes about 11 min · ends about 10:11 when started now"));
+    QCOMPARE(view()->remainingText(),
+             QStringLiteral("Schedule takes about 11 min · ends about 10:11 when started now"));
 
     // The XAFS step set of copper: 620 points of 1 s and 0.5 s overhead each, plus 60 s.
     formOf(e)->ScanType->setCurrentIndex(1);
@@ -132,7 +138,10 @@ void TestRunPlanView::entryEstimateFollowsEdits()
     formOf(e)->MeasTimes->setText(QStringLiteral("1, 1, 1, 10"));
     // + 100 points * 9 s of the last block: 1890 s.
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(e), QStringLiteral("≈ 32 min"), 10000);
-    QVERIFY(formOf(e)->findChild<QLabel *>(QStringLiteral("PlanEstimate"))->toolTip().contains(QStringLiteral("32 min")));
+    QVERIFY(formOf(e)
+                ->findChild<QLabel *>(QStringLiteral("PlanEstimate"))
+                ->toolTip()
+                .contains(QStringLiteral("32 min")));
 
     // An unchecked entry keeps its own estimate but leaves the run.
     formOf(e)->Exec->setChecked(false);
@@ -144,12 +153,14 @@ void TestRunPlanView::scheduleChangesReachTheRemainingTime()
 {
     addEntry(QStringLiteral("Cu"));
     ScheduleEntry *second = addEntry(QStringLiteral("Cu"));
-    QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
-                              QStringLiteral("Schedule takes about 12 min · ends about 10:12 when started now"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        view()->remainingText(),
+        QStringLiteral("Schedule takes about 12 min · ends about 10:12 when started now"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(second), QStringLiteral("≈ 6 min"), 10000);
     formOf(second)->findChild<QPushButton *>(QStringLiteral("Cut"))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
-                              QStringLiteral("Schedule takes about 6 min · ends about 10:06 when started now"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        view()->remainingText(),
+        QStringLiteral("Schedule takes about 6 min · ends about 10:06 when started now"), 10000);
 }
 
 // Showing the estimates changes the entries' layout, which must not set off another refresh.
@@ -160,7 +171,8 @@ void TestRunPlanView::anIdleScheduleIsNotReplannedOverAndOver()
     QTRY_VERIFY_WITH_TIMEOUT(view()->remainingText().contains(QStringLiteral("18 min")), 10000);
     QSignalSpy updates(planner(), &RunPlanner::updated);
     QTest::qWait(1500);
-    QVERIFY2(updates.size() <= 1, qPrintable(QString::number(updates.size()))); // at most the clock's refresh
+    QVERIFY2(updates.size() <= 1,
+             qPrintable(QString::number(updates.size()))); // at most the clock's refresh
 }
 
 void TestRunPlanView::startLogsEveryExpectedPrompt()
@@ -170,25 +182,31 @@ void TestRunPlanView::startLogsEveryExpectedPrompt()
     addEntry(QStringLiteral("Zn"));
     QTRY_COMPARE_WITH_TIMEOUT(
         view()->nextActionText(),
-        QStringLiteral("Next operator action: IC gases, mirror mode, monochromator mode before entry 1 (Cu K), about 10:00"),
+        QStringLiteral("Next operator action: IC gases, mirror mode, monochromator mode before "
+                       "entry 1 (Cu K), about 10:00"),
         10000);
 
     QSignalSpy logged(m_body.get(), &Body::logged);
-    // Not connected: the engine refuses the start, which is logged, and no prompt is expected of it.
+    // Not connected: the engine refuses the start, which is logged, and no prompt is expected of
+    // it.
     m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas), 10000);
     QCoreApplication::processEvents();
-    QCOMPARE(loggedLines(logged), QStringList{QStringLiteral("Start refused: Not connected to Tarvo.")});
+    QCOMPARE(loggedLines(logged),
+             QStringList{QStringLiteral("Start refused: Not connected to Tarvo.")});
     logged.clear();
 
     emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
     QTRY_VERIFY_WITH_TIMEOUT(!logged.isEmpty(), 10000);
     const QStringList lines = loggedLines(logged);
     QCOMPARE(lines.filter(QStringLiteral("prompt")),
-             (QStringList{QStringLiteral("Expected prompt before entry 1 (Cu K), about 10:00: IC gases (Cu-K to Cu-K), "
-                                         "mirror mode (0 to 0), monochromator mode (0 to 0)"),
-                          QStringLiteral("Expected prompt before entry 3 (Zn K), about 10:12: IC gases (Cu-K to Zn-K), "
-                                         "mirror mode (0 to 1)")}));
+             (QStringList{
+                 QStringLiteral(
+                     "Expected prompt before entry 1 (Cu K), about 10:00: IC gases (Cu-K to Cu-K), "
+                     "mirror mode (0 to 0), monochromator mode (0 to 0)"),
+                 QStringLiteral(
+                     "Expected prompt before entry 3 (Zn K), about 10:12: IC gases (Cu-K to Zn-K), "
+                     "mirror mode (0 to 1)")}));
     QVERIFY(lines.contains(QStringLiteral("Run estimate: 18 min, ends about 10:18.")));
 }
 
@@ -202,17 +220,25 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
     // The engine's signals as a run produces them.
     emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
     emit m_body->engine()->executing(0);
-    QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(), QStringLiteral("Remaining 18 min · ends about 10:18"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
+                              QStringLiteral("Remaining 18 min · ends about 10:18"), 10000);
     QCOMPARE(view()->nextActionText(),
-             QStringLiteral("Next operator action: IC gases, mirror mode before entry 3 (Zn K), about 10:12"));
+             QStringLiteral(
+                 "Next operator action: IC gases, mirror mode before entry 3 (Zn K), about 10:12"));
 
     // The operator takes 10 min over the prompt: that time is not the measurement's.
     m_body->prompter()->addPrompt(QStringLiteral("gases"), PromptICGases);
     QTRY_COMPARE_WITH_TIMEOUT(view()->nextActionText(),
-                              QStringLiteral("Operator action needed now: 1 prompt(s) waiting"), 10000);
+                              QStringLiteral("Operator action needed now: 1 prompt(s) waiting"),
+                              10000);
     advance(10);
-    m_body->prompter()->prompts().first()->findChild<QPushButton *>(QStringLiteral("PromptOk"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(view()->nextActionText().startsWith(QStringLiteral("Next operator action: ")), 10000);
+    m_body->prompter()
+        ->prompts()
+        .first()
+        ->findChild<QPushButton *>(QStringLiteral("PromptOk"))
+        ->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        view()->nextActionText().startsWith(QStringLiteral("Next operator action: ")), 10000);
     QCOMPARE(view()->remainingText(), QStringLiteral("Remaining 18 min · ends about 10:28"));
 
     // The measurement itself takes 12 min, twice its estimate of 6.
@@ -221,12 +247,15 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(second), QStringLiteral("≈ 12 min"), 10000);
     QCOMPARE(estimateLabel(first), QStringLiteral("≈ 12 min"));
     QVERIFY(loggedLines(logged).contains(
-        QStringLiteral("Entry 1 took 12 min (estimated 6 min); quick scans are now estimated at 2.00 times the base estimate.")));
+        QStringLiteral("Entry 1 took 12 min (estimated 6 min); quick scans are now estimated at "
+                       "2.00 times the base estimate.")));
 
     emit m_body->engine()->executing(1);
-    QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(), QStringLiteral("Remaining 24 min · ends about 10:46"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
+                              QStringLiteral("Remaining 24 min · ends about 10:46"), 10000);
     QCOMPARE(view()->nextActionText(),
-             QStringLiteral("Next operator action: IC gases, mirror mode before entry 3 (Zn K), about 10:34"));
+             QStringLiteral(
+                 "Next operator action: IC gases, mirror mode before entry 3 (Zn K), about 10:34"));
 
     // An entry that ends with an error or by Stop teaches nothing.
     for (int result : {Exec::EntryEndedWithError, Exec::EntryStopped}) {
@@ -234,13 +263,17 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
         QCoreApplication::processEvents(); // the entry starts before the clock moves on
         advance(1);
         emit m_body->engine()->entryEnded(1, result, QStringLiteral("refused"));
-        QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(), QStringLiteral("Remaining 23 min · ends about 10:%1").arg(result == Exec::EntryStopped ? 47 : 46), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
+                                  QStringLiteral("Remaining 23 min · ends about 10:%1")
+                                      .arg(result == Exec::EntryStopped ? 47 : 46),
+                                  10000);
         QCOMPARE(planner()->estimator().sampleCount(0), 1);
     }
 
     emit m_body->engine()->finished(false);
-    QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
-                              QStringLiteral("Schedule takes about 36 min · ends about 11:00 when started now"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        view()->remainingText(),
+        QStringLiteral("Schedule takes about 36 min · ends about 11:00 when started now"), 10000);
 }
 
 void TestRunPlanView::endOfBeamtimeWarning_data()
@@ -250,15 +283,31 @@ void TestRunPlanView::endOfBeamtimeWarning_data()
     QTest::addColumn<QString>("late"); // empty: no warning
     QTest::addColumn<QString>("fieldStyle");
     // Entries end at 10:06, 10:12 and 10:18.
-    QTest::newRow("during entry 3") << "10:14" << "2026-12-31 10:14"
-                                    << "entry 3 (Zn K) will not finish before the end of beamtime (10:14)" << "";
-    QTest::newRow("during entry 1, with date") << "2026-12-31 10:05" << "2026-12-31 10:05"
-                                               << "entry 1 (Cu K) will not finish before the end of beamtime (10:05)"
-                                               << "";
-    QTest::newRow("after the run") << "10:30" << "2026-12-31 10:30" << "" << "";
-    QTest::newRow("tomorrow") << "9:00" << "2027-01-01 09:00" << "" << "";
-    QTest::newRow("not a time") << "soon" << "soon" << "" << FieldErrorStyle;
-    QTest::newRow("cleared") << "" << "" << "" << "";
+    QTest::newRow("during entry 3")
+        << "10:14"
+        << "2026-12-31 10:14"
+        << "entry 3 (Zn K) will not finish before the end of beamtime (10:14)"
+        << "";
+    QTest::newRow("during entry 1, with date")
+        << "2026-12-31 10:05"
+        << "2026-12-31 10:05"
+        << "entry 1 (Cu K) will not finish before the end of beamtime (10:05)"
+        << "";
+    QTest::newRow("after the run") << "10:30"
+                                   << "2026-12-31 10:30"
+                                   << ""
+                                   << "";
+    QTest::newRow("tomorrow") << "9:00"
+                              << "2027-01-01 09:00"
+                              << ""
+                              << "";
+    QTest::newRow("not a time") << "soon"
+                                << "soon"
+                                << "" << FieldErrorStyle;
+    QTest::newRow("cleared") << ""
+                             << ""
+                             << ""
+                             << "";
 }
 
 void TestRunPlanView::endOfBeamtimeWarning()
@@ -283,8 +332,10 @@ void TestRunPlanView::endOfBeamtimeWarning()
     if (late.isEmpty())
         QVERIFY(!view()->remainingText().contains(QStringLiteral("beamtime")));
     else
-        QCOMPARE(view()->remainingText(),
-                 QStringLiteral("Schedule takes about 18 min · ends about 10:18 when started now · ") + late);
+        QCOMPARE(
+            view()->remainingText(),
+            QStringLiteral("Schedule takes about 18 min · ends about 10:18 when started now · ") +
+                late);
 }
 
 void TestRunPlanView::endOfBeamtimeFromConfiguration_data()

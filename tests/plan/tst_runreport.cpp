@@ -8,7 +8,8 @@
 #include "plan/runreport.h"
 #include "tests/smalldisk.h"
 
-namespace {
+namespace
+{
 const QDateTime RunStart(QDate(2025, 3, 2), QTime(14, 3, 7));
 
 QByteArray contentsOf(const QString &path)
@@ -31,8 +32,9 @@ RunReportEntry copperEntry()
     return e;
 }
 
-const QByteArray Header = "kind,entry,sample id,holder,element-edge,data file,start,end,duration s,estimate s,"
-                          "result,message\n";
+const QByteArray Header =
+    "kind,entry,sample id,holder,element-edge,data file,start,end,duration s,estimate s,"
+    "result,message\n";
 } // namespace
 
 class TestRunReport : public QObject
@@ -107,16 +109,18 @@ void TestRunReport::linesOfARunWithOneError()
     QVERIFY(report.append(stopped));
 
     QCOMPARE(contentsOf(report.filePath()),
-             Header
-                 + "entry,1,CuFoil,3,Cu-K,250302-140307-00001-Cu-K,2025-03-02 14:03:12,2025-03-02 14:15:46,754,720,"
-                   "ended well,\n"
-                   "prompt,2,ZnO,4,Zn-K,,2025-03-02 14:15:47,2025-03-02 14:17:22,95,,IC gases,"
-                   "Change the gases from Cu K to Zn K\n"
-                   "entry,2,\"ZnO, \"\"pressed\"\"\",4,Zn-K,zno.dat,2025-03-02 14:15:46,2025-03-02 14:18:07,141,,"
-                   "error,Start refused: no beam\n"
-                   "prompt,3,,,,,2025-03-02 14:18:57,,,,mirror mode,Mirror 1 to 2\n"
-                   "entry,3,CuFoil,3,Cu-K,250302-140307-00001-Cu-K,2025-03-02 14:18:57,2025-03-02 14:19:47,50,,"
-                   "stopped,\n");
+             Header + "entry,1,CuFoil,3,Cu-K,250302-140307-00001-Cu-K,2025-03-02 "
+                      "14:03:12,2025-03-02 14:15:46,754,720,"
+                      "ended well,\n"
+                      "prompt,2,ZnO,4,Zn-K,,2025-03-02 14:15:47,2025-03-02 14:17:22,95,,IC gases,"
+                      "Change the gases from Cu K to Zn K\n"
+                      "entry,2,\"ZnO, \"\"pressed\"\"\",4,Zn-K,zno.dat,2025-03-02 "
+                      "14:15:46,2025-03-02 14:18:07,141,,"
+                      "error,Start refused: no beam\n"
+                      "prompt,3,,,,,2025-03-02 14:18:57,,,,mirror mode,Mirror 1 to 2\n"
+                      "entry,3,CuFoil,3,Cu-K,250302-140307-00001-Cu-K,2025-03-02 "
+                      "14:18:57,2025-03-02 14:19:47,50,,"
+                      "stopped,\n");
 }
 
 void TestRunReport::estimateColumn_data()
@@ -241,7 +245,8 @@ void TestRunReport::fullDiskKeepsLinesWhole()
     lines.removeLast();  // after the last line end
     QCOMPARE(lines.size(), qsizetype(n));
     for (int i = 0; i < n; ++i)
-        QVERIFY2(lines.at(i).startsWith("entry," + QByteArray::number(i + 1) + ",sample " + QByteArray::number(i + 1)),
+        QVERIFY2(lines.at(i).startsWith("entry," + QByteArray::number(i + 1) + ",sample " +
+                                        QByteArray::number(i + 1)),
                  lines.at(i).constData());
 }
 

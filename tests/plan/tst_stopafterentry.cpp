@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/tables.h"
 #include "../exec/engineharness.h"
+#include "app/tables.h"
 
 class TestStopAfterEntry : public QObject
 {
@@ -163,9 +163,11 @@ void TestStopAfterEntry::eachEntryEndIsReportedOnce_data()
     QTest::newRow("measurement ended") << "end" << int(Exec::EntryEndedWell) << QString();
     QTest::newRow("start refused by the target")
         << "start error" << int(Exec::EntryEndedWithError) << QStringLiteral("no beam");
-    QTest::newRow("holder jammed") << "holder error" << int(Exec::EntryEndedWithError) << QStringLiteral("jammed");
+    QTest::newRow("holder jammed")
+        << "holder error" << int(Exec::EntryEndedWithError) << QStringLiteral("jammed");
     QTest::newRow("holder error without a text")
-        << "holder error, no text" << int(Exec::EntryEndedWithError) << Exec::flagName(Exec::ErrSHolderMove);
+        << "holder error, no text" << int(Exec::EntryEndedWithError)
+        << Exec::flagName(Exec::ErrSHolderMove);
     QTest::newRow("operator's Stop") << "stop" << int(Exec::EntryStopped) << QString();
 }
 

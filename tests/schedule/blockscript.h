@@ -13,10 +13,9 @@
 
 #include "schedule/blockset.h"
 
-struct BlockOp
-{
+struct BlockOp {
     QString name;
-    int k = 0;      // node, count, unit, reset size or standard type
+    int k = 0; // node, count, unit, reset size or standard type
     double value = 0;
     QString text;
     QStringList positions;
@@ -107,8 +106,8 @@ inline void applyBlockOp(BlockSet &set, const BlockOp &op)
 
 inline bool isKnownBlockOp(const QString &name)
 {
-    static const QStringList known = {"reset",  "count",     "unit",      "edge",     "spacing",
-                                      "rel",    "show",      "start",     "points",   "delta",
-                                      "setstart", "setpoints", "setdelta", "defpos", "std", "def"};
+    static const QStringList known = {
+        "reset",  "count", "unit",     "edge",      "spacing",  "rel",    "show", "start",
+        "points", "delta", "setstart", "setpoints", "setdelta", "defpos", "std",  "def"};
     return known.contains(name);
 }

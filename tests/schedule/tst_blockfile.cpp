@@ -72,9 +72,12 @@ void TestBlockFile::completedName_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("written");
-    QTest::newRow("no suffix") << "MyBlock" << "MyBlock.prm";
-    QTest::newRow("prm") << "a.b.prm" << "a.b.prm";
-    QTest::newRow("other suffix") << "blocks.txt" << "blocks.txt";
+    QTest::newRow("no suffix") << "MyBlock"
+                               << "MyBlock.prm";
+    QTest::newRow("prm") << "a.b.prm"
+                         << "a.b.prm";
+    QTest::newRow("other suffix") << "blocks.txt"
+                                  << "blocks.txt";
 }
 
 void TestBlockFile::completedName()
@@ -97,7 +100,8 @@ void TestBlockFile::writesTheStepExample()
     entry.saveBlockFile(path);
     const QStringList lines = readLines(path);
     // XAFS step set around the copper K edge.
-    const double edge = XrayDataBase::instance().atom(QStringLiteral("Cu")).edges.at(0).energy * 1000;
+    const double edge =
+        XrayDataBase::instance().atom(QStringLiteral("Cu")).edges.at(0).energy * 1000;
     auto at = [edge](double offset) { return Units::sixDigits(edge + offset); };
     const QStringList head{QStringLiteral("N 4"),
                            QStringLiteral("U 0"),
@@ -107,7 +111,9 @@ void TestBlockFile::writesTheStepExample()
                            QStringLiteral("B 3 %1 100 10").arg(at(500)),
                            QStringLiteral("B 4 %1 0 0").arg(at(1100)),
                            QStringLiteral("QN 1"),
-                           QStringLiteral("QB 0 %1 %2 300").arg(at(-300)).arg(entry.quickBlocks()->node(0)->pointCount())};
+                           QStringLiteral("QB 0 %1 %2 300")
+                               .arg(at(-300))
+                               .arg(entry.quickBlocks()->node(0)->pointCount())};
     QCOMPARE(lines.mid(0, head.size()), head);
     // Four quick lines more (the quick set has the count 4 too), SN and five SB lines.
     QCOMPARE(lines.size(), head.size() + 4 + 1 + 5);
@@ -132,8 +138,9 @@ void TestBlockFile::failedSaveTellsTheOperator()
     QSignalSpy logs(&entry, &ScheduleEdit::log);
     const QString name = m_dir.filePath(QStringLiteral("no/such/dir/x.prm"));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't open block-file")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot write the block file \\[%1\\]: ")
-                                                              .arg(QRegularExpression::escape(name))));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot write the block file \\[%1\\]: ")
+                                             .arg(QRegularExpression::escape(name))));
     entry.saveBlockDefFile();
     emit entry.blockFileDialog()->fileSelected(name);
     entry.blockFileDialog()->hide();
@@ -155,9 +162,12 @@ void TestBlockFile::relativePositionsInOtherUnits_data()
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::newRow("keV") << 1 << "R-0.3" << "R1.1";
-    QTest::newRow("A") << 2 << "R0.04" << "R-0.1";
-    QTest::newRow("deg") << 3 << "R0.4" << "R-1.2";
+    QTest::newRow("keV") << 1 << "R-0.3"
+                         << "R1.1";
+    QTest::newRow("A") << 2 << "R0.04"
+                       << "R-0.1";
+    QTest::newRow("deg") << 3 << "R0.4"
+                         << "R-1.2";
 }
 
 void TestBlockFile::relativePositionsInOtherUnits()
@@ -167,7 +177,9 @@ void TestBlockFile::relativePositionsInOtherUnits()
     QFETCH(QString, end);
     const QString path = m_dir.write(QStringLiteral("rel.prm"),
                                      QStringLiteral("U %1\nQN 1\nQB 0 %2 50 300\nQB 1 %3 0 0\n")
-                                         .arg(unit).arg(start, end).toUtf8());
+                                         .arg(unit)
+                                         .arg(start, end)
+                                         .toUtf8());
     ScheduleEdit typed;
     typed.BlockDefType->setCurrentIndex(2);
     typed.BlockUnit->setCurrentIndex(unit);
@@ -271,18 +283,20 @@ void TestBlockFile::roundTripInOtherUnits()
     for (int k = 0; k <= source.stepBlocks()->count(); ++k) {
         const double saved = source.stepBlocks()->node(k)->nodePosition();
         const double read = target.stepBlocks()->node(k)->nodePosition();
-        QVERIFY2(qAbs(read - saved) < 0.05, qPrintable(QStringLiteral("node %1: %2 vs %3")
-                                                           .arg(k).arg(read).arg(saved)));
+        QVERIFY2(qAbs(read - saved) < 0.05,
+                 qPrintable(QStringLiteral("node %1: %2 vs %3").arg(k).arg(read).arg(saved)));
         if (k < source.stepBlocks()->count())
-            QCOMPARE(target.stepBlocks()->node(k)->pointCount(), source.stepBlocks()->node(k)->pointCount());
+            QCOMPARE(target.stepBlocks()->node(k)->pointCount(),
+                     source.stepBlocks()->node(k)->pointCount());
     }
 }
 
 void TestBlockFile::loadingBringsFieldsInLine()
 {
-    const QString path = m_dir.write(QStringLiteral("fields.prm"),
-                                     "N 9\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\nQB 2 9.1 0 0\n"
-                                     "SN 3\nSB 0 8.0 10 1\nSB 1 8.2 10 2\nSB 2 8.4 10 3\nSB 3 8.6 0 0\n");
+    const QString path =
+        m_dir.write(QStringLiteral("fields.prm"),
+                    "N 9\nU 1\nQN 2\nQB 0 8.7 20 4\nQB 1 8.9 50 6\nQB 2 9.1 0 0\n"
+                    "SN 3\nSB 0 8.0 10 1\nSB 1 8.2 10 2\nSB 2 8.4 10 3\nSB 3 8.6 0 0\n");
     ScheduleEdit entry;
     entry.loadBlockFile(path);
     // Quick scan selected: the fields follow the quick part of the file.
@@ -304,8 +318,7 @@ void TestBlockFile::loadingBringsFieldsInLine()
 
 // What an entry sends and shows of one scan type: count, unit, and per node the position in
 // the unit (6 digits, as the target gets it), the point count and the measuring time.
-struct SetValues
-{
+struct SetValues {
     int count = 0;
     int unit = 0;
     QStringList positions;
@@ -387,12 +400,16 @@ void TestBlockFile::writtenFileGivesBackWhatWasSet()
     // The other type's blocks as switching back would show them.
     const SetValues wantOther = setValues(otherSet, otherCount, QStringLiteral("7, 8"));
 
-    const QString path = m_dir.filePath(QStringLiteral("set-%1-%2-%3.prm").arg(scanType).arg(count).arg(unit));
+    const QString path =
+        m_dir.filePath(QStringLiteral("set-%1-%2-%3.prm").arg(scanType).arg(count).arg(unit));
     entry.saveBlockFile(path);
     const QStringList lines = readLines(path);
-    const QString quickTag = scanType ? QStringLiteral("QN %1").arg(otherCount) : QStringLiteral("QN %1").arg(count);
-    const QString stepTag = scanType ? QStringLiteral("SN %1").arg(count) : QStringLiteral("SN %1").arg(otherCount);
-    QCOMPARE(lines.mid(0, 2), QStringList({QStringLiteral("N %1").arg(count), QStringLiteral("U %1").arg(unit)}));
+    const QString quickTag =
+        scanType ? QStringLiteral("QN %1").arg(otherCount) : QStringLiteral("QN %1").arg(count);
+    const QString stepTag =
+        scanType ? QStringLiteral("SN %1").arg(count) : QStringLiteral("SN %1").arg(otherCount);
+    QCOMPARE(lines.mid(0, 2),
+             QStringList({QStringLiteral("N %1").arg(count), QStringLiteral("U %1").arg(unit)}));
     QVERIFY(lines.contains(quickTag));
     QVERIFY(lines.contains(stepTag));
     const QString tag = scanType ? QStringLiteral("SB") : QStringLiteral("QB");
@@ -405,13 +422,15 @@ void TestBlockFile::writtenFileGivesBackWhatWasSet()
     entry.BlockDefType->setCurrentIndex(1);
     entry.BlockDefFile->setText(path);
     entry.loadBlockFile(path);
-    compareSets(setValues(entry.selectedBlocks(), entry.Blocks->value(), entry.MeasTimes->text()), want);
+    compareSets(setValues(entry.selectedBlocks(), entry.Blocks->value(), entry.MeasTimes->text()),
+                want);
 
     ScheduleEdit reader;
     reader.ScanType->setCurrentIndex(scanType);
     reader.BlockDefType->setCurrentIndex(1);
     reader.loadBlockFile(path);
-    compareSets(setValues(reader.selectedBlocks(), reader.Blocks->value(), reader.MeasTimes->text()), want);
+    compareSets(
+        setValues(reader.selectedBlocks(), reader.Blocks->value(), reader.MeasTimes->text()), want);
     QCOMPARE(reader.selectedBlocks()->count(), count);
     // The other scan type's remembered count, times and blocks come back too.
     const OneBlocks *readOther = scanType ? reader.quickBlocks() : reader.stepBlocks();
@@ -423,8 +442,9 @@ void TestBlockFile::writtenFileGivesBackWhatWasSet()
 
 void TestBlockFile::file9809IsLeftUnread()
 {
-    const QString path = m_dir.write(QStringLiteral("meas.dat"),
-                                     "  9809     LAB-A    STATION-2\nQN 2\nQB 0 1 1 1\nQB 1 2 0 0\n");
+    const QString path =
+        m_dir.write(QStringLiteral("meas.dat"),
+                    "  9809     LAB-A    STATION-2\nQN 2\nQB 0 1 1 1\nQB 1 2 0 0\n");
     ScheduleEdit entry;
     QVERIFY(ScheduleEdit::isFormat9809(path));
     const QStringList before = entry.toRow();
@@ -494,12 +514,14 @@ void TestBlockFile::junkFilesNeverCorruptTheEntry_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("blank lines") << QByteArray("\n\n   \n\t\n");
     QTest::newRow("huge counts") << QByteArray("QN 99999999999\nSN 2147483647\nQB 0 1 2 3\n");
-    QTest::newRow("negative counts") << QByteArray("QN -4\nSN -1\nSB 0 8000 -5 -1\nSB 1 8100 0 0\n");
+    QTest::newRow("negative counts")
+        << QByteArray("QN -4\nSN -1\nSB 0 8000 -5 -1\nSB 1 8100 0 0\n");
     QTest::newRow("zero counts") << QByteArray("QN 0\nSN 0\n");
     QTest::newRow("not numbers") << QByteArray("U x\nQN y\nQB a b c d\nQB 1 e f g\nSB\nSB 0\n");
     QTest::newRow("odd unit") << QByteArray("U 77\nQN 1\nQB 0 8000 10 1\nQB 1 8100 0 0\n");
     QTest::newRow("lower-case tags") << QByteArray("qn 3\nqb 0 1 1 1\n");
-    QTest::newRow("extreme values") << QByteArray("QN 2\nQB 0 1e308 2147483647 1e308\nQB 1 -1e308 -2147483648 nan\nQB 2 inf 0 0\n");
+    QTest::newRow("extreme values") << QByteArray(
+        "QN 2\nQB 0 1e308 2147483647 1e308\nQB 1 -1e308 -2147483648 nan\nQB 2 inf 0 0\n");
     QByteArray many("SN 10\n");
     for (int i = 0; i < 500; ++i)
         many += "SB " + QByteArray::number(i) + " " + QByteArray::number(8000 + i * 10) + " 5 1\n";
@@ -527,7 +549,8 @@ void TestBlockFile::junkFilesNeverCorruptTheEntry()
 
 void TestBlockFile::dialogIsSetUpWhenFirstUsed()
 {
-    ConfigStore::instance().set(QStringLiteral("-root"), m_dir.path(), QLatin1Char(' ') + m_dir.path());
+    ConfigStore::instance().set(QStringLiteral("-root"), m_dir.path(),
+                                QLatin1Char(' ') + m_dir.path());
     ScheduleEdit entry;
     QVERIFY(!entry.blockFileDialog());
     entry.BlockDefFileSelect->click();

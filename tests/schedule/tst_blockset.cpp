@@ -47,7 +47,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
 
         // Coupling of points and steps.
-        QTest::newRow("points set the step") << oneBlock << QStringList{"0=R-500|100|10", "1=R500||"};
+        QTest::newRow("points set the step")
+            << oneBlock << QStringList{"0=R-500|100|10", "1=R500||"};
         QTest::newRow("step sets the points, then the exact step")
             << oneBlock + "delta 0 3" << QStringList{"0=R-500|333|3.003"};
         QTest::newRow("step of the other sign names the same spacing")
@@ -80,16 +81,15 @@ private slots:
             << oneBlock + "start 0 9600" << QStringList{"0=9600|100|9"};
         QTest::newRow("typed absolute start redisplayed")
             << oneBlock + "start 0 9600" + "show" << QStringList{"0=9600|100|9"};
-        QTest::newRow("line breaks of a row's text become blanks")
-            << oneBlock + "setpoints 0 50\\n" << QStringList{"0=R-500|50 |20"};
+        QTest::newRow("line breaks of a row's text become blanks") << oneBlock + "setpoints 0 50\\n"
+                                                                   << QStringList{"0=R-500|50 |20"};
 
         // Units keep the point counts and recompute the steps.
         QTest::newRow("keV") << oneBlock + "unit 1" << QStringList{"0=R-0.5|100|0.01", "1=R0.5||"};
         QTest::newRow("A") << oneBlock + "unit 2"
                            << QStringList{"0=R0.0652549|100|-0.00124295", "1=R-0.0590401||"};
         QTest::newRow("step typed in A")
-            << oneBlock + "unit 2" + "delta 0 0.002"
-            << QStringList{"0=R0.0652549|62|-0.00200476"};
+            << oneBlock + "unit 2" + "delta 0 0.002" << QStringList{"0=R0.0652549|62|-0.00200476"};
         QTest::newRow("deg") << oneBlock + "unit 3" + "rel 0"
                              << QStringList{"0=12.0119|100|-0.0115863", "1=10.8532||"};
         QTest::newRow("deg of another crystal")
@@ -102,14 +102,14 @@ private slots:
             << oneBlock + "unit 1" + "start 0 R-0.25" + "unit 0" << QStringList{"0=R-250|100|7.5"};
         QTest::newRow("relative angle out of reach puts the node on the edge")
             << oneBlock + "unit 3" + "start 0 R-20" + "unit 0" << QStringList{"0=R0|100|5"};
-        QTest::newRow("relative typed in A")
-            << oneBlock + "unit 2" + "start 1 R-0.05" + "unit 0"
-            << QStringList{"0=R-500|100|9.20224", "1=R420.224||"};
+        QTest::newRow("relative typed in A") << oneBlock + "unit 2" + "start 1 R-0.05" + "unit 0"
+                                             << QStringList{"0=R-500|100|9.20224", "1=R420.224||"};
 
         // Relative and absolute display; edges.
-        QTest::newRow("absolute") << oneBlock + "rel 0" << QStringList{"0=9500|100|10", "1=10500||"};
-        QTest::newRow("absolute and back") << oneBlock + "rel 0" + "rel 1"
-                                           << QStringList{"0=R-500|100|10", "5=R0||"};
+        QTest::newRow("absolute") << oneBlock + "rel 0"
+                                  << QStringList{"0=9500|100|10", "1=10500||"};
+        QTest::newRow("absolute and back")
+            << oneBlock + "rel 0" + "rel 1" << QStringList{"0=R-500|100|10", "5=R0||"};
         QTest::newRow("new edge keeps the distances")
             << oneBlock + "edge 7112" + "rel 0" << QStringList{"0=6612|100|10", "1=7612||"};
         QTest::newRow("edge that is no number moves nothing")
@@ -125,14 +125,13 @@ private slots:
         // Standard sets.
         QTest::newRow("XAFS quick") << QStringList{"edge 10000", "std 0 quick"}
                                     << QStringList{"0=R-300|4666|0.300043", "1=R1100||"};
-        QTest::newRow("XAFS step")
-            << QStringList{"edge 10000", "std 0 step"}
-            << QStringList{"0=R-300|40|6.5", "1=R-40|300|0.3", "2=R50|180|2.5", "3=R500|100|6",
-                           "4=R1100||"};
-        QTest::newRow("XANES step") << QStringList{"edge 10000", "std 1 step"}
-                                    << QStringList{"2=R50|45|10", "3=R500||"};
-        QTest::newRow("EXAFS step") << QStringList{"edge 10000", "std 2 step"}
-                                    << QStringList{"1=R-40|90|1"};
+        QTest::newRow("XAFS step") << QStringList{"edge 10000", "std 0 step"}
+                                   << QStringList{"0=R-300|40|6.5", "1=R-40|300|0.3",
+                                                  "2=R50|180|2.5", "3=R500|100|6", "4=R1100||"};
+        QTest::newRow("XANES step")
+            << QStringList{"edge 10000", "std 1 step"} << QStringList{"2=R50|45|10", "3=R500||"};
+        QTest::newRow("EXAFS step")
+            << QStringList{"edge 10000", "std 2 step"} << QStringList{"1=R-40|90|1"};
         // Spans from edge-relative positions fall a hair short of 600 eV here.
         QTest::newRow("XAFS step just below whole spans")
             << QStringList{"edge 7110.03", "std 0 step"} << QStringList{"3=R500|100|6"};
@@ -261,7 +260,8 @@ private slots:
         QFETCH(int, stdType);
         QFETCH(int, kind);
         QFETCH(int, nodes);
-        const BlockSet::Definition d = BlockSet::standardDefinition(stdType, BlockSet::SetKind(kind));
+        const BlockSet::Definition d =
+            BlockSet::standardDefinition(stdType, BlockSet::SetKind(kind));
         QCOMPARE(d.positions.size(), nodes);
         QCOMPARE(d.steps.size(), std::max(nodes - 1, 0));
         BlockSet set(10);

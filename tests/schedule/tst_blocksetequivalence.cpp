@@ -103,16 +103,12 @@ QString differences(const OneBlocks &w, const BlockSet &s)
         differ(at + "start", node->StartPos->text(), data.startText);
         differ(at + "points", node->Points->text(), data.pointsText);
         differ(at + "delta", node->Delta->text(), data.deltaText);
-        differ(at + "position", exact(node->nodePosition()),
-               exact(data.position));
-        differ(at + "edge", exact(node->edge()),
-               exact(data.edge));
+        differ(at + "position", exact(node->nodePosition()), exact(data.position));
+        differ(at + "edge", exact(node->edge()), exact(data.edge));
         differ(at + "relative", node->isRelative(), data.relative);
-        differ(at + "value", exact(w.nodeValue(k)),
-               exact(s.nodeValue(k)));
+        differ(at + "value", exact(w.nodeValue(k)), exact(s.nodeValue(k)));
         differ(at + "reaches", w.reaches(k), s.reaches(k));
-        differ(at + "span", exact(w.blockSpan(k)),
-               exact(s.blockSpan(k)));
+        differ(at + "span", exact(w.blockSpan(k)), exact(s.blockSpan(k)));
         differ(at + "shown", node->positionText(), s.positionText(k));
     }
     return found.join(QLatin1Char('\n'));
@@ -136,11 +132,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("script");
         QTest::newRow("standard sets in turn")
-            << QStringList{"edge 8979", "std 0 quick", "std 1 quick", "std 2 step", "std 1 step",
-                           "std 0 step", "std 9 step"};
+            << QStringList{"edge 8979",  "std 0 quick", "std 1 quick", "std 2 step",
+                           "std 1 step", "std 0 step",  "std 9 step"};
         QTest::newRow("standard sets in every unit")
-            << QStringList{"edge 7112", "std 0 step", "unit 1", "unit 2", "unit 3", "std 2 step",
-                           "unit 0", "rel 0", "unit 2", "rel 1"};
+            << QStringList{"edge 7112",  "std 0 step", "unit 1", "unit 2", "unit 3",
+                           "std 2 step", "unit 0",     "rel 0",  "unit 2", "rel 1"};
         QTest::newRow("edits of points, steps and starts")
             << oneBlock + "delta 0 3" + "points 0 6" + "delta 0 166.667" + "setdelta 0 200" +
                    "setdelta 0 166.667" + "points 0 -5" + "delta 0 x" + "delta 0 1e-9" +
@@ -149,27 +145,32 @@ private slots:
             << oneBlock + "count 3" + "start 2 R900" + "start 3 R1500" + "points 2 40" +
                    "delta 1 25" + "count 1" + "points 2 7" + "count 99" + "count -4" + "count 2" +
                    "start 2 R1000";
-        QTest::newRow("edges before and after nodes were placed")
-            << QStringList{"defpos 0 R-300", "defpos 3 500", "edge 8979", "count 3",
-                           "defpos 1 R-100", "edge 7112", "edge 7112", "edge nan", "edge inf",
-                           "start 2 R50", "points 0 30", "edge 9658.6", "rel 0", "edge 8979"};
+        QTest::newRow("edges before and after nodes were placed") << QStringList{
+            "defpos 0 R-300", "defpos 3 500", "edge 8979", "count 3",  "defpos 1 R-100",
+            "edge 7112",      "edge 7112",    "edge nan",  "edge inf", "start 2 R50",
+            "points 0 30",    "edge 9658.6",  "rel 0",     "edge 8979"};
         QTest::newRow("typing in every unit")
             << oneBlock + "count 2" + "start 2 R900" + "unit 1" + "start 1 R0.1" + "delta 1 0.02" +
                    "unit 2" + "start 0 R0.05" + "delta 0 0.002" + "points 1 33" + "unit 3" +
                    "start 1 11" + "delta 0 -0.05" + "start 2 R-0.5" + "unit 0";
         QTest::newRow("angles out of reach and crystals")
-            << QStringList{"edge 1500", "std 0 quick", "unit 3", "spacing 10", "points 0 80",
-                           "spacing 1.5", "start 1 45", "spacing 3.13553", "unit 0", "rel 0",
-                           "unit 3", "start 0 100", "start 0 -1", "start 0 R5", "start 1 R-5",
-                           "unit 0"};
+            << QStringList{"edge 1500",   "std 0 quick", "unit 3",      "spacing 10",
+                           "points 0 80", "spacing 1.5", "start 1 45",  "spacing 3.13553",
+                           "unit 0",      "rel 0",       "unit 3",      "start 0 100",
+                           "start 0 -1",  "start 0 R5",  "start 1 R-5", "unit 0"};
         QTest::newRow("texts from rows with line breaks and junk")
             << oneBlock + "setpoints 0 50\\n" + "setstart 1 R+600\\r\\n" + "setdelta 0 \\n7" +
                    "start 0  R-400 " + "points 0 1e3" + "points 0 0x10" + "delta 0 inf" +
                    "delta 0 nan" + "start 0 R" + "start 0 Rx" + "start 0 ";
         QTest::newRow("definitions with points and steps")
-            << QStringList{"edge 8979", "unit 2", "def 3 R-200,R-20,R+30,R+400 10,0,-3 5,0.25",
-                           "def 2 R0,9000,R100 - 0,7", "def 0 - - -", "def 12 R0,R1 1,2,3 1",
-                           "def 1 R-50,R50 4 inf", "def 1 R-200,R200 4 -"};
+            << QStringList{"edge 8979",
+                           "unit 2",
+                           "def 3 R-200,R-20,R+30,R+400 10,0,-3 5,0.25",
+                           "def 2 R0,9000,R100 - 0,7",
+                           "def 0 - - -",
+                           "def 12 R0,R1 1,2,3 1",
+                           "def 1 R-50,R50 4 inf",
+                           "def 1 R-200,R200 4 -"};
         QTest::newRow("spans a hair short of whole steps")
             << QStringList{"edge 7110.03", "std 0 step", "edge 7110.12", "std 0 step"};
         QTest::newRow("nodes outside the set")

@@ -185,8 +185,9 @@ void TestEntryChecks::cutRows()
     QFETCH(QString, error);
     QStringList row = fullRow(type).mid(0, columns);
     if (type == 1)
-        row[14] = m_dir.write(QStringLiteral("rows.prm"),
-                              "QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\nSN 1\nSB 0 8700 20 1\nSB 1 8900 0 0\n");
+        row[14] = m_dir.write(
+            QStringLiteral("rows.prm"),
+            "QN 1\nQB 0 8700 20 1\nQB 1 8900 0 0\nSN 1\nSB 0 8700 20 1\nSB 1 8900 0 0\n");
     ScheduleEdit entry;
     entry.fromRow(row, 7);
     QCOMPARE(entry.rowErrors(), error.isEmpty() ? QStringList() : QStringList{error});

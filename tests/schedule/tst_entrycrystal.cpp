@@ -59,7 +59,9 @@ void TestEntryCrystal::eachEntryShowsAnglesOfItsOwnCrystal()
     const double startEV = own111->quickBlocks()->node(0)->nodePosition();
     QCOMPARE(own311->quickBlocks()->node(0)->nodePosition(), startEV);
     const double lambda = 12.398424360742055 / (startEV / 1000);
-    auto angle = [lambda](double d) { return Units::sixDigits(std::asin(lambda / (2 * d)) * 180 / Units::PI); };
+    auto angle = [lambda](double d) {
+        return Units::sixDigits(std::asin(lambda / (2 * d)) * 180 / Units::PI);
+    };
     QCOMPARE(own111->quickBlocks()->node(0)->StartPos->text(), angle(3.13553));
     QCOMPARE(own311->quickBlocks()->node(0)->StartPos->text(), angle(1.63747));
     QCOMPARE(own111->toRow().at(18), angle(3.13553));
@@ -87,8 +89,8 @@ void TestEntryCrystal::unreachableAngleIsAnErrorAndNeverSavedAsMinusOne()
     QCOMPARE(entry.selectedBlocks()->node(0)->StartPos->text(), QStringLiteral("-1"));
     QVERIFY(!entry.validate());
     QVERIFY(entry.hasErrors());
-    QVERIFY2(entry.errors().join('\n').contains(
-                 QStringLiteral("Block node 0 at 3000.0 eV is outside the reach of crystal Si311 (3785.")),
+    QVERIFY2(entry.errors().join('\n').contains(QStringLiteral(
+                 "Block node 0 at 3000.0 eV is outside the reach of crystal Si311 (3785.")),
              qPrintable(entry.errors().join('\n')));
 
     const QStringList row = entry.toRow();
@@ -98,7 +100,8 @@ void TestEntryCrystal::unreachableAngleIsAnErrorAndNeverSavedAsMinusOne()
     ScheduleEdit copy;
     QVERIFY(!copy.fromRow(row));
     QCOMPARE(copy.selectedBlocks()->node(0)->nodePosition(), 3000.0);
-    QCOMPARE(copy.selectedBlocks()->node(1)->nodePosition(), entry.selectedBlocks()->node(1)->nodePosition());
+    QCOMPARE(copy.selectedBlocks()->node(1)->nodePosition(),
+             entry.selectedBlocks()->node(1)->nodePosition());
     QCOMPARE(copy.errors(), entry.errors());
 
     // The block file likewise keeps the energy rather than an angle of -1.
@@ -120,16 +123,25 @@ void TestEntryCrystal::edgeOutsideTheCrystalsIsAnError_data()
     QTest::addColumn<QString>("edge");
     QTest::addColumn<int>("crystal");
     QTest::addColumn<QString>("error");
-    QTest::newRow("Cu L3, automatic") << "Cu" << "L3" << 0
+    QTest::newRow("Cu L3, automatic")
+        << "Cu"
+        << "L3" << 0
         << "No configured crystal reaches the edge energy 932.7 eV "
            "(the crystals: Si111 4000.0 to 14000.0 eV, Si311 14000.0 to 30000.0 eV).";
-    QTest::newRow("Cu K on Si311") << "Cu" << "K" << 2
-        << "Crystal Si311 does not reach the edge energy 8979.0 eV (its range: Si311 14000.0 to 30000.0 eV).";
-    QTest::newRow("Mo K on Si111") << "Mo" << "K" << 1
-        << "Crystal Si111 does not reach the edge energy 20000.0 eV (its range: Si111 4000.0 to 14000.0 eV).";
-    QTest::newRow("Cu K, automatic") << "Cu" << "K" << 0 << "";
-    QTest::newRow("Cu K on Si111") << "Cu" << "K" << 1 << "";
-    QTest::newRow("Mo K, automatic") << "Mo" << "K" << 0 << "";
+    QTest::newRow("Cu K on Si311") << "Cu"
+                                   << "K" << 2
+                                   << "Crystal Si311 does not reach the edge energy 8979.0 eV (its "
+                                      "range: Si311 14000.0 to 30000.0 eV).";
+    QTest::newRow("Mo K on Si111") << "Mo"
+                                   << "K" << 1
+                                   << "Crystal Si111 does not reach the edge energy 20000.0 eV "
+                                      "(its range: Si111 4000.0 to 14000.0 eV).";
+    QTest::newRow("Cu K, automatic") << "Cu"
+                                     << "K" << 0 << "";
+    QTest::newRow("Cu K on Si111") << "Cu"
+                                   << "K" << 1 << "";
+    QTest::newRow("Mo K, automatic") << "Mo"
+                                     << "K" << 0 << "";
 }
 
 void TestEntryCrystal::edgeOutsideTheCrystalsIsAnError()
@@ -183,7 +195,8 @@ void TestEntryCrystal::angleWithoutEnergyIsNotReadAsOne()
     QVERIFY(!entry.fromRow(row));
     const double position = entry.selectedBlocks()->node(0)->nodePosition();
     QVERIFY2(position == 0, qPrintable(QString::number(position)));
-    QVERIFY(entry.errors().join('\n').contains(QStringLiteral("Block node 0 at 0.0 eV is outside the reach")));
+    QVERIFY(entry.errors().join('\n').contains(
+        QStringLiteral("Block node 0 at 0.0 eV is outside the reach")));
 }
 
 QTEST_MAIN(TestEntryCrystal)

@@ -33,19 +33,21 @@ namespace
 {
 QWidget *fieldWidget(ScheduleEdit &w, EntryField field)
 {
-    QWidget *const fields[] = {w.HolderNo,     w.SampleId,     w.Comment,      w.RefSample,   w.DataFile,
-                               w.TargetElm,    w.TargetCore,   w.MeasDark,     w.Tuning,      w.MonoCrystal,
-                               w.ScanType,     w.MeasMode,     w.BlockDefType, w.StdBlockType, w.BlockDefFile,
-                               w.MeasTimes,    w.Blocks,       w.BlockUnit,    w.Exec};
+    QWidget *const fields[] = {w.HolderNo,     w.SampleId,     w.Comment,      w.RefSample,
+                               w.DataFile,     w.TargetElm,    w.TargetCore,   w.MeasDark,
+                               w.Tuning,       w.MonoCrystal,  w.ScanType,     w.MeasMode,
+                               w.BlockDefType, w.StdBlockType, w.BlockDefFile, w.MeasTimes,
+                               w.Blocks,       w.BlockUnit,    w.Exec};
     return fields[int(field)];
 }
 
 EntryField fieldNamed(const QString &name)
 {
-    static const QStringList names{"HolderNo",     "SampleId",     "Comment",      "RefSample",  "DataFile",
-                                   "TargetElm",    "TargetCore",   "MeasDark",     "Tuning",     "MonoCrystal",
-                                   "ScanType",     "MeasMode",     "BlockDefType", "StdBlockType",
-                                   "BlockDefFile", "MeasTimes",    "Blocks",       "BlockUnit",  "Exec"};
+    static const QStringList names{"HolderNo",     "SampleId",     "Comment",      "RefSample",
+                                   "DataFile",     "TargetElm",    "TargetCore",   "MeasDark",
+                                   "Tuning",       "MonoCrystal",  "ScanType",     "MeasMode",
+                                   "BlockDefType", "StdBlockType", "BlockDefFile", "MeasTimes",
+                                   "Blocks",       "BlockUnit",    "Exec"};
     const int i = int(names.indexOf(name));
     if (i < 0)
         qFatal("no field %s", qPrintable(name));
@@ -108,7 +110,8 @@ void apply(ScheduleEdit &w, ScheduleEntry &m, const QString &step, const QString
         edit->setModified(true);
         emit edit->editingFinished();
         emit edit->textEdited(text);
-        const BlockSet::SetKind kind = m.choice(EntryField::ScanType) == 1 ? BlockSet::StepSet : BlockSet::QuickSet;
+        const BlockSet::SetKind kind =
+            m.choice(EntryField::ScanType) == 1 ? BlockSet::StepSet : BlockSet::QuickSet;
         m.editNode(k, part, text);
         m.operatorEditedNode({kind, k, part});
     } else if (op == QLatin1String("nodetype")) {
@@ -119,7 +122,8 @@ void apply(ScheduleEdit &w, ScheduleEntry &m, const QString &step, const QString
         QLineEdit *edit = nodeField(w.selectedBlocks(), k, part);
         edit->setText(text);
         emit edit->textEdited(text);
-        const BlockSet::SetKind kind = m.choice(EntryField::ScanType) == 1 ? BlockSet::StepSet : BlockSet::QuickSet;
+        const BlockSet::SetKind kind =
+            m.choice(EntryField::ScanType) == 1 ? BlockSet::StepSet : BlockSet::QuickSet;
         m.typeNode(kind, k, part, text);
         m.operatorEditedNode({kind, k, part});
     } else if (op == QLatin1String("rel")) {
@@ -167,11 +171,12 @@ void compareNodes(const OneBlocks *theirs, const BlockSet &mine, const QString &
         const OneBlock *node = theirs->node(k);
         const BlockNode &n = mine.node(k);
         const QString where = QStringLiteral("%1 node %2").arg(what).arg(k);
-        QVERIFY2(n.startText == node->StartPos->text(), qPrintable(where + ": " + n.startText + " vs "
-                                                                  + node->StartPos->text()));
+        QVERIFY2(n.startText == node->StartPos->text(),
+                 qPrintable(where + ": " + n.startText + " vs " + node->StartPos->text()));
         QVERIFY2(n.pointsText == node->Points->text(), qPrintable(where));
         QVERIFY2(n.deltaText == node->Delta->text(), qPrintable(where));
-        QVERIFY2(n.position == node->nodePosition() || (std::isnan(n.position) && std::isnan(node->nodePosition())),
+        QVERIFY2(n.position == node->nodePosition() ||
+                     (std::isnan(n.position) && std::isnan(node->nodePosition())),
                  qPrintable(where));
         QCOMPARE(n.relative, node->isRelative());
     }
@@ -187,7 +192,8 @@ void compare(ScheduleEdit &w, ScheduleEntry &m)
     for (int f = 0; f < int(EntryField::Exec); ++f) {
         const EntryField field = EntryField(f);
         QWidget *widget = fieldWidget(w, field);
-        QVERIFY2(markSheet(m.mark(field)) == widget->styleSheet(), qPrintable(widget->objectName()));
+        QVERIFY2(markSheet(m.mark(field)) == widget->styleSheet(),
+                 qPrintable(widget->objectName()));
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
             QCOMPARE(m.text(field), edit->text());
         else if (auto *box = qobject_cast<QComboBox *>(widget))
@@ -195,14 +201,15 @@ void compare(ScheduleEdit &w, ScheduleEntry &m)
     }
     QCOMPARE(m.blocks(), w.Blocks->value());
     QCOMPARE(m.exec(), w.Exec->isChecked());
-    const std::pair<BlockSet::SetKind, const OneBlocks *> sets[] = {{BlockSet::QuickSet, w.quickBlocks()},
-                                                                   {BlockSet::StepSet, w.stepBlocks()}};
+    const std::pair<BlockSet::SetKind, const OneBlocks *> sets[] = {
+        {BlockSet::QuickSet, w.quickBlocks()}, {BlockSet::StepSet, w.stepBlocks()}};
     for (const auto &[kind, theirs] : sets) {
         for (int k = 0; k <= theirs->maximum(); ++k) {
             for (int part = 0; part < 3; ++part) {
                 const QString sheet = nodeField(theirs, k, part)->styleSheet();
                 QVERIFY2(markSheet(m.nodeMark({kind, k, part})) == sheet,
-                         qPrintable(QStringLiteral("set %1 node %2 part %3").arg(kind).arg(k).arg(part)));
+                         qPrintable(
+                             QStringLiteral("set %1 node %2 part %3").arg(kind).arg(k).arg(part)));
             }
         }
     }
@@ -228,8 +235,9 @@ void compare(ScheduleEdit &w, ScheduleEntry &m)
     QCOMPARE(m.hasWarnings(), w.hasWarnings());
 }
 
-const char *const UserRowFe = "3,Fe foil,user blocks,,Fefoil_K,Fe,K,N,N,-,Step,Trans,Def. User,XAFS,,2 1 2,3,eV,"
-                              "6912,18,10,7092,80,0.5,7132,80,3.5,7412,,";
+const char *const UserRowFe =
+    "3,Fe foil,user blocks,,Fefoil_K,Fe,K,N,N,-,Step,Trans,Def. User,XAFS,,2 1 2,3,eV,"
+    "6912,18,10,7092,80,0.5,7132,80,3.5,7412,,";
 } // namespace
 
 namespace
@@ -281,18 +289,21 @@ void TestEntryEquivalence::rows_data()
     const QString fe = QString::fromLatin1(UserRowFe);
     QTest::newRow("user blocks") << fe;
     for (int cut : {0, 1, 6, 7, 12, 16, 17, 18, 20, 25, 28, 29})
-        QTest::addRow("user blocks cut after %d columns", cut) << csv(fe).mid(0, cut).join(QLatin1Char(','));
+        QTest::addRow("user blocks cut after %d columns", cut)
+            << csv(fe).mid(0, cut).join(QLatin1Char(','));
     QTest::newRow("bad choices") << "x,,,,,Qq,X9,maybe,?,Ge220,Slow,Both,Any,FULL,,abc,,parsec";
     QTest::newRow("count not a number") << "1,S,c,,f,Cu,K,N,N,-,Step,Trans,Def. User,XAFS,,1,zz,eV";
     for (const QString &unit : Units::names()) {
         QTest::addRow("user blocks in %s", qPrintable(unit))
-            << "2,S,c,,f,Cu,K,N,N,Si111,Step,Fluo,Def. User,XANES,,1 2,2," + unit + ",R-100,,1,R0,,,R400";
+            << "2,S,c,,f,Cu,K,N,N,Si111,Step,Fluo,Def. User,XANES,,1 2,2," + unit +
+                   ",R-100,,1,R0,,,R400";
     }
     QTest::newRow("angles on the second crystal")
         << "4,S,c,,f,Mo,K,-,-,Si311,Step,Trans,Def. User,XAFS,,1,2,deg,R0.5,10,,R0,20,,R-0.5,,";
     QTest::newRow("angles on the first crystal")
         << "4,S,c,,f,Mo,K,-,-,Si111,Step,Trans,Def. User,XAFS,,1,2,deg,R0.5,10,,R0,20,,R-0.5,,";
-    QTest::newRow("deg out of reach") << "4,S,c,,f,Cu,K,-,-,Si111,Step,Trans,Def. User,XAFS,,1,1,deg,-1,10,,-1,,";
+    QTest::newRow("deg out of reach")
+        << "4,S,c,,f,Cu,K,-,-,Si111,Step,Trans,Def. User,XAFS,,1,1,deg,-1,10,,-1,,";
     QTest::newRow("element by number, edge by digit")
         << "5,S,c,,f,26,1,-,-,-,Quick,Fluo,Std.,EXAFS,,60,1,keV";
     QTest::newRow("quick scan standard XANES") << "6,S,c,,f,Zn,K,-,-,-,Q,T,S,XANES,,30,1,A";
@@ -302,7 +313,8 @@ void TestEntryEquivalence::rows_data()
         << "7,S,c,,f,Cu,K,-,-,-,Quick,Trans,Def. File,XAFS,@/bad.prm,1,1,eV";
     QTest::newRow("File entry with a measured file")
         << "7,S,c,,f,Cu,K,-,-,-,Quick,Trans,Def. File,XAFS,@/measured.dat,1,1,eV";
-    QTest::newRow("texts outside Latin-1") << "8\u2460,S\u00e9,c\u4e00,,f\u2603,Cu,K,-,-,-,Quick,T,S,XAFS,,1,1,eV";
+    QTest::newRow("texts outside Latin-1")
+        << "8\u2460,S\u00e9,c\u4e00,,f\u2603,Cu,K,-,-,-,Quick,T,S,XAFS,,1,1,eV";
     QTest::newRow("extreme node values")
         << "9,S,c,,f,Cu,K,-,-,-,Step,T,U,XAFS,,1,3,eV,R1e308,-1e-320,1e308,nan,5,inf,R,0,0,,,";
 }
@@ -334,48 +346,82 @@ void TestEntryEquivalence::edits_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("new entry") << QStringList{};
-    QTest::newRow("scan type swap") << QStringList{"choice ScanType 1", "blocks 3", "text MeasTimes 2,2,2",
-                                                   "choice ScanType 0", "choice ScanType 1", "choice MeasMode 1",
-                                                   "choice ScanType 0"};
+    QTest::newRow("scan type swap") << QStringList{
+        "choice ScanType 1", "blocks 3",          "text MeasTimes 2,2,2", "choice ScanType 0",
+        "choice ScanType 1", "choice MeasMode 1", "choice ScanType 0"};
     QTest::newRow("swap with bad times") << QStringList{"text MeasTimes abc", "finish MeasTimes",
                                                         "choice ScanType 1", "choice ScanType 0"};
-    QTest::newRow("target typed and left") << QStringList{"text TargetElm Fe", "finish TargetElm",
-                                                          "text TargetCore l2", "finish TargetCore",
-                                                          "text TargetElm Mo", "validate", "finish TargetElm"};
-    QTest::newRow("unknown element") << QStringList{"text TargetElm Qq", "finish TargetElm", "text TargetElm 30",
-                                                    "finish TargetElm"};
-    QTest::newRow("every unit, relative and absolute")
-        << QStringList{"choice ScanType 1", "choice BlockUnit 1", "rel", "choice BlockUnit 2", "abs",
-                       "choice BlockUnit 3", "rel", "choice MonoCrystal 2", "choice BlockUnit 0", "choice MonoCrystal 0"};
+    QTest::newRow("target typed and left") << QStringList{
+        "text TargetElm Fe", "finish TargetElm", "text TargetCore l2", "finish TargetCore",
+        "text TargetElm Mo", "validate",         "finish TargetElm"};
+    QTest::newRow("unknown element") << QStringList{"text TargetElm Qq", "finish TargetElm",
+                                                    "text TargetElm 30", "finish TargetElm"};
+    QTest::newRow("every unit, relative and absolute") << QStringList{"choice ScanType 1",
+                                                                      "choice BlockUnit 1",
+                                                                      "rel",
+                                                                      "choice BlockUnit 2",
+                                                                      "abs",
+                                                                      "choice BlockUnit 3",
+                                                                      "rel",
+                                                                      "choice MonoCrystal 2",
+                                                                      "choice BlockUnit 0",
+                                                                      "choice MonoCrystal 0"};
     QTest::newRow("user blocks edited")
-        << QStringList{"choice ScanType 1", "choice BlockDefType 2", "node 0 0 8500", "node 0 1 33",
-                       "node 1 0 R-10", "node 1 2 7", "node 4 0 R+900", "node 2 1 0", "validate", "blocks 6",
-                       "node 6 0 12000", "validate", "blocks 2", "validate", "choice BlockUnit 3", "node 1 0 -1",
-                       "validate", "nodetype 0 1 0", "validate", "nodetype 1 0 R5", "choice BlockUnit 0",
-                       "nodetype 1 2 abc", "finish MeasTimes"};
+        << QStringList{"choice ScanType 1",  "choice BlockDefType 2",
+                       "node 0 0 8500",      "node 0 1 33",
+                       "node 1 0 R-10",      "node 1 2 7",
+                       "node 4 0 R+900",     "node 2 1 0",
+                       "validate",           "blocks 6",
+                       "node 6 0 12000",     "validate",
+                       "blocks 2",           "validate",
+                       "choice BlockUnit 3", "node 1 0 -1",
+                       "validate",           "nodetype 0 1 0",
+                       "validate",           "nodetype 1 0 R5",
+                       "choice BlockUnit 0", "nodetype 1 2 abc",
+                       "finish MeasTimes"};
     QTest::newRow("standard sets taken as user blocks")
-        << QStringList{"choice ScanType 1", "choice BlockDefType 2", "choice StdBlockType 1",
+        << QStringList{"choice ScanType 1",     "choice BlockDefType 2", "choice StdBlockType 1",
                        "choice StdBlockType 2", "choice BlockDefType 0", "choice StdBlockType 1",
                        "choice BlockDefType 2"};
     QTest::newRow("block file loaded and saved")
-        << QStringList{"choice BlockDefType 1", "text BlockDefFile " + m_dir.filePath("fixture.prm"),
-                       "finish BlockDefFile", "load fixture.prm", "choice ScanType 1", "load fixture.prm",
-                       "save out", "choice BlockUnit 3", "save deg", "load bad.prm", "validate", "load measured.dat",
+        << QStringList{"choice BlockDefType 1",
+                       "text BlockDefFile " + m_dir.filePath("fixture.prm"),
+                       "finish BlockDefFile",
+                       "load fixture.prm",
+                       "choice ScanType 1",
+                       "load fixture.prm",
+                       "save out",
+                       "choice BlockUnit 3",
+                       "save deg",
+                       "load bad.prm",
+                       "validate",
+                       "load measured.dat",
                        "load absent.prm"};
-    QTest::newRow("row findings edited away")
-        << QStringList{"row 1,S,c,,f,Cu,K,maybe,N,Ge9,Step,Trans,Def. User,XAFS,,1,2,parsec,8700,10",
-                       "type HolderNo 2", "pick MeasDark 1", "node 2 0 9300", "type TargetElm Cu",
-                       "pick MonoCrystal 0", "pick BlockUnit 1", "pick BlockUnit 0", "node 0 2 5"};
-    QTest::newRow("row cut before the edge, then typed")
-        << QStringList{"row 1,S,c,,f,Fe", "type TargetCore k", "finish TargetCore", "type SampleId x"};
-    QTest::newRow("list warnings and exec") << QStringList{"listwarn the same data file twice", "validate",
-                                                           "exec 0", "listwarn", "validate", "exec 1"};
-    QTest::newRow("line breaks typed") << QStringList{"text Comment a\nb", "finish Comment", "text DataFile x\r\ny",
-                                                      "finish DataFile"};
+    QTest::newRow("row findings edited away") << QStringList{
+        "row 1,S,c,,f,Cu,K,maybe,N,Ge9,Step,Trans,Def. User,XAFS,,1,2,parsec,8700,10",
+        "type HolderNo 2",
+        "pick MeasDark 1",
+        "node 2 0 9300",
+        "type TargetElm Cu",
+        "pick MonoCrystal 0",
+        "pick BlockUnit 1",
+        "pick BlockUnit 0",
+        "node 0 2 5"};
+    QTest::newRow("row cut before the edge, then typed") << QStringList{
+        "row 1,S,c,,f,Fe", "type TargetCore k", "finish TargetCore", "type SampleId x"};
+    QTest::newRow("list warnings and exec") << QStringList{"listwarn the same data file twice",
+                                                           "validate",
+                                                           "exec 0",
+                                                           "listwarn",
+                                                           "validate",
+                                                           "exec 1"};
+    QTest::newRow("line breaks typed") << QStringList{"text Comment a\nb", "finish Comment",
+                                                      "text DataFile x\r\ny", "finish DataFile"};
     QTest::newRow("rows over rows")
         << QStringList{QStringLiteral("row ") + QString::fromLatin1(UserRowFe),
                        "row 2,S,c,,f,Cu,K,-,-,-,Quick,Trans,Std.,XANES,,5,1,keV",
-                       "row 2,S,c,,f,Zn,K,-,-,-,Step,Trans,Def. User,XAFS,,1,4,eV,R-200,10,,R0,10,,R100,10,,R300,10,,R900",
+                       "row 2,S,c,,f,Zn,K,-,-,-,Step,Trans,Def. "
+                       "User,XAFS,,1,4,eV,R-200,10,,R0,10,,R100,10,,R300,10,,R900",
                        "choice ScanType 0", "choice ScanType 1"};
 }
 

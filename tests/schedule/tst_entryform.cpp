@@ -24,9 +24,10 @@ private slots:
 
 namespace
 {
-const QStringList FeRow = QStringLiteral("3,Fe foil,user,,Fefoil_K,Fe,K,N,N,-,Step,Trans,Def. User,XAFS,,2 1 2,3,"
-                                         "eV,6912,18,10,7092,80,0.5,7132,80,3.5,7412,,")
-                              .split(QLatin1Char(','));
+const QStringList FeRow =
+    QStringLiteral("3,Fe foil,user,,Fefoil_K,Fe,K,N,N,-,Step,Trans,Def. User,XAFS,,2 1 2,3,"
+                   "eV,6912,18,10,7092,80,0.5,7132,80,3.5,7412,,")
+        .split(QLatin1Char(','));
 } // namespace
 
 void TestEntryForm::initTestCase()

@@ -48,29 +48,58 @@ void TestEntryLimits::absurdUserBlocksAreErrors_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
-    const QString reach = QStringLiteral("Block node %1 at %2 eV is outside the reach of crystal Si111 (1977.1 to 113284.4 eV).");
-    QTest::newRow("start 1e305 eV") << "start0" << "1e305" << reach.arg(0).arg("1e+305");
-    QTest::newRow("start not finite") << "start0" << "inf" << reach.arg(0).arg("0.0");
-    QTest::newRow("end 1e308 eV") << "start1" << "1e308" << reach.arg(1).arg("1e+308");
-    QTest::newRow("start below the crystal") << "start0" << "1500" << reach.arg(0).arg("1500.0");
-    QTest::newRow("negative start") << "start0" << "-5" << reach.arg(0).arg("-5.0");
-    QTest::newRow("0 points") << "points" << "0" << "Block 0 has 0 points; a block has 1 to 100000.";
-    QTest::newRow("negative points") << "points" << "-5" << "Block 0 has -5 points; a block has 1 to 100000.";
-    QTest::newRow("2147483647 points") << "points" << "2147483647"
+    const QString reach = QStringLiteral(
+        "Block node %1 at %2 eV is outside the reach of crystal Si111 (1977.1 to 113284.4 eV).");
+    QTest::newRow("start 1e305 eV") << "start0"
+                                    << "1e305" << reach.arg(0).arg("1e+305");
+    QTest::newRow("start not finite") << "start0"
+                                      << "inf" << reach.arg(0).arg("0.0");
+    QTest::newRow("end 1e308 eV") << "start1"
+                                  << "1e308" << reach.arg(1).arg("1e+308");
+    QTest::newRow("start below the crystal") << "start0"
+                                             << "1500" << reach.arg(0).arg("1500.0");
+    QTest::newRow("negative start") << "start0"
+                                    << "-5" << reach.arg(0).arg("-5.0");
+    QTest::newRow("0 points") << "points"
+                              << "0"
+                              << "Block 0 has 0 points; a block has 1 to 100000.";
+    QTest::newRow("negative points") << "points"
+                                     << "-5"
+                                     << "Block 0 has -5 points; a block has 1 to 100000.";
+    QTest::newRow("2147483647 points") << "points"
+                                       << "2147483647"
                                        << "Block 0 has 2147483647 points; a block has 1 to 100000.";
-    QTest::newRow("100001 points") << "points" << "100001" << "Block 0 has 100001 points; a block has 1 to 100000.";
-    QTest::newRow("100000 points") << "points" << "100000" << "";
-    QTest::newRow("block of no width") << "start1" << "8700" << "Block 0 has a step of 0.";
-    QTest::newRow("step typed 0") << "delta" << "0" << "Block 0 has a step of 0.";
-    const QString time = QStringLiteral("Measuring time \"%1\" of block 0 is not a number of seconds above 0 and up to 86400.");
-    QTest::newRow("time 0") << "times" << "0" << time.arg("0");
-    QTest::newRow("time negative") << "times" << "-1" << time.arg("-1");
-    QTest::newRow("time 1e308") << "times" << "1e+308" << time.arg("1e+308");
-    QTest::newRow("time nan") << "times" << "nan" << time.arg("nan");
-    QTest::newRow("time inf") << "times" << "inf" << time.arg("inf");
-    QTest::newRow("time not a number") << "times" << "abc" << time.arg("abc");
-    QTest::newRow("time empty") << "times" << "" << time.arg("");
-    QTest::newRow("time one day") << "times" << "86400" << "";
+    QTest::newRow("100001 points") << "points"
+                                   << "100001"
+                                   << "Block 0 has 100001 points; a block has 1 to 100000.";
+    QTest::newRow("100000 points") << "points"
+                                   << "100000"
+                                   << "";
+    QTest::newRow("block of no width") << "start1"
+                                       << "8700"
+                                       << "Block 0 has a step of 0.";
+    QTest::newRow("step typed 0") << "delta"
+                                  << "0"
+                                  << "Block 0 has a step of 0.";
+    const QString time = QStringLiteral(
+        "Measuring time \"%1\" of block 0 is not a number of seconds above 0 and up to 86400.");
+    QTest::newRow("time 0") << "times"
+                            << "0" << time.arg("0");
+    QTest::newRow("time negative") << "times"
+                                   << "-1" << time.arg("-1");
+    QTest::newRow("time 1e308") << "times"
+                                << "1e+308" << time.arg("1e+308");
+    QTest::newRow("time nan") << "times"
+                              << "nan" << time.arg("nan");
+    QTest::newRow("time inf") << "times"
+                              << "inf" << time.arg("inf");
+    QTest::newRow("time not a number") << "times"
+                                       << "abc" << time.arg("abc");
+    QTest::newRow("time empty") << "times"
+                                << "" << time.arg("");
+    QTest::newRow("time one day") << "times"
+                                  << "86400"
+                                  << "";
 }
 
 void TestEntryLimits::absurdUserBlocksAreErrors()
@@ -96,7 +125,8 @@ void TestEntryLimits::absurdUserBlocksAreErrors()
     // The field that holds the value is marked, or none when the value is sane.
     QLineEdit *marked = field == QLatin1String("start0") ? set->node(0)->StartPos
                         : field == QLatin1String("start1")
-                            ? (error.contains(QStringLiteral("step")) ? set->node(0)->Delta : set->node(1)->StartPos)
+                            ? (error.contains(QStringLiteral("step")) ? set->node(0)->Delta
+                                                                      : set->node(1)->StartPos)
                         : field == QLatin1String("points") ? set->node(0)->Points
                         : field == QLatin1String("delta")  ? set->node(0)->Delta
                                                            : nullptr;
@@ -120,8 +150,8 @@ void TestEntryLimits::standardBlocksCheckEveryMeasuringTime()
     entry.ScanType->setCurrentIndex(1);
     entry.MeasTimes->setText(QStringLiteral("1, 2, 3, -4, 5"));
     entry.validate();
-    QCOMPARE(entry.errors(),
-             QStringList{"Measuring time \"-4\" of block 3 is not a number of seconds above 0 and up to 86400."});
+    QCOMPARE(entry.errors(), QStringList{"Measuring time \"-4\" of block 3 is not a number of "
+                                         "seconds above 0 and up to 86400."});
 }
 
 void TestEntryLimits::absurdBlockFileIsAnErrorAndLoadsWithAWarning_data()
@@ -130,16 +160,18 @@ void TestEntryLimits::absurdBlockFileIsAnErrorAndLoadsWithAWarning_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("huge end, time and points")
         << QByteArray("N 1\nU 0\nQN 1\nQB 0 8700 2147483647 1e+308\nQB 1 1e+308 0 0\n")
-        << "Block file bad.prm: Block node 1 at 1e+308 eV is outside the reach of crystal Si111 (1977.1 to 113284.4 eV).";
-    QTest::newRow("negative time")
-        << QByteArray("QN 1\nQB 0 8700 50 -3\nQB 1 9200 0 0\n")
-        << "Block file bad.prm: Measuring time \"-3\" of block 0 is not a number of seconds above 0 and up to 86400.";
+        << "Block file bad.prm: Block node 1 at 1e+308 eV is outside the reach of crystal Si111 "
+           "(1977.1 to 113284.4 eV).";
+    QTest::newRow("negative time") << QByteArray("QN 1\nQB 0 8700 50 -3\nQB 1 9200 0 0\n")
+                                   << "Block file bad.prm: Measuring time \"-3\" of block 0 is not "
+                                      "a number of seconds above 0 and up to 86400.";
     QTest::newRow("0 points")
         << QByteArray("QN 1\nQB 0 8700 0 300\nQB 1 9200 0 0\n")
         << "Block file bad.prm: Block 0 has 0 points; a block has 1 to 100000.";
     QTest::newRow("angle without energy")
         << QByteArray("U 3\nQN 1\nQB 0 -1 50 300\nQB 1 12 0 0\n")
-        << "Block file bad.prm: Block node 0, \"-1\", names no energy that crystal Si111 reaches (1977.1 to 113284.4 eV).";
+        << "Block file bad.prm: Block node 0, \"-1\", names no energy that crystal Si111 reaches "
+           "(1977.1 to 113284.4 eV).";
     QTest::newRow("end node missing")
         << QByteArray("QN 2\nQB 0 8700 50 300\nQB 1 9200 50 300\n")
         << "Block file bad.prm: The block file gives no position for node 2.";
@@ -166,7 +198,8 @@ void TestEntryLimits::absurdBlockFileIsAnErrorAndLoadsWithAWarning()
     entry.loadBlockFile(path);
     QVERIFY(entry.hasErrors());
     QVERIFY2(entry.errors().contains(error), qPrintable(entry.errors().join('\n')));
-    QVERIFY(entry.warnings().contains(QStringLiteral("Block file bad.prm was loaded with values that cannot be measured.")));
+    QVERIFY(entry.warnings().contains(
+        QStringLiteral("Block file bad.prm was loaded with values that cannot be measured.")));
 }
 
 QTEST_MAIN(TestEntryLimits)

@@ -13,12 +13,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line");
-        QTest::newRow("none") << "Cu foil" << "Cu foil";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("CR LF is one break") << "a\r\nb" << "a b";
-        QTest::newRow("LF CR are two") << "a\n\rb" << "a  b";
-        QTest::newRow("form feed and tab") << "a\fb\tc" << "a b\tc";
-        QTest::newRow("Unicode separators") << QString::fromUtf16(u"a\u2028b\u2029c\u0085d") << "a b c d";
+        QTest::newRow("none") << "Cu foil"
+                              << "Cu foil";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("CR LF is one break") << "a\r\nb"
+                                            << "a b";
+        QTest::newRow("LF CR are two") << "a\n\rb"
+                                       << "a  b";
+        QTest::newRow("form feed and tab") << "a\fb\tc"
+                                           << "a b\tc";
+        QTest::newRow("Unicode separators")
+            << QString::fromUtf16(u"a\u2028b\u2029c\u0085d") << "a b c d";
     }
     void lineBreaksBecomeBlanks()
     {
@@ -36,9 +42,10 @@ private slots:
         QTest::newRow("empty") << "" << QStringList{""};
         QTest::newRow("vertical tab and CR") << "1\v2\r3" << QStringList{"1", "2", "3"};
         QTest::newRow("no-break space") << QString::fromUtf16(u"1\u00a02") << QStringList{"1", "2"};
-        QTest::newRow("ideographic space") << QString::fromUtf16(u"\u30001\u30002\u3000")
-                                           << QStringList{"1", "2"};
-        QTest::newRow("Latin-1 letters") << QString::fromUtf16(u"\u00c5 \u00e9") << QStringList{"\u00c5", "\u00e9"};
+        QTest::newRow("ideographic space")
+            << QString::fromUtf16(u"\u30001\u30002\u3000") << QStringList{"1", "2"};
+        QTest::newRow("Latin-1 letters")
+            << QString::fromUtf16(u"\u00c5 \u00e9") << QStringList{"\u00c5", "\u00e9"};
     }
     void itemsBetweenWhiteSpace()
     {
@@ -46,7 +53,8 @@ private slots:
         QFETCH(QStringList, items);
         QCOMPARE(blankSeparatedItems(text), items);
         // The same as splitting the simplified text at white space.
-        QCOMPARE(blankSeparatedItems(text), text.simplified().split(QRegularExpression(QStringLiteral("\\s+"))));
+        QCOMPARE(blankSeparatedItems(text),
+                 text.simplified().split(QRegularExpression(QStringLiteral("\\s+"))));
     }
 };
 

@@ -1,9 +1,9 @@
+#include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QFile>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <memory>
@@ -158,7 +158,8 @@ void TestScheduleEdit::longTextsShowTheirStart()
     // when the form is built over the entry and when the entry changes under the form.
     QFETCH(EntryField, field);
     QFETCH(QString, name);
-    const QString text = QStringLiteral("Cu-ZSM-5 zeolite, calcined in air at 550 C, pressed pellet #17");
+    const QString text =
+        QStringLiteral("Cu-ZSM-5 zeolite, calcined in air at 550 C, pressed pellet #17");
     ScheduleEntry model;
     model.setText(field, text);
     ScheduleEdit built(&model);
@@ -313,28 +314,102 @@ void TestScheduleEdit::validation_data()
     const QString fileWarn = QStringLiteral("Data File Nmae is not specified.");
     const QStringList none;
 
-    QTest::newRow("all good") << "12" << "S1" << "Cu" << "K" << "a.dat" << none << none << "K";
-    QTest::newRow("holder 0") << "0" << "S1" << "Cu" << "K" << "a.dat" << QStringList{holderErr} << none << "K";
-    QTest::newRow("holder -3") << "-3" << "S1" << "Cu" << "K" << "a.dat" << QStringList{holderErr} << none << "K";
-    QTest::newRow("holder abc") << "abc" << "S1" << "Cu" << "K" << "a.dat" << QStringList{holderErr} << none << "K";
-    QTest::newRow("holder empty") << "" << "S1" << "Cu" << "K" << "a.dat" << QStringList{holderErr} << none << "K";
-    QTest::newRow("sample blanks") << "1" << "   " << "Cu" << "K" << "a.dat" << none << QStringList{sampleWarn} << "K";
-    QTest::newRow("sample empty") << "1" << "" << "Cu" << "K" << "a.dat" << none << QStringList{sampleWarn} << "K";
-    QTest::newRow("element 29") << "1" << "S1" << "29" << "K" << "a.dat" << none << none << "K";
-    QTest::newRow("element cu") << "1" << "S1" << "cu" << "K" << "a.dat" << QStringList{elmErr} << none << "K";
-    QTest::newRow("element 150") << "1" << "S1" << "150" << "K" << "a.dat" << QStringList{elmErr} << none << "K";
-    QTest::newRow("element empty") << "1" << "S1" << "" << "K" << "a.dat" << QStringList{elmErr} << none << "K";
-    QTest::newRow("edge L3") << "1" << "S1" << "Pb" << "L3" << "a.dat" << none << none << "L3";
-    QTest::newRow("edge L3 below every crystal") << "1" << "S1" << "Cu" << "L3" << "a.dat"
-        << QStringList{QStringLiteral("No configured crystal reaches the edge energy 931.1 eV (the crystals: "
-                                      "Si111 4000.0 to 14000.0 eV, Si311 14000.0 to 30000.0 eV).")}
+    QTest::newRow("all good") << "12"
+                              << "S1"
+                              << "Cu"
+                              << "K"
+                              << "a.dat" << none << none << "K";
+    QTest::newRow("holder 0") << "0"
+                              << "S1"
+                              << "Cu"
+                              << "K"
+                              << "a.dat" << QStringList{holderErr} << none << "K";
+    QTest::newRow("holder -3") << "-3"
+                               << "S1"
+                               << "Cu"
+                               << "K"
+                               << "a.dat" << QStringList{holderErr} << none << "K";
+    QTest::newRow("holder abc") << "abc"
+                                << "S1"
+                                << "Cu"
+                                << "K"
+                                << "a.dat" << QStringList{holderErr} << none << "K";
+    QTest::newRow("holder empty") << ""
+                                  << "S1"
+                                  << "Cu"
+                                  << "K"
+                                  << "a.dat" << QStringList{holderErr} << none << "K";
+    QTest::newRow("sample blanks") << "1"
+                                   << "   "
+                                   << "Cu"
+                                   << "K"
+                                   << "a.dat" << none << QStringList{sampleWarn} << "K";
+    QTest::newRow("sample empty") << "1"
+                                  << ""
+                                  << "Cu"
+                                  << "K"
+                                  << "a.dat" << none << QStringList{sampleWarn} << "K";
+    QTest::newRow("element 29") << "1"
+                                << "S1"
+                                << "29"
+                                << "K"
+                                << "a.dat" << none << none << "K";
+    QTest::newRow("element cu") << "1"
+                                << "S1"
+                                << "cu"
+                                << "K"
+                                << "a.dat" << QStringList{elmErr} << none << "K";
+    QTest::newRow("element 150") << "1"
+                                 << "S1"
+                                 << "150"
+                                 << "K"
+                                 << "a.dat" << QStringList{elmErr} << none << "K";
+    QTest::newRow("element empty") << "1"
+                                   << "S1"
+                                   << ""
+                                   << "K"
+                                   << "a.dat" << QStringList{elmErr} << none << "K";
+    QTest::newRow("edge L3") << "1"
+                             << "S1"
+                             << "Pb"
+                             << "L3"
+                             << "a.dat" << none << none << "L3";
+    QTest::newRow("edge L3 below every crystal")
+        << "1"
+        << "S1"
+        << "Cu"
+        << "L3"
+        << "a.dat"
+        << QStringList{QStringLiteral(
+               "No configured crystal reaches the edge energy 931.1 eV (the crystals: "
+               "Si111 4000.0 to 14000.0 eV, Si311 14000.0 to 30000.0 eV).")}
         << none << "L3";
-    QTest::newRow("edge l3") << "1" << "S1" << "Cu" << "l3" << "a.dat" << none << QStringList{edgeWarn} << "K";
-    QTest::newRow("edge 3") << "1" << "S1" << "Cu" << "3" << "a.dat" << none << QStringList{edgeWarn} << "K";
-    QTest::newRow("edge empty") << "1" << "S1" << "Cu" << "" << "a.dat" << none << QStringList{edgeWarn} << "K";
-    QTest::newRow("data file blanks") << "1" << "S1" << "Cu" << "K" << " " << none << QStringList{fileWarn} << "K";
-    QTest::newRow("everything wrong") << "x" << "" << "Xx" << "k" << ""
-        << QStringList{holderErr, elmErr} << QStringList{sampleWarn, edgeWarn, fileWarn} << "K";
+    QTest::newRow("edge l3") << "1"
+                             << "S1"
+                             << "Cu"
+                             << "l3"
+                             << "a.dat" << none << QStringList{edgeWarn} << "K";
+    QTest::newRow("edge 3") << "1"
+                            << "S1"
+                            << "Cu"
+                            << "3"
+                            << "a.dat" << none << QStringList{edgeWarn} << "K";
+    QTest::newRow("edge empty") << "1"
+                                << "S1"
+                                << "Cu"
+                                << ""
+                                << "a.dat" << none << QStringList{edgeWarn} << "K";
+    QTest::newRow("data file blanks") << "1"
+                                      << "S1"
+                                      << "Cu"
+                                      << "K"
+                                      << " " << none << QStringList{fileWarn} << "K";
+    QTest::newRow("everything wrong") << "x"
+                                      << ""
+                                      << "Xx"
+                                      << "k"
+                                      << "" << QStringList{holderErr, elmErr}
+                                      << QStringList{sampleWarn, edgeWarn, fileWarn} << "K";
 }
 
 void TestScheduleEdit::validation()
@@ -410,9 +485,8 @@ void TestScheduleEdit::coloursFollowTheChecks()
     entry.TargetElm->setText(QStringLiteral("Cu"));
     entry.DataFile->setText(QStringLiteral("f"));
     QVERIFY(entry.validate());
-    for (QWidget *w : std::initializer_list<QWidget *>{entry.HolderNo, entry.SampleId,
-                                                       entry.TargetElm, entry.TargetCore,
-                                                       entry.DataFile})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             entry.HolderNo, entry.SampleId, entry.TargetElm, entry.TargetCore, entry.DataFile})
         QCOMPARE(w->styleSheet(), NeutralColour);
 }
 
@@ -587,7 +661,7 @@ void TestScheduleEdit::userBlocksRoundTripInEveryUnit()
 void TestScheduleEdit::stepsFollowNodesMovedByCrystalOrTarget_data()
 {
     QTest::addColumn<int>("unit");
-    QTest::addColumn<int>("crystal"); // chosen after the blocks; 0: none
+    QTest::addColumn<int>("crystal");     // chosen after the blocks; 0: none
     QTest::addColumn<QString>("element"); // typed after the blocks; empty: none
     QTest::newRow("deg, another crystal") << int(Units::UnitDeg) << 2 << QString();
     QTest::newRow("deg, another element") << int(Units::UnitDeg) << 0 << QStringLiteral("Zn");
@@ -616,8 +690,12 @@ void TestScheduleEdit::stepsFollowNodesMovedByCrystalOrTarget()
     for (int k = 0; k < 3; ++k) {
         QCOMPARE(blocks->node(k)->pointCount(), points.at(k));
         const double step = blocks->node(k)->Delta->text().toDouble();
-        QVERIFY2(qAbs(step * points.at(k) - blocks->blockSpan(k)) <= qAbs(blocks->blockSpan(k)) * 1e-5,
-                 qPrintable(QStringLiteral("block %1: step %2, span %3").arg(k).arg(step).arg(blocks->blockSpan(k))));
+        QVERIFY2(qAbs(step * points.at(k) - blocks->blockSpan(k)) <=
+                     qAbs(blocks->blockSpan(k)) * 1e-5,
+                 qPrintable(QStringLiteral("block %1: step %2, span %3")
+                                .arg(k)
+                                .arg(step)
+                                .arg(blocks->blockSpan(k))));
     }
     ScheduleEdit copy;
     copy.fromRow(entry.toRow());
@@ -636,9 +714,10 @@ void TestScheduleEdit::shortRowChangesOnlyItsColumns()
     QCOMPARE(after.mid(0, 5), row);
     QCOMPARE(after.mid(5), before.mid(5));
     // Holder 5 is fine now, but the fields after the row's end hold no values of the row.
-    QCOMPARE(entry.errors(), QStringList{QStringLiteral("The row ends after column 5 (File Name); it needs 18 "
-                                                        "columns: the values after it are not from the row, "
-                                                        "complete them.")});
+    QCOMPARE(entry.errors(),
+             QStringList{QStringLiteral("The row ends after column 5 (File Name); it needs 18 "
+                                        "columns: the values after it are not from the row, "
+                                        "complete them.")});
 }
 
 void TestScheduleEdit::rowCrystalNames_data()
@@ -668,9 +747,9 @@ void TestScheduleEdit::rowChoicesAreCaseInsensitive()
 {
     ScheduleEdit entry;
     QStringList row = entry.toRow();
-    row[7] = QStringLiteral("n");     // MeasDark
-    row[10] = QStringLiteral("s");    // ScanType
-    row[12] = QStringLiteral("u");    // BlockDefType
+    row[7] = QStringLiteral("n");  // MeasDark
+    row[10] = QStringLiteral("s"); // ScanType
+    row[12] = QStringLiteral("u"); // BlockDefType
     row[13] = QStringLiteral("xanes");
     row[17] = QStringLiteral("keV");
     entry.fromRow(row);

@@ -85,8 +85,8 @@ void setThreeUserBlocks(ScheduleEntry &entry)
     entry.setChoice(EntryField::ScanType, 1);
     entry.setChoice(EntryField::BlockDefType, 2);
     entry.setBlocks(3);
-    const QStringList starts{QStringLiteral("8500"), QStringLiteral("8800.5"), QStringLiteral("9100"),
-                             QStringLiteral("R+2000")};
+    const QStringList starts{QStringLiteral("8500"), QStringLiteral("8800.5"),
+                             QStringLiteral("9100"), QStringLiteral("R+2000")};
     for (int k = 0; k < starts.size(); ++k)
         entry.editNode(k, 0, starts.at(k));
     entry.editNode(0, 1, QStringLiteral("33"));
@@ -167,8 +167,8 @@ void TestScheduleEntry::rowRoundTrips_data()
     QTest::newRow("quick, crystal chosen")
         << "4,Cu-ZSM-5,dark first,Cu foil,CuZSM5_QK,Cu,K,Y,N,Si111,Quick,Fluo,Std.,XANES,,120,1,eV,"
            "R-300,2666,0.300075,R500,,";
-    QTest::newRow("file entry")
-        << "5,S,c,,f.dat,Zn,K,-,-,-,Quick,Trans,Def. File,XAFS,blocks.prm,300,1,eV,R-300,4666,0.300043,R1100,,";
+    QTest::newRow("file entry") << "5,S,c,,f.dat,Zn,K,-,-,-,Quick,Trans,Def. "
+                                   "File,XAFS,blocks.prm,300,1,eV,R-300,4666,0.300043,R1100,,";
 }
 
 void TestScheduleEntry::rowRoundTrips()
@@ -207,8 +207,8 @@ void TestScheduleEntry::rowIsNormalised_data()
     QTest::newRow("unit matches exactly only") << with(18, "KEV") << 18 << "eV";
     QTest::newRow("count beyond the maximum kept") << with(17, "11") << 17 << "1";
     QTest::newRow("line break in a text") << with(3, "two\r\nlines") << 3 << "two lines";
-    QTest::newRow("overlong text cut") << with(2, QString(40000, QLatin1Char('x'))) << 2
-                                       << QString(32767, QLatin1Char('x'));
+    QTest::newRow("overlong text cut")
+        << with(2, QString(40000, QLatin1Char('x'))) << 2 << QString(32767, QLatin1Char('x'));
 }
 
 void TestScheduleEntry::rowIsNormalised()
@@ -227,11 +227,11 @@ void TestScheduleEntry::cutOffRowIsAnErrorUntilEdited_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("firstMissing"); // EntryField + 1; 0: a node field
-    QTest::newRow("five columns")
-        << "5,S9,c,foil,x.dat" << 0
-        << "The row ends after column 5 (File Name); it needs 18 columns: the values after it are not "
-           "from the row, complete them."
-        << int(EntryField::TargetElm) + 1;
+    QTest::newRow("five columns") << "5,S9,c,foil,x.dat" << 0
+                                  << "The row ends after column 5 (File Name); it needs 18 "
+                                     "columns: the values after it are not "
+                                     "from the row, complete them."
+                                  << int(EntryField::TargetElm) + 1;
     QTest::newRow("user blocks without their nodes, from a file")
         << "1,S,c,,f.dat,Fe,K,N,N,-,Step,Trans,Def. User,XAFS,,1,2,eV,6912,18" << 7
         << "Line 7 ends after column 20 (node 0 Points); it needs 27 columns: the values after it "
@@ -314,14 +314,16 @@ void TestScheduleEntry::nodeEditsCouple_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("block0");
     QTest::addColumn<QStringList>("block1");
-    QTest::newRow("points recompute the step") << 0 << 1 << "26" << QStringList{"R-300", "26", "10"}
-                                               << QStringList{"R-40", "300", "0.3"};
+    QTest::newRow("points recompute the step")
+        << 0 << 1 << "26" << QStringList{"R-300", "26", "10"} << QStringList{"R-40", "300", "0.3"};
     QTest::newRow("a step recomputes points, then the step")
-        << 0 << 2 << "7" << QStringList{"R-300", "37", "7.02703"} << QStringList{"R-40", "300", "0.3"};
+        << 0 << 2 << "7" << QStringList{"R-300", "37", "7.02703"}
+        << QStringList{"R-40", "300", "0.3"};
     QTest::newRow("a start moves both blocks at the node")
-        << 1 << 0 << "R-100" << QStringList{"R-300", "40", "5"} << QStringList{"R-100", "300", "0.5"};
-    QTest::newRow("0 points change nothing else") << 0 << 1 << "0" << QStringList{"R-300", "0", "6.5"}
-                                                  << QStringList{"R-40", "300", "0.3"};
+        << 1 << 0 << "R-100" << QStringList{"R-300", "40", "5"}
+        << QStringList{"R-100", "300", "0.5"};
+    QTest::newRow("0 points change nothing else")
+        << 0 << 1 << "0" << QStringList{"R-300", "0", "6.5"} << QStringList{"R-40", "300", "0.3"};
 }
 
 void TestScheduleEntry::nodeEditsCouple()
@@ -351,8 +353,9 @@ void TestScheduleEntry::newTargetMovesBothSets()
     QCOMPARE(entry.quickBlocks().node(0).position, quick); // typing alone moves nothing
     entry.finishText(EntryField::TargetElm);
     const XrayDataBase &db = XrayDataBase::instance();
-    const double shift = (db.atom(QStringLiteral("Fe")).edges.at(0).energy
-                          - db.atom(QStringLiteral("Cu")).edges.at(0).energy) * 1000;
+    const double shift = (db.atom(QStringLiteral("Fe")).edges.at(0).energy -
+                          db.atom(QStringLiteral("Cu")).edges.at(0).energy) *
+                         1000;
     QVERIFY(qAbs(entry.quickBlocks().node(0).position - (quick + shift)) < 1e-6);
     QVERIFY(qAbs(entry.stepBlocks().node(2).position - (step + shift)) < 1e-6);
     QCOMPARE(entry.edgeEnergy(), db.atom(QStringLiteral("Fe")).edges.at(0).energy * 1000);
@@ -385,26 +388,63 @@ void TestScheduleEntry::validationTexts_data()
     QTest::addColumn<QStringList>("warnings");
     QTest::addColumn<QString>("edgeAfter");
     const QStringList none;
-    QTest::newRow("all good") << "12" << "S1" << "Cu" << "K" << "a.dat" << none << none << "K";
-    QTest::newRow("holder 0") << "0" << "S1" << "Cu" << "K" << "a.dat" << QStringList{HolderError} << none << "K";
-    QTest::newRow("holder abc") << "abc" << "S1" << "Cu" << "K" << "a.dat" << QStringList{HolderError} << none
-                                << "K";
-    QTest::newRow("sample blanks") << "1" << "  " << "Cu" << "K" << "a.dat" << none << QStringList{SampleWarning}
-                                   << "K";
-    QTest::newRow("element 29") << "1" << "S1" << "29" << "K" << "a.dat" << none << none << "K";
-    QTest::newRow("element cu") << "1" << "S1" << "cu" << "K" << "a.dat" << QStringList{ElementError} << none
-                                << "K";
-    QTest::newRow("edge 3: fixed up") << "1" << "S1" << "Cu" << "3" << "a.dat" << none << QStringList{EdgeWarning}
-                                      << "K";
-    QTest::newRow("Pb L3") << "1" << "S1" << "Pb" << "L3" << "a.dat" << none << none << "L3";
+    QTest::newRow("all good") << "12"
+                              << "S1"
+                              << "Cu"
+                              << "K"
+                              << "a.dat" << none << none << "K";
+    QTest::newRow("holder 0") << "0"
+                              << "S1"
+                              << "Cu"
+                              << "K"
+                              << "a.dat" << QStringList{HolderError} << none << "K";
+    QTest::newRow("holder abc") << "abc"
+                                << "S1"
+                                << "Cu"
+                                << "K"
+                                << "a.dat" << QStringList{HolderError} << none << "K";
+    QTest::newRow("sample blanks") << "1"
+                                   << "  "
+                                   << "Cu"
+                                   << "K"
+                                   << "a.dat" << none << QStringList{SampleWarning} << "K";
+    QTest::newRow("element 29") << "1"
+                                << "S1"
+                                << "29"
+                                << "K"
+                                << "a.dat" << none << none << "K";
+    QTest::newRow("element cu") << "1"
+                                << "S1"
+                                << "cu"
+                                << "K"
+                                << "a.dat" << QStringList{ElementError} << none << "K";
+    QTest::newRow("edge 3: fixed up") << "1"
+                                      << "S1"
+                                      << "Cu"
+                                      << "3"
+                                      << "a.dat" << none << QStringList{EdgeWarning} << "K";
+    QTest::newRow("Pb L3") << "1"
+                           << "S1"
+                           << "Pb"
+                           << "L3"
+                           << "a.dat" << none << none << "L3";
     QTest::newRow("no crystal for Cu L3")
-        << "1" << "S1" << "Cu" << "L3" << "a.dat"
-        << QStringList{QStringLiteral("No configured crystal reaches the edge energy 931.1 eV (the crystals: "
-                                      "Si111 4000.0 to 14000.0 eV, Si311 14000.0 to 30000.0 eV).")}
+        << "1"
+        << "S1"
+        << "Cu"
+        << "L3"
+        << "a.dat"
+        << QStringList{QStringLiteral(
+               "No configured crystal reaches the edge energy 931.1 eV (the crystals: "
+               "Si111 4000.0 to 14000.0 eV, Si311 14000.0 to 30000.0 eV).")}
         << none << "L3";
-    QTest::newRow("everything wrong") << "x" << "" << "Xx" << "k" << ""
-                                      << QStringList{HolderError, ElementError}
-                                      << QStringList{SampleWarning, EdgeWarning, FileWarning} << "K";
+    QTest::newRow("everything wrong")
+        << "x"
+        << ""
+        << "Xx"
+        << "k"
+        << "" << QStringList{HolderError, ElementError}
+        << QStringList{SampleWarning, EdgeWarning, FileWarning} << "K";
 }
 
 void TestScheduleEntry::validationTexts()
@@ -429,13 +469,15 @@ void TestScheduleEntry::validationTexts()
     QCOMPARE(entry.errors(), errors);
     QCOMPARE(entry.warnings(), warnings);
     QCOMPARE(entry.text(EntryField::TargetCore), edgeAfter);
-    QCOMPARE(entry.mark(EntryField::HolderNo), errors.contains(HolderError) ? FieldMark::Error : FieldMark::Neutral);
+    QCOMPARE(entry.mark(EntryField::HolderNo),
+             errors.contains(HolderError) ? FieldMark::Error : FieldMark::Neutral);
     QCOMPARE(entry.mark(EntryField::TargetElm),
              errors.contains(ElementError) ? FieldMark::Error : FieldMark::Neutral);
     QCOMPARE(entry.mark(EntryField::TargetCore),
              warnings.contains(EdgeWarning) ? FieldMark::Warning : FieldMark::Neutral);
-    QCOMPARE(entry.mark(EntryField::MonoCrystal),
-             errors.filter(QStringLiteral("crystal")).isEmpty() ? FieldMark::Neutral : FieldMark::Error);
+    QCOMPARE(entry.mark(EntryField::MonoCrystal), errors.filter(QStringLiteral("crystal")).isEmpty()
+                                                      ? FieldMark::Neutral
+                                                      : FieldMark::Error);
     // The edge was repaired: the next run no longer warns about it.
     entry.validate();
     QVERIFY(!entry.warnings().contains(EdgeWarning));
@@ -446,15 +488,18 @@ void TestScheduleEntry::latin1Texts_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<bool>("error");
     QTest::addColumn<QString>("message");
-    QTest::newRow("sample ID") << int(EntryField::SampleId) << false
-                               << "The sample ID \"1\u2460\" has characters outside Latin-1: the target would "
-                                  "receive \"1?\".";
-    QTest::newRow("data file") << int(EntryField::DataFile) << true
-                               << "The data file name \"1\u2460\" has characters outside Latin-1: the target "
-                                  "would write \"1?\".";
-    QTest::newRow("comment") << int(EntryField::Comment) << false
-                             << "The comment \"1\u2460\" has characters outside Latin-1: the target would "
-                                "receive \"1?\".";
+    QTest::newRow("sample ID")
+        << int(EntryField::SampleId) << false
+        << "The sample ID \"1\u2460\" has characters outside Latin-1: the target would "
+           "receive \"1?\".";
+    QTest::newRow("data file")
+        << int(EntryField::DataFile) << true
+        << "The data file name \"1\u2460\" has characters outside Latin-1: the target "
+           "would write \"1?\".";
+    QTest::newRow("comment")
+        << int(EntryField::Comment) << false
+        << "The comment \"1\u2460\" has characters outside Latin-1: the target would "
+           "receive \"1?\".";
 }
 
 void TestScheduleEntry::latin1Texts()
@@ -484,9 +529,10 @@ void TestScheduleEntry::userBlockMarks()
     entry.editNode(2, 0, QStringLiteral("200000")); // beyond the crystal's reach
     entry.validate();
     QCOMPARE(entry.errors(),
-             (QStringList{QStringLiteral("Block node 2 at 200000.0 eV is outside the reach of crystal Si111 "
-                                         "(1977.1 to 113284.4 eV)."),
-                          QStringLiteral("Block 1 has 0 points; a block has 1 to 100000.")}));
+             (QStringList{
+                 QStringLiteral("Block node 2 at 200000.0 eV is outside the reach of crystal Si111 "
+                                "(1977.1 to 113284.4 eV)."),
+                 QStringLiteral("Block 1 has 0 points; a block has 1 to 100000.")}));
     QCOMPARE(entry.nodeMark({BlockSet::StepSet, 1, 1}), FieldMark::Error);
     QCOMPARE(entry.nodeMark({BlockSet::StepSet, 2, 0}), FieldMark::Error);
     QCOMPARE(entry.nodeMark({BlockSet::StepSet, 0, 1}), FieldMark::None);
@@ -512,8 +558,12 @@ void TestScheduleEntry::errorsDescribeTheEntryAfterTheEdit_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("errorBefore"); // start of an error the edit removes; empty: none
     QTest::addColumn<QString>("errorAfter");  // start of an error the edit brings; empty: none
-    QTest::newRow("step scan takes its own times") << "scan" << "Measuring time \"abc\"" << "";
-    QTest::newRow("node typed beyond the crystal") << "node" << "" << "Block node 1 at 200000.0 eV";
+    QTest::newRow("step scan takes its own times") << "scan"
+                                                   << "Measuring time \"abc\""
+                                                   << "";
+    QTest::newRow("node typed beyond the crystal") << "node"
+                                                   << ""
+                                                   << "Block node 1 at 200000.0 eV";
 }
 
 void TestScheduleEntry::errorsDescribeTheEntryAfterTheEdit()
@@ -580,8 +630,9 @@ void TestScheduleEntry::crystalErrors_data()
     QTest::newRow("chosen one reaches") << "Cu" << 1 << QStringList();
     QTest::newRow("chosen one does not")
         << "Cu" << 2
-        << QStringList{QStringLiteral("Crystal Si311 does not reach the edge energy 8978.9 eV (its range: Si311 "
-                                      "14000.0 to 30000.0 eV).")};
+        << QStringList{QStringLiteral(
+               "Crystal Si311 does not reach the edge energy 8978.9 eV (its range: Si311 "
+               "14000.0 to 30000.0 eV).")};
 }
 
 void TestScheduleEntry::crystalErrors()
@@ -595,7 +646,8 @@ void TestScheduleEntry::crystalErrors()
     QFETCH(QStringList, errors);
     QCOMPARE(entry.crystalErrors(), errors);
     entry.validate();
-    QCOMPARE(entry.mark(EntryField::MonoCrystal), errors.isEmpty() ? FieldMark::Neutral : FieldMark::Error);
+    QCOMPARE(entry.mark(EntryField::MonoCrystal),
+             errors.isEmpty() ? FieldMark::Neutral : FieldMark::Error);
 }
 
 void TestScheduleEntry::blockFileRoundTrip()
@@ -622,7 +674,8 @@ void TestScheduleEntry::blockFileRoundTrip()
     QCOMPARE(reader.blocks(), 3);
     QCOMPARE(reader.text(EntryField::MeasTimes), QStringLiteral("1, 2, 5"));
     for (int k = 0; k < 3; ++k) {
-        QCOMPARE(reader.stepBlocks().node(k).pointCount(), source.stepBlocks().node(k).pointCount());
+        QCOMPARE(reader.stepBlocks().node(k).pointCount(),
+                 source.stepBlocks().node(k).pointCount());
         QCOMPARE(Units::sixDigits(reader.stepBlocks().node(k).position),
                  Units::sixDigits(source.stepBlocks().node(k).position));
     }
@@ -634,8 +687,9 @@ void TestScheduleEntry::blockFileNotRead_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("contents"); // empty: no file
     QTest::addColumn<QString>("reason");
-    QTest::newRow("measured data file") << "data.dat" << QByteArray("9809 header\nQN 2\nQB 0 1 2 3\n")
-                                        << "it is a measured data file (9809), not a block file";
+    QTest::newRow("measured data file")
+        << "data.dat" << QByteArray("9809 header\nQN 2\nQB 0 1 2 3\n")
+        << "it is a measured data file (9809), not a block file";
     QTest::newRow("absent") << "absent.prm" << QByteArray() << "it does not exist";
 }
 
@@ -666,8 +720,9 @@ void TestScheduleEntry::blockFileCheckedAtValidation()
     entry.setText(EntryField::HolderNo, QStringLiteral("1"));
     entry.setText(EntryField::BlockDefFile, m_dir.filePath(QStringLiteral("missing.prm")));
     entry.setChoice(EntryField::BlockDefType, 1);
-    QCOMPARE(entry.errors(), QStringList{QStringLiteral("The block file [%1] cannot be used: it does not exist.")
-                                             .arg(m_dir.filePath(QStringLiteral("missing.prm")))});
+    QCOMPARE(entry.errors(),
+             QStringList{QStringLiteral("The block file [%1] cannot be used: it does not exist.")
+                             .arg(m_dir.filePath(QStringLiteral("missing.prm")))});
     QCOMPARE(entry.mark(EntryField::BlockDefFile), FieldMark::Error);
 }
 
@@ -691,15 +746,17 @@ void TestScheduleEntry::blockFileReadAgainAtEachValidation()
     entry.setChoice(EntryField::ScanType, 1);
     entry.setText(EntryField::BlockDefFile, fname);
     entry.setChoice(EntryField::BlockDefType, 1);
-    const QString unusable = QStringLiteral("The block file [%1] cannot be used: it holds no usable \"SB\" block line.")
-                                 .arg(fname);
+    const QString unusable =
+        QStringLiteral("The block file [%1] cannot be used: it holds no usable \"SB\" block line.")
+            .arg(fname);
     for (const QByteArray &bytes : {noStepLine, usable, noStepLine}) {
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), bytes.size());
         file.close();
         entry.validate();
         QCOMPARE(entry.errors().contains(unusable), bytes == noStepLine);
-        QCOMPARE(entry.mark(EntryField::BlockDefFile), bytes == noStepLine ? FieldMark::Error : FieldMark::Neutral);
+        QCOMPARE(entry.mark(EntryField::BlockDefFile),
+                 bytes == noStepLine ? FieldMark::Error : FieldMark::Neutral);
     }
 }
 

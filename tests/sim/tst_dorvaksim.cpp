@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 const QStringList Keys{"k-zero", "k-one", "k-two"};
 
@@ -16,9 +17,9 @@ class FakeServer : public QObject
 public:
     QByteArray challenge = "7";
     QByteArray acceptance = "System>Dorvak Ok:";
-    QStringList logins;  // the login lines, one per connection
-    QStringList lines;   // every later line of the current connection
-    int closed = 0;      // connections the target has closed
+    QStringList logins; // the login lines, one per connection
+    QStringList lines;  // every later line of the current connection
+    int closed = 0;     // connections the target has closed
 
     bool listen()
     {
@@ -138,10 +139,11 @@ QProcess *TstDorvakSim::startSim(const QStringList &extra, bool waitLogin)
 {
     sim_ = new QProcess;
     sim_->setProgram(QStringLiteral(DORVAK_SIM));
-    sim_->setArguments(QStringList{"--host", "127.0.0.1", "--port", QString::number(server_->port()),
-                                   "--name", "Dorvak", "--key", keyPath_, "--time-scale", "0",
-                                   "--transcript", transcriptPath()}
-                       + extra);
+    sim_->setArguments(QStringList{"--host", "127.0.0.1", "--port",
+                                   QString::number(server_->port()), "--name", "Dorvak", "--key",
+                                   keyPath_, "--time-scale", "0", "--transcript",
+                                   transcriptPath()} +
+                       extra);
     sim_->start();
     if (!sim_->waitForStarted(5000))
         return sim_;
@@ -193,7 +195,8 @@ void TstDorvakSim::loginAnswersChallenge()
     QTRY_COMPARE_WITH_TIMEOUT(server_->logins, QStringList{"Dorvak " + key}, 10000);
     // Logged in: the node answers on its remote channel.
     sendAll({"GetBlockNum"});
-    QTRY_COMPARE_WITH_TIMEOUT(server_->lines, QStringList{"Dorvak.remote>Pelmot @GetBlockNum 1"}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server_->lines, QStringList{"Dorvak.remote>Pelmot @GetBlockNum 1"},
+                              10000);
 }
 
 void TstDorvakSim::refusedLogin_data()
@@ -222,19 +225,25 @@ void TstDorvakSim::stepSequence()
 {
     startSim();
     QTRY_COMPARE_WITH_TIMEOUT(server_->logins.size(), 1, 10000);
-    const QStringList moves{"RemoteOn", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
-                            "SetCurrentEnergy 8.679", "MoveSHolderTo 1"};
+    const QStringList moves{"RemoteOn",     "SetAutoModeEnable 0",    "SelectAtom 29",
+                            "SelectEdge 0", "SetCurrentEnergy 8.679", "MoveSHolderTo 1"};
     sendAll(moves);
-    QTRY_COMPARE_WITH_TIMEOUT(server_->events(),
-                              (QStringList{"Dorvak>System _EvMovingCurTh 1", "Dorvak>System _EvMovingCurTh 0",
-                                           "Dorvak>System _EvChangerMoving 1", "Dorvak>System _EvChangerMoving 0"}),
-                              10000);
-    const QStringList setup{"SetXafsMode 0", "SelectXafsMeasMode 2", "SetXafsFileName 250302-140307-00001-Cu-K",
-                            "SetXafsMeasComment \"Cu foil\"", "SelectXafsMeasType 0", "GetBlockNum"};
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server_->events(),
+        (QStringList{"Dorvak>System _EvMovingCurTh 1", "Dorvak>System _EvMovingCurTh 0",
+                     "Dorvak>System _EvChangerMoving 1", "Dorvak>System _EvChangerMoving 0"}),
+        10000);
+    const QStringList setup{"SetXafsMode 0",
+                            "SelectXafsMeasMode 2",
+                            "SetXafsFileName 250302-140307-00001-Cu-K",
+                            "SetXafsMeasComment \"Cu foil\"",
+                            "SelectXafsMeasType 0",
+                            "GetBlockNum"};
     sendAll(setup);
     QTRY_VERIFY_WITH_TIMEOUT(server_->lines.contains("Dorvak.remote>Pelmot @GetBlockNum 4"), 10000);
-    const QStringList times{"SetMeasTime 0 1", "SetMeasTime 1 1", "SetMeasTime 2 1", "SetMeasTime 3 1",
-                            "SetMeasDarkTime 10", "MeasDark", "SetMeasDarkMode 1"};
+    const QStringList times{"SetMeasTime 0 1",  "SetMeasTime 1 1",    "SetMeasTime 2 1",
+                            "SetMeasTime 3 1",  "SetMeasDarkTime 10", "MeasDark",
+                            "SetMeasDarkMode 1"};
     sendAll(times);
     QTRY_VERIFY_WITH_TIMEOUT(server_->lines.contains("Dorvak>System _EvEndDarkMeas"), 10000);
     sendAll({"Start"});
@@ -242,8 +251,9 @@ void TstDorvakSim::stepSequence()
     sendAll({"Stop"});
     QTRY_VERIFY_WITH_TIMEOUT(server_->lines.contains("Dorvak.remote>Pelmot @Stop Ok:"), 10000);
 
-    QCOMPARE(server_->events().mid(4), (QStringList{"Dorvak>System _EvEndDarkMeas", "Dorvak>System _EvStartMeas",
-                                                    "Dorvak>System _EvEndMeas"}));
+    QCOMPARE(server_->events().mid(4),
+             (QStringList{"Dorvak>System _EvEndDarkMeas", "Dorvak>System _EvStartMeas",
+                          "Dorvak>System _EvEndMeas"}));
     // Every command is answered once, from the channel it was sent to.
     const QStringList all = moves + setup + times + QStringList{"Start", "Stop"};
     QStringList answers = server_->lines.filter(QRegularExpression("^Dorvak\\.remote>Pelmot @"));
@@ -264,11 +274,22 @@ void TstDorvakSim::junkIsAnsweredOrIgnored()
 {
     startSim();
     QTRY_COMPARE_WITH_TIMEOUT(server_->logins.size(), 1, 10000);
-    const QList<QByteArray> junk{
-        "", "   ", "no header here", ">", "a>b", "Pelmot>Dorvak.remote", "Pelmot>Dorvak.remote \"unclosed",
-        QByteArray("\xff\xfe\x00\x01 \x80", 6), QByteArray(70000, 'j'), "Pelmot>Dorvak.remote @GetBlockNum 3",
-        "Pelmot>Dorvak.remote _EvEndMeas", "Pelmot>Dorvak Hello", ">Dorvak.remote Start",
-        "Pelmot>Dorvak.remote Bogus 1 2", "Pelmot>Dorvak.remote SetBlock 0 1", "Pelmot>Dorvak.remote SelectAtom 1e999"};
+    const QList<QByteArray> junk{"",
+                                 "   ",
+                                 "no header here",
+                                 ">",
+                                 "a>b",
+                                 "Pelmot>Dorvak.remote",
+                                 "Pelmot>Dorvak.remote \"unclosed",
+                                 QByteArray("\xff\xfe\x00\x01 \x80", 6),
+                                 QByteArray(70000, 'j'),
+                                 "Pelmot>Dorvak.remote @GetBlockNum 3",
+                                 "Pelmot>Dorvak.remote _EvEndMeas",
+                                 "Pelmot>Dorvak Hello",
+                                 ">Dorvak.remote Start",
+                                 "Pelmot>Dorvak.remote Bogus 1 2",
+                                 "Pelmot>Dorvak.remote SetBlock 0 1",
+                                 "Pelmot>Dorvak.remote SelectAtom 1e999"};
     for (const QByteArray &j : junk)
         server_->send(j);
     server_->send("Pelmot>Dorvak.remote GetBlockNum");
@@ -281,9 +302,12 @@ void TstDorvakSim::junkIsAnsweredOrIgnored()
     QVERIFY(answers.contains("Dorvak.remote>Pelmot @unclosed Er: Unknown Command"));
     QVERIFY(answers.contains("Dorvak>Pelmot @Hello Er: Commands go to Dorvak.remote"));
     QVERIFY(answers.contains("Dorvak.remote>Pelmot @Bogus Er: Unknown Command"));
-    QVERIFY(answers.filter(QRegularExpression("^Dorvak\\.remote>Pelmot @SetBlock Er: ")).size() == 1);
-    QVERIFY(answers.filter(QRegularExpression("^Dorvak\\.remote>Pelmot @SelectAtom Er: ")).size() == 1);
-    QCOMPARE(server_->events().filter(QRegularExpression("^Dorvak>System _EvErrRemote ")).size(), 4);
+    QVERIFY(answers.filter(QRegularExpression("^Dorvak\\.remote>Pelmot @SetBlock Er: ")).size() ==
+            1);
+    QVERIFY(answers.filter(QRegularExpression("^Dorvak\\.remote>Pelmot @SelectAtom Er: ")).size() ==
+            1);
+    QCOMPARE(server_->events().filter(QRegularExpression("^Dorvak>System _EvErrRemote ")).size(),
+             4);
     QVERIFY(transcript().contains("# dropped an over-long line of 70000 bytes"));
     QVERIFY(!transcript().contains(QString(70000, 'j')));
 }
@@ -294,15 +318,17 @@ void TstDorvakSim::faultSwitches_data()
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QStringList>("events");
     QTest::newRow("second start fails")
-        << QStringList{"--fail-start", "2"}
-        << QStringList{"SetXafsFileName a", "Start", "Start"}
-        << QStringList{"_EvStartQMeas", "_EvEndQMeas", "_EvErrStartXAFSMeas The measurement could not be started."};
+        << QStringList{"--fail-start", "2"} << QStringList{"SetXafsFileName a", "Start", "Start"}
+        << QStringList{"_EvStartQMeas", "_EvEndQMeas",
+                       "_EvErrStartXAFSMeas The measurement could not be started."};
     QTest::newRow("first holder move fails")
         << QStringList{"--fail-holder", "1"} << QStringList{"MoveSHolderTo 3"}
-        << QStringList{"_EvChangerMoving 1", "_EvErrChangerMove The sample holder did not reach [3].",
+        << QStringList{"_EvChangerMoving 1",
+                       "_EvErrChangerMove The sample holder did not reach [3].",
                        "_EvChangerMoving 0"};
     QTest::newRow("remote mode required")
-        << QStringList{"--require-remote"} << QStringList{"SelectAtom 29", "RemoteOn", "SelectAtom 29"}
+        << QStringList{"--require-remote"}
+        << QStringList{"SelectAtom 29", "RemoteOn", "SelectAtom 29"}
         << QStringList{"_EvErrRemote SelectAtom: Remote mode is off."};
 }
 
@@ -332,7 +358,8 @@ void TstDorvakSim::disconnectAfterExits()
     QTRY_COMPARE_WITH_TIMEOUT(p->state(), QProcess::NotRunning, 10000);
     QCOMPARE(p->exitCode(), 3);
     // Both commands were handled and answered before the drop; the third never was.
-    QCOMPARE(server_->lines, (QStringList{"Dorvak.remote>Pelmot @SelectAtom Ok:", "Dorvak.remote>Pelmot @SelectEdge Ok:"}));
+    QCOMPARE(server_->lines, (QStringList{"Dorvak.remote>Pelmot @SelectAtom Ok:",
+                                          "Dorvak.remote>Pelmot @SelectEdge Ok:"}));
     QVERIFY(server_->closed >= 1);
 }
 
@@ -343,8 +370,9 @@ void TstDorvakSim::disconnectAfterReconnects()
     sendAll({"SetCurrentEnergy 9"});
     QTRY_COMPARE_WITH_TIMEOUT(server_->logins.size(), 2, 10000);
     // The move's events, due while the node was away, come after it is back.
-    QTRY_COMPARE_WITH_TIMEOUT(server_->events(),
-                              (QStringList{"Dorvak>System _EvMovingCurTh 1", "Dorvak>System _EvMovingCurTh 0"}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server_->events(),
+        (QStringList{"Dorvak>System _EvMovingCurTh 1", "Dorvak>System _EvMovingCurTh 0"}), 10000);
     sendAll({"GetBlockNum"}); // no second drop
     QTRY_VERIFY_WITH_TIMEOUT(server_->lines.contains("Dorvak.remote>Pelmot @GetBlockNum 1"), 10000);
     QTest::qWait(200);
@@ -397,13 +425,16 @@ void TstDorvakSim::badSetup_data()
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("port text") << QStringList{"--port", "abc"} << QByteArray("--port");
     QTest::newRow("port 0") << QStringList{"--port", "0"} << QByteArray("--port");
-    QTest::newRow("negative time scale") << QStringList{"--time-scale", "-1"} << QByteArray("--time-scale");
-    QTest::newRow("fault count text") << QStringList{"--fail-start", "x"} << QByteArray("--fail-start");
+    QTest::newRow("negative time scale")
+        << QStringList{"--time-scale", "-1"} << QByteArray("--time-scale");
+    QTest::newRow("fault count text")
+        << QStringList{"--fail-start", "x"} << QByteArray("--fail-start");
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << QByteArray("frobnicate");
     QTest::newRow("name with dot") << QStringList{"--name", "Dor.vak"} << QByteArray("--name");
-    QTest::newRow("missing key file") << QStringList{"--key", "/nonexistent/x.key"} << QByteArray("key file");
-    QTest::newRow("transcript not writable") << QStringList{"--transcript", "/nonexistent/t.txt"}
-                                             << QByteArray("transcript");
+    QTest::newRow("missing key file")
+        << QStringList{"--key", "/nonexistent/x.key"} << QByteArray("key file");
+    QTest::newRow("transcript not writable")
+        << QStringList{"--transcript", "/nonexistent/t.txt"} << QByteArray("transcript");
 }
 
 void TstDorvakSim::badSetup()

@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // A node of the server in the test process, speaking the login like Vimbrel's client.
 class TestNode : public QObject
@@ -119,8 +120,8 @@ bool TstDorvakSimTarvo::startServer(quint16 port)
         delete server_;
     }
     server_ = new QProcess;
-    server_->start(QStringLiteral(TARVO_SERVER),
-                   {"--host", "127.0.0.1", "--port", QString::number(port), "--keys", dir_->path()});
+    server_->start(QStringLiteral(TARVO_SERVER), {"--host", "127.0.0.1", "--port",
+                                                  QString::number(port), "--keys", dir_->path()});
     QByteArray out;
     QElapsedTimer t;
     t.start();
@@ -142,10 +143,10 @@ QProcess *TstDorvakSimTarvo::startSim(const QStringList &extra)
 {
     sim_ = new QProcess;
     sim_->start(QStringLiteral(DORVAK_SIM),
-                QStringList{"--host", "127.0.0.1", "--port", QString::number(port_), "--name", "Dorvak",
-                            "--key", dir_->filePath("Dorvak.key"), "--time-scale", "0", "--transcript",
-                            dir_->filePath("transcript.txt")}
-                    + extra);
+                QStringList{"--host", "127.0.0.1", "--port", QString::number(port_), "--name",
+                            "Dorvak", "--key", dir_->filePath("Dorvak.key"), "--time-scale", "0",
+                            "--transcript", dir_->filePath("transcript.txt")} +
+                    extra);
     return sim_;
 }
 
@@ -176,8 +177,8 @@ void TstDorvakSimTarvo::subscriberSeesTheTarget()
         for (const QString &c : commands)
             p->send("Pelmot>Dorvak.remote " + c);
     };
-    send({"RemoteOn", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679",
-          "MoveSHolderTo 1"});
+    send({"RemoteOn", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
+          "SetCurrentEnergy 8.679", "MoveSHolderTo 1"});
     QTRY_VERIFY_WITH_TIMEOUT(p->lines.contains("Dorvak>Pelmot _EvChangerMoving 0"), 10000);
     send({"SetXafsMode 1", "SelectXafsMeasMode 0", "SetXafsFileName 250302-140307-00001-Cu-K",
           "SetXafsMeasComment ", "SelectXafsMeasType 0", "GetBlockNum"});
@@ -203,8 +204,9 @@ void TstDorvakSimTarvo::wrongKeyIsRefused()
 {
     writeKeys("wrong", {"not-the-key"});
     sim_ = new QProcess;
-    sim_->start(QStringLiteral(DORVAK_SIM), {"--host", "127.0.0.1", "--port", QString::number(port_),
-                                             "--key", dir_->filePath("wrong.key")});
+    sim_->start(QStringLiteral(DORVAK_SIM),
+                {"--host", "127.0.0.1", "--port", QString::number(port_), "--key",
+                 dir_->filePath("wrong.key")});
     QVERIFY(sim_->waitForFinished(10000));
     QCOMPARE(sim_->exitCode(), 2);
     QVERIFY(sim_->readAllStandardError().contains("login refused"));
@@ -225,8 +227,8 @@ void TstDorvakSimTarvo::droppedTargetComesBack()
     QTRY_COMPARE_WITH_TIMEOUT(p->from("Dorvak>Pelmot _Connected").size(), 2, 10000);
     // The move's events, due while the target was away, arrive once it is back.
     QTRY_VERIFY_WITH_TIMEOUT(p->lines.contains("Dorvak>Pelmot _EvMovingCurTh 0"), 10000);
-    QVERIFY(p->lines.indexOf("Dorvak>Pelmot _EvMovingCurTh 1")
-            > p->lines.lastIndexOf("Dorvak>Pelmot _Connected"));
+    QVERIFY(p->lines.indexOf("Dorvak>Pelmot _EvMovingCurTh 1") >
+            p->lines.lastIndexOf("Dorvak>Pelmot _Connected"));
     QCOMPARE(sim_->state(), QProcess::Running);
 }
 

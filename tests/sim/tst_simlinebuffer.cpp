@@ -15,9 +15,10 @@ void TstSimLineBuffer::splits_data()
 {
     QTest::addColumn<QList<QByteArray>>("chunks");
     QTest::addColumn<QStringList>("results");
-    QTest::newRow("two lines, one chunk") << QList<QByteArray>{"a b\nc\n"} << QStringList{"L:a b", "L:c"};
-    QTest::newRow("line across chunks") << QList<QByteArray>{"Sel", "ectAtom 29", "\n"}
-                                        << QStringList{"L:SelectAtom 29"};
+    QTest::newRow("two lines, one chunk")
+        << QList<QByteArray>{"a b\nc\n"} << QStringList{"L:a b", "L:c"};
+    QTest::newRow("line across chunks")
+        << QList<QByteArray>{"Sel", "ectAtom 29", "\n"} << QStringList{"L:SelectAtom 29"};
     QTest::newRow("crlf") << QList<QByteArray>{"x\r\n\r\n"} << QStringList{"L:x", "L:"};
     QTest::newRow("no line end yet") << QList<QByteArray>{"partial"} << QStringList{};
     QTest::newRow("too long in one chunk")
@@ -25,8 +26,8 @@ void TstSimLineBuffer::splits_data()
     QTest::newRow("too long across chunks")
         << QList<QByteArray>{QByteArray(12, 'x'), QByteArray(12, 'y'), "zz\nafter\n"}
         << QStringList{"T:26", "L:after"};
-    QTest::newRow("exactly the bound") << QList<QByteArray>{QByteArray(16, 'x') + "\n"}
-                                       << QStringList{"L:" + QString(16, 'x')};
+    QTest::newRow("exactly the bound")
+        << QList<QByteArray>{QByteArray(16, 'x') + "\n"} << QStringList{"L:" + QString(16, 'x')};
 }
 
 void TstSimLineBuffer::splits()

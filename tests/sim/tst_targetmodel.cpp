@@ -4,7 +4,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 // A timeline on a virtual clock: runAll() advances the clock to each due action.
 class FakeTimeline : public Timeline
@@ -47,11 +48,15 @@ public:
     Id next = 1;
 };
 
-struct Rig
-{
+struct Rig {
     explicit Rig(double scale = 1.0, TargetFaults faults = {})
-        : model(timeline, [this](const QString &e) { events.append(e); times.append(timeline.now); },
-                scale, faults)
+        : model(
+              timeline,
+              [this](const QString &e) {
+                  events.append(e);
+                  times.append(timeline.now);
+              },
+              scale, faults)
     {
     }
     // Sends a command line "Name p1 p2" the way the node hands it over.
@@ -128,7 +133,8 @@ void TstTargetModel::measuringTime_data()
         << QStringList{"SetXafsMode 0", "SetMeasTime 0 1", "SetMeasTime 1 2", "SetMeasTime 2 0.5",
                        "SetMeasTime 3 10"}
         << 40.0 + 600 + 90 + 1000;
-    QTest::newRow("step XANES") << QStringList{"SetXafsMode 0", "SelectXafsMeasType 3", "SetMeasTime 2 2"}
+    QTest::newRow("step XANES") << QStringList{"SetXafsMode 0", "SelectXafsMeasType 3",
+                                               "SetMeasTime 2 2"}
                                 << 40.0 + 300 + 90;
     QTest::newRow("quick: its time") << QStringList{"SetXafsMode 1", "SetMeasTime 0 300"} << 300.0;
     QTest::newRow("user step blocks")
@@ -160,8 +166,8 @@ void TstTargetModel::measuringTime()
 void TstTargetModel::stepSequenceInOrder()
 {
     Rig rig(1.0);
-    const QStringList seq{"RemoteOn", "SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
-                          "SetCurrentEnergy 8.679", "MoveSHolderTo 1"};
+    const QStringList seq{"RemoteOn",     "SetAutoModeEnable 0",    "SelectAtom 29",
+                          "SelectEdge 0", "SetCurrentEnergy 8.679", "MoveSHolderTo 1"};
     for (const QString &c : seq)
         QCOMPARE(rig.cmd(c), QStringLiteral("Ok:"));
     rig.timeline.runAll();
@@ -176,8 +182,8 @@ void TstTargetModel::stepSequenceInOrder()
     for (const QString &c : setup)
         QCOMPARE(rig.cmd(c), QStringLiteral("Ok:"));
     QCOMPARE(rig.cmd("GetBlockNum"), QStringLiteral("3"));
-    for (const QString &c : {"SetMeasTime 0 1", "SetMeasTime 1 1", "SetMeasTime 2 1", "SetMeasDarkTime 10",
-                             "MeasDark", "SetMeasDarkMode 1"})
+    for (const QString &c : {"SetMeasTime 0 1", "SetMeasTime 1 1", "SetMeasTime 2 1",
+                             "SetMeasDarkTime 10", "MeasDark", "SetMeasDarkMode 1"})
         QCOMPARE(rig.cmd(c), QStringLiteral("Ok:"));
     QVERIFY(rig.model.darkMeasuring());
     rig.timeline.runAll();

@@ -119,7 +119,8 @@ void tst_TarvoServer::refusals_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QByteArray>("refusal");
     QTest::newRow("wrong key") << QByteArray("A B-key") << QByteArray("System>A Er: Wrong key.");
-    QTest::newRow("unknown node") << QByteArray("Nobody x") << QByteArray("System>Nobody Er: Unknown node [Nobody].");
+    QTest::newRow("unknown node") << QByteArray("Nobody x")
+                                  << QByteArray("System>Nobody Er: Unknown node [Nobody].");
     QTest::newRow("no key at all") << QByteArray("A") << QByteArray("System>A Er:");
     QTest::newRow("path in node name") << QByteArray("../A A-key") << QByteArray("System>? Er:");
     QTest::newRow("System itself") << QByteArray("System x") << QByteArray("System>? Er:");
@@ -195,8 +196,10 @@ void tst_TarvoServer::spoofedSenderRefused()
     a->writeLine("B>C Stop");
     a->writeLine("B.remote>C Stop");
     a->writeLine("A>C Start");
-    QCOMPARE(a->waitLine(), QByteArray("System>A @Stop Er: Sender [B] is not this connection's node [A]."));
-    QCOMPARE(a->waitLine(), QByteArray("System>A @Stop Er: Sender [B.remote] is not this connection's node [A]."));
+    QCOMPARE(a->waitLine(),
+             QByteArray("System>A @Stop Er: Sender [B] is not this connection's node [A]."));
+    QCOMPARE(a->waitLine(),
+             QByteArray("System>A @Stop Er: Sender [B.remote] is not this connection's node [A]."));
     QCOMPARE(c->waitLine(), QByteArray("A>C Start")); // the spoofed lines never came first
     QVERIFY(b->received.isEmpty());
 }
@@ -207,7 +210,8 @@ void tst_TarvoServer::commandToAbsentNode()
     auto a = login("A");
     QVERIFY(a);
     a->writeLine("A.ch>Dorvak.remote RemoteOn");
-    QCOMPARE(a->waitLine(), QByteArray("System>A.ch @RemoteOn Er: Node [Dorvak] is not connected."));
+    QCOMPARE(a->waitLine(),
+             QByteArray("System>A.ch @RemoteOn Er: Node [Dorvak] is not connected."));
     // Answers and events to an absent node are dropped without an answer.
     a->writeLine("A>Dorvak @IsBusy 0");
     a->writeLine("A>Dorvak _Ev");
@@ -380,10 +384,12 @@ void tst_TarvoServer::badCommandLine_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no keys") << QStringList{"--port", "0"};
-    QTest::newRow("keys folder missing") << QStringList{"--keys", "/nonexistent/keys", "--port", "0"};
+    QTest::newRow("keys folder missing")
+        << QStringList{"--keys", "/nonexistent/keys", "--port", "0"};
     QTest::newRow("port too large") << QStringList{"--keys", ".", "--port", "70000"};
     QTest::newRow("port not a number") << QStringList{"--keys", ".", "--port", "x"};
-    QTest::newRow("host not an address") << QStringList{"--keys", ".", "--host", "no such host", "--port", "0"};
+    QTest::newRow("host not an address")
+        << QStringList{"--keys", ".", "--host", "no such host", "--port", "0"};
     QTest::newRow("unknown option") << QStringList{"--keys", ".", "--bogus"};
 }
 

@@ -76,10 +76,11 @@ inline Reply exchange(quint16 port, const QByteArray &raw, int ms = ReplyMs)
     return r;
 }
 
-inline Reply get(quint16 port, const QByteArray &target, const QByteArray &extraHeaders = QByteArray())
+inline Reply get(quint16 port, const QByteArray &target,
+                 const QByteArray &extraHeaders = QByteArray())
 {
-    return exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders
-                              + "Connection: close\r\n\r\n");
+    return exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders +
+                              "Connection: close\r\n\r\n");
 }
 
 } // namespace watchtest

@@ -13,7 +13,8 @@
 #include "app/configstore.h"
 #include "watch/notifier.h"
 
-namespace {
+namespace
+{
 constexpr int WaitMs = 15000;
 
 // A receiver of POSTs on 127.0.0.1: answers each with the next status of its list (the last
@@ -31,7 +32,11 @@ public:
             }
         });
     }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/hook/secret-path").arg(m_server.serverPort())); }
+    QUrl url() const
+    {
+        return QUrl(
+            QStringLiteral("http://127.0.0.1:%1/hook/secret-path").arg(m_server.serverPort()));
+    }
     QList<QByteArray> bodies;
     QList<QByteArray> heads;
 
@@ -54,7 +59,8 @@ private:
         bodies << data.mid(end + 4, length);
         m_buffers.remove(s);
         const int status = m_statuses.value(bodies.size() - 1, m_statuses.last());
-        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        s->write("HTTP/1.1 " + QByteArray::number(status) +
+                 " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         s->disconnectFromHost();
     }
 
@@ -106,8 +112,8 @@ QVector<WatchEvent> oneOfEachKind()
     return events;
 }
 
-const QStringList AllKinds{"prompt", "entry-error", "held", "wait-warning", "beamtime", "ahead", "back",
-                           "stopped", "ended"};
+const QStringList AllKinds{"prompt", "entry-error", "held",    "wait-warning", "beamtime",
+                           "ahead",  "back",        "stopped", "ended"};
 
 QStringList kindsIn(const QList<QByteArray> &jsonLines)
 {
@@ -229,7 +235,8 @@ void TestNotifier::failuresAreLoggedOncePerKind()
     Notifier notifier(s);
     QSignalSpy failed(&notifier, &Notifier::failed);
     QSignalSpy logged(&notifier, &Notifier::log);
-    for (const QString &kind : {QStringLiteral("prompt"), QStringLiteral("prompt"), QStringLiteral("held")}) {
+    for (const QString &kind :
+         {QStringLiteral("prompt"), QStringLiteral("prompt"), QStringLiteral("held")}) {
         const qsizetype before = failed.size();
         notifier.notify(eventOf(kind));
         QTRY_VERIFY_WITH_TIMEOUT(failed.size() > before, WaitMs);
@@ -303,7 +310,8 @@ void TestNotifier::settingsFromConfiguration()
 
     const QString command = QStringLiteral(" /usr/bin/tee -a \"my events.jsonl\"");
     config.set(QStringLiteral("NOTIFY_COMMAND"), QStringLiteral("/usr/bin/tee"), command);
-    config.set(QStringLiteral("NOTIFY_URL"), QStringLiteral("https://hooks.invalid/x?k=1"), QString());
+    config.set(QStringLiteral("NOTIFY_URL"), QStringLiteral("https://hooks.invalid/x?k=1"),
+               QString());
     config.set(QStringLiteral("NOTIFY_TIMEOUT_SEC"), QStringLiteral("3"), QString());
     config.set(QStringLiteral("NOTIFY_AHEAD_MIN"), QStringLiteral("15"), QString());
     NotifySettings s = NotifySettings::fromConfig(config);

@@ -10,7 +10,8 @@
 #include "exec/exec.h"
 #include "mainframe/progressrunstates.h"
 
-namespace {
+namespace
+{
 // Three entries, the second with its Exec box unchecked, and the states read from them.
 struct Run {
     Run()
@@ -74,44 +75,55 @@ void TestProgressRunStates::followsTheRun_data()
     QTest::addColumn<QString>("hold");
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("entries");
-    QTest::newRow("no run yet") << QStringList{} << "idle" << "" << -1 << "";
-    QTest::newRow("started") << QStringList{"r"} << "running" << "" << -1 << "not-run,skipped,not-run";
-    QTest::newRow("measuring the first") << QStringList{"r", "x 0"} << "running" << "" << 0
-                                         << "measuring,skipped,not-run";
-    QTest::newRow("ended whole") << QStringList{"r", "x 0", "e 0 0", "x 2", "e 2 0", "f 1"} << "ended" << "" << -1
-                                 << "ended-well,skipped,ended-well";
-    QTest::newRow("stopped by the operator") << QStringList{"r", "x 0", "e 0 2", "f 1"} << "stopped" << "" << -1
-                                             << "stopped,skipped,not-run";
-    QTest::newRow("stopped after an entry") << QStringList{"r", "x 0", "e 0 0", "f 1"} << "stopped" << "" << -1
-                                            << "ended-well,skipped,not-run";
-    QTest::newRow("stopped by an error") << QStringList{"r", "x 0", "e 0 1 boom", "f 0"} << "stopped" << "" << -1
-                                         << "error,skipped,not-run";
-    QTest::newRow("the last entry in error") << QStringList{"r", "x 0", "e 0 0", "x 2", "e 2 1", "f 0"} << "stopped"
-                                             << "" << -1 << "ended-well,skipped,error";
-    QTest::newRow("finished without the entry's end") << QStringList{"r", "x 0", "e 0 0", "x 2", "f 1"} << "stopped"
-                                                      << "" << -1 << "ended-well,skipped,stopped";
+    QTest::newRow("no run yet") << QStringList{} << "idle"
+                                << "" << -1 << "";
+    QTest::newRow("started") << QStringList{"r"} << "running"
+                             << "" << -1 << "not-run,skipped,not-run";
+    QTest::newRow("measuring the first") << QStringList{"r", "x 0"} << "running"
+                                         << "" << 0 << "measuring,skipped,not-run";
+    QTest::newRow("ended whole") << QStringList{"r", "x 0", "e 0 0", "x 2", "e 2 0", "f 1"}
+                                 << "ended"
+                                 << "" << -1 << "ended-well,skipped,ended-well";
+    QTest::newRow("stopped by the operator") << QStringList{"r", "x 0", "e 0 2", "f 1"} << "stopped"
+                                             << "" << -1 << "stopped,skipped,not-run";
+    QTest::newRow("stopped after an entry") << QStringList{"r", "x 0", "e 0 0", "f 1"} << "stopped"
+                                            << "" << -1 << "ended-well,skipped,not-run";
+    QTest::newRow("stopped by an error")
+        << QStringList{"r", "x 0", "e 0 1 boom", "f 0"} << "stopped"
+        << "" << -1 << "error,skipped,not-run";
+    QTest::newRow("the last entry in error")
+        << QStringList{"r", "x 0", "e 0 0", "x 2", "e 2 1", "f 0"} << "stopped"
+        << "" << -1 << "ended-well,skipped,error";
+    QTest::newRow("finished without the entry's end")
+        << QStringList{"r", "x 0", "e 0 0", "x 2", "f 1"} << "stopped"
+        << "" << -1 << "ended-well,skipped,stopped";
     QTest::newRow("resumed after an error")
-        << QStringList{"r", "x 0", "e 0 1", "f 0", "x 2"} << "running" << "" << 2 << "error,skipped,measuring";
+        << QStringList{"r", "x 0", "e 0 1", "f 0", "x 2"} << "running"
+        << "" << 2 << "error,skipped,measuring";
     QTest::newRow("resumed to its end")
-        << QStringList{"r", "x 0", "e 0 1", "f 0", "x 2", "e 2 0", "f 1"} << "ended" << "" << -1
-        << "error,skipped,ended-well";
-    QTest::newRow("server away") << QStringList{"r", "x 0", "h s"} << "held" << "server" << 0
-                                 << "measuring,skipped,not-run";
-    QTest::newRow("server back, target not yet") << QStringList{"r", "x 0", "h s", "h t"} << "held" << "target"
-                                                 << 0 << "measuring,skipped,not-run";
-    QTest::newRow("target away") << QStringList{"r", "x 2", "h t"} << "held" << "target" << 2
-                                 << "not-run,skipped,measuring";
+        << QStringList{"r", "x 0", "e 0 1", "f 0", "x 2", "e 2 0", "f 1"} << "ended"
+        << "" << -1 << "error,skipped,ended-well";
+    QTest::newRow("server away") << QStringList{"r", "x 0", "h s"} << "held"
+                                 << "server" << 0 << "measuring,skipped,not-run";
+    QTest::newRow("server back, target not yet") << QStringList{"r", "x 0", "h s", "h t"} << "held"
+                                                 << "target" << 0 << "measuring,skipped,not-run";
+    QTest::newRow("target away") << QStringList{"r", "x 2", "h t"} << "held"
+                                 << "target" << 2 << "not-run,skipped,measuring";
     // The engine measures the interrupted entry again: it stays the one being measured.
-    QTest::newRow("both back") << QStringList{"r", "x 0", "h s", "h t", "h -"} << "running" << "" << 0
-                               << "measuring,skipped,not-run";
-    QTest::newRow("measured again to its end") << QStringList{"r", "x 0", "h t", "h -", "e 0 0", "x 2"} << "running"
-                                               << "" << 2 << "ended-well,skipped,measuring";
-    QTest::newRow("a stopped run is not held") << QStringList{"r", "x 0", "h t", "h -", "e 0 2", "f 1"} << "stopped"
-                                               << "" << -1 << "stopped,skipped,not-run";
-    QTest::newRow("steps outside the run are ignored") << QStringList{"r", "x 7", "e -1 0"} << "running" << "" << -1
-                                                       << "not-run,skipped,not-run";
-    QTest::newRow("a new run forgets the last") << QStringList{"r", "x 0", "e 0 1", "f 0", "r"} << "running" << ""
-                                                << -1 << "not-run,skipped,not-run";
+    QTest::newRow("both back") << QStringList{"r", "x 0", "h s", "h t", "h -"} << "running"
+                               << "" << 0 << "measuring,skipped,not-run";
+    QTest::newRow("measured again to its end")
+        << QStringList{"r", "x 0", "h t", "h -", "e 0 0", "x 2"} << "running"
+        << "" << 2 << "ended-well,skipped,measuring";
+    QTest::newRow("a stopped run is not held")
+        << QStringList{"r", "x 0", "h t", "h -", "e 0 2", "f 1"} << "stopped"
+        << "" << -1 << "stopped,skipped,not-run";
+    QTest::newRow("steps outside the run are ignored")
+        << QStringList{"r", "x 7", "e -1 0"} << "running"
+        << "" << -1 << "not-run,skipped,not-run";
+    QTest::newRow("a new run forgets the last")
+        << QStringList{"r", "x 0", "e 0 1", "f 0", "r"} << "running"
+        << "" << -1 << "not-run,skipped,not-run";
 }
 
 void TestProgressRunStates::followsTheRun()
@@ -131,7 +143,8 @@ void TestProgressRunStates::followsTheRun()
     // The window's states are the service's, entry by entry.
     for (int i = 0; i < r.states.runSize(); ++i) {
         if (r.states.entryState(i) != WatchEntryState::Skipped)
-            QCOMPARE(r.states.entryState(i), ProgressRunStates::watchState(r.progress.state(r.entries.at(i))));
+            QCOMPARE(r.states.entryState(i),
+                     ProgressRunStates::watchState(r.progress.state(r.entries.at(i))));
     }
 }
 

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "../e2e/windowconfig.h"
 #include "../e2e/runrig.h"
+#include "../e2e/windowconfig.h"
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "exec/execctrl.h"
@@ -27,7 +27,8 @@
 
 using namespace e2e;
 
-namespace {
+namespace
+{
 const QString Token = QStringLiteral("browser-test-token-0123456789");
 constexpr int BrowserMs = 90000;
 
@@ -47,13 +48,14 @@ QByteArray runBrowser(const QString &url, const QStringList &args, QString *prob
 {
     QTemporaryDir profile;
     auto browser = childProcess();
-    QStringList all{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                    QStringLiteral("--no-first-run"), QStringLiteral("--disable-extensions"),
-                    QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-sync"),
-                    QStringLiteral("--no-default-browser-check"), QStringLiteral("--lang=en-US"),
-                    QStringLiteral("--user-data-dir=") + profile.path(),
-                    // Long enough for the page's first requests and one refresh.
-                    QStringLiteral("--virtual-time-budget=5000")};
+    QStringList all{
+        QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+        QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
+        QStringLiteral("--disable-extensions"), QStringLiteral("--disable-background-networking"),
+        QStringLiteral("--disable-sync"), QStringLiteral("--no-default-browser-check"),
+        QStringLiteral("--lang=en-US"), QStringLiteral("--user-data-dir=") + profile.path(),
+        // Long enough for the page's first requests and one refresh.
+        QStringLiteral("--virtual-time-budget=5000")};
     all << args << url;
     browser->setStandardErrorFile(profile.filePath(QStringLiteral("stderr.txt")));
     browser->start(chromium(), all);
@@ -73,7 +75,8 @@ QByteArray runBrowser(const QString &url, const QStringList &args, QString *prob
     if (browser->exitCode() != 0)
         *problem = QStringLiteral("the browser ended with %1: %2")
                        .arg(browser->exitCode())
-                       .arg(QString::fromUtf8(fileText(profile.filePath(QStringLiteral("stderr.txt"))).right(2000)));
+                       .arg(QString::fromUtf8(
+                           fileText(profile.filePath(QStringLiteral("stderr.txt"))).right(2000)));
     return out;
 }
 } // namespace
@@ -133,9 +136,11 @@ void TestStatusBrowser::pageShowsTheRun()
     const QString promptText = body->prompter()->prompts().at(0)->message();
     QTRY_COMPARE_WITH_TIMEOUT(feed->board()->snapshot().prompts.size(), 3, StartMs);
 
-    const QString url = QStringLiteral("http://127.0.0.1:%1/?token=%2").arg(feed->server()->port()).arg(Token);
+    const QString url =
+        QStringLiteral("http://127.0.0.1:%1/?token=%2").arg(feed->server()->port()).arg(Token);
     QString problem;
-    const QString dom = QString::fromUtf8(runBrowser(url, {QStringLiteral("--dump-dom")}, &problem));
+    const QString dom =
+        QString::fromUtf8(runBrowser(url, {QStringLiteral("--dump-dom")}, &problem));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY2(dom.contains(QStringLiteral("CuO A")), qPrintable(dom.left(3000)));
     QVERIFY2(dom.contains(promptText.toHtmlEscaped()), qPrintable(dom.left(3000)));
@@ -147,7 +152,8 @@ void TestStatusBrowser::pageShowsTheRun()
     QVERIFY2(dom.contains(QStringLiteral("<div class=\"offline\" id=\"offline\"></div>")),
              qPrintable(dom.mid(dom.indexOf(QStringLiteral("id=\"offline\"")) - 30, 300)));
     // The rendered table marks the entry being measured.
-    QVERIFY(dom.contains(QStringLiteral("<tr class=\"measuring\"><td class=\"\">1</td><td class=\"\">CuO A</td>")));
+    QVERIFY(dom.contains(
+        QStringLiteral("<tr class=\"measuring\"><td class=\"\">1</td><td class=\"\">CuO A</td>")));
     if (japanese) {
         QVERIFY(dom.contains(QStringLiteral("<html lang=\"ja\"")));
         QVERIFY(waiting != QLatin1String("WAITING FOR A PERSON"));
@@ -160,11 +166,15 @@ void TestStatusBrowser::pageShowsTheRun()
     const QString shots = qEnvironmentVariable("VIMBREL_SCREENSHOTS");
     if (!shots.isEmpty()) {
         const QString suffix = japanese ? QStringLiteral("-ja") : QString();
-        for (const auto &[name, size] : {std::pair{QStringLiteral("status-desktop"), QStringLiteral("1280,1100")},
-                                         std::pair{QStringLiteral("status-phone"), QStringLiteral("390,1400")}}) {
-            const QString file = QDir(shots).absoluteFilePath(name + suffix + QStringLiteral(".png"));
-            runBrowser(url, {QStringLiteral("--screenshot=") + file, QStringLiteral("--window-size=") + size,
-                             QStringLiteral("--hide-scrollbars")},
+        for (const auto &[name, size] :
+             {std::pair{QStringLiteral("status-desktop"), QStringLiteral("1280,1100")},
+              std::pair{QStringLiteral("status-phone"), QStringLiteral("390,1400")}}) {
+            const QString file =
+                QDir(shots).absoluteFilePath(name + suffix + QStringLiteral(".png"));
+            runBrowser(url,
+                       {QStringLiteral("--screenshot=") + file,
+                        QStringLiteral("--window-size=") + size,
+                        QStringLiteral("--hide-scrollbars")},
                        &problem);
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }

@@ -13,8 +13,9 @@
 
 #include <memory>
 
-#include "../e2e/windowconfig.h"
 #include "../e2e/runrig.h"
+#include "../e2e/windowconfig.h"
+#include "../mainframe/entryform.h"
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "exec/exec.h"
@@ -29,12 +30,12 @@
 #include "watch/notifier.h"
 #include "watch/statusserver.h"
 #include "xray/xraydatabase.h"
-#include "../mainframe/entryform.h"
 
 using namespace e2e;
 using namespace watchtest;
 
-namespace {
+namespace
+{
 void setConfigLine(const QString &key, const QString &value, const QString &rest = QString())
 {
     ConfigStore::instance().set(key, value, rest.isEmpty() ? QLatin1Char(' ') + value : rest);
@@ -55,7 +56,10 @@ public:
                     Reply r;
                     if (!complete(m_data[s], r))
                         return;
-                    events << QJsonDocument::fromJson(r.body).object().value(QStringLiteral("event")).toString();
+                    events << QJsonDocument::fromJson(r.body)
+                                  .object()
+                                  .value(QStringLiteral("event"))
+                                  .toString();
                     m_data.remove(s);
                     s->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                     s->disconnectFromHost();
@@ -63,7 +67,10 @@ public:
             }
         });
     }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/notify").arg(m_server.serverPort()); }
+    QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/notify").arg(m_server.serverPort());
+    }
     QStringList events;
 
 private:
@@ -76,7 +83,8 @@ QStringList eventsInFile(const QString &path)
     QStringList kinds;
     for (const QByteArray &line : fileText(path).split('\n'))
         if (!line.isEmpty())
-            kinds << QJsonDocument::fromJson(line).object().value(QStringLiteral("event")).toString();
+            kinds
+                << QJsonDocument::fromJson(line).object().value(QStringLiteral("event")).toString();
     return kinds;
 }
 
@@ -94,11 +102,21 @@ QStringList windowStates(const Body &body)
     QStringList out;
     for (ScheduleEntry *entry : body.schedule()) {
         switch (body.runProgress()->state(entry)) {
-        case RunProgress::EntryState::NotRun: out << (formOf(entry)->Exec->isChecked() ? "not-run" : "skipped"); break;
-        case RunProgress::EntryState::Measuring: out << "measuring"; break;
-        case RunProgress::EntryState::EndedWell: out << "ended-well"; break;
-        case RunProgress::EntryState::EndedWithError: out << "error"; break;
-        case RunProgress::EntryState::Stopped: out << "stopped"; break;
+        case RunProgress::EntryState::NotRun:
+            out << (formOf(entry)->Exec->isChecked() ? "not-run" : "skipped");
+            break;
+        case RunProgress::EntryState::Measuring:
+            out << "measuring";
+            break;
+        case RunProgress::EntryState::EndedWell:
+            out << "ended-well";
+            break;
+        case RunProgress::EntryState::EndedWithError:
+            out << "error";
+            break;
+        case RunProgress::EntryState::Stopped:
+            out << "stopped";
+            break;
         }
     }
     return out;
@@ -152,7 +170,8 @@ void TestStatusLive::openWindow(Rig &rig, const QStringList &rows, const QString
     setConfigLine(QStringLiteral("CSV_FILE_LOCATION"), rig.path(QString()));
     m_eventsFile = rig.path(QStringLiteral("events.jsonl"));
     const QString tee = QStandardPaths::findExecutable(QStringLiteral("tee"));
-    setConfigLine(QStringLiteral("NOTIFY_COMMAND"), tee, QStringLiteral(" %1 -a \"%2\"").arg(tee, m_eventsFile));
+    setConfigLine(QStringLiteral("NOTIFY_COMMAND"), tee,
+                  QStringLiteral(" %1 -a \"%2\"").arg(tee, m_eventsFile));
     m_receiver = std::make_unique<Receiver>();
     setConfigLine(QStringLiteral("NOTIFY_URL"), m_receiver->url());
     for (const QString &line : extraConfig) {
@@ -187,7 +206,8 @@ bool TestStatusLive::agreesWithTheWindow(QString *why) const
         if (service == window)
             return true;
         if (clock.elapsed() > StartMs) {
-            *why = QStringLiteral("the service says %1, the window %2").arg(service.join(u','), window.join(u','));
+            *why = QStringLiteral("the service says %1, the window %2")
+                       .arg(service.join(u','), window.join(u','));
             return false;
         }
         QTest::qWait(20);
@@ -203,23 +223,34 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     // A beamtime that ends with this minute, before any entry can finish: the threat is told
     // when the run starts, and again when the stopped run is resumed.
     const QString soon = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
-    openWindow(rig, threeEntries(), {QStringLiteral("BEAMTIME_END ") + soon, QStringLiteral("NOTIFY_AHEAD_MIN 600")});
+    openWindow(rig, threeEntries(),
+               {QStringLiteral("BEAMTIME_END ") + soon, QStringLiteral("NOTIFY_AHEAD_MIN 600")});
 
-    QTRY_VERIFY_WITH_TIMEOUT(
-        status().value(QStringLiteral("connection")).toObject().value(QStringLiteral("target")).toBool(), StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(status()
+                                 .value(QStringLiteral("connection"))
+                                 .toObject()
+                                 .value(QStringLiteral("target"))
+                                 .toBool(),
+                             StartMs);
     QJsonObject s = status();
     QCOMPARE(s.value(QStringLiteral("state")).toString(), QStringLiteral("idle"));
     QVERIFY(s.value(QStringLiteral("current")).isNull());
     QCOMPARE(entries().value(QStringLiteral("entries")).toArray().size(), 3);
     // An edit shows in the entries the service hands out.
     formOf(m_body->schedule().at(1))->SampleId->setText(QStringLiteral("CuO B2"));
-    QTRY_COMPARE_WITH_TIMEOUT(entries().value(QStringLiteral("entries")).toArray().at(1).toObject()
-                                  .value(QStringLiteral("sample")).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(entries()
+                                  .value(QStringLiteral("entries"))
+                                  .toArray()
+                                  .at(1)
+                                  .toObject()
+                                  .value(QStringLiteral("sample"))
+                                  .toString(),
                               QStringLiteral("CuO B2"), StartMs);
 
     m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_body->prompter()->prompts().size(), 3, StartMs);
-    QTRY_COMPARE_WITH_TIMEOUT(status().value(QStringLiteral("prompts")).toArray().size(), 3, StartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(status().value(QStringLiteral("prompts")).toArray().size(), 3,
+                              StartMs);
     s = status();
     QCOMPARE(s.value(QStringLiteral("state")).toString(), QStringLiteral("running"));
     const QJsonObject cur = s.value(QStringLiteral("current")).toObject();
@@ -227,15 +258,23 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     QCOMPARE(cur.value(QStringLiteral("sample")).toString(), QStringLiteral("CuO A"));
     QCOMPARE(cur.value(QStringLiteral("elementEdge")).toString(), QStringLiteral("Cu-K"));
     QCOMPARE(cur.value(QStringLiteral("dataFile")).toString(), QStringLiteral("CuO_A"));
-    QVERIFY(cur.value(QStringLiteral("waitingFor")).toArray().contains(QStringLiteral("icGasesChanging")));
+    QVERIFY(cur.value(QStringLiteral("waitingFor"))
+                .toArray()
+                .contains(QStringLiteral("icGasesChanging")));
     const QJsonObject prompt = s.value(QStringLiteral("prompts")).toArray().at(0).toObject();
-    QCOMPARE(prompt.value(QStringLiteral("text")).toString(), m_body->prompter()->prompts().at(0)->message());
+    QCOMPARE(prompt.value(QStringLiteral("text")).toString(),
+             m_body->prompter()->prompts().at(0)->message());
     QCOMPARE(prompt.value(QStringLiteral("what")).toString(), QStringLiteral("IC gases"));
     QVERIFY(!prompt.value(QStringLiteral("since")).toString().isEmpty());
-    QVERIFY(s.value(QStringLiteral("connection")).toObject().value(QStringLiteral("target")).toBool());
-    QVERIFY(s.value(QStringLiteral("beamtime")).toObject().value(QStringLiteral("firstLate")).toInt() >= 1);
+    QVERIFY(
+        s.value(QStringLiteral("connection")).toObject().value(QStringLiteral("target")).toBool());
+    QVERIFY(
+        s.value(QStringLiteral("beamtime")).toObject().value(QStringLiteral("firstLate")).toInt() >=
+        1);
     QVERIFY(s.value(QStringLiteral("remainingSec")).toInt() > 0);
-    QCOMPARE(s.value(QStringLiteral("nextAction")).toObject().value(QStringLiteral("number")).toInt(), 3);
+    QCOMPARE(
+        s.value(QStringLiteral("nextAction")).toObject().value(QStringLiteral("number")).toInt(),
+        3);
     QCOMPARE(entryStates(entries()), (QStringList{"measuring", "not-run", "not-run"}));
     QCOMPARE(entries().value(QStringLiteral("current")).toInt(), 1);
     QString why;
@@ -248,9 +287,13 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     s = status();
     QCOMPARE(s.value(QStringLiteral("held")).toString(), QStringLiteral("target"));
     QCOMPARE(s.value(QStringLiteral("heldWhy")).toString(), Exec::targetAwayText());
-    QVERIFY(!s.value(QStringLiteral("connection")).toObject().value(QStringLiteral("target")).toBool(true));
+    QVERIFY(!s.value(QStringLiteral("connection"))
+                 .toObject()
+                 .value(QStringLiteral("target"))
+                 .toBool(true));
     QVERIFY(s.value(QStringLiteral("prompts")).toArray().isEmpty());
-    QCOMPARE(s.value(QStringLiteral("current")).toObject().value(QStringLiteral("number")).toInt(), 1);
+    QCOMPARE(s.value(QStringLiteral("current")).toObject().value(QStringLiteral("number")).toInt(),
+             1);
     QCOMPARE(entryStates(entries()), (QStringList{"measuring", "not-run", "not-run"}));
     QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
 
@@ -261,7 +304,8 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     s = status();
     QVERIFY(s.value(QStringLiteral("held")).isNull());
     QVERIFY(s.value(QStringLiteral("heldWhy")).isNull());
-    QCOMPARE(s.value(QStringLiteral("current")).toObject().value(QStringLiteral("number")).toInt(), 1);
+    QCOMPARE(s.value(QStringLiteral("current")).toObject().value(QStringLiteral("number")).toInt(),
+             1);
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs, 1));
     QVERIFY(rig.waitForCommand(QStringLiteral("SetXafsFileName CuO_A"), 1, RunMs, 1));
     QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
@@ -269,14 +313,16 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     // The operator stops during the third entry, while its prompts wait for a person.
     QElapsedTimer clock;
     clock.start();
-    while (entries().value(QStringLiteral("current")).toInt() != 3 || m_body->prompter()->prompts().isEmpty()) {
+    while (entries().value(QStringLiteral("current")).toInt() != 3 ||
+           m_body->prompter()->prompts().isEmpty()) {
         QVERIFY2(clock.elapsed() < RunMs, qPrintable(entryStates(entries()).join(u',')));
         if (entries().value(QStringLiteral("current")).toInt() != 3)
             confirmPrompts();
         QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
         QTest::qWait(20);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!status().value(QStringLiteral("prompts")).toArray().isEmpty(), StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!status().value(QStringLiteral("prompts")).toArray().isEmpty(),
+                             StartMs);
     QCOMPARE(entryStates(entries()), (QStringList{"ended-well", "ended-well", "measuring"}));
     QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
     m_body->findChild<QPushButton *>(QStringLiteral("Stop"))->click();
@@ -286,14 +332,16 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     s = status();
     QVERIFY(s.value(QStringLiteral("current")).isNull());
     QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("done")).toInt(), 2);
-    QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("stopped")).toInt(), 1);
+    QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("stopped")).toInt(),
+             1);
 
     // Resumed from the entry's beginning, the run goes to its end.
     m_body->findChild<QRadioButton *>(QStringLiteral("ResumeFromInit"))->setChecked(true);
     m_body->findChild<QPushButton *>(QStringLiteral("Resume"))->click();
     clock.restart();
     while (state() != QLatin1String("ended")) {
-        QVERIFY2(clock.elapsed() < RunMs, qPrintable(status().value(QStringLiteral("state")).toString()));
+        QVERIFY2(clock.elapsed() < RunMs,
+                 qPrintable(status().value(QStringLiteral("state")).toString()));
         confirmPrompts();
         QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
         QTest::qWait(20);
@@ -306,20 +354,25 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     const QJsonObject list = entries();
     QCOMPARE(entryStates(list), (QStringList{"ended-well", "ended-well", "ended-well"}));
     const QJsonArray all = list.value(QStringLiteral("entries")).toArray();
-    QCOMPARE(all.at(2).toObject().value(QStringLiteral("sample")).toString(), QStringLiteral("ZnO"));
+    QCOMPARE(all.at(2).toObject().value(QStringLiteral("sample")).toString(),
+             QStringLiteral("ZnO"));
     QCOMPARE(all.at(2).toObject().value(QStringLiteral("holder")).toString(), QStringLiteral("2"));
-    QCOMPARE(all.at(2).toObject().value(QStringLiteral("elementEdge")).toString(), QStringLiteral("Zn-K"));
-    QCOMPARE(all.at(2).toObject().value(QStringLiteral("dataFile")).toString(), QStringLiteral("ZnO_K"));
+    QCOMPARE(all.at(2).toObject().value(QStringLiteral("elementEdge")).toString(),
+             QStringLiteral("Zn-K"));
+    QCOMPARE(all.at(2).toObject().value(QStringLiteral("dataFile")).toString(),
+             QStringLiteral("ZnO_K"));
     for (const QJsonValue &v : all) {
         QVERIFY(v.toObject().value(QStringLiteral("estimateSec")).toInt() > 0);
-        QVERIFY(v.toObject().value(QStringLiteral("start")).toString() <= v.toObject().value(QStringLiteral("end")).toString());
+        QVERIFY(v.toObject().value(QStringLiteral("start")).toString() <=
+                v.toObject().value(QStringLiteral("end")).toString());
     }
 
     // The log, page by page, with the engine's hold in it and nothing of the key file.
     QStringList lines;
     qint64 after = 0;
     for (int pages = 0; pages < 100; ++pages) {
-        const QJsonObject page = get(port(), "/api/log?after=" + QByteArray::number(after) + "&limit=7").json();
+        const QJsonObject page =
+            get(port(), "/api/log?after=" + QByteArray::number(after) + "&limit=7").json();
         const QJsonArray got = page.value(QStringLiteral("lines")).toArray();
         for (const QJsonValue &v : got) {
             QCOMPARE(v.toObject().value(QStringLiteral("seq")).toInteger(), after + 1);
@@ -330,7 +383,8 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
             break;
     }
     QVERIFY(!lines.filter(QStringLiteral("Dorvak is not connected: the run holds")).isEmpty());
-    QVERIFY(!lines.filter(QStringLiteral("entry 1 is measured again from its first stage")).isEmpty());
+    QVERIFY(
+        !lines.filter(QStringLiteral("entry 1 is measured again from its first stage")).isEmpty());
     QVERIFY(!lines.filter(QStringLiteral("opening key file [[...]]")).isEmpty());
     QVERIFY(lines.filter(QStringLiteral("Pelmot.key")).isEmpty());
     QVERIFY(lines.filter(QStringLiteral("/examples/keys")).isEmpty());
@@ -339,9 +393,12 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     // first entry's three changes, the hold and the return, gases and mirror before zinc, the
     // stop; the resumed run is threatened by the beamtime end again, waits for zinc's changes
     // still asked from before the stop (not asked a second time) and ends.
-    const QStringList expected{"beamtime", "ahead", "prompt", "prompt", "prompt", "held", "back", "prompt",
-                               "prompt", "stopped", "beamtime", "ended"};
-    auto sorted = [](QStringList l) { l.sort(); return l; };
+    const QStringList expected{"beamtime", "ahead",  "prompt", "prompt",  "prompt",   "held",
+                               "back",     "prompt", "prompt", "stopped", "beamtime", "ended"};
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
     QTRY_COMPARE_WITH_TIMEOUT(sorted(eventsInFile(m_eventsFile)), sorted(expected), StartMs);
     QTRY_COMPARE_WITH_TIMEOUT(sorted(m_receiver->events), sorted(expected), StartMs);
 }
@@ -362,13 +419,23 @@ void TestStatusLive::tellsOfAnEntryInError()
     }
     const QJsonObject list = entries();
     QCOMPARE(entryStates(list), (QStringList{"ended-well", "error", "not-run"}));
-    QVERIFY(list.value(QStringLiteral("entries")).toArray().at(1).toObject().value(QStringLiteral("message"))
-                .toString().contains(QStringLiteral("could not be started")));
-    const QJsonObject s = status();
-    QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("errors")).toInt(), 1);
-    QVERIFY(s.value(QStringLiteral("messages")).toObject().value(QStringLiteral("error")).toString()
+    QVERIFY(list.value(QStringLiteral("entries"))
+                .toArray()
+                .at(1)
+                .toObject()
+                .value(QStringLiteral("message"))
+                .toString()
                 .contains(QStringLiteral("could not be started")));
-    QTRY_VERIFY_WITH_TIMEOUT(eventsInFile(m_eventsFile).contains(QStringLiteral("entry-error")), StartMs);
+    const QJsonObject s = status();
+    QCOMPARE(s.value(QStringLiteral("counts")).toObject().value(QStringLiteral("errors")).toInt(),
+             1);
+    QVERIFY(s.value(QStringLiteral("messages"))
+                .toObject()
+                .value(QStringLiteral("error"))
+                .toString()
+                .contains(QStringLiteral("could not be started")));
+    QTRY_VERIFY_WITH_TIMEOUT(eventsInFile(m_eventsFile).contains(QStringLiteral("entry-error")),
+                             StartMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_receiver->events.contains(QStringLiteral("entry-error")), StartMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_receiver->events.contains(QStringLiteral("stopped")), StartMs);
     QVERIFY(!eventsInFile(m_eventsFile).contains(QStringLiteral("ended")));
@@ -381,9 +448,10 @@ void TestStatusLive::showsEntriesMeasuredFromTheCutBuffer()
     Rig rig;
     QVERIFY(rig.startServer());
     QVERIFY(rig.startTarget({QStringLiteral("--fail-start"), QStringLiteral("2")}));
-    openWindow(rig, {row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"), QStringLiteral("CuO_A"),
-                         QStringLiteral("Quick"), QStringLiteral("600")),
-                     row(QStringLiteral("1"), QStringLiteral("CuO B"), QStringLiteral("Cu"), QStringLiteral("CuO_B"))});
+    openWindow(rig, {row(QStringLiteral("1"), QStringLiteral("CuO A"), QStringLiteral("Cu"),
+                         QStringLiteral("CuO_A"), QStringLiteral("Quick"), QStringLiteral("600")),
+                     row(QStringLiteral("1"), QStringLiteral("CuO B"), QStringLiteral("Cu"),
+                         QStringLiteral("CuO_B"))});
     m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
     QElapsedTimer clock;
     clock.start();
@@ -408,9 +476,12 @@ void TestStatusLive::showsEntriesMeasuredFromTheCutBuffer()
         QTest::qWait(20);
     }
     QCOMPARE(entryStates(entries()), (QStringList{"ended-well", "error"}));
-    QCOMPARE(status().value(QStringLiteral("counts")).toObject().value(QStringLiteral("errors")).toInt(), 1);
+    QCOMPARE(
+        status().value(QStringLiteral("counts")).toObject().value(QStringLiteral("errors")).toInt(),
+        1);
     QTRY_VERIFY_WITH_TIMEOUT(m_receiver->events.contains(QStringLiteral("entry-error")), StartMs);
-    QTRY_VERIFY_WITH_TIMEOUT(eventsInFile(m_eventsFile).contains(QStringLiteral("entry-error")), StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(eventsInFile(m_eventsFile).contains(QStringLiteral("entry-error")),
+                             StartMs);
     QTest::qWait(500); // later snapshots tell of the same error no more
     QCOMPARE(eventsInFile(m_eventsFile).count(QStringLiteral("entry-error")), 1);
     QVERIFY(fileText(m_eventsFile).contains("in the cut buffer (CuO B, Cu-K)"));

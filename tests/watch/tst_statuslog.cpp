@@ -5,7 +5,8 @@
 
 #include "watch/statuslog.h"
 
-namespace {
+namespace
+{
 QList<qint64> seqs(const QJsonObject &page)
 {
     QList<qint64> out;
@@ -42,16 +43,21 @@ void TestStatusLog::pagesAfterANumber_data()
     QTest::addColumn<QList<qint64>>("expected");
     QTest::addColumn<bool>("more");
     QTest::addColumn<qint64>("skipped");
-    QTest::newRow("from the start") << 100 << 5 << qint64(0) << 200 << range(1, 5) << false << qint64(0);
+    QTest::newRow("from the start")
+        << 100 << 5 << qint64(0) << 200 << range(1, 5) << false << qint64(0);
     QTest::newRow("after 3") << 100 << 5 << qint64(3) << 200 << range(4, 5) << false << qint64(0);
-    QTest::newRow("nothing new") << 100 << 5 << qint64(5) << 200 << QList<qint64>{} << false << qint64(0);
+    QTest::newRow("nothing new") << 100 << 5 << qint64(5) << 200 << QList<qint64>{} << false
+                                 << qint64(0);
     QTest::newRow("after the last, from an older session")
         << 100 << 5 << qint64(99) << 200 << QList<qint64>{} << false << qint64(0);
-    QTest::newRow("a page at a time") << 100 << 50 << qint64(10) << 15 << range(11, 25) << true << qint64(0);
-    QTest::newRow("the page bound holds") << 1000 << 500 << qint64(0) << 10000 << range(1, 200) << true << qint64(0);
+    QTest::newRow("a page at a time")
+        << 100 << 50 << qint64(10) << 15 << range(11, 25) << true << qint64(0);
+    QTest::newRow("the page bound holds")
+        << 1000 << 500 << qint64(0) << 10000 << range(1, 200) << true << qint64(0);
     QTest::newRow("dropped lines are counted")
         << 10 << 25 << qint64(3) << 200 << range(16, 25) << false << qint64(12);
-    QTest::newRow("empty log") << 10 << 0 << qint64(0) << 200 << QList<qint64>{} << false << qint64(0);
+    QTest::newRow("empty log") << 10 << 0 << qint64(0) << 200 << QList<qint64>{} << false
+                               << qint64(0);
 }
 
 void TestStatusLog::pagesAfterANumber()
@@ -75,8 +81,9 @@ void TestStatusLog::pagesAfterANumber()
     QCOMPARE(page.value(QStringLiteral("last")).toInteger(), qint64(appended));
     // Each line is the one with that number.
     for (const QJsonValue &v : page.value(QStringLiteral("lines")).toArray())
-        QCOMPARE(v.toObject().value(QStringLiteral("text")).toString(),
-                 QStringLiteral("line %1").arg(v.toObject().value(QStringLiteral("seq")).toInteger()));
+        QCOMPARE(
+            v.toObject().value(QStringLiteral("text")).toString(),
+            QStringLiteral("line %1").arg(v.toObject().value(QStringLiteral("seq")).toInteger()));
 }
 
 void TestStatusLog::linesCarryTimeTextAndColour()
@@ -87,25 +94,37 @@ void TestStatusLog::linesCarryTimeTextAndColour()
     const QJsonObject line = log.page(0).value(QStringLiteral("lines")).toArray().at(0).toObject();
     QCOMPARE(line.value(QStringLiteral("text")).toString(), QStringLiteral("Connected To Tarvo"));
     QCOMPARE(line.value(QStringLiteral("color")).toString(), QStringLiteral("#00c878"));
-    QVERIFY(line.value(QStringLiteral("time")).toString().startsWith(QStringLiteral("2026-03-02T14:03:07")));
+    QVERIFY(line.value(QStringLiteral("time"))
+                .toString()
+                .startsWith(QStringLiteral("2026-03-02T14:03:07")));
 }
 
 void TestStatusLog::hiddenTextsNeverLeave()
 {
     StatusLog log;
-    log.setHidden({QStringLiteral("Pelmot.key"), QStringLiteral("/home/op/keys/Pelmot.key"), QString(),
-                   QStringLiteral("s3cret-token-0123456789")});
+    log.setHidden({QStringLiteral("Pelmot.key"), QStringLiteral("/home/op/keys/Pelmot.key"),
+                   QString(), QStringLiteral("s3cret-token-0123456789")});
     const QDateTime at = QDateTime::currentDateTime();
-    log.append(at, QStringLiteral("opening key file [/home/op/keys/Pelmot.key]"), QStringLiteral("#000000"));
+    log.append(at, QStringLiteral("opening key file [/home/op/keys/Pelmot.key]"),
+               QStringLiteral("#000000"));
     log.append(at, QStringLiteral("Can't open key file [Pelmot.key]"), QStringLiteral("#000000"));
     log.append(at, QStringLiteral("a s3cret-token-0123456789 here"), QStringLiteral("#000000"));
     const QJsonArray lines = log.page(0).value(QStringLiteral("lines")).toArray();
-    QCOMPARE(lines.at(0).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("opening key file [[...]]"));
-    QCOMPARE(lines.at(1).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("Can't open key file [[...]]"));
-    QCOMPARE(lines.at(2).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("a [...] here"));
+    QCOMPARE(lines.at(0).toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("opening key file [[...]]"));
+    QCOMPARE(lines.at(1).toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("Can't open key file [[...]]"));
+    QCOMPARE(lines.at(2).toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("a [...] here"));
     // An empty text to hide would otherwise blank everything between the characters.
     log.append(at, QStringLiteral("plain"), QStringLiteral("#000000"));
-    QCOMPARE(log.page(3).value(QStringLiteral("lines")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+    QCOMPARE(log.page(3)
+                 .value(QStringLiteral("lines"))
+                 .toArray()
+                 .at(0)
+                 .toObject()
+                 .value(QStringLiteral("text"))
+                 .toString(),
              QStringLiteral("plain"));
 }
 

@@ -11,10 +11,12 @@
 
 using namespace watchtest;
 
-namespace {
+namespace
+{
 const QByteArray Token = QByteArrayLiteral("t0k3n-0123456789-abcdef");
 
-StatusServiceSettings settings(const QByteArray &token = QByteArray(), const QString &address = QStringLiteral("127.0.0.1"))
+StatusServiceSettings settings(const QByteArray &token = QByteArray(),
+                               const QString &address = QStringLiteral("127.0.0.1"))
 {
     StatusServiceSettings s;
     s.enabled = true;
@@ -58,7 +60,8 @@ private slots:
 void TestStatusServer::servesTheBoard()
 {
     StatusBoard board;
-    StatusServer server(&board, [] { return QByteArrayLiteral("<!DOCTYPE html><title>page</title>"); });
+    StatusServer server(&board,
+                        [] { return QByteArrayLiteral("<!DOCTYPE html><title>page</title>"); });
     QString why;
     QVERIFY2(server.start(settings(), &why), qPrintable(why));
     QVERIFY(server.port() != 0);
@@ -73,13 +76,18 @@ void TestStatusServer::servesTheBoard()
     board.update(aRun());
     r = get(server.port(), "/api/status");
     QCOMPARE(r.json().value(QStringLiteral("state")).toString(), QStringLiteral("running"));
-    QCOMPARE(r.json().value(QStringLiteral("current")).toObject().value(QStringLiteral("sample")).toString(),
+    QCOMPARE(r.json()
+                 .value(QStringLiteral("current"))
+                 .toObject()
+                 .value(QStringLiteral("sample"))
+                 .toString(),
              QStringLiteral("CuO A"));
     QVERIFY(r.json().value(QStringLiteral("seq")).toInteger() > seq);
     // The same snapshot again: the number stays.
     const qint64 seq2 = r.json().value(QStringLiteral("seq")).toInteger();
     board.update(aRun());
-    QCOMPARE(get(server.port(), "/api/status").json().value(QStringLiteral("seq")).toInteger(), seq2);
+    QCOMPARE(get(server.port(), "/api/status").json().value(QStringLiteral("seq")).toInteger(),
+             seq2);
 
     r = get(server.port(), "/api/entries");
     QCOMPARE(r.status, 200);
@@ -97,7 +105,8 @@ void TestStatusServer::logPagesOverHttp()
 {
     StatusBoard board;
     for (int i = 1; i <= 250; ++i)
-        board.log().append(QDateTime::currentDateTime(), QStringLiteral("line %1").arg(i), QStringLiteral("#000000"));
+        board.log().append(QDateTime::currentDateTime(), QStringLiteral("line %1").arg(i),
+                           QStringLiteral("#000000"));
     StatusServer server(&board, {});
     QString why;
     QVERIFY2(server.start(settings(), &why), qPrintable(why));
@@ -112,7 +121,8 @@ void TestStatusServer::logPagesOverHttp()
     r = get(server.port(), "/api/log?after=240");
     lines = r.json().value(QStringLiteral("lines")).toArray();
     QCOMPARE(lines.size(), 10);
-    QCOMPARE(lines.first().toObject().value(QStringLiteral("text")).toString(), QStringLiteral("line 241"));
+    QCOMPARE(lines.first().toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("line 241"));
     QVERIFY(!r.json().value(QStringLiteral("more")).toBool());
 
     r = get(server.port(), "/api/log?after=100&limit=5");
@@ -124,7 +134,8 @@ void TestStatusServer::logPagesOverHttp()
     QCOMPARE(get(server.port(), "/api/log?after=abc").status, 400);
     QCOMPARE(get(server.port(), "/api/log?after=1&limit=0").status, 400);
     // The status tells how far the log goes, so a page knows when to ask.
-    QCOMPARE(get(server.port(), "/api/status").json().value(QStringLiteral("logLast")).toInt(), 250);
+    QCOMPARE(get(server.port(), "/api/status").json().value(QStringLiteral("logLast")).toInt(),
+             250);
 }
 
 void TestStatusServer::refusesToListenOffLoopbackWithoutToken_data()
@@ -132,8 +143,10 @@ void TestStatusServer::refusesToListenOffLoopbackWithoutToken_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QByteArray>("token");
     QTest::addColumn<QString>("why");
-    QTest::newRow("any address, no token") << "0.0.0.0" << QByteArray() << "STATUS_HTTP_TOKEN must be set";
-    QTest::newRow("any IPv6 address, no token") << "::" << QByteArray() << "STATUS_HTTP_TOKEN must be set";
+    QTest::newRow("any address, no token")
+        << "0.0.0.0" << QByteArray() << "STATUS_HTTP_TOKEN must be set";
+    QTest::newRow("any IPv6 address, no token")
+        << "::" << QByteArray() << "STATUS_HTTP_TOKEN must be set";
     QTest::newRow("short token") << "0.0.0.0" << QByteArray("short") << "shorter than 16";
     QTest::newRow("not an address") << "beamline-pc" << Token << "is not an IP address";
 }
@@ -163,18 +176,22 @@ void TestStatusServer::tokenIsNeededWhenSet_data()
     QTest::addColumn<QByteArray>("headers");
     QTest::addColumn<int>("status");
     QTest::newRow("none") << QByteArray("/api/status") << QByteArray() << 401;
-    QTest::newRow("bearer") << QByteArray("/api/status") << QByteArray("Authorization: Bearer " + Token + "\r\n") << 200;
-    QTest::newRow("bearer, any case") << QByteArray("/api/status")
-                                      << QByteArray("authorization: bearer " + Token + "\r\n") << 200;
+    QTest::newRow("bearer") << QByteArray("/api/status")
+                            << QByteArray("Authorization: Bearer " + Token + "\r\n") << 200;
+    QTest::newRow("bearer, any case")
+        << QByteArray("/api/status") << QByteArray("authorization: bearer " + Token + "\r\n")
+        << 200;
     QTest::newRow("query") << QByteArray("/api/status?token=" + Token) << QByteArray() << 200;
     QTest::newRow("page by query") << QByteArray("/?token=" + Token) << QByteArray() << 200;
-    QTest::newRow("wrong bearer") << QByteArray("/api/status") << QByteArray("Authorization: Bearer nope\r\n") << 401;
-    QTest::newRow("prefix of the token") << QByteArray("/api/log?token=" + Token.left(Token.size() - 1))
-                                         << QByteArray() << 401;
-    QTest::newRow("token plus more") << QByteArray("/api/entries?token=" + Token + "x") << QByteArray() << 401;
+    QTest::newRow("wrong bearer") << QByteArray("/api/status")
+                                  << QByteArray("Authorization: Bearer nope\r\n") << 401;
+    QTest::newRow("prefix of the token")
+        << QByteArray("/api/log?token=" + Token.left(Token.size() - 1)) << QByteArray() << 401;
+    QTest::newRow("token plus more")
+        << QByteArray("/api/entries?token=" + Token + "x") << QByteArray() << 401;
     QTest::newRow("empty") << QByteArray("/?token=") << QByteArray() << 401;
-    QTest::newRow("basic scheme") << QByteArray("/api/status") << QByteArray("Authorization: Basic " + Token + "\r\n")
-                                  << 401;
+    QTest::newRow("basic scheme") << QByteArray("/api/status")
+                                  << QByteArray("Authorization: Basic " + Token + "\r\n") << 401;
 }
 
 void TestStatusServer::tokenIsNeededWhenSet()
@@ -183,7 +200,8 @@ void TestStatusServer::tokenIsNeededWhenSet()
     QFETCH(QByteArray, headers);
     QFETCH(int, status);
     StatusBoard board;
-    board.log().append(QDateTime::currentDateTime(), QStringLiteral("a line"), QStringLiteral("#000000"));
+    board.log().append(QDateTime::currentDateTime(), QStringLiteral("a line"),
+                       QStringLiteral("#000000"));
     StatusServer server(&board, [] { return QByteArrayLiteral("<!DOCTYPE html>"); });
     QString why;
     QVERIFY2(server.start(settings(Token), &why), qPrintable(why));
@@ -202,19 +220,24 @@ void TestStatusServer::refusals_data()
     QTest::newRow("unknown path") << QByteArray("GET /api/start" + end + "\r\n") << 404;
     QTest::newRow("no file from disk") << QByteArray("GET /../../etc/passwd" + end + "\r\n") << 404;
     QTest::newRow("index by name") << QByteArray("GET /index.html" + end + "\r\n") << 404;
-    QTest::newRow("POST") << QByteArray("POST /api/status" + end + "Content-Length: 5\r\n\r\nStart") << 405;
-    QTest::newRow("PUT") << QByteArray("PUT /api/entries" + end + "Content-Length: 0\r\n\r\n") << 405;
+    QTest::newRow("POST") << QByteArray("POST /api/status" + end + "Content-Length: 5\r\n\r\nStart")
+                          << 405;
+    QTest::newRow("PUT") << QByteArray("PUT /api/entries" + end + "Content-Length: 0\r\n\r\n")
+                         << 405;
     QTest::newRow("DELETE") << QByteArray("DELETE /" + end + "\r\n") << 405;
     QTest::newRow("HEAD") << QByteArray("HEAD /api/status" + end + "\r\n") << 405;
-    QTest::newRow("long request line") << QByteArray("GET /api/log?after=" + QByteArray(4000, '1') + end + "\r\n")
-                                       << 414;
+    QTest::newRow("long request line")
+        << QByteArray("GET /api/log?after=" + QByteArray(4000, '1') + end + "\r\n") << 414;
     QTest::newRow("oversize headers")
-        << QByteArray("GET /api/status" + end + "X-Filler: " + QByteArray(9000, 'a') + "\r\n\r\n") << 431;
+        << QByteArray("GET /api/status" + end + "X-Filler: " + QByteArray(9000, 'a') + "\r\n\r\n")
+        << 431;
     QTest::newRow("many small headers")
-        << QByteArray("GET /api/status" + end + QByteArray("X-A: b\r\n").repeated(2000) + "\r\n") << 431;
-    QTest::newRow("oversize body") << QByteArray("POST /api/status" + end + "Content-Length: 20000\r\n\r\n"
-                                                 + QByteArray(20000, 'x'))
-                                   << 431;
+        << QByteArray("GET /api/status" + end + QByteArray("X-A: b\r\n").repeated(2000) + "\r\n")
+        << 431;
+    QTest::newRow("oversize body")
+        << QByteArray("POST /api/status" + end + "Content-Length: 20000\r\n\r\n" +
+                      QByteArray(20000, 'x'))
+        << 431;
 }
 
 void TestStatusServer::refusals()

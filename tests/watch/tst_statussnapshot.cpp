@@ -5,7 +5,8 @@
 
 #include "watch/statussnapshot.h"
 
-namespace {
+namespace
+{
 const QDateTime At(QDate(2026, 3, 2), QTime(14, 3, 7), Qt::OffsetFromUTC, 9 * 3600);
 
 StatusEntry entry(int number, WatchEntryState state, bool exec = true)
@@ -40,15 +41,20 @@ void TestStatusSnapshot::countsFollowTheEntryStates_data()
     QTest::addColumn<QVector<int>>("states"); // WatchEntryState values; 100 + v: unchecked
     QTest::addColumn<QVector<int>>("counts"); // done, errors, stopped, toGo, total
     using S = WatchEntryState;
-    QTest::newRow("before a run") << QVector<int>{int(S::NotYetRun), int(S::NotYetRun)} << QVector<int>{0, 0, 0, 2, 2};
+    QTest::newRow("before a run") << QVector<int>{int(S::NotYetRun), int(S::NotYetRun)}
+                                  << QVector<int>{0, 0, 0, 2, 2};
     QTest::newRow("unchecked is not to go")
-        << QVector<int>{int(S::NotYetRun), 100 + int(S::NotYetRun), int(S::Skipped)} << QVector<int>{0, 0, 0, 1, 3};
+        << QVector<int>{int(S::NotYetRun), 100 + int(S::NotYetRun), int(S::Skipped)}
+        << QVector<int>{0, 0, 0, 1, 3};
     QTest::newRow("measuring is still to go")
-        << QVector<int>{int(S::EndedWell), int(S::Measuring), int(S::NotYetRun)} << QVector<int>{1, 0, 0, 2, 3};
+        << QVector<int>{int(S::EndedWell), int(S::Measuring), int(S::NotYetRun)}
+        << QVector<int>{1, 0, 0, 2, 3};
     QTest::newRow("after an error")
-        << QVector<int>{int(S::EndedWell), int(S::Error), int(S::NotYetRun)} << QVector<int>{1, 1, 0, 1, 3};
+        << QVector<int>{int(S::EndedWell), int(S::Error), int(S::NotYetRun)}
+        << QVector<int>{1, 1, 0, 1, 3};
     QTest::newRow("stopped by the operator")
-        << QVector<int>{int(S::EndedWell), int(S::EndedWell), int(S::Stopped)} << QVector<int>{2, 0, 1, 0, 3};
+        << QVector<int>{int(S::EndedWell), int(S::EndedWell), int(S::Stopped)}
+        << QVector<int>{2, 0, 1, 0, 3};
 }
 
 void TestStatusSnapshot::countsFollowTheEntryStates()
@@ -74,12 +80,20 @@ void TestStatusSnapshot::runStateAndHold_data()
     QTest::addColumn<int>("hold");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("held"); // "" for null
-    QTest::newRow("idle") << int(WatchRunState::Idle) << int(WatchHold::None) << "idle" << "";
-    QTest::newRow("running") << int(WatchRunState::Running) << int(WatchHold::None) << "running" << "";
-    QTest::newRow("held for the server") << int(WatchRunState::Held) << int(WatchHold::Server) << "held" << "server";
-    QTest::newRow("held for the target") << int(WatchRunState::Held) << int(WatchHold::Target) << "held" << "target";
-    QTest::newRow("stopped") << int(WatchRunState::Stopped) << int(WatchHold::None) << "stopped" << "";
-    QTest::newRow("ended") << int(WatchRunState::Ended) << int(WatchHold::None) << "ended" << "";
+    QTest::newRow("idle") << int(WatchRunState::Idle) << int(WatchHold::None) << "idle"
+                          << "";
+    QTest::newRow("running") << int(WatchRunState::Running) << int(WatchHold::None) << "running"
+                             << "";
+    QTest::newRow("held for the server")
+        << int(WatchRunState::Held) << int(WatchHold::Server) << "held"
+        << "server";
+    QTest::newRow("held for the target")
+        << int(WatchRunState::Held) << int(WatchHold::Target) << "held"
+        << "target";
+    QTest::newRow("stopped") << int(WatchRunState::Stopped) << int(WatchHold::None) << "stopped"
+                             << "";
+    QTest::newRow("ended") << int(WatchRunState::Ended) << int(WatchHold::None) << "ended"
+                           << "";
 }
 
 void TestStatusSnapshot::runStateAndHold()
@@ -119,8 +133,10 @@ void TestStatusSnapshot::currentEntryCarriesStageAndWaits()
     QCOMPARE(cur.value(QStringLiteral("elementEdge")).toString(), QStringLiteral("Cu-K"));
     QCOMPARE(cur.value(QStringLiteral("dataFile")).toString(), QStringLiteral("f2"));
     QCOMPARE(cur.value(QStringLiteral("stage")).toString(), QStringLiteral("In Meas."));
-    QCOMPARE(cur.value(QStringLiteral("waitingFor")).toArray(), QJsonArray{QStringLiteral("inXafsMeas")});
-    QCOMPARE(cur.value(QStringLiteral("start")).toString(), QStringLiteral("2026-03-02T14:03:07+09:00"));
+    QCOMPARE(cur.value(QStringLiteral("waitingFor")).toArray(),
+             QJsonArray{QStringLiteral("inXafsMeas")});
+    QCOMPARE(cur.value(QStringLiteral("start")).toString(),
+             QStringLiteral("2026-03-02T14:03:07+09:00"));
     // An index past the list is no current entry rather than a crash.
     s.current = 5;
     QVERIFY(statusJson(s).value(QStringLiteral("current")).isNull());
@@ -133,7 +149,8 @@ void TestStatusSnapshot::planPromptsLampsAndTimes()
     s.estimatedEnd = At.addSecs(3600);
     s.beamtimeEnd = At.addSecs(1800);
     s.firstLateNumber = 3;
-    s.nextAction = {true, 4, QStringLiteral("ZnO"), QStringLiteral("IC gases, mirror mode"), At.addSecs(600)};
+    s.nextAction = {true, 4, QStringLiteral("ZnO"), QStringLiteral("IC gases, mirror mode"),
+                    At.addSecs(600)};
     s.prompts = {{QStringLiteral("IC gases"), QStringLiteral("Change the gases to Ar."), At}};
     s.lamps = {{QStringLiteral("targetIsReady"), QStringLiteral("Target is Ready"), true},
                {QStringLiteral("inXafsMeas"), QStringLiteral("In XAFS Meas"), false}};
@@ -141,27 +158,42 @@ void TestStatusSnapshot::planPromptsLampsAndTimes()
     s.serverConnected = true;
     const QJsonObject o = statusJson(s);
     QCOMPARE(o.value(QStringLiteral("remainingSec")).toInt(), 3600);
-    QCOMPARE(o.value(QStringLiteral("estimatedEnd")).toString(), QStringLiteral("2026-03-02T15:03:07+09:00"));
+    QCOMPARE(o.value(QStringLiteral("estimatedEnd")).toString(),
+             QStringLiteral("2026-03-02T15:03:07+09:00"));
     const QJsonObject beamtime = o.value(QStringLiteral("beamtime")).toObject();
-    QCOMPARE(beamtime.value(QStringLiteral("end")).toString(), QStringLiteral("2026-03-02T14:33:07+09:00"));
+    QCOMPARE(beamtime.value(QStringLiteral("end")).toString(),
+             QStringLiteral("2026-03-02T14:33:07+09:00"));
     QCOMPARE(beamtime.value(QStringLiteral("firstLate")).toInt(), 3);
     const QJsonObject next = o.value(QStringLiteral("nextAction")).toObject();
     QCOMPARE(next.value(QStringLiteral("number")).toInt(), 4);
-    QCOMPARE(next.value(QStringLiteral("what")).toString(), QStringLiteral("IC gases, mirror mode"));
-    QCOMPARE(next.value(QStringLiteral("at")).toString(), QStringLiteral("2026-03-02T14:13:07+09:00"));
+    QCOMPARE(next.value(QStringLiteral("what")).toString(),
+             QStringLiteral("IC gases, mirror mode"));
+    QCOMPARE(next.value(QStringLiteral("at")).toString(),
+             QStringLiteral("2026-03-02T14:13:07+09:00"));
     const QJsonArray prompts = o.value(QStringLiteral("prompts")).toArray();
     QCOMPARE(prompts.size(), 1);
-    QCOMPARE(prompts.at(0).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("Change the gases to Ar."));
+    QCOMPARE(prompts.at(0).toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("Change the gases to Ar."));
     QCOMPARE(prompts.at(0).toObject().value(QStringLiteral("since")).toString(),
              QStringLiteral("2026-03-02T14:03:07+09:00"));
     const QJsonArray lamps = o.value(QStringLiteral("lamps")).toArray();
     QCOMPARE(lamps.size(), 2);
-    QCOMPARE(lamps.at(0).toObject(), (QJsonObject{{"name", "targetIsReady"}, {"label", "Target is Ready"}, {"on", true}}));
+    QCOMPARE(lamps.at(0).toObject(),
+             (QJsonObject{{"name", "targetIsReady"}, {"label", "Target is Ready"}, {"on", true}}));
     QCOMPARE(lamps.at(1).toObject().value(QStringLiteral("on")).toBool(true), false);
-    QCOMPARE(o.value(QStringLiteral("messages")).toObject().value(QStringLiteral("waitWarning")).toString(),
+    QCOMPARE(o.value(QStringLiteral("messages"))
+                 .toObject()
+                 .value(QStringLiteral("waitWarning"))
+                 .toString(),
              QStringLiteral("held long"));
-    QCOMPARE(o.value(QStringLiteral("connection")).toObject().value(QStringLiteral("server")).toBool(), true);
-    QCOMPARE(o.value(QStringLiteral("connection")).toObject().value(QStringLiteral("target")).toBool(true), false);
+    QCOMPARE(
+        o.value(QStringLiteral("connection")).toObject().value(QStringLiteral("server")).toBool(),
+        true);
+    QCOMPARE(o.value(QStringLiteral("connection"))
+                 .toObject()
+                 .value(QStringLiteral("target"))
+                 .toBool(true),
+             false);
 
     // Nothing planned: no times rather than made-up ones.
     StatusSnapshot none;
@@ -170,7 +202,8 @@ void TestStatusSnapshot::planPromptsLampsAndTimes()
     QVERIFY(n.value(QStringLiteral("remainingSec")).isNull());
     QVERIFY(n.value(QStringLiteral("estimatedEnd")).isNull());
     QVERIFY(n.value(QStringLiteral("nextAction")).isNull());
-    QVERIFY(n.value(QStringLiteral("beamtime")).toObject().value(QStringLiteral("firstLate")).isNull());
+    QVERIFY(
+        n.value(QStringLiteral("beamtime")).toObject().value(QStringLiteral("firstLate")).isNull());
 }
 
 void TestStatusSnapshot::entriesListEveryEntry()
@@ -194,9 +227,12 @@ void TestStatusSnapshot::entriesListEveryEntry()
     QCOMPARE(first.value(QStringLiteral("dataFile")).toString(), QStringLiteral("f1"));
     QCOMPARE(first.value(QStringLiteral("estimateSec")).toInt(), 754);
     QCOMPARE(first.value(QStringLiteral("state")).toString(), QStringLiteral("ended-well"));
-    QCOMPARE(first.value(QStringLiteral("end")).toString(), QStringLiteral("2026-03-02T14:15:41+09:00"));
-    QCOMPARE(list.at(1).toObject().value(QStringLiteral("state")).toString(), QStringLiteral("error"));
-    QCOMPARE(list.at(1).toObject().value(QStringLiteral("message")).toString(), QStringLiteral("holder stuck"));
+    QCOMPARE(first.value(QStringLiteral("end")).toString(),
+             QStringLiteral("2026-03-02T14:15:41+09:00"));
+    QCOMPARE(list.at(1).toObject().value(QStringLiteral("state")).toString(),
+             QStringLiteral("error"));
+    QCOMPARE(list.at(1).toObject().value(QStringLiteral("message")).toString(),
+             QStringLiteral("holder stuck"));
     QVERIFY(list.at(1).toObject().value(QStringLiteral("estimateSec")).isNull());
     QCOMPARE(list.at(2).toObject().value(QStringLiteral("exec")).toBool(true), false);
     QVERIFY(list.at(2).toObject().value(QStringLiteral("start")).isNull());

@@ -5,7 +5,8 @@
 
 #include "watch/watchevents.h"
 
-namespace {
+namespace
+{
 const QDateTime At(QDate(2026, 3, 2), QTime(14, 0, 0));
 
 StatusSnapshot running()
@@ -34,7 +35,19 @@ QStringList kinds(const QVector<WatchEvent> &events)
     return out;
 }
 
-enum Change { NoChange, Prompt, EntryError, Held, Back, WaitWarning, Ended, Stopped, Late, ActionSoon, ActionLater };
+enum Change {
+    NoChange,
+    Prompt,
+    EntryError,
+    Held,
+    Back,
+    WaitWarning,
+    Ended,
+    Stopped,
+    Late,
+    ActionSoon,
+    ActionLater
+};
 } // namespace
 
 class TestWatchEvents : public QObject
@@ -71,8 +84,11 @@ void TestWatchEvents::eachKindOnItsChange()
     StatusSnapshot before = running();
     StatusSnapshot after = running();
     switch (Change(change)) {
-    case NoChange: break;
-    case Prompt: after.prompts = {{QStringLiteral("IC gases"), QStringLiteral("Change the gases."), At}}; break;
+    case NoChange:
+        break;
+    case Prompt:
+        after.prompts = {{QStringLiteral("IC gases"), QStringLiteral("Change the gases."), At}};
+        break;
     case EntryError:
         after.entries[0].state = WatchEntryState::Error;
         after.entries[0].end = At;
@@ -85,15 +101,27 @@ void TestWatchEvents::eachKindOnItsChange()
         before.run = WatchRunState::Held;
         before.held = WatchHold::Target;
         break;
-    case WaitWarning: after.waitWarning = QStringLiteral("\"inXafsMeas\" has held the run since 13:50:00."); break;
-    case Ended: after.run = WatchRunState::Ended; break;
-    case Stopped: after.run = WatchRunState::Stopped; break;
+    case WaitWarning:
+        after.waitWarning = QStringLiteral("\"inXafsMeas\" has held the run since 13:50:00.");
+        break;
+    case Ended:
+        after.run = WatchRunState::Ended;
+        break;
+    case Stopped:
+        after.run = WatchRunState::Stopped;
+        break;
     case Late:
         after.beamtimeEnd = At.addSecs(600);
         after.firstLateNumber = 2;
         break;
-    case ActionSoon: after.nextAction = {true, 2, QStringLiteral("S2"), QStringLiteral("IC gases"), At.addSecs(9 * 60)}; break;
-    case ActionLater: after.nextAction = {true, 2, QStringLiteral("S2"), QStringLiteral("IC gases"), At.addSecs(11 * 60)}; break;
+    case ActionSoon:
+        after.nextAction = {true, 2, QStringLiteral("S2"), QStringLiteral("IC gases"),
+                            At.addSecs(9 * 60)};
+        break;
+    case ActionLater:
+        after.nextAction = {true, 2, QStringLiteral("S2"), QStringLiteral("IC gases"),
+                            At.addSecs(11 * 60)};
+        break;
     }
     WatchEventDetector detector(10);
     QCOMPARE(kinds(detector.next(before, after)), expected);
@@ -114,21 +142,28 @@ void TestWatchEvents::eventCarriesWhatHappened()
     QCOMPARE(kinds(events), (QStringList{"prompt", "prompt", "entry-error"}));
     const QJsonObject prompt = events.at(1).json;
     QCOMPARE(prompt.value(QStringLiteral("event")).toString(), QStringLiteral("prompt"));
-    QCOMPARE(prompt.value(QStringLiteral("prompt")).toObject().value(QStringLiteral("text")).toString(),
-             QStringLiteral("Set the mirror."));
-    QCOMPARE(prompt.value(QStringLiteral("entry")).toObject().value(QStringLiteral("sample")).toString(),
-             QStringLiteral("S1"));
-    QVERIFY(prompt.value(QStringLiteral("text")).toString().contains(QStringLiteral("Set the mirror.")));
+    QCOMPARE(
+        prompt.value(QStringLiteral("prompt")).toObject().value(QStringLiteral("text")).toString(),
+        QStringLiteral("Set the mirror."));
+    QCOMPARE(
+        prompt.value(QStringLiteral("entry")).toObject().value(QStringLiteral("sample")).toString(),
+        QStringLiteral("S1"));
+    QVERIFY(prompt.value(QStringLiteral("text"))
+                .toString()
+                .contains(QStringLiteral("Set the mirror.")));
     QCOMPARE(prompt.value(QStringLiteral("state")).toString(), QStringLiteral("running"));
     QVERIFY(!prompt.value(QStringLiteral("time")).toString().isEmpty());
     const QJsonObject error = events.at(2).json;
-    QCOMPARE(error.value(QStringLiteral("entry")).toObject().value(QStringLiteral("message")).toString(),
-             QStringLiteral("holder stuck"));
-    QVERIFY(error.value(QStringLiteral("text")).toString().contains(QStringLiteral("holder stuck")));
+    QCOMPARE(
+        error.value(QStringLiteral("entry")).toObject().value(QStringLiteral("message")).toString(),
+        QStringLiteral("holder stuck"));
+    QVERIFY(
+        error.value(QStringLiteral("text")).toString().contains(QStringLiteral("holder stuck")));
 
     // One prompt confirmed, a new one of the same text raised later: that one is new.
     StatusSnapshot later = after;
-    later.prompts = {{QStringLiteral("IC gases"), QStringLiteral("Change the gases."), At.addSecs(60)}};
+    later.prompts = {
+        {QStringLiteral("IC gases"), QStringLiteral("Change the gases."), At.addSecs(60)}};
     QCOMPARE(kinds(detector.next(after, later)), QStringList{"prompt"});
 
     // The run stopped while it was held: stopped, not back.
@@ -158,7 +193,8 @@ void TestWatchEvents::aheadOncePerActionAndRun()
     closer.now = At.addSecs(30);
     QCOMPARE(kinds(detector.next(soon, closer)), QStringList{}); // the same action
     StatusSnapshot other = closer;
-    other.nextAction = {true, 3, QStringLiteral("S3"), QStringLiteral("monochromator mode"), At.addSecs(120)};
+    other.nextAction = {true, 3, QStringLiteral("S3"), QStringLiteral("monochromator mode"),
+                        At.addSecs(120)};
     QCOMPARE(kinds(detector.next(closer, other)), QStringList{"ahead"});
     // A new run announces its actions again.
     StatusSnapshot idle = other;

@@ -7,8 +7,9 @@
 
 int main(int argc, char **argv)
 {
-  QCoreApplication app(argc, argv);
-  loadXrayDataBaseOrExit(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(":XrayDataBase2.txt"));
-  std::printf("%d\n", int(XrayDataBase::instance().byNumber().size()));
-  return 0;
+    QCoreApplication app(argc, argv);
+    loadXrayDataBaseOrExit(argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QStringLiteral(":XrayDataBase2.txt"));
+    std::printf("%d\n", int(XrayDataBase::instance().byNumber().size()));
+    return 0;
 }
