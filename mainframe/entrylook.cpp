@@ -4,7 +4,7 @@
 
 #include "schedule/entrystyle.h"
 
-QString EntryLook::styleSheet(RunProgress::EntryState state)
+QColor EntryLook::colour(RunProgress::EntryState state)
 {
     using S = RunProgress::EntryState;
     switch (state) {
@@ -19,7 +19,7 @@ QString EntryLook::styleSheet(RunProgress::EntryState state)
     case S::NotRun:
         break;
     }
-    return QString();
+    return QColor();
 }
 
 QString EntryLook::toolTip(RunProgress::EntryState state, const QString &message)
@@ -45,9 +45,9 @@ void EntryLook::apply(QWidget *entry, RunProgress::EntryState state, const QStri
 {
     if (!entry)
         return;
-    const QString sheet = styleSheet(state);
-    if (entry->styleSheet() != sheet)
-        entry->setStyleSheet(sheet);
+    const QColor background = colour(state);
+    setBackground(entry, background);
+    entry->setAutoFillBackground(background.isValid());
     const QString tip = toolTip(state, message);
     if (entry->toolTip() != tip)
         entry->setToolTip(tip);

@@ -266,25 +266,25 @@ void ScheduleEdit::showColumns()
 void ScheduleEdit::showMarks()
 {
     for (int f = 0; f < int(EntryField::Exec); ++f)
-        setFieldStyle(fieldWidget(EntryField(f)), markSheet(m_entry->mark(EntryField(f))));
+        setBackground(fieldWidget(EntryField(f)), markColour(m_entry->mark(EntryField(f))));
     // Node fields: only those that are or were marked (most nodes are never made).
     const std::pair<BlockSet::SetKind, OneBlocks *> sets[] = {{BlockSet::QuickSet, m_quickBlocks},
                                                               {BlockSet::StepSet, m_stepBlocks}};
     for (const auto &[kind, blocks] : sets) {
         for (int k = 0; k <= blocks->maximum() && k < 11; ++k) {
             for (int part = 0; part < 3; ++part) {
-                const QString sheet = markSheet(m_entry->nodeMark({kind, k, part}));
-                QString &shown = m_nodeSheets[kind == BlockSet::StepSet ? 1 : 0][k][part];
-                if (sheet == shown)
+                const QColor colour = markColour(m_entry->nodeMark({kind, k, part}));
+                QColor &shown = m_nodeColours[kind == BlockSet::StepSet ? 1 : 0][k][part];
+                if (colour == shown)
                     continue;
-                shown = sheet;
+                shown = colour;
                 if (QLineEdit *field = nodeField(blocks, k, part))
-                    setFieldStyle(field, sheet);
+                    setBackground(field, colour);
             }
         }
     }
-    setFieldStyle(Errors, m_entry->hasErrors() ? MarkedButtonColour : QString());
-    setFieldStyle(Warns, m_entry->hasWarnings() ? MarkedButtonColour : QString());
+    setBackground(Errors, m_entry->hasErrors() ? MarkedButtonColour : QColor());
+    setBackground(Warns, m_entry->hasWarnings() ? MarkedButtonColour : QColor());
 }
 
 void ScheduleEdit::updateMessageBoxes()

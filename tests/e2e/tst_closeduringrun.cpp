@@ -11,6 +11,7 @@
 #include "../mainframe/entryform.h"
 #include "faultsrig.h"
 #include "mainframe/closeguard.h"
+#include "schedule/entrystyle.h"
 
 using namespace faults;
 
@@ -106,8 +107,7 @@ void TestCloseDuringRun::cancelledCloseLetsTheRunEnd()
     QVERIFY(m_program->body->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(commandsIn(transcript()).count(QStringLiteral("Stop")), 1, 10000);
     QCOMPARE(commandsIn(transcript()).count(QStringLiteral("Start")), 2); // both entries measured
-    QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(),
-             QStringLiteral("background-color: rgb(176, 192, 192);"));
+    QCOMPARE(backgroundOf(formOf(m_program->body->schedule().last())), QColor(176, 192, 192));
     // The run is over: closing now is not asked.
     QVERIFY(m_program->body->close());
 }

@@ -8,6 +8,7 @@
 #include "../mainframe/entryform.h"
 #include "fakeserver.h"
 #include "faultsrig.h"
+#include "schedule/entrystyle.h"
 
 using namespace faults;
 
@@ -55,8 +56,8 @@ void TestFaultsNetwork::resumeToTheEnd()
     QCOMPARE(m_program->finishes.last(), true);
     QVERIFY(m_program->executed.contains(1)); // the second entry ran
     QCOMPARE(m_program->currentNo(), QStringLiteral("-"));
-    QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(),
-             QStringLiteral("background-color: rgb(176, 192, 192);")); // ended well
+    QCOMPARE(backgroundOf(formOf(m_program->body->schedule().last())),
+             QColor(176, 192, 192)); // ended well
 }
 
 void TestFaultsNetwork::serverKilledMidMeasurement()

@@ -11,12 +11,13 @@
 #include "../mainframe/entryform.h"
 #include "faultsrig.h"
 #include "mainframe/runplanview.h"
+#include "schedule/entrystyle.h"
 
 using namespace faults;
 
 namespace
 {
-const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
+const QColor EndedWellLook{176, 192, 192};
 
 int countOf(const QStringList &commands, const QString &command)
 {
@@ -106,7 +107,7 @@ void TestFaultsRestart::lostEndEventThenStartMeasuresFromTheBeginning()
                           "SelectEdge 0", "MoveSHolderTo 2", "SetXafsFileName faultB", "Start",
                           "Stop"}));
     QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::InXAFSMeas), 10000);
-    QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(), EndedWellStyle);
+    QCOMPARE(backgroundOf(formOf(m_program->body->schedule().last())), EndedWellLook);
     QCOMPARE(m_program->currentNo(), QStringLiteral("-"));
 }
 
@@ -145,7 +146,7 @@ void TestFaultsRestart::checkMeasuredAgain(const QString &transcriptPath, int fr
     QCOMPARE(afterComeBack.value(6), QStringLiteral("MoveSHolderTo 1"));
     QCOMPARE(m_program->finishes, QList<bool>{true});
     QCOMPARE(m_program->executed, (QList<int>{0, 1}));
-    QCOMPARE(formOf(m_program->body->schedule().last())->styleSheet(), EndedWellStyle);
+    QCOMPARE(backgroundOf(formOf(m_program->body->schedule().last())), EndedWellLook);
     QCOMPARE(m_program->currentNo(), QStringLiteral("-"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_program->panel()->isOn(ExecCtrl::InXAFSMeas), 10000);
 }

@@ -17,6 +17,7 @@
 #include "exec/prompter.h"
 #include "mainframe/body.h"
 #include "runrig.h"
+#include "schedule/entrystyle.h"
 #include "schedule/scheduleedit.h"
 #include "windowconfig.h"
 
@@ -24,9 +25,9 @@ using namespace e2e;
 
 namespace
 {
-const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
-const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
-const QString StoppedStyle = QStringLiteral("background-color: rgb(255, 214, 150);");
+const QColor EndedWellLook{176, 192, 192};
+const QColor EndedBadlyLook{255, 192, 192};
+const QColor StoppedLook{255, 214, 150};
 
 // The commands that show where a run went: entries begun, moves, starts and stops.
 QStringList milestones(const QStringList &commands)
@@ -181,7 +182,7 @@ void TestRunControl::stopAndResume()
     QCOMPARE(beforeResume.last(), QStringLiteral("Stop"));
     QCOMPARE(countOf(beforeResume, QStringLiteral("SelectAtom")), 1);
     // Stopped by the operator, whether it measured or not: never shown as ended well.
-    QCOMPARE(formOf(m_body->schedule()[0])->styleSheet(), StoppedStyle);
+    QCOMPARE(backgroundOf(formOf(m_body->schedule()[0])), StoppedLook);
     // The prompts outlive the stop; confirming them now lowers the engine's flags.
     QCOMPARE(confirmPrompts(), whileMeasuring ? 0 : 3);
 
@@ -191,7 +192,7 @@ void TestRunControl::stopAndResume()
     QVERIFY2(prompts >= 0, qPrintable(rig.commands().join('\n')));
     QCOMPARE(milestones(rig.commands().mid(beforeResume.size())), afterResume);
     QCOMPARE(prompts, promptsAfterResume);
-    QCOMPARE(formOf(m_body->schedule()[2])->styleSheet(), EndedWellStyle);
+    QCOMPARE(backgroundOf(formOf(m_body->schedule()[2])), EndedWellLook);
 }
 
 void TestRunControl::targetErrorTurnsTheEntryPink_data()
@@ -223,9 +224,9 @@ void TestRunControl::targetErrorTurnsTheEntryPink()
     QCOMPARE(perEntry(commands).size(), failedEntry + 1);
     // The entries before it keep the look of having ended well, those after it of not yet run.
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(formOf(m_body->schedule()[i])->styleSheet(), i < failedEntry    ? EndedWellStyle
-                                                              : i == failedEntry ? EndedBadlyStyle
-                                                                                 : QString());
+        QCOMPARE(backgroundOf(formOf(m_body->schedule()[i])), i < failedEntry    ? EndedWellLook
+                                                              : i == failedEntry ? EndedBadlyLook
+                                                                                 : QColor());
     QCOMPARE(currentNo(), QStringLiteral("-"));
     if (!shownError.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->errMsg().contains(shownError), StartMs);
@@ -270,7 +271,7 @@ void TestRunControl::targetDropsAndComesBack()
              QStringList({"Stop", "SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1", "Start",
                           "SelectAtom 29", "Start", "SelectAtom 30", "SetCurrentEnergy",
                           "MoveSHolderTo 2", "Start", "Stop"}));
-    QCOMPARE(formOf(m_body->schedule()[2])->styleSheet(), EndedWellStyle);
+    QCOMPARE(backgroundOf(formOf(m_body->schedule()[2])), EndedWellLook);
 }
 
 void TestRunControl::entryBeingMeasuredTakesNoEdits()
@@ -311,7 +312,7 @@ void TestRunControl::entryBeingMeasuredTakesNoEdits()
     QCOMPARE(entries.size(), 3);
     QVERIFY(entries[0].contains(QStringLiteral("SetXafsFileName CuO_A")));
     QVERIFY(entries[2].contains(QStringLiteral("SetXafsFileName ZnO_K_2")));
-    QCOMPARE(formOf(measured)->styleSheet(), EndedWellStyle);
+    QCOMPARE(backgroundOf(formOf(measured)), EndedWellLook);
     QCOMPARE(formOf(measured)->DataFile->text(), QStringLiteral("CuO_A"));
     // Once it has ended it takes edits again.
     QTest::keyClick(formOf(measured)->DataFile, Qt::Key_End);

@@ -27,6 +27,7 @@
 #include "mainframe/runprogress.h"
 #include "mainframe/schedulelist.h"
 #include "msgclient/tarvo.h"
+#include "schedule/entrystyle.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
 #include "widgets/entrylistarea.h"
@@ -34,10 +35,10 @@
 
 #include "bodyfixture.h"
 
-inline const QString RunningStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
-inline const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
-inline const QString EndedBadlyStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
-inline const QString StoppedStyle = QStringLiteral("background-color: rgb(255, 214, 150);");
+inline const QColor RunningLook{211, 255, 241};
+inline const QColor EndedWellLook{176, 192, 192};
+inline const QColor EndedBadlyLook{255, 192, 192};
+inline const QColor StoppedLook{255, 214, 150};
 
 // The schedule as the letters kept in the entries' SampleId fields.
 inline QString letters(const QList<ScheduleEntry *> &entries)

@@ -22,14 +22,15 @@
 #include "mainframe/body.h"
 #include "mainframe/runprogress.h"
 #include "mainframe/runrecorder.h"
+#include "schedule/entrystyle.h"
 #include "schedule/scheduleedit.h"
 
 namespace runview
 {
-inline const QString MeasuringStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
-inline const QString EndedWellStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
-inline const QString ErrorStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
-inline const QString StoppedStyle = QStringLiteral("background-color: rgb(255, 214, 150);");
+inline const QColor MeasuringLook{211, 255, 241};
+inline const QColor EndedWellLook{176, 192, 192};
+inline const QColor ErrorLook{255, 192, 192};
+inline const QColor StoppedLook{255, 214, 150};
 using State = RunProgress::EntryState;
 
 using e2e::setConfig;

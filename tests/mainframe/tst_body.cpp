@@ -40,7 +40,7 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     form(c)->HolderNo->setText(
         QStringLiteral("3")); // fixed but not validated again: Start validates it
     for (ScheduleEntry *e : {a, b, c})
-        form(e)->setStyleSheet(EndedWellStyle);
+        setBackground(form(e), EndedWellLook);
     QSignalSpy started(m_body.get(), &Body::startExec);
     QSignalSpy logged(m_body.get(), &Body::logged);
     button("Go")->click();
@@ -56,7 +56,7 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     QCOMPARE(started.size(), 0);
     // Nothing started: the looks of the last run stay (Resume can still go on with it).
     for (ScheduleEntry *e : {a, b, c})
-        QCOMPARE(form(e)->styleSheet(), EndedWellStyle);
+        QCOMPARE(backgroundOf(form(e)), EndedWellLook);
     QVERIFY(b->hasErrors());
     QVERIFY(!c->hasErrors());
     QCOMPARE(logged.size(), 1);
@@ -179,7 +179,7 @@ void TestBody::resumeModes()
     QFETCH(int, mode);
     QVERIFY(m_body->findChild<QRadioButton *>("ResumeFromNext")->isChecked()); // at start
     ScheduleEntry *a = addAtBottom("A");
-    form(a)->setStyleSheet(EndedBadlyStyle);
+    setBackground(form(a), EndedBadlyLook);
     m_body->findChild<QRadioButton *>(radio)->setChecked(true);
     int checked = 0;
     for (const char *name : {"ResumeFromHere", "ResumeFromInit", "ResumeFromNext"})
@@ -189,26 +189,26 @@ void TestBody::resumeModes()
     button("Resume")->click();
     QCOMPARE(resumed.size(), 1);
     QCOMPARE(int(resumed[0][0].value<Exec::ResumeMode>()), mode);
-    QCOMPARE(form(a)->styleSheet(), EndedBadlyStyle); // Resume leaves the colours alone
+    QCOMPARE(backgroundOf(form(a)), EndedBadlyLook); // Resume leaves the colours alone
 }
 
 void TestBody::progressColoursTheEntries_data()
 {
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("ended");
+    QTest::addColumn<QColor>("ended");
     QTest::addColumn<int>("state");
     using S = RunProgress::EntryState;
-    QTest::newRow("ended well") << int(Exec::EntryEndedWell) << EndedWellStyle << int(S::EndedWell);
+    QTest::newRow("ended well") << int(Exec::EntryEndedWell) << EndedWellLook << int(S::EndedWell);
     QTest::newRow("ended with an error")
-        << int(Exec::EntryEndedWithError) << EndedBadlyStyle << int(S::EndedWithError);
+        << int(Exec::EntryEndedWithError) << EndedBadlyLook << int(S::EndedWithError);
     QTest::newRow("stopped by the operator")
-        << int(Exec::EntryStopped) << StoppedStyle << int(S::Stopped);
+        << int(Exec::EntryStopped) << StoppedLook << int(S::Stopped);
 }
 
 void TestBody::progressColoursTheEntries()
 {
     QFETCH(int, result);
-    QFETCH(QString, ended);
+    QFETCH(QColor, ended);
     QFETCH(int, state);
     QList<ScheduleEntry *> es;
     for (int i = 0; i < 30; ++i)
@@ -225,9 +225,9 @@ void TestBody::progressColoursTheEntries()
     emit m_body->engine()->entryEnded(26, Exec::EntryEndedWell, QString());
     emit m_body->engine()->executing(27);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("28"));
-    QCOMPARE(form(es[27])->styleSheet(), RunningStyle);
-    QCOMPARE(form(es[0])->styleSheet(), QString());
-    QCOMPARE(form(es[26])->styleSheet(), EndedWellStyle); // keeps its look while the next one runs
+    QCOMPARE(backgroundOf(form(es[27])), RunningLook);
+    QCOMPARE(backgroundOf(form(es[0])), QColor());
+    QCOMPARE(backgroundOf(form(es[26])), EndedWellLook); // keeps its look while the next one runs
     auto *scroll = m_body->findChild<QAbstractScrollArea *>("MainScroll");
     QVERIFY(scroll->verticalScrollBar()->value() > 0);   // scrolled down to the running entry
     QCOMPARE(scroll->horizontalScrollBar()->value(), 0); // its number and sample stay in view
@@ -242,8 +242,8 @@ void TestBody::progressColoursTheEntries()
     emit m_body->engine()->entryEnded(27, result, QStringLiteral("refused"));
     emit m_body->engine()->finished(result == Exec::EntryEndedWell);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
-    QCOMPARE(form(es[27])->styleSheet(), ended);
-    QCOMPARE(form(es[26])->styleSheet(), EndedWellStyle);
+    QCOMPARE(backgroundOf(form(es[27])), ended);
+    QCOMPARE(backgroundOf(form(es[26])), EndedWellLook);
     QCOMPARE(m_body->runProgress()->state(es[27]), RunProgress::EntryState(state));
     m_body->hide();
 }
@@ -268,10 +268,10 @@ void TestBody::formsBuiltDuringARunShowWhatItDid()
         QVERIFY(!m_body->scheduleList()->builtForm(es[i]));
 
     // Built now, each form shows how its entry stands in the run.
-    QCOMPARE(form(es[1])->styleSheet(), EndedBadlyStyle);
+    QCOMPARE(backgroundOf(form(es[1])), EndedBadlyLook);
     QCOMPARE(form(es[1])->toolTip(), QStringLiteral("Ended in error: refused"));
-    QCOMPARE(form(es[2])->styleSheet(), RunningStyle);
-    QCOMPARE(form(es[3])->styleSheet(), QString());
+    QCOMPARE(backgroundOf(form(es[2])), RunningLook);
+    QCOMPARE(backgroundOf(form(es[3])), QColor());
     // The measured entry's form takes no typing, though it was built after its start.
     ScheduleEdit *measured = form(es[2]);
     const QString sample = es[2]->text(EntryField::SampleId);
@@ -285,7 +285,7 @@ void TestBody::formsBuiltDuringARunShowWhatItDid()
     emit m_body->engine()->entryEnded(2, Exec::EntryEndedWell, QString());
     emit m_body->engine()->finished(true);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
-    QCOMPARE(form(es[2])->styleSheet(), EndedWellStyle);
+    QCOMPARE(backgroundOf(form(es[2])), EndedWellLook);
 }
 
 void TestBody::unreadableCurrentNoColoursNothing()
@@ -295,7 +295,7 @@ void TestBody::unreadableCurrentNoColoursNothing()
         lineEdit("CurrentNo")->setText(text); // the field is not read-only
         emit m_body->engine()->finished(false);
         QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
-        QCOMPARE(form(a)->styleSheet(), QString());
+        QCOMPARE(backgroundOf(form(a)), QColor());
     }
 }
 

@@ -24,6 +24,7 @@
 #include "mainframe/body.h"
 #include "mainframe/runrecorder.h"
 #include "msgclient/tarvo.h"
+#include "schedule/entrystyle.h"
 #include "schedule/scheduleedit.h"
 #include "xray/xraydatabase.h"
 
@@ -228,8 +229,7 @@ void TestRunRecord::stopAfterThisEntryThenResumeNext()
     QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not stop");
     QVERIFY(waitFor([stopAfter] { return !stopAfter->isChecked(); })); // used up
     QCOMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
-    QCOMPARE(formOf(m_body->schedule().at(0))->styleSheet(),
-             QStringLiteral("background-color: rgb(176, 192, 192);"));
+    QCOMPARE(backgroundOf(formOf(m_body->schedule().at(0))), QColor(176, 192, 192));
 
     // The first entry measured to its end; nothing of the second was sent, then "Stop".
     QStringList commands = targetCommands();
@@ -273,8 +273,7 @@ void TestRunRecord::reportOfARunWithOneError()
     });
     button("Go")->click();
     QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
-    QCOMPARE(formOf(m_body->schedule().at(1))->styleSheet(),
-             QStringLiteral("background-color: rgb(255, 192, 192);"));
+    QCOMPARE(backgroundOf(formOf(m_body->schedule().at(1))), QColor(255, 192, 192));
 
     const QString report = reportFile();
     QVERIFY2(!report.isEmpty(), "no run report beside the log file");
@@ -330,7 +329,7 @@ void TestRunRecord::blockFileGoneAfterStartIsReportedAsError()
     button("Go")->click();
     QVERIFY(QFile::remove(path)); // after Start took the entry, before its blocks are set
     QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
-    QCOMPARE(formOf(zinc)->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
+    QCOMPARE(backgroundOf(formOf(zinc)), QColor(255, 192, 192));
     const QStringList sent = targetCommands();
     QCOMPARE(sent.count(QStringLiteral("Start")), 1); // the first entry only
     QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^SetBlock"))), QStringList());

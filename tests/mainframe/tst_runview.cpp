@@ -100,10 +100,10 @@ void TestRunView::eachEntryKeepsHowItEnded()
     QVERIFY(waitFor(b, [&] {
         return !b->runProgress()->isRunning() && startsSent(rig) == 2 && currentNo(b) == "-";
     }));
-    QCOMPARE(formOf(es[0])->styleSheet(),
-             EndedWellStyle); // not only the last entry keeps its colour
-    QCOMPARE(formOf(es[1])->styleSheet(), ErrorStyle);
-    QCOMPARE(formOf(es[2])->styleSheet(), QString());
+    QCOMPARE(backgroundOf(formOf(es[0])),
+             EndedWellLook); // not only the last entry keeps its colour
+    QCOMPARE(backgroundOf(formOf(es[1])), ErrorLook);
+    QCOMPARE(backgroundOf(formOf(es[2])), QColor());
     QVERIFY2(formOf(es[1])->toolTip().startsWith(QStringLiteral("Ended in error: ")),
              qPrintable(formOf(es[1])->toolTip()));
     // The lit error lamp is not the colour of the lit "ready" lamp beside it.
@@ -116,11 +116,11 @@ void TestRunView::eachEntryKeepsHowItEnded()
     widget<QRadioButton>(b, "ResumeFromNext")->setChecked(true);
     widget<QPushButton>(b, "Resume")->click();
     QVERIFY(waitFor(b, [&] { return startsSent(rig) == 3 && measuring(es[2]); }));
-    QCOMPARE(formOf(es[2])->styleSheet(), MeasuringStyle);
+    QCOMPARE(backgroundOf(formOf(es[2])), MeasuringLook);
     QCOMPARE(formOf(es[2])->toolTip(), QStringLiteral("Measuring now"));
-    QCOMPARE(formOf(es[0])->styleSheet(),
-             EndedWellStyle); // the resumed run leaves the others as they were
-    QCOMPARE(formOf(es[1])->styleSheet(), ErrorStyle);
+    QCOMPARE(backgroundOf(formOf(es[0])),
+             EndedWellLook); // the resumed run leaves the others as they were
+    QCOMPARE(backgroundOf(formOf(es[1])), ErrorLook);
     widget<QPushButton>(b, "Stop")->click();
     QVERIFY(waitFor(
         b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
@@ -129,10 +129,10 @@ void TestRunView::eachEntryKeepsHowItEnded()
 
     // Four looks, each saying in its tool tip which it is.
     const QList<State> states{State::EndedWell, State::EndedWithError, State::Stopped};
-    const QStringList styles{EndedWellStyle, ErrorStyle, StoppedStyle};
+    const QList<QColor> looks{EndedWellLook, ErrorLook, StoppedLook};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(b->runProgress()->state(es[i]), states[i]);
-        QCOMPARE(formOf(es[i])->styleSheet(), styles[i]);
+        QCOMPARE(backgroundOf(formOf(es[i])), looks[i]);
     }
     QCOMPARE(formOf(es[0])->toolTip(), QStringLiteral("Ended well"));
     QCOMPARE(formOf(es[2])->toolTip(), QStringLiteral("Stopped by the operator"));
@@ -154,8 +154,8 @@ void TestRunView::eachEntryKeepsHowItEnded()
     // The next Start wipes the run's looks before it runs again.
     widget<QPushButton>(b, "Go")->click();
     QVERIFY(waitFor(b, [&] { return measuring(es[0]); }));
-    QCOMPARE(formOf(es[1])->styleSheet(), QString());
-    QCOMPARE(formOf(es[2])->styleSheet(), QString());
+    QCOMPARE(backgroundOf(formOf(es[1])), QColor());
+    QCOMPARE(backgroundOf(formOf(es[2])), QColor());
     QCOMPARE(formOf(es[2])->toolTip(), QString());
 }
 
@@ -174,21 +174,21 @@ void TestRunView::progressFollowsTheEntry()
     widget<QPushButton>(b, "NewAtTop")->click();
     ScheduleEntry *top = b->schedule().first();
     QCOMPARE(currentNo(b), QStringLiteral("2"));
-    QCOMPARE(formOf(a)->styleSheet(), MeasuringStyle);
-    QCOMPARE(formOf(top)->styleSheet(), QString());
+    QCOMPARE(backgroundOf(formOf(a)), MeasuringLook);
+    QCOMPARE(backgroundOf(formOf(top)), QColor());
 
     // The second entry of the run is the one measured next, now in row 3.
     QVERIFY(waitFor(b, [&] { return startsSent(rig) == 2 && measuring(bEntry); }));
     QCOMPARE(currentNo(b), QStringLiteral("3"));
-    QCOMPARE(formOf(bEntry)->styleSheet(), MeasuringStyle);
-    QCOMPARE(formOf(a)->styleSheet(), EndedWellStyle);
-    QCOMPARE(formOf(top)->styleSheet(), QString());
+    QCOMPARE(backgroundOf(formOf(bEntry)), MeasuringLook);
+    QCOMPARE(backgroundOf(formOf(a)), EndedWellLook);
+    QCOMPARE(backgroundOf(formOf(top)), QColor());
 
     // Cut during its measurement: shown in the cut buffer, still measuring; no number beyond the
     // list.
     emit formOf(bEntry)->cut();
     QVERIFY(b->cutBufferWindow()->isAncestorOf(formOf(bEntry)));
-    QCOMPARE(formOf(bEntry)->styleSheet(), MeasuringStyle);
+    QCOMPARE(backgroundOf(formOf(bEntry)), MeasuringLook);
     QCOMPARE(currentNo(b), QStringLiteral("cut"));
     // Entries loaded below the list meanwhile are not run and not coloured.
     widget<QCheckBox>(b, "ClearOnLoad")->setChecked(false);
@@ -199,10 +199,10 @@ void TestRunView::progressFollowsTheEntry()
     QCOMPARE(currentNo(b), QStringLiteral("cut"));
 
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
-    QCOMPARE(formOf(bEntry)->styleSheet(), EndedWellStyle);
-    QCOMPARE(formOf(c)->styleSheet(), EndedWellStyle);
-    QCOMPARE(formOf(late)->styleSheet(), QString());
-    QCOMPARE(formOf(top)->styleSheet(), QString());
+    QCOMPARE(backgroundOf(formOf(bEntry)), EndedWellLook);
+    QCOMPARE(backgroundOf(formOf(c)), EndedWellLook);
+    QCOMPARE(backgroundOf(formOf(late)), QColor());
+    QCOMPARE(backgroundOf(formOf(top)), QColor());
     // The target measured the run's three entries, Fe never.
     const QStringList commands = rig.commands();
     QCOMPARE(countOf(commands, QStringLiteral("Start")), 3);
@@ -243,7 +243,7 @@ void TestRunView::startDuringARunIsIgnored()
     QTest::qWait(300);                     // what a Start would have sent would be there by now
     QCOMPARE(rig.commands().size(), sent); // no "Stop", no second "SetAutoModeEnable 0"
     QVERIFY(measuring(es[0]));
-    QCOMPARE(formOf(es[0])->styleSheet(), MeasuringStyle);
+    QCOMPARE(backgroundOf(formOf(es[0])), MeasuringLook);
     QCOMPARE(b->execCtrl()->errMsg(), QString());
     b->runNoticeBox()->hide();
     if (invalidEntry)
@@ -254,7 +254,7 @@ void TestRunView::startDuringARunIsIgnored()
     QVERIFY(waitFor(b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }));
     QCOMPARE(countOf(rig.commands(), QStringLiteral("Start")), 3);
     for (ScheduleEntry *e : es)
-        QCOMPARE(formOf(e)->styleSheet(), EndedWellStyle);
+        QCOMPARE(backgroundOf(formOf(e)), EndedWellLook);
 }
 
 void TestRunView::resumeAfterTheListWasReplaced_data()
@@ -294,7 +294,7 @@ void TestRunView::resumeAfterTheListWasReplaced()
     if (!refused) {
         // The run's own entries are still in the schedule: it goes on with them.
         QVERIFY(waitFor(b, [&] { return startsSent(rig) == 3 && !b->runProgress()->isRunning(); }));
-        QCOMPARE(formOf(old[2])->styleSheet(), EndedWellStyle);
+        QCOMPARE(backgroundOf(formOf(old[2])), EndedWellLook);
         QVERIFY(!b->runNoticeBox());
         return;
     }
@@ -305,7 +305,7 @@ void TestRunView::resumeAfterTheListWasReplaced()
     QCOMPARE(rig.commands().size(), sent); // nothing of the entries in the cut buffer was sent
     QVERIFY(!b->runProgress()->isRunning());
     for (ScheduleEntry *e : b->schedule())
-        QCOMPARE(formOf(e)->styleSheet(), QString());
+        QCOMPARE(backgroundOf(formOf(e)), QColor());
 
     // Start runs the new list.
     if (how == QLatin1String("clear"))
@@ -315,7 +315,7 @@ void TestRunView::resumeAfterTheListWasReplaced()
         return countOf(rig.commands(), QStringLiteral("SelectAtom 26")) == 1 &&
                !b->runProgress()->isRunning() && currentNo(b) == "-";
     }));
-    QCOMPARE(formOf(b->schedule().last())->styleSheet(), EndedWellStyle);
+    QCOMPARE(backgroundOf(formOf(b->schedule().last())), EndedWellLook);
     QCOMPARE(countOf(rig.commands().mid(sent), QStringLiteral("SelectAtom 29")), 0);
 }
 
@@ -338,7 +338,7 @@ void TestRunView::refusedStartKeepsTheLastRun()
     widget<QPushButton>(b, "Stop")->click();
     QVERIFY(waitFor(
         b, [&] { return !b->runProgress()->isRunning() && currentNo(b) == "-"; }, false));
-    QCOMPARE(formOf(es[0])->styleSheet(), StoppedStyle);
+    QCOMPARE(backgroundOf(formOf(es[0])), StoppedLook);
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs));
 
     if (why == QLatin1String("invalid")) {
@@ -360,7 +360,7 @@ void TestRunView::refusedStartKeepsTheLastRun()
     QVERIFY(!b->runProgress()->isRunning());
     QCOMPARE(rig.commands().size(), sent);
     QCOMPARE(b->runProgress()->state(es[0]), State::Stopped);
-    QCOMPARE(formOf(es[0])->styleSheet(), StoppedStyle);
+    QCOMPARE(backgroundOf(formOf(es[0])), StoppedLook);
     QCOMPARE(formOf(es[0])->toolTip(), QStringLiteral("Stopped by the operator"));
 }
 

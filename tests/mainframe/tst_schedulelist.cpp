@@ -313,7 +313,7 @@ void TestScheduleList::cutBufferKeepsTheRunsEntries()
     QCOMPARE(m_body->cutBufferEntries().size(), 13);
     button("EmptyCutBuffer")->click();
     QCOMPARE(m_body->cutBuffer()->size(), 13);
-    QCOMPARE(form(es[12])->styleSheet(), RunningStyle);
+    QCOMPARE(backgroundOf(form(es[12])), RunningLook);
     // Once the run is over and nothing can resume it, they may go.
     emit m_body->engine()->entryEnded(12, Exec::EntryEndedWell, QString());
     emit m_body->engine()->finished(true);
@@ -698,8 +698,7 @@ void TestScheduleList::entriesWritingOneDataFileAreWarned()
              QStringList{QStringLiteral("Entry 3 writes the same data file \"%1\".").arg(same)});
     QCOMPARE(c->warnings(),
              QStringList{QStringLiteral("Entry 2 writes the same data file \"%1\".").arg(same)});
-    QCOMPARE(form(b)->DataFile->styleSheet(),
-             QStringLiteral("background-color: rgb(255, 251, 135);"));
+    QCOMPARE(backgroundOf(form(b)->DataFile), WarningColour);
     QVERIFY(!b->hasErrors()); // Start is not refused for it
 
     // A third one, named as the others by typing.
@@ -716,8 +715,7 @@ void TestScheduleList::entriesWritingOneDataFileAreWarned()
     form(c)->Exec->click();
     QCOMPARE(b->warnings(), QStringList());
     QCOMPARE(c->warnings(), QStringList());
-    QCOMPARE(form(b)->DataFile->styleSheet(),
-             QStringLiteral("background-color: rgb(240, 240, 240);"));
+    QCOMPARE(backgroundOf(form(b)->DataFile), NeutralColour);
     form(c)->Exec->click();
     QCOMPARE(b->warnings().size(), 1);
     form(b)->DataFile->setText(QStringLiteral("b.dat"));

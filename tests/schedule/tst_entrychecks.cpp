@@ -105,7 +105,7 @@ void TestEntryChecks::blockFileCases()
     fileEntry(entry, path, step);
     if (reason.isEmpty()) {
         QVERIFY2(!entry.hasErrors(), qPrintable(entry.errors().join(u'\n')));
-        QCOMPARE(entry.BlockDefFile->styleSheet(), NeutralColour);
+        QCOMPARE(backgroundOf(entry.BlockDefFile), NeutralColour);
         return;
     }
     // Start is refused for an entry with errors; the error names the file and why.
@@ -113,8 +113,8 @@ void TestEntryChecks::blockFileCases()
     QCOMPARE(
         entry.errors(),
         QStringList{QStringLiteral("The block file [%1] cannot be used: %2.").arg(path, reason)});
-    QCOMPARE(entry.BlockDefFile->styleSheet(), ErrorColour);
-    QCOMPARE(entry.Errors->styleSheet(), MarkedButtonColour);
+    QCOMPARE(backgroundOf(entry.BlockDefFile), ErrorColour);
+    QCOMPARE(backgroundOf(entry.Errors), MarkedButtonColour);
 }
 
 void TestEntryChecks::blockFileIsCheckedOnlyForFileEntries()
@@ -124,7 +124,7 @@ void TestEntryChecks::blockFileIsCheckedOnlyForFileEntries()
     QVERIFY(entry.hasErrors());
     entry.BlockDefType->setCurrentIndex(2); // user blocks: the file is not used
     QVERIFY(!entry.hasErrors());
-    QCOMPARE(entry.BlockDefFile->styleSheet(), NeutralColour);
+    QCOMPARE(backgroundOf(entry.BlockDefFile), NeutralColour);
     entry.BlockDefType->setCurrentIndex(1);
     QVERIFY(entry.hasErrors());
 
@@ -202,10 +202,10 @@ void TestEntryChecks::cutRowErrorStaysUntilAMissingFieldIsEdited()
     ScheduleEdit entry;
     QVERIFY(!entry.fromRow(row));
     // The fields the row did not reach are marked; the ones it gave are not.
-    QCOMPARE(entry.selectedBlocks()->node(1)->Delta->styleSheet(), ErrorColour);
-    QCOMPARE(entry.selectedBlocks()->node(3)->StartPos->styleSheet(), ErrorColour);
-    QCOMPARE(entry.selectedBlocks()->node(1)->Points->styleSheet(), QString());
-    QCOMPARE(entry.MeasTimes->styleSheet(), NeutralColour);
+    QCOMPARE(backgroundOf(entry.selectedBlocks()->node(1)->Delta), ErrorColour);
+    QCOMPARE(backgroundOf(entry.selectedBlocks()->node(3)->StartPos), ErrorColour);
+    QCOMPARE(backgroundOf(entry.selectedBlocks()->node(1)->Points), QColor());
+    QCOMPARE(backgroundOf(entry.MeasTimes), NeutralColour);
     // Validating again, or editing a field the row gave, changes nothing.
     entry.validate();
     emit entry.Comment->textEdited(QStringLiteral("x"));
@@ -213,7 +213,7 @@ void TestEntryChecks::cutRowErrorStaysUntilAMissingFieldIsEdited()
     // The operator completes the entry.
     emit entry.selectedBlocks()->node(3)->StartPos->textEdited(QStringLiteral("10000"));
     QVERIFY2(!entry.hasErrors(), qPrintable(entry.errors().join(u'\n')));
-    QCOMPARE(entry.selectedBlocks()->node(1)->Delta->styleSheet(), QString());
+    QCOMPARE(backgroundOf(entry.selectedBlocks()->node(1)->Delta), QColor());
 }
 
 void TestEntryChecks::copyKeepsWhatTheRowLacked()
@@ -239,7 +239,7 @@ void TestEntryChecks::copyKeepsWhatTheRowLacked()
     ScheduleEdit copy;
     copy.fromRow(original.toRow());
     copy.takeRowFindingsOf(original);
-    QCOMPARE(copy.selectedBlocks()->node(3)->StartPos->styleSheet(), ErrorColour);
+    QCOMPARE(backgroundOf(copy.selectedBlocks()->node(3)->StartPos), ErrorColour);
     emit copy.selectedBlocks()->node(3)->StartPos->textEdited(QStringLiteral("10000"));
     QVERIFY(!copy.hasErrors());
     QVERIFY(original.hasErrors()); // the original still is incomplete
@@ -402,9 +402,9 @@ void TestEntryChecks::textsOutsideLatin1()
     QCOMPARE(errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(entry.warnings(), warning.isEmpty() ? QStringList() : QStringList{warning});
     if (!error.isEmpty())
-        QCOMPARE(edit->styleSheet(), ErrorColour);
+        QCOMPARE(backgroundOf(edit), ErrorColour);
     else if (!warning.isEmpty())
-        QCOMPARE(edit->styleSheet(), WarningColour);
+        QCOMPARE(backgroundOf(edit), WarningColour);
 }
 
 QTEST_MAIN(TestEntryChecks)

@@ -164,11 +164,11 @@ void TestEntryCrystal::edgeOutsideTheCrystalsIsAnError()
     if (error.isEmpty()) {
         QCOMPARE(crystalErrors, QStringList());
         QVERIFY(!entry.hasErrors());
-        QCOMPARE(entry.MonoCrystal->styleSheet(), QString(NeutralColour));
+        QCOMPARE(backgroundOf(entry.MonoCrystal), NeutralColour);
     } else {
         QCOMPARE(crystalErrors, QStringList{error});
         QVERIFY(entry.hasErrors());
-        QCOMPARE(entry.MonoCrystal->styleSheet(), QString(ErrorColour));
+        QCOMPARE(backgroundOf(entry.MonoCrystal), ErrorColour);
     }
 }
 

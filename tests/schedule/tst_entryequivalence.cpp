@@ -192,7 +192,7 @@ void compare(ScheduleEdit &w, ScheduleEntry &m)
     for (int f = 0; f < int(EntryField::Exec); ++f) {
         const EntryField field = EntryField(f);
         QWidget *widget = fieldWidget(w, field);
-        QVERIFY2(markSheet(m.mark(field)) == widget->styleSheet(),
+        QVERIFY2(markColour(m.mark(field)) == backgroundOf(widget),
                  qPrintable(widget->objectName()));
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
             QCOMPARE(m.text(field), edit->text());
@@ -206,8 +206,8 @@ void compare(ScheduleEdit &w, ScheduleEntry &m)
     for (const auto &[kind, theirs] : sets) {
         for (int k = 0; k <= theirs->maximum(); ++k) {
             for (int part = 0; part < 3; ++part) {
-                const QString sheet = nodeField(theirs, k, part)->styleSheet();
-                QVERIFY2(markSheet(m.nodeMark({kind, k, part})) == sheet,
+                const QColor shown = backgroundOf(nodeField(theirs, k, part));
+                QVERIFY2(markColour(m.nodeMark({kind, k, part})) == shown,
                          qPrintable(
                              QStringLiteral("set %1 node %2 part %3").arg(kind).arg(k).arg(part)));
             }

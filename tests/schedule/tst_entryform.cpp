@@ -54,9 +54,9 @@ void TestEntryForm::showsAnEntryMadeElsewhere()
     QVERIFY(form.BlockDefUserFrame->isEnabled());
     QCOMPARE(form.stepBlocks()->node(1)->StartPos->text(), QStringLiteral("7092"));
     QCOMPARE(form.stepBlocks()->node(2)->Delta->text(), QStringLiteral("3.5"));
-    QCOMPARE(form.SampleId->styleSheet(), WarningColour);
-    QCOMPARE(form.Warns->styleSheet(), MarkedButtonColour);
-    QCOMPARE(form.Errors->styleSheet(), QString());
+    QCOMPARE(backgroundOf(form.SampleId), WarningColour);
+    QCOMPARE(backgroundOf(form.Warns), MarkedButtonColour);
+    QCOMPARE(backgroundOf(form.Errors), QColor());
     QCOMPARE(form.toRow(), entry.toRow());
 }
 
@@ -80,10 +80,10 @@ void TestEntryForm::followsEditsOfItsEntry()
     entry.setChoice(EntryField::BlockDefType, 2);
     entry.editNode(0, 1, QStringLiteral("0"));
     entry.validate();
-    QCOMPARE(form.HolderNo->styleSheet(), ErrorColour);
-    QCOMPARE(form.stepBlocks()->node(0)->Points->styleSheet(), ErrorColour);
-    QCOMPARE(form.stepBlocks()->node(1)->Points->styleSheet(), QString());
-    QCOMPARE(form.Errors->styleSheet(), MarkedButtonColour);
+    QCOMPARE(backgroundOf(form.HolderNo), ErrorColour);
+    QCOMPARE(backgroundOf(form.stepBlocks()->node(0)->Points), ErrorColour);
+    QCOMPARE(backgroundOf(form.stepBlocks()->node(1)->Points), QColor());
+    QCOMPARE(backgroundOf(form.Errors), MarkedButtonColour);
     form.Errors->click();
     QCOMPARE(form.errorsBox()->text(), entry.errors().join(QLatin1Char('\n')));
 }

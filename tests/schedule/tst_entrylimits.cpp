@@ -133,13 +133,13 @@ void TestEntryLimits::absurdUserBlocksAreErrors()
     if (error.isEmpty()) {
         QCOMPARE(entry.errors(), QStringList());
         if (marked)
-            QCOMPARE(marked->styleSheet(), QString());
+            QCOMPARE(backgroundOf(marked), QColor());
         return;
     }
     QVERIFY(entry.hasErrors());
     QVERIFY2(entry.errors().contains(error), qPrintable(entry.errors().join('\n')));
     if (marked)
-        QCOMPARE(marked->styleSheet(), QString(ErrorColour));
+        QCOMPARE(backgroundOf(marked), ErrorColour);
 }
 
 void TestEntryLimits::standardBlocksCheckEveryMeasuringTime()

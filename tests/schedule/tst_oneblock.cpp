@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "schedule/entrystyle.h"
 #include "schedule/oneblock.h"
 #include "xray/units.h"
 
@@ -219,7 +220,7 @@ private slots:
         QVERIFY(node.StartPos->toolTip().contains("'R-100', 'R+100', and 'R1000'"));
         QVERIFY(node.Delta->toolTip().endsWith("<p><br/></p></body></html>"));
         QVERIFY(node.Rem01->isHidden());
-        QVERIFY(node.styleSheet().isEmpty());
+        QVERIFY(!backgroundOf(&node).isValid());
     }
 };
 

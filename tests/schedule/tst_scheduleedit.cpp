@@ -118,10 +118,10 @@ void TestScheduleEdit::newEntryState()
     QVERIFY(entry.warnings().isEmpty());
     QVERIFY(entry.hasErrors());
     QVERIFY(!entry.hasWarnings());
-    QCOMPARE(entry.HolderNo->styleSheet(), ErrorColour);
-    QCOMPARE(entry.TargetCore->styleSheet(), NeutralColour);
-    QCOMPARE(entry.Errors->styleSheet(), MarkedButtonColour);
-    QCOMPARE(entry.Warns->styleSheet(), QString());
+    QCOMPARE(backgroundOf(entry.HolderNo), ErrorColour);
+    QCOMPARE(backgroundOf(entry.TargetCore), NeutralColour);
+    QCOMPARE(backgroundOf(entry.Errors), MarkedButtonColour);
+    QCOMPARE(backgroundOf(entry.Warns), QColor());
     QVERIFY(entry.Exec->isChecked());
     QCOMPARE(entry.quickCount(), 1);
     QCOMPARE(entry.stepCount(), 4);
@@ -436,8 +436,8 @@ void TestScheduleEdit::validation()
     QCOMPARE(entry.hasErrors(), !errors.isEmpty());
     QCOMPARE(entry.hasWarnings(), !warnings.isEmpty());
     QCOMPARE(entry.TargetCore->text(), edgeAfter);
-    QCOMPARE(entry.Errors->styleSheet(), errors.isEmpty() ? QString() : MarkedButtonColour);
-    QCOMPARE(entry.Warns->styleSheet(), warnings.isEmpty() ? QString() : MarkedButtonColour);
+    QCOMPARE(backgroundOf(entry.Errors), errors.isEmpty() ? QColor() : MarkedButtonColour);
+    QCOMPARE(backgroundOf(entry.Warns), warnings.isEmpty() ? QColor() : MarkedButtonColour);
 
     // The edge was repaired: the next run no longer warns about it.
     entry.validate();
@@ -458,7 +458,7 @@ void TestScheduleEdit::twoErrorsInOrderInTheBox()
     entry.TargetElm->setText(QStringLiteral("Fe"));
     entry.validate();
     QCOMPARE(entry.errorsBox()->text(), QStringLiteral("No. Erros"));
-    QCOMPARE(entry.Errors->styleSheet(), QString());
+    QCOMPARE(backgroundOf(entry.Errors), QColor());
 }
 
 void TestScheduleEdit::coloursFollowTheChecks()
@@ -469,16 +469,16 @@ void TestScheduleEdit::coloursFollowTheChecks()
     entry.DataFile->clear();
     entry.TargetCore->setText(QStringLiteral("x"));
     entry.validate();
-    QCOMPARE(entry.HolderNo->styleSheet(), ErrorColour);
-    QCOMPARE(entry.SampleId->styleSheet(), WarningColour);
-    QCOMPARE(entry.TargetElm->styleSheet(), ErrorColour);
-    QCOMPARE(entry.TargetCore->styleSheet(), WarningColour);
-    QCOMPARE(entry.DataFile->styleSheet(), WarningColour);
+    QCOMPARE(backgroundOf(entry.HolderNo), ErrorColour);
+    QCOMPARE(backgroundOf(entry.SampleId), WarningColour);
+    QCOMPARE(backgroundOf(entry.TargetElm), ErrorColour);
+    QCOMPARE(backgroundOf(entry.TargetCore), WarningColour);
+    QCOMPARE(backgroundOf(entry.DataFile), WarningColour);
     for (QWidget *w : std::initializer_list<QWidget *>{
              entry.Comment, entry.RefSample, entry.MeasDark, entry.Tuning, entry.MonoCrystal,
              entry.ScanType, entry.MeasMode, entry.BlockDefType, entry.StdBlockType,
              entry.BlockDefFile, entry.MeasTimes, entry.Blocks, entry.BlockUnit})
-        QCOMPARE(w->styleSheet(), NeutralColour);
+        QCOMPARE(backgroundOf(w), NeutralColour);
 
     entry.HolderNo->setText(QStringLiteral("1"));
     entry.SampleId->setText(QStringLiteral("S"));
@@ -487,7 +487,7 @@ void TestScheduleEdit::coloursFollowTheChecks()
     QVERIFY(entry.validate());
     for (QWidget *w : std::initializer_list<QWidget *>{
              entry.HolderNo, entry.SampleId, entry.TargetElm, entry.TargetCore, entry.DataFile})
-        QCOMPARE(w->styleSheet(), NeutralColour);
+        QCOMPARE(backgroundOf(w), NeutralColour);
 }
 
 void TestScheduleEdit::targetZ_data()
