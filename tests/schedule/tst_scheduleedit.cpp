@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -140,6 +141,15 @@ void TestScheduleEdit::newEntryHasNoHelpersYet()
     QCOMPARE(entry.warningsBox()->text(), QStringLiteral("No. Warnings"));
     QVERIFY(!entry.warningsBox()->isModal());
     QVERIFY(!entry.errorsBox());
+
+    // Nor do the choice boxes' lists, whatever colours the checks and the run give the entry.
+    entry.TargetElm->setText(QStringLiteral("nope"));
+    entry.validate();
+    setBackground(&entry, EndedWellEntryColour);
+    QCOMPARE(backgroundOf(entry.TargetElm), ErrorColour);
+    QVERIFY(entry.findChildren<QAbstractItemView *>().isEmpty());
+    QVERIFY(entry.MeasDark->view());
+    QCOMPARE(entry.findChildren<QAbstractItemView *>().size(), 1);
 }
 
 void TestScheduleEdit::longTextsShowTheirStart_data()
