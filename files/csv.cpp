@@ -254,9 +254,7 @@ bool Csv::save(const QString &filePath, const QByteArray &keep,
         return false;
     }
     file.write(keep);
-    QTextStream out(&file);
-    body(out);
-    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+    if (!writeTo(file, body, error) || file.error() != QFileDevice::NoError) {
         setError(error, file.errorString());
         file.cancelWriting();
         return false;
@@ -266,6 +264,28 @@ bool Csv::save(const QString &filePath, const QByteArray &keep,
         return false;
     }
     return true;
+}
+
+bool Csv::writeTo(QIODevice &device, const std::function<void(QTextStream &)> &body, QString *error)
+{
+    if (!device.isWritable()) {
+        setError(error, device.errorString());
+        return false;
+    }
+    QTextStream out(&device);
+    body(out);
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        setError(error, device.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Csv::writeCsv(QIODevice &device, const QList<ScheduleEntry *> &ses, QString *error)
+{
+    return writeTo(
+        device, [&](QTextStream &out) { writeBody(out, ses); }, error);
 }
 
 bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEntry *> &ses, QString *error)
@@ -344,6 +364,26 @@ bool Csv::readRows(const QString &filePath, const RowSink &take, QString *error,
                                      : file.errorString());
         return false;
     }
-    readFileBody(file, take, progress);
+    return readRows(file, take, error, progress);
+}
+
+bool Csv::readCsv(QIODevice &device, QList<ScheduleEntry *> &ses, QString *error,
+                  const Progress &progress)
+{
+    return readRows(device, entryMaker(ses), error, progress);
+}
+
+bool Csv::readRows(QIODevice &device, const RowSink &take, QString *error, const Progress &progress)
+{
+    // A pipe or a socket may never end, and a line too long is passed over by seeking.
+    if (device.isSequential()) {
+        setError(error, tr("it is not a plain file"));
+        return false;
+    }
+    if (!device.isReadable()) {
+        setError(error, device.errorString());
+        return false;
+    }
+    readFileBody(device, take, progress);
     return true;
 }
