@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(entries.size() <= bytes.count('\n') + 1);
     static const bool roundTrip = qEnvironmentVariableIntValue("VIMBREL_FUZZ_ROUNDTRIP") == 1;
     for (ScheduleEntry *entry : std::as_const(entries)) {
-        FUZZ_CHECK(entry->toRow().size() >= 18);
+        const QStringList row = entry->toRow();
+        FUZZ_CHECK(row.size() >= 18);
         if (!roundTrip)
             continue;
-        const QStringList row = entry->toRow();
         ScheduleEntry again;
         again.fromRow(row);
         // A standard entry's node columns have no lasting effect (the set is applied again
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         }
     }
-    // Written and read back through the file as a whole, the rows and Exec states are the same.
+    // Written and read back as a whole file, the rows and Exec states are the same.
     QBuffer copy;
     FUZZ_CHECK(copy.open(QIODevice::WriteOnly));
     FUZZ_CHECK(csv.writeCsv(copy, entries, &error));
