@@ -161,6 +161,24 @@ qint64 passOverLine(QIODevice &file, QByteArray &buffer)
     }
     return passed;
 }
+
+// Reads one line with its end, as QIODevice::readLine does with `most` + 1 bytes of room, into
+// `buffer`, which grows as the line needs: most lines are short, and a large buffer for each
+// read would cost more than the read.
+qint64 readLineGrowing(QIODevice &file, QByteArray &buffer, qint64 most)
+{
+    qint64 n = 0;
+    for (;;) {
+        const qint64 room = buffer.size() - 1 - n; // readLine adds a terminating zero
+        const qint64 got = file.readLine(buffer.data() + n, room + 1);
+        if (got < 0)
+            return n > 0 ? n : got;
+        n += got;
+        if (got < room || buffer[n - 1] == '\n' || buffer.size() - 1 >= most || file.atEnd())
+            return n;
+        buffer.resize(qMin(2 * (buffer.size() - 1), most) + 1);
+    }
+}
 } // namespace
 
 // readBody's rules, read from the file in pieces into one buffer: an overlong line is passed
@@ -170,7 +188,8 @@ int Csv::readFileBody(QIODevice &file, const RowSink &take, const Progress &prog
     constexpr qint64 Piece = MaxLineLength + 2; // the longest line with its CR LF
     constexpr qint64 ProgressBytes = 64 * 1024;
     constexpr int ProgressLines = 256;
-    QByteArray buffer(Piece + 1, Qt::Uninitialized); // readLine adds a terminating zero
+    constexpr qint64 FirstPiece = 4096;
+    QByteArray buffer(FirstPiece + 1, Qt::Uninitialized); // readLine adds a terminating zero
     int added = 0;
     int lineNo = 0;
     startReport();
@@ -189,7 +208,7 @@ int Csv::readFileBody(QIODevice &file, const RowSink &take, const Progress &prog
             }
         }
         ++lineNo;
-        qint64 n = file.readLine(buffer.data(), Piece + 1);
+        qint64 n = readLineGrowing(file, buffer, Piece);
         if (n < 0)
             break;
         if ((n == 0 || buffer[n - 1] != '\n') && !file.atEnd()) {
@@ -254,9 +273,7 @@ bool Csv::save(const QString &filePath, const QByteArray &keep,
         return false;
     }
     file.write(keep);
-    QTextStream out(&file);
-    body(out);
-    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+    if (!writeTo(file, body, error) || file.error() != QFileDevice::NoError) {
         setError(error, file.errorString());
         file.cancelWriting();
         return false;
@@ -266,6 +283,28 @@ bool Csv::save(const QString &filePath, const QByteArray &keep,
         return false;
     }
     return true;
+}
+
+bool Csv::writeTo(QIODevice &device, const std::function<void(QTextStream &)> &body, QString *error)
+{
+    if (!device.isWritable()) {
+        setError(error, device.errorString());
+        return false;
+    }
+    QTextStream out(&device);
+    body(out);
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        setError(error, device.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Csv::writeCsv(QIODevice &device, const QList<ScheduleEntry *> &ses, QString *error)
+{
+    return writeTo(
+        device, [&](QTextStream &out) { writeBody(out, ses); }, error);
 }
 
 bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEntry *> &ses, QString *error)
@@ -344,6 +383,26 @@ bool Csv::readRows(const QString &filePath, const RowSink &take, QString *error,
                                      : file.errorString());
         return false;
     }
-    readFileBody(file, take, progress);
+    return readRows(file, take, error, progress);
+}
+
+bool Csv::readCsv(QIODevice &device, QList<ScheduleEntry *> &ses, QString *error,
+                  const Progress &progress)
+{
+    return readRows(device, entryMaker(ses), error, progress);
+}
+
+bool Csv::readRows(QIODevice &device, const RowSink &take, QString *error, const Progress &progress)
+{
+    // A pipe or a socket may never end, and a line too long is passed over by seeking.
+    if (device.isSequential()) {
+        setError(error, tr("it is not a plain file"));
+        return false;
+    }
+    if (!device.isReadable()) {
+        setError(error, device.errorString());
+        return false;
+    }
+    readFileBody(device, take, progress);
     return true;
 }

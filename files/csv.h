@@ -72,6 +72,14 @@ public:
     // readCsv with progress.
     bool readCsv(const QString &filePath, QList<ScheduleEntry *> &ses, QString *error,
                  const Progress &progress);
+    // The same on a device open for it (a file or a buffer), which the file operations use
+    // themselves: read from its position to its end, written at its position. A sequential
+    // device (a pipe, a socket) is not read. Progress counts bytes of the device.
+    bool writeCsv(QIODevice &device, const QList<ScheduleEntry *> &ses, QString *error = nullptr);
+    bool readCsv(QIODevice &device, QList<ScheduleEntry *> &ses, QString *error = nullptr,
+                 const Progress &progress = {});
+    bool readRows(QIODevice &device, const RowSink &take, QString *error = nullptr,
+                  const Progress &progress = {});
     bool wasCancelled() const { return m_cancelled; }
 
     // The lines the last read did not take as entries.
@@ -85,6 +93,8 @@ private:
     void startReport();
     bool save(const QString &filePath, const QByteArray &keep,
               const std::function<void(QTextStream &)> &body, QString *error);
+    static bool writeTo(QIODevice &device, const std::function<void(QTextStream &)> &body,
+                        QString *error);
     void writeRow(QTextStream &out, const QStringList &items, bool exec);
 
     bool m_unchecked = false; // the mark was read and waits for its row

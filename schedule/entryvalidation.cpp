@@ -404,25 +404,34 @@ void ScheduleEntry::addFurtherChecks(QStringList &errors, QStringList &warnings,
     // The target receives Latin-1: anything else arrives as "?".
     // Another file or holder than shown is an error; a comment or sample ID changed in the
     // measured file only a warning.
+    // Each message is made only for a text that needs it: nearly every text is Latin-1.
     const struct {
         EntryField field;
         bool error;
-        QString message;
+        QString (*message)();
     } sent[] = {
         {EntryField::HolderNo, true,
-         EntryTexts::tr(
-             "The holder \"%1\" has characters outside Latin-1: the target would receive \"%2\".")},
+         [] {
+             return EntryTexts::tr("The holder \"%1\" has characters outside Latin-1: the target "
+                                   "would receive \"%2\".");
+         }},
         {EntryField::DataFile, true,
-         EntryTexts::tr(
-             "The data file name \"%1\" has characters outside Latin-1: the target would write "
-             "\"%2\".")},
+         [] {
+             return EntryTexts::tr(
+                 "The data file name \"%1\" has characters outside Latin-1: the target would "
+                 "write \"%2\".");
+         }},
         {EntryField::SampleId, false,
-         EntryTexts::tr(
-             "The sample ID \"%1\" has characters outside Latin-1: the target would receive "
-             "\"%2\".")},
+         [] {
+             return EntryTexts::tr(
+                 "The sample ID \"%1\" has characters outside Latin-1: the target would receive "
+                 "\"%2\".");
+         }},
         {EntryField::Comment, false,
-         EntryTexts::tr("The comment \"%1\" has characters outside Latin-1: the target would "
-                        "receive \"%2\".")},
+         [] {
+             return EntryTexts::tr("The comment \"%1\" has characters outside Latin-1: the "
+                                   "target would receive \"%2\".");
+         }},
     };
     for (const auto &[field, error, message] : sent) {
         const QString value = text(field);
@@ -432,7 +441,7 @@ void ScheduleEntry::addFurtherChecks(QStringList &errors, QStringList &warnings,
         if (wire == value)
             continue;
         setMark(field, error ? FieldMark::Error : FieldMark::Warning);
-        (error ? errors : warnings) << message.arg(value, wire);
+        (error ? errors : warnings) << message().arg(value, wire);
     }
     if (!fileProblem.isEmpty()) {
         setMark(EntryField::BlockDefFile, FieldMark::Error);

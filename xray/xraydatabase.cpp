@@ -13,11 +13,9 @@ aAtom::aAtom()
     cCoefs.fill(-1);
     dCoefs.fill(-1);
     lineEnergies.fill(-1);
-    for (int i = 0; i < EdgeSlots; ++i) {
-        edges.append(aEdge());
-        yields.append(aFluoYield());
-        lines.append(QList<aLine>());
-    }
+    edges.resize(EdgeSlots);
+    yields.resize(EdgeSlots);
+    lines.resize(EdgeSlots);
 }
 
 aAtom aAtom::blank()
@@ -213,16 +211,23 @@ void XrayDataBase::load(QIODevice &device)
 
 aAtom XrayDataBase::atom(const QString &text) const
 {
+    // The fallback is made only when it is needed: an element is looked up for every row read.
+    const auto byNumber = [this](int z) {
+        const auto found = m_byNumber.constFind(z);
+        if (found != m_byNumber.constEnd())
+            return *found;
+        return z == 0 ? aAtom::blank() : aAtom();
+    };
     if (text.isEmpty())
-        return m_byNumber.value(0, aAtom::blank());
+        return byNumber(0);
     auto bySymbol = m_bySymbol.constFind(text);
     if (bySymbol != m_bySymbol.constEnd())
         return *bySymbol;
     bool ok = false;
     const int z = text.toInt(&ok, 10);
     if (!ok || z <= 0)
-        return m_byNumber.value(0, aAtom::blank());
-    return m_byNumber.value(z, aAtom());
+        return byNumber(0);
+    return byNumber(z);
 }
 
 aAtom XrayDataBase::atomByZ(int z, const aAtom &fallback) const

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <numeric>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +106,42 @@ struct FileSizeLimit {
     }
     ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
 };
+
+// A buffer that says it is sequential, as a pipe or a socket does.
+class SequentialBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    bool isSequential() const override { return true; }
+};
+
+// What a read took and left: the rows, every kind of skipped line and the progress told.
+struct ReadResult {
+    QList<CsvRow> rows;
+    QList<QList<int>> reported;
+    QList<qsizetype> counts;
+    QList<qint64> progress;
+};
+
+template <typename Source> ReadResult readFrom(Source &&source, int limit)
+{
+    Csv csv;
+    csv.setEntryLimit(limit);
+    Entries loaded;
+    ReadResult r;
+    const auto told = [&r](qint64 done, qint64 total) {
+        r.progress << done << total;
+        return true;
+    };
+    if (!csv.readCsv(source, loaded.list, nullptr, told))
+        return r;
+    r.rows = Csv::rowsOf(loaded.list);
+    for (int kind = 0; kind < CsvLoadReport::KindCount; ++kind) {
+        r.reported << csv.loadReport().lines(CsvLoadReport::Kind(kind));
+        r.counts << csv.loadReport().count(CsvLoadReport::Kind(kind));
+    }
+    return r;
+}
 } // namespace
 
 class TestCsv : public QObject
@@ -133,6 +171,11 @@ private slots:
     void hugeLineIsSkipped();
     void longLineOfManyItemsIsSplitInOnePass();
     void lineWithoutEndIsNotHeldWhole();
+    void deviceReadsAsTheFile_data();
+    void deviceReadsAsTheFile();
+    void deviceWritesAsTheFile();
+    void unusableDevicesAreRefused_data();
+    void unusableDevicesAreRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -474,6 +517,96 @@ void TestCsv::lineWithoutEndIsNotHeldWhole()
     QCOMPARE(loaded.sampleIds(), QStringList{"After"});
     // Held whole, the line would take 512 MiB as text alone.
     QVERIFY2(grown < PiecesPeakKiB, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
+}
+
+void TestCsv::deviceReadsAsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("skipped");
+    const QByteArray atBound = "1," + QByteArray(Csv::MaxLineLength - 2, 'x');
+    QTest::newRow("marks, comments, no last line end")
+        << QByteArray("1,S1\n#Exec unchecked\n2,S2\r\n# note\n\n3,S3") << 10 << 3 << 1;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "5,S5\n6,S6\n")
+                                     << 10 << 2 << 0;
+    QTest::newRow("no schedule row") << QByteArray("Report of a run,5,6\n1,A\n") << 10 << 1 << 1;
+    QTest::newRow("past the limit") << QByteArray("1,A\n2,B\n3,C\n4,D\n") << 2 << 2 << 2;
+    QTest::newRow("a line at the bound") << atBound + "\r\n2,B\n" << 10 << 2 << 0;
+    QTest::newRow("a line over the bound") << atBound + "x\r\n2,B\n" << 10 << 1 << 1;
+}
+
+void TestCsv::deviceReadsAsTheFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, limit);
+    QFETCH(int, entries);
+    QFETCH(int, skipped);
+    writeAll(path("device.csv"), bytes);
+    const ReadResult fromFile = readFrom(path("device.csv"), limit);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const ReadResult fromDevice = readFrom(buffer, limit);
+    QCOMPARE(fromFile.rows.size(), entries);
+    QCOMPARE(std::accumulate(fromFile.counts.cbegin(), fromFile.counts.cend(), qsizetype(0)),
+             qsizetype(skipped));
+    QCOMPARE(fromDevice.rows, fromFile.rows);
+    QCOMPARE(fromDevice.reported, fromFile.reported);
+    QCOMPARE(fromDevice.counts, fromFile.counts);
+    QCOMPARE(fromDevice.progress, fromFile.progress);
+}
+
+void TestCsv::deviceWritesAsTheFile()
+{
+    Entries es;
+    es.add("1", "a,\"b\"", QString::fromUtf8("銅 Ä"));
+    es.add("2", "#second")->setExec(false);
+    Csv csv;
+    QVERIFY(csv.writeCsv(path("written.csv"), es.list));
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(csv.writeCsv(buffer, es.list));
+    QCOMPARE(buffer.data(), readAll(path("written.csv")));
+    QVERIFY(buffer.data().contains(Csv::UncheckedMark.toUtf8()));
+}
+
+void TestCsv::unusableDevicesAreRefused_data()
+{
+    QTest::addColumn<bool>("sequential");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("closed") << false << int(QIODevice::NotOpen) << false << false;
+    QTest::newRow("read only") << false << int(QIODevice::ReadOnly) << true << false;
+    QTest::newRow("write only") << false << int(QIODevice::WriteOnly) << false << true;
+    // A pipe may be written to, but it may never end and cannot skip back.
+    QTest::newRow("sequential") << true << int(QIODevice::ReadWrite) << false << true;
+}
+
+void TestCsv::unusableDevicesAreRefused()
+{
+    QFETCH(bool, sequential);
+    QFETCH(int, mode);
+    QFETCH(bool, readable);
+    QFETCH(bool, writable);
+    Entries es;
+    es.add("1", "A");
+    QByteArray bytes = "1,A\n";
+    QBuffer plain(&bytes);
+    SequentialBuffer piped(&bytes);
+    QBuffer &device = sequential ? piped : plain;
+    if (mode != QIODevice::NotOpen)
+        QVERIFY(device.open(QIODevice::OpenMode(mode)));
+    Csv csv;
+    Entries loaded;
+    QString why;
+    QCOMPARE(csv.readCsv(device, loaded.list, &why), readable);
+    QCOMPARE(why.isEmpty(), readable);
+    QCOMPARE(loaded.list.size(), readable ? 1 : 0);
+    why.clear();
+    QCOMPARE(csv.writeCsv(device, es.list, &why), writable);
+    QCOMPARE(why.isEmpty(), writable);
 }
 
 QTEST_MAIN(TestCsv)

@@ -3,6 +3,7 @@
 // schedule entries need before the first one is made.
 #include "app/configstore.h"
 #include "app/tables.h"
+#include "tests/fuzz/fuzzsupport.h"
 #include "xray/xraydatabase.h"
 
 #include <QApplication>

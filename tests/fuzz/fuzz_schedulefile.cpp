@@ -1,12 +1,15 @@
 // A whole schedule file read into entries, saved and read again. With
 // VIMBREL_FUZZ_ROUNDTRIP=1 each entry's row must also survive a second load unchanged
-// (what was loaded once is what gets saved again).
+// (what was loaded once is what gets saved again). The file is a buffer: the file operations
+// read and write through the same device code, and a fuzz input needs no disk.
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "files/csv.h"
 #include "schedule/scheduleentry.h"
 #include "tests/fuzz/fuzzsupport.h"
 #include "xray/xraydatabase.h"
+
+#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,20 +33,21 @@ void setUp()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     setUp();
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString path = fuzzWriteFile(QStringLiteral("schedule.csv"), bytes);
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QBuffer file(&bytes);
+    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
 
     Csv csv;
     QList<ScheduleEntry *> entries;
     QString error;
-    FUZZ_CHECK(csv.readCsv(path, entries, &error));
+    FUZZ_CHECK(csv.readCsv(file, entries, &error));
     FUZZ_CHECK(entries.size() <= bytes.count('\n') + 1);
     static const bool roundTrip = qEnvironmentVariableIntValue("VIMBREL_FUZZ_ROUNDTRIP") == 1;
     for (ScheduleEntry *entry : std::as_const(entries)) {
-        FUZZ_CHECK(entry->toRow().size() >= 18);
+        const QStringList row = entry->toRow();
+        FUZZ_CHECK(row.size() >= 18);
         if (!roundTrip)
             continue;
-        const QStringList row = entry->toRow();
         ScheduleEntry again;
         again.fromRow(row);
         // A standard entry's node columns have no lasting effect (the set is applied again
@@ -56,9 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         }
     }
-    // Written and read back through the file as a whole, the rows and Exec states are the same.
-    const QString copy = QDir(fuzzScratchDir().path()).filePath(QStringLiteral("copy.csv"));
+    // Written and read back as a whole file, the rows and Exec states are the same.
+    QBuffer copy;
+    FUZZ_CHECK(copy.open(QIODevice::WriteOnly));
     FUZZ_CHECK(csv.writeCsv(copy, entries, &error));
+    copy.close();
+    FUZZ_CHECK(copy.open(QIODevice::ReadOnly));
     QList<ScheduleEntry *> reread;
     FUZZ_CHECK(csv.readCsv(copy, reread, &error));
     FUZZ_CHECK(reread.size() <= entries.size());
