@@ -28,6 +28,13 @@ void setUp()
     }();
     FUZZ_CHECK(done);
 }
+
+CsvRow withoutTrailingEmpties(CsvRow row)
+{
+    while (!row.items.isEmpty() && row.items.last().isEmpty())
+        row.items.removeLast();
+    return row;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -43,9 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(csv.readCsv(file, entries, &error));
     FUZZ_CHECK(entries.size() <= bytes.count('\n') + 1);
     static const bool roundTrip = qEnvironmentVariableIntValue("VIMBREL_FUZZ_ROUNDTRIP") == 1;
+    QList<CsvRow> written;
     for (ScheduleEntry *entry : std::as_const(entries)) {
         const QStringList row = entry->toRow();
         FUZZ_CHECK(row.size() >= 18);
+        written.append(CsvRow{row, entry->exec()});
         if (!roundTrip)
             continue;
         ScheduleEntry again;
@@ -60,20 +69,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         }
     }
-    // Written and read back as a whole file, the rows and Exec states are the same.
+    // Written and read back as a whole file, each row and Exec state is the one written (a row
+    // may read back as a comment, when its holder starts with "#"; a line ending in a comma
+    // reads without its last, empty item).
     QBuffer copy;
     FUZZ_CHECK(copy.open(QIODevice::WriteOnly));
     FUZZ_CHECK(csv.writeCsv(copy, entries, &error));
     copy.close();
     FUZZ_CHECK(copy.open(QIODevice::ReadOnly));
-    QList<ScheduleEntry *> reread;
-    FUZZ_CHECK(csv.readCsv(copy, reread, &error));
+    QList<CsvRow> reread;
+    FUZZ_CHECK(csv.readRows(
+        copy,
+        [&reread](const QStringList &items, int, bool exec) {
+            reread.append(withoutTrailingEmpties(CsvRow{items, exec}));
+        },
+        &error));
     FUZZ_CHECK(reread.size() <= entries.size());
     if (reread.size() == entries.size()) {
-        for (qsizetype i = 0; i < reread.size(); ++i)
-            FUZZ_CHECK(reread[i]->exec() == entries[i]->exec());
+        for (qsizetype i = 0; i < reread.size(); ++i) {
+            if (reread[i] != withoutTrailingEmpties(written[i])) {
+                std::fprintf(stderr, "row changed through the file:\n  %s\n  %s\n",
+                             qPrintable(written[i].items.join(u'|')),
+                             qPrintable(reread[i].items.join(u'|')));
+                std::abort();
+            }
+        }
     }
     qDeleteAll(entries);
-    qDeleteAll(reread);
     return 0;
 }
