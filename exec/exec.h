@@ -228,6 +228,12 @@ private:
     bool m_monoRowNoted = false;
     enum HoldKind { NotHeld, HeldForServer, HeldForTarget };
     HoldKind m_heldFor = NotHeld;
+    // Shows waitingText for what holds the run: the server or the target away, else the flags.
+    // Held ticks come every 10 ms: the text is made again only when what it says changes.
+    void showWaiting(HoldKind away);
+    quint32 m_waitKey = 0; // what the waiting text last made was about
+    QString m_waitStage;   // and the stage it named
+    QString m_waitText;
     bool m_targetLost = false;   // the target went away (or the server) during the run
     bool m_serverLost = false;   // the server went away during the run
     bool m_setupChecked = false; // the beamline checks of the current entry were made

@@ -61,6 +61,26 @@ QString Exec::waitingText(const QString &away) const
     return tr("%1 · waiting: %2").arg(m_workedStage, what.join(QStringLiteral(", ")));
 }
 
+void Exec::showWaiting(HoldKind away)
+{
+    quint32 key = quint32(away) << FlagCount;
+    if (away == NotHeld) {
+        for (int f = 0; f < FlagCount; ++f)
+            key |= quint32(m_flags[f]) << f;
+    }
+    // The field may have shown a stage since: then the same text is sent again.
+    if (key == m_waitKey && m_workedStage == m_waitStage && m_shownStage == m_waitText)
+        return;
+    m_waitKey = key;
+    m_waitStage = m_workedStage;
+    m_waitText =
+        waitingText(away == HeldForServer ? tr("connection to Tarvo")
+                    : away == HeldForTarget
+                        ? tr("%1 to connect").arg(m_targetCh.section(QLatin1Char('.'), 0, 0))
+                        : QString());
+    showStage(m_waitText);
+}
+
 void Exec::showStage(const QString &text)
 {
     // Held ticks come every 10 ms: the field hears of a change only.
@@ -98,10 +118,7 @@ bool Exec::holdsForConnection()
         emit runHeld(why);
     }
     if (hold != NotHeld) {
-        showStage(
-            waitingText(hold == HeldForServer
-                            ? tr("connection to Tarvo")
-                            : tr("%1 to connect").arg(m_targetCh.section(QLatin1Char('.'), 0, 0))));
+        showWaiting(hold);
         return true;
     }
     if (m_targetLost) {

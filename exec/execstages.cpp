@@ -26,7 +26,7 @@ void Exec::ticExec()
     if (holdsForConnection())
         return;
     if (isHeld()) {
-        showStage(waitingText(QString()));
+        showWaiting(NotHeld);
         return;
     }
     if (m_current < 0 || m_current >= m_ss.size()) {

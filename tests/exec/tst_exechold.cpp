@@ -81,6 +81,7 @@ private slots:
     void initTestCase();
 
     void stageFieldSaysWhatTheRunWaitsFor();
+    void theSameHoldIsShownAgainInTheNextEntry();
     void startBeginsFromCleanFlags_data();
     void startBeginsFromCleanFlags();
     void startAfterAStopDuringMeasurementMeasures();
@@ -138,6 +139,30 @@ void TestExecHold::stageFieldSaysWhatTheRunWaitsFor()
     QTRY_COMPARE(seen.lastStage(), QStringLiteral("Not In Exec"));
     // Each text is sent once, however many held ticks there were.
     QCOMPARE(seen.stages.count(QStringLiteral("In Meas. · waiting: end of measurement")), 1);
+}
+
+void TestExecHold::theSameHoldIsShownAgainInTheNextEntry()
+{
+    // Between the two measurements the field names the next entry's stages: the second wait,
+    // the same stage and flag as the first, is shown again.
+    EngineHarness h;
+    Seen seen(h.exec);
+    h.addEntry(copperK());
+    h.addEntry(copperK(QStringLiteral("2")));
+    h.setTargetReady();
+    h.start();
+    QVERIFY(confirmPromptsUpToTheMoves(h));
+    QVERIFY(endMovesUpToTheStart(h));
+    const QString measuring = QStringLiteral("In Meas. · waiting: end of measurement");
+    QTRY_COMPARE(seen.lastStage(), measuring);
+    const int sent = int(h.recorder.commands.size());
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 2"), sent));
+    QVERIFY(endMovesUpToTheStart(h, sent));
+    QTRY_COMPARE(seen.lastStage(), measuring);
+    QCOMPARE(seen.stages.count(measuring), 2);
+    QVERIFY(seen.stages.indexOf(QStringLiteral("Setting Meas. Time")) <
+            seen.stages.lastIndexOf(measuring));
 }
 
 void TestExecHold::startBeginsFromCleanFlags_data()
