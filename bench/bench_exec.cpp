@@ -47,7 +47,10 @@ private slots:
         const double cpu0 = processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        QTest::qWait(5000);
+        // Not QTest::qWait, which wakes this thread every 10 ms as well: only the engine's timer.
+        QEventLoop idle;
+        QTimer::singleShot(5000, &idle, &QEventLoop::quit);
+        idle.exec();
         const double cpu = processCpuSeconds() - cpu0;
         const double share = 100.0 * cpu / (double(wall.elapsed()) / 1000.0);
         qInfo("held wait: %.3f %% of one core (goal <= 1 %%)", share);
