@@ -8,11 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "bench/schedulemaker.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
-#include "xray/xraydatabase.h"
 
 namespace
 {
@@ -35,10 +33,7 @@ class BenchScheduleEdit : public QObject
 private slots:
     void initTestCase()
     {
-        ConfigStore config;
-        config.readFile(QStringLiteral(VIMBREL_CONFIG));
-        ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
-        XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt"));
+        setUpScheduleTables(QStringLiteral(VIMBREL_CONFIG));
         ScheduleEdit warmUp; // first-use costs (styles, fonts) are not per entry
     }
 

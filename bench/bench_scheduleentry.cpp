@@ -1,17 +1,14 @@
-// Cost of one schedule entry as data (no widgets): what an entry not in view holds, and the
-// row codec (goal: at least 100,000 rows a second read and written).
+// Cost of one schedule entry as data (no widgets): building one (its heap: bench_scheduleedit), and
+// the row codec (goal: at least 100,000 rows a second read and written).
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <malloc.h>
 #include <memory>
 #include <vector>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "bench/schedulemaker.h"
 #include "schedule/scheduleentry.h"
-#include "xray/xraydatabase.h"
 
 namespace
 {
@@ -62,10 +59,7 @@ class BenchScheduleEntry : public QObject
 private slots:
     void initTestCase()
     {
-        ConfigStore config;
-        config.readFile(QStringLiteral(VIMBREL_CONFIG));
-        ConfiguredTables::setInstance(ConfiguredTables::fromConfig(config));
-        XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt"));
+        setUpScheduleTables(QStringLiteral(VIMBREL_CONFIG));
         // The blocks of a standard step entry, for the rows that name a block file.
         ScheduleEntry blocks;
         blocks.setChoice(EntryField::ScanType, 1);
@@ -80,21 +74,6 @@ private slots:
         {
             ScheduleEntry entry;
         }
-    }
-
-    void heapPerEntry()
-    {
-        const int n = 2000;
-        std::vector<std::unique_ptr<ScheduleEntry>> entries;
-        entries.reserve(n);
-        const size_t before = mallinfo2().uordblks;
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < n; ++i)
-            entries.push_back(std::make_unique<ScheduleEntry>());
-        const double us = timer.nsecsElapsed() / 1e3 / n;
-        const double kib = double(mallinfo2().uordblks - before) / 1024.0 / n;
-        qInfo("per entry: %.1f us, %.2f KiB of heap (%d entries)", us, kib, n);
     }
 
     // A schedule file read: a new entry per row, then the rows written again (medians of 7).

@@ -1,5 +1,5 @@
-# A schedule entry as data: time and heap per entry, and the row codec.
+# A schedule entry as data: time per entry and the row codec (its heap: bench_scheduleedit).
 add_executable(bench_scheduleentry ${CMAKE_CURRENT_LIST_DIR}/bench_scheduleentry.cpp)
-target_link_libraries(bench_scheduleentry PRIVATE vimbrel_entry Qt6::Test)
+target_link_libraries(bench_scheduleentry PRIVATE bench_schedulemaker Qt6::Test)
 target_compile_definitions(bench_scheduleentry PRIVATE
   VIMBREL_CONFIG="${CMAKE_SOURCE_DIR}/tests/schedule/fixtures/config.cfg")
