@@ -68,17 +68,16 @@ void Exec::showWaiting(HoldKind away)
         for (int f = 0; f < FlagCount; ++f)
             key |= quint32(m_flags[f]) << f;
     }
-    // The field may have shown a stage since: then the same text is sent again.
-    if (key == m_waitKey && m_workedStage == m_waitStage && m_shownStage == m_waitText)
-        return;
-    m_waitKey = key;
-    m_waitStage = m_workedStage;
-    m_waitText =
-        waitingText(away == HeldForServer ? tr("connection to Tarvo")
-                    : away == HeldForTarget
-                        ? tr("%1 to connect").arg(m_targetCh.section(QLatin1Char('.'), 0, 0))
-                        : QString());
-    showStage(m_waitText);
+    if (key != m_waitKey || m_workedStage != m_waitStage) {
+        m_waitKey = key;
+        m_waitStage = m_workedStage;
+        m_waitText =
+            waitingText(away == HeldForServer ? tr("connection to Tarvo")
+                        : away == HeldForTarget
+                            ? tr("%1 to connect").arg(m_targetCh.section(QLatin1Char('.'), 0, 0))
+                            : QString());
+    }
+    showStage(m_waitText); // sent again when the field showed a stage since
 }
 
 void Exec::showStage(const QString &text)
