@@ -23,11 +23,6 @@ void setError(QString *error, const QString &text)
 }
 } // namespace
 
-void Csv::writeHeader(QTextStream &out)
-{
-    Q_UNUSED(out);
-}
-
 CsvRow Csv::rowOf(const ScheduleEntry &entry)
 {
     return CsvRow{entry.toRow(), entry.exec()};
@@ -75,25 +70,6 @@ void Csv::startReport()
     m_unchecked = false;
     m_cancelled = false;
     m_report = CsvLoadReport();
-}
-
-int Csv::readBody(QTextStream &in, QList<ScheduleEntry *> &ses)
-{
-    int added = 0;
-    int lineNo = 0;
-    startReport();
-    const RowSink take = entryMaker(ses);
-    QString line;
-    while (in.readLineInto(&line)) {
-        ++lineNo;
-        if (line.size() > MaxLineLength) {
-            qDebug() << "Skipped a line of" << line.size() << "characters";
-            m_report.add(CsvLoadReport::Overlong, lineNo);
-            continue;
-        }
-        takeLine(line, lineNo, take, added);
-    }
-    return added;
 }
 
 namespace
@@ -181,8 +157,8 @@ qint64 readLineGrowing(QIODevice &file, QByteArray &buffer, qint64 most)
 }
 } // namespace
 
-// readBody's rules, read from the file in pieces into one buffer: an overlong line is passed
-// over without being held whole.
+// The rows of the file, read in pieces into one buffer: an overlong line is passed over without
+// being held whole.
 int Csv::readFileBody(QIODevice &file, const RowSink &take, const Progress &progress)
 {
     constexpr qint64 Piece = MaxLineLength + 2; // the longest line with its CR LF
@@ -242,7 +218,6 @@ void Csv::writeCsvLine(QTextStream &out, const QStringList &contents)
         out << toCsvItem(oneLineText(contents[i])); // a line break would split the row
     }
     out << '\n';
-    out.flush();
 }
 
 QStringList Csv::readCsvLine(const QString &line)

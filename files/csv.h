@@ -49,9 +49,7 @@ public:
     static QList<CsvRow> rowsOf(const QList<ScheduleEntry *> &entries);
 
 public slots:
-    void writeHeader(QTextStream &out);
     void writeBody(QTextStream &out, const QList<ScheduleEntry *> &ses);
-    int readBody(QTextStream &in, QList<ScheduleEntry *> &ses);
     void writeCsvLine(QTextStream &out, const QStringList &contents);
     QStringList readCsvLine(const QString &line);
     // The file operations return false, with the reason in `error`, when the file
