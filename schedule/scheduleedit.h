@@ -68,10 +68,6 @@ public:
     double edgeEnergy() const { return m_entry->edgeEnergy(); }
     // Measuring time in seconds of block i, from MeasTimes.
     double measTime(int block) const { return m_entry->measTime(block); }
-    static double measTimeOf(const QString &times, int block)
-    {
-        return BlockSet::measTimeOf(times, block);
-    }
 
     // The crystal the entry measures with, as an index of the configured crystal table: the
     // one chosen in MonoCrystal, or the automatic choice for the edge; -1 without crystals.
@@ -134,13 +130,7 @@ signals:
 
 public slots:
     void newTargetSelected() { m_entry->newTargetSelected(); }
-    void newMonoCrystalSelected(int idx) { m_entry->setChoice(EntryField::MonoCrystal, idx); }
-    void newScanTypeSelected(int idx) { m_entry->setChoice(EntryField::ScanType, idx); }
-    void newMeasModeSelected(int) {}
     void newRequestedBlocks(int val) { m_entry->newRequestedBlocks(val); }
-    void newBlockDefTypeSelected(int idx) { m_entry->setChoice(EntryField::BlockDefType, idx); }
-    void newStdBlockTypeSelected(int idx) { m_entry->setChoice(EntryField::StdBlockType, idx); }
-    void newBlockUnitSelected(int idx) { m_entry->setChoice(EntryField::BlockUnit, idx); }
     void toRel() { m_entry->toRel(); }
     void toAbs() { m_entry->toAbs(); }
     void selectBlockDefFile();
@@ -149,7 +139,6 @@ public slots:
     void saveBlockFile(const QString &fname);
     void loadBlockFile(const QString &fname) { m_entry->loadBlockFile(fname); }
     void readBlockFromNormal(const QString &fname) { m_entry->readBlockFromNormal(fname); }
-    void readBlockFrom9809(const QString &) {}
 
 private:
     void connectFields();

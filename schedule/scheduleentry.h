@@ -119,7 +119,6 @@ public:
     QStringList warnings() const { return m_warnings; }
     FieldMark mark(EntryField field) const;
     FieldMark nodeMark(const NodeFieldRef &ref) const;
-    bool errorsMarked() const { return hasErrors(); }
 
     // ---- row form ----
     // 18 columns plus three per node of the selected block set.

@@ -43,12 +43,6 @@ void EntryListArea::setReleaseDistance(int rows)
     m_releaseDistance = std::max(rows, m_buildMargin);
 }
 
-void EntryListArea::setRowHeight(int height)
-{
-    m_rowHeight = std::max(1, height);
-    updateScrollBars();
-}
-
 void EntryListArea::setRowCount(int count)
 {
     for (QWidget *w : m_rows)
@@ -186,7 +180,6 @@ QWidget *EntryListArea::build(int row)
         widenRows(hint.width());
     placeRow(row, w);
     w->show();
-    emit rowBuilt(row, w);
     return w;
 }
 

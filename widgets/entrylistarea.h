@@ -27,7 +27,6 @@ public:
     void setBuildMargin(int rows);
     int buildMargin() const { return m_buildMargin; }
     void setReleaseDistance(int rows);
-    int releaseDistance() const { return m_releaseDistance; }
 
     int rowCount() const { return int(m_rows.size()); }
     // Drops every widget; the list then has `count` rows, none built.
@@ -41,10 +40,9 @@ public:
     // Puts a row of `from` at `to` (the index after the move); rows keep their widgets.
     void moveRow(int from, int to);
 
-    // The height of every row: the size hint of the first widget built, unless set. Every row
-    // is as wide as the widest size hint of a row built so far (or the viewport).
+    // The height of every row: the size hint of the first widget built. Every row is as wide
+    // as the widest size hint of a row built so far (or the viewport).
     int rowHeight() const { return m_rowHeight; }
-    void setRowHeight(int height);
     // Space between two rows, as a grid layout of the style puts it.
     int rowSpacing() const { return m_spacing; }
     // Where a row starts in the list at scroll position 0.
@@ -66,7 +64,6 @@ public:
     void layOutRows();
 
 signals:
-    void rowBuilt(int row, QWidget *widget);
     void rowReleased(int row);
 
 protected:

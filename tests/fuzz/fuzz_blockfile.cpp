@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                       QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     ScheduleEdit entry;
     entry.loadBlockFile(path);
-    entry.readBlockFrom9809(path);
     FUZZ_CHECK(entry.quickCount() >= 0 && entry.stepCount() >= 0);
     entry.toRow();
     entry.validate();
