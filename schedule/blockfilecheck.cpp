@@ -14,10 +14,14 @@ namespace
 // As the reader takes them: a block file is a few hundred bytes.
 const qint64 MaxBlockFileBytes = 1024 * 1024;
 
+// As the entry reads positions: "R-300", "r40", "R" (the edge itself) or a number.
 bool isPosition(QString text)
 {
-    if (text.startsWith(u'R'))
+    if (text.startsWith(u'R', Qt::CaseInsensitive)) {
         text.remove(0, 1);
+        if (text.isEmpty())
+            return true;
+    }
     bool ok = false;
     const double v = text.toDouble(&ok);
     return ok && std::isfinite(v);

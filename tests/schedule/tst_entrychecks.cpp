@@ -72,6 +72,8 @@ void TestEntryChecks::blockFileCases_data()
     QTest::newRow("usable step") << "good.prm" << both << true << "";
     QTest::newRow("relative positions")
         << "rel.prm" << QByteArray("QN 1\nQB 0 R-300 20 1\nQB 1 R100 0 0\n") << false << "";
+    QTest::newRow("relative positions in lower case and the edge itself")
+        << "lower.prm" << QByteArray("QN 1\nQB 0 r-300 20 1\nQB 1 R 0 0\n") << false << "";
     QTest::newRow("missing") << "" << QByteArray() << false << "it does not exist";
     QTest::newRow("9809 format") << "meas.dat"
                                  << QByteArray("  9809     LAB-A    STATION-2\nQB 0 1 1 1\n")
