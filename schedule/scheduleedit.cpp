@@ -271,7 +271,7 @@ void ScheduleEdit::showMarks()
     const std::pair<BlockSet::SetKind, OneBlocks *> sets[] = {{BlockSet::QuickSet, m_quickBlocks},
                                                               {BlockSet::StepSet, m_stepBlocks}};
     for (const auto &[kind, blocks] : sets) {
-        for (int k = 0; k <= blocks->maximum() && k < 11; ++k) {
+        for (int k = 0; k <= blocks->maximum() && k < ScheduleEntry::NodeSlots; ++k) {
             for (int part = 0; part < 3; ++part) {
                 const QColor colour = markColour(m_entry->nodeMark({kind, k, part}));
                 QColor &shown = m_nodeColours[kind == BlockSet::StepSet ? 1 : 0][k][part];

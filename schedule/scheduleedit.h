@@ -163,7 +163,7 @@ private:
     bool m_showing = false;   // values set from the entry are not passed back to it
     int m_shownScanType = -2; // what the columns were last set up for
     int m_shownBlockDefType = -2;
-    QColor m_nodeColours[2][11][3];
+    QColor m_nodeColours[2][ScheduleEntry::NodeSlots][3];
     QSet<QLineEdit *> m_watchedNodeFields;
     bool m_saveMode = false;
 

@@ -119,6 +119,7 @@ public:
     QStringList warnings() const { return m_warnings; }
     FieldMark mark(EntryField field) const;
     FieldMark nodeMark(const NodeFieldRef &ref) const;
+    static constexpr int NodeSlots = 11; // nodes of a set of up to maximumBlocks() blocks
 
     // ---- row form ----
     // 18 columns plus three per node of the selected block set.
@@ -241,7 +242,6 @@ private:
                          const std::array<bool, FixedRowColumns + 1> &named);
     template <class Names> void removeFindingsNaming(Names names);
 
-    static constexpr int NodeSlots = 11; // nodes of a set of up to maximumBlocks() blocks
     QString m_texts[EntryFieldCount];
     int m_choices[EntryFieldCount] = {};
     int m_blocks = 4;
