@@ -40,8 +40,8 @@ QHash<ScheduleEntry *, QStringList> DataFileClashes::clashes(const QList<Schedul
     // An empty name is filled in at Start with a name of its own.
     QMap<QString, QList<int>> byName;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString name = entries[i]->text(EntryField::DataFile).trimmed();
-        if (entries[i]->exec() && !name.isEmpty())
+        const QString name = clashKey(*entries[i]);
+        if (!name.isEmpty())
             byName[name] << int(i);
     }
     QHash<ScheduleEntry *, QStringList> warnings;

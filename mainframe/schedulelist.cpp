@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QScrollBar>
 
 namespace
 {
@@ -204,38 +203,29 @@ ScheduleEdit *ScheduleList::formOf(ScheduleEntry *entry)
     const qsizetype row = ss.indexOf(entry);
     if (row >= 0)
         return formAt(int(row));
+    const int cut = cutBufferRow(entry);
+    return cut >= 0 ? qobject_cast<ScheduleEdit *>(m_cutArea->widgetAt(cut)) : nullptr;
+}
+
+int ScheduleList::cutBufferRow(const ScheduleEntry *entry) const
+{
     for (qsizetype i = 0; i < m_cutBuffer->size(); ++i) {
         if (m_cutBuffer->fromNewest(i) == entry)
-            return qobject_cast<ScheduleEdit *>(m_cutArea->widgetAt(int(i)));
+            return int(i);
     }
-    return nullptr;
+    return -1;
 }
 
 void ScheduleList::showEntry(ScheduleEntry *entry)
 {
     EntryListArea *area = m_area;
-    qsizetype row = ss.indexOf(entry);
+    int row = int(ss.indexOf(entry));
     if (row < 0) {
         area = m_cutArea;
-        for (qsizetype i = 0; i < m_cutBuffer->size() && row < 0; ++i) {
-            if (m_cutBuffer->fromNewest(i) == entry)
-                row = i;
-        }
+        row = cutBufferRow(entry);
     }
-    if (!area || row < 0)
-        return;
-    // The least scroll that shows the row with margins; a view too low for both shows its top.
-    if (area->rowHeight() <= 0)
-        area->widgetAt(int(row));
-    QScrollBar *bar = area->verticalScrollBar();
-    const int top = area->rowTop(int(row));
-    int value = bar->value();
-    if (top + area->rowHeight() + ScrollMargin > value + area->viewport()->height())
-        value = top + area->rowHeight() + ScrollMargin - area->viewport()->height();
-    if (top - ScrollMargin < value)
-        value = top - ScrollMargin;
-    bar->setValue(value);
-    area->layOutRows();
+    if (area && row >= 0)
+        area->ensureVisible(row, ScrollMargin);
 }
 
 QList<ScheduleEntry *> ScheduleList::cutBufferEntries() const

@@ -105,6 +105,8 @@ public slots:
     void recheckClashes();
 
 private:
+    // The entry's row in the cut buffer's list (the newest first); -1 when it is not there.
+    int cutBufferRow(const ScheduleEntry *entry) const;
     ScheduleEntry *newEntry();
     // Wires an entry that joins the list or the cut buffer (once).
     void adopt(ScheduleEntry *entry);

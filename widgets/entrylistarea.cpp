@@ -145,15 +145,15 @@ int EntryListArea::lastRowInView() const
     return std::clamp(bottom / pitch(), firstRowInView(), rowCount() - 1);
 }
 
-void EntryListArea::ensureVisible(int row)
+void EntryListArea::ensureVisible(int row, int margin)
 {
     if (row < 0 || row >= rowCount())
         return;
     if (m_rowHeight <= 0)
         widgetAt(row);
     QScrollBar *bar = verticalScrollBar();
-    const int top = rowTop(row);
-    const int bottom = top + m_rowHeight;
+    const int top = rowTop(row) - margin;
+    const int bottom = rowTop(row) + m_rowHeight + margin;
     if (top < bar->value())
         bar->setValue(row == 0 ? 0 : top);
     else if (bottom > bar->value() + viewport()->height())

@@ -55,8 +55,9 @@ public:
     int builtCount() const { return m_built; }
     // The row whose widget is `widget` or holds it; -1 when none does.
     int rowOf(const QWidget *widget) const;
-    // Scrolls the least that shows the whole row, and builds what comes into view.
-    void ensureVisible(int row);
+    // Scrolls the least that shows the whole row with `margin` pixels above and below it (a
+    // view too low for both shows the row's top), and builds what comes into view.
+    void ensureVisible(int row, int margin = 0);
     // First and last row that the viewport shows (-1, -1 when none).
     int firstRowInView() const;
     int lastRowInView() const;
