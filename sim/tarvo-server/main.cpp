@@ -1,4 +1,5 @@
 // tarvo-server [--host 127.0.0.1] [--port 6057] --keys DIR [--challenge TEXT] [--auth-timeout MS]
+//                [--lapse-login NODE]
 // Prints "listening on PORT" as its first line on standard output; stops on SIGTERM/SIGINT.
 #include "sim/tarvo-server/tarvoserver.h"
 
@@ -16,7 +17,7 @@ int usage(const QString &why)
 {
     std::fprintf(stderr,
                  "tarvo-server: %s\nusage: tarvo-server [--host ADDRESS] [--port N] --keys DIR "
-                 "[--challenge TEXT] [--auth-timeout MS]\n",
+                 "[--challenge TEXT] [--auth-timeout MS] [--lapse-login NODE]\n",
                  why.toLocal8Bit().constData());
     return 64;
 }
@@ -38,6 +39,9 @@ int main(int argc, char **argv)
         {QStringLiteral("auth-timeout"),
          QStringLiteral("Close a connection that sends no key within MS milliseconds."),
          QStringLiteral("MS"), QStringLiteral("30000")},
+        {QStringLiteral("lapse-login"),
+         QStringLiteral("Take NODE's first key as come too late: close that connection."),
+         QStringLiteral("NODE")},
     });
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
@@ -54,6 +58,7 @@ int main(int argc, char **argv)
     options.authTimeoutMs = parser.value(QStringLiteral("auth-timeout")).toInt(&ok);
     if (!ok || options.authTimeoutMs <= 0)
         return usage(QStringLiteral("--auth-timeout must be a positive number of milliseconds"));
+    options.lapseNode = parser.value(QStringLiteral("lapse-login"));
     const uint port = parser.value(QStringLiteral("port")).toUInt(&ok);
     if (!ok || port > 65535)
         return usage(QStringLiteral("--port must be 0 to 65535"));

@@ -184,6 +184,11 @@ void TarvoServer::authenticate(Peer *peer, const QString &line)
     peer->authTimer->stop();
     const qsizetype blank = line.indexOf(u' ');
     const QString node = blank < 0 ? line : line.left(blank);
+    if (!m_lapsed && !m_options.lapseNode.isEmpty() && node == m_options.lapseNode) {
+        m_lapsed = true;
+        drop(peer, QStringLiteral("no key within %1 ms").arg(m_options.authTimeoutMs));
+        return;
+    }
     if (blank < 0 || !isNodeName(node)) {
         refuse(
             peer, isNodeName(node) ? node : QStringLiteral("?"),

@@ -23,6 +23,7 @@ public:
         QString keysDir;
         QString challenge;         // the challenge line to send; random when empty
         int authTimeoutMs = 30000; // a connection that does not authenticate is closed then
+        QString lapseNode; // this node's first key is taken as come too late
         qsizetype maxLineLength = LineAssembler::DefaultMaxLineLength;
         qint64 maxPendingWrite = 16 * 1024 * 1024; // a peer that reads nothing is dropped
     };
@@ -59,5 +60,6 @@ private:
     QTcpServer *m_server;
     QSet<Peer *> m_peers;                        // every open connection
     QHash<QString, Peer *> m_nodes;              // authenticated peers by node name
+    bool m_lapsed = false;                       // the lapse node's first key was dropped
     QHash<QString, QSet<QString>> m_subscribers; // node -> nodes that get its events
 };

@@ -544,15 +544,15 @@ void TestRunSchedule::awayDuringTheRunHolds()
     QCOMPARE(run.exitCode(), 0);
 }
 
-// A long schedule loaded at start keeps the window busy past the server's log-in limit: the
-// key goes out too late, the server closes, and the client logs in again by itself.
+// A log-in the server takes as come too late (as when a long load at start keeps the window
+// busy past its limit): the server closes, and the client logs in again by itself. The server
+// lets Pelmot's first key lapse by design, so the test does not hang on how fast the load is.
 void TestRunSchedule::logInMissedWhileLoadingIsTriedAgain()
 {
     Rig rig;
     QVERIFY(rig.valid());
-    QVERIFY(rig.startServer({QStringLiteral("--auth-timeout"), QStringLiteral("100")}));
+    QVERIFY(rig.startServer({QStringLiteral("--lapse-login"), QStringLiteral("Pelmot")}));
     QVERIFY(rig.startTarget());
-    // Entries are cheap to load: it takes thousands to keep the window busy that long.
     QStringList rows;
     for (int i = 0; i < 1000; ++i)
         rows << threeEntries();

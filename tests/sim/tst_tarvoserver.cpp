@@ -22,6 +22,7 @@ private slots:
     void refusals();
     void secondConnectionUnderSameName();
     void silentConnectionClosedAfterTimeout();
+    void lapsedLogInClosesOnlyThatNodesFirstKey();
 
     void relayKeepsLineUnchanged();
     void spoofedSenderRefused();
@@ -165,6 +166,15 @@ void tst_TarvoServer::silentConnectionClosedAfterTimeout()
     QVERIFY(p.connectTo(m_server->port()));
     QVERIFY(!p.waitLine().isEmpty());
     QVERIFY(p.waitClosed(10000));
+}
+
+void tst_TarvoServer::lapsedLogInClosesOnlyThatNodesFirstKey()
+{
+    QVERIFY(start({"--lapse-login", "B"}));
+    // Another node is not touched; B's first key is taken as late, its second is accepted.
+    QVERIFY(login("A"));
+    QVERIFY(!login("B"));
+    QVERIFY(login("B"));
 }
 
 void tst_TarvoServer::relayKeepsLineUnchanged()
