@@ -23,7 +23,7 @@ public:
         QString keysDir;
         QString challenge;         // the challenge line to send; random when empty
         int authTimeoutMs = 30000; // a connection that does not authenticate is closed then
-        QString lapseNode; // this node's first key is taken as come too late
+        QString lapseNode;         // this node's first key is taken as come too late
         qsizetype maxLineLength = LineAssembler::DefaultMaxLineLength;
         qint64 maxPendingWrite = 16 * 1024 * 1024; // a peer that reads nothing is dropped
     };
