@@ -6,3 +6,4 @@ vimbrel_library(vimbrel_startup
 qt_add_translations(vimbrel_startup
   TS_FILES ${CMAKE_SOURCE_DIR}/resources/Vimbrel_ja_JP.ts
   RESOURCE_PREFIX "/")
+target_compile_definitions(vimbrel_startup PRIVATE VIMBREL_VERSION="${PROJECT_VERSION}")

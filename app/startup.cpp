@@ -54,12 +54,21 @@ int printHelp(int argc, char **argv, const ConfigStore &args)
     std::fflush(stdout);
     return 0;
 }
+// "-version" needs no display either.
+int printVersion()
+{
+    std::printf("Vimbrel %s\n", VIMBREL_VERSION);
+    std::fflush(stdout);
+    return 0;
+}
 } // namespace
 
 int vimbrelMain(int argc, char **argv)
 {
     ConfigStore args;
     args.parseArgs(argc, argv);
+    if (args.contains(QStringLiteral("-version")))
+        return printVersion();
     if (AutoRun::optionsFrom(args).help)
         return printHelp(argc, argv, args);
     QApplication app(argc, argv); // takes its own options out of argc/argv
