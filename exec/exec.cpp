@@ -70,7 +70,7 @@ QString Exec::flagName(Flag flag)
     case ICGasesChanging:
         return tr("IC Gases Changing");
     case HOCMModeChanging:
-        return tr("Higer Order Cut is Changing");
+        return tr("Higher Order Cut is Changing");
     case MonoModeChanging:
         return tr("Monochromator is Changing");
     case InDarkMeas:

@@ -383,6 +383,7 @@ void ScheduleList::saveSchedule()
     savingSchedule = true;
     m_fileDialog->setAcceptMode(QFileDialog::AcceptSave);
     m_fileDialog->setFileMode(QFileDialog::AnyFile);
+    m_fileDialog->setWindowTitle(tr("Save Meas. Schedule"));
     m_fileDialog->show();
 }
 
@@ -391,6 +392,7 @@ void ScheduleList::loadSchedule()
     savingSchedule = false;
     m_fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_fileDialog->setFileMode(QFileDialog::ExistingFile);
+    m_fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
     m_fileDialog->show();
 }
 

@@ -448,10 +448,6 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
         <translation>電離箱ガス交換中</translation>
     </message>
     <message>
-        <source>Higer Order Cut is Changing</source>
-        <translation>高次光カット切替中</translation>
-    </message>
-    <message>
         <source>Monochromator is Changing</source>
         <translation>分光器切替中</translation>
     </message>
@@ -729,6 +725,10 @@ Then Click Ok.</source>
         <source>Entry %1 cannot be measured as set (%2); the run is not started.</source>
         <translation>エントリー %1 は設定どおりに測定できません (%2)。実行を開始しません。</translation>
     </message>
+    <message>
+        <source>Higher Order Cut is Changing</source>
+        <translation>高次光カット切替中</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>
@@ -777,10 +777,6 @@ Then Click Ok.</source>
         <translation>XAFS測定開始エラー</translation>
     </message>
     <message>
-        <source>Higer Order Cut is Changing</source>
-        <translation>高次光カット切替中</translation>
-    </message>
-    <message>
         <source>Err Sample Holder Move</source>
         <translation>試料ホルダー移動エラー</translation>
     </message>
@@ -815,6 +811,10 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <translation>%1
 
 この保留を解除しますか? ターゲットから報告があったものとして実行を続けます。ターゲットとビームラインがその状態であることを確かめた場合にだけ行ってください。</translation>
+    </message>
+    <message>
+        <source>Higher Order Cut is Changing</source>
+        <translation>高次光カット切替中</translation>
     </message>
 </context>
 <context>
@@ -1310,10 +1310,6 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <translation>ホルダ番号</translation>
     </message>
     <message>
-        <source>Req. (Eiter)</source>
-        <translation>必須(どちらか)</translation>
-    </message>
-    <message>
         <source>Sample ID</source>
         <translation>試料ID</translation>
     </message>
@@ -1773,6 +1769,10 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>%1 ends after column %2 (%3); it needs %4 columns: the values after it are not from the row, complete them.</source>
         <translation>%1 は %2 列 (%3) で途切れています (%4 列必要)。それより後の値は行から読んだものではありません。入力し直してください。</translation>
     </message>
+    <message>
+        <source>Req. (Either)</source>
+        <translation>必須(どちらか)</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleList</name>
@@ -1855,6 +1855,10 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <translation>
             <numerusform>ファイルから読み込んだエントリー: %n 件</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Save Meas. Schedule</source>
+        <translation>測定スケジュールの保存</translation>
     </message>
 </context>
 <context>

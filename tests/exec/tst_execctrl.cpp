@@ -66,7 +66,7 @@ void TestExecCtrl::lampPlaces_data()
     QTest::newRow("err start") << int(ExecCtrl::ErrStartingXafsMeas) << "ErrStartingXafsMeas"
                                << "Err In Starting XAFS Meas" << 2 << 1;
     QTest::newRow("hocm") << int(ExecCtrl::HOCMChanging) << "HOCMChanging"
-                          << "Higer Order Cut is Changing" << 2 << 2;
+                          << "Higher Order Cut is Changing" << 2 << 2;
     QTest::newRow("err holder") << int(ExecCtrl::ErrSHolderMove) << "ErrSHolderMove"
                                 << "Err Sample Holder Move" << 2 << 4;
 }

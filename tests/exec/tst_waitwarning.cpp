@@ -96,7 +96,7 @@ void TestWaitWarning::heldFlagIsReportedAgainAtEveryInterval()
     if (after >= before) // not across midnight
         QVERIFY2(since >= before.addMSecs(-before.msec()) && since <= after,
                  qPrintable(gases.at(0)));
-    QTRY_VERIFY(!logs.heldBy(QStringLiteral("Higer Order Cut is Changing")).isEmpty());
+    QTRY_VERIFY(!logs.heldBy(QStringLiteral("Higher Order Cut is Changing")).isEmpty());
     QTRY_VERIFY(!logs.heldBy(QStringLiteral("Monochromator is Changing")).isEmpty());
 
     // The run itself is unchanged: still at its first stages, nothing more sent.

@@ -434,6 +434,7 @@ void TestScheduleList::saveAndLoadThroughTheDialog()
     ScheduleEntry *c = addAtBottom("C");
     button("SaveSchedule")->click();
     QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(d->windowTitle(), QStringLiteral("Save Meas. Schedule"));
     QCOMPARE(d->fileMode(), QFileDialog::AnyFile);
     emit d->fileSelected(path);
     d->hide();
@@ -445,6 +446,7 @@ void TestScheduleList::saveAndLoadThroughTheDialog()
     checkBox("ClearOnLoad")->setChecked(clearOnLoad);
     button("LoadSchedule")->click();
     QCOMPARE(d->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(d->windowTitle(), QStringLiteral("Select Meas. Schedule"));
     QCOMPARE(d->fileMode(), QFileDialog::ExistingFile);
     emit d->fileSelected(path);
     d->hide();
