@@ -8,9 +8,12 @@
 
 #include "ui_ExecCtrl.h"
 
-const QString ExecCtrl::onStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString ExecCtrl::offStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
-const QString ExecCtrl::errorOnStyle = QStringLiteral("background-color: rgb(255, 120, 120);");
+const QString ExecCtrl::onStyle =
+    QStringLiteral("background-color: rgb(211, 255, 241); color: rgb(0, 0, 0);");
+const QString ExecCtrl::offStyle =
+    QStringLiteral("background-color: rgb(176, 192, 192); color: rgb(0, 0, 0);");
+const QString ExecCtrl::errorOnStyle =
+    QStringLiteral("background-color: rgb(255, 120, 120); color: rgb(0, 0, 0);");
 
 bool ExecCtrl::isErrorLamp(Lamp l)
 {

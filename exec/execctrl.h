@@ -37,8 +37,8 @@ public:
     };
     Q_ENUM(Lamp)
 
-    static const QString onStyle;      // "background-color: rgb(211, 255, 241);"
-    static const QString offStyle;     // "background-color: rgb(176, 192, 192);"
+    static const QString onStyle;  // "background-color: rgb(211, 255, 241); color: rgb(0, 0, 0);"
+    static const QString offStyle; // "background-color: rgb(176, 192, 192); color: rgb(0, 0, 0);"
     static const QString errorOnStyle; // a lit error lamp: red, never the colour of a lit "ready"
     // The three error lamps (starting, remote, holder move).
     static bool isErrorLamp(Lamp l);

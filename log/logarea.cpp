@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QtDebug>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 #include "ui_LogArea.h"
@@ -36,11 +38,34 @@ LogArea::LogArea(QWidget *parent, unsigned int lineLimit)
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &LogArea::flushDisplay);
     connect(ui->LogDisp, &QTextEdit::selectionChanged, this, &LogArea::noticedSelectionChanged);
+    // The lines' colours (black, red, blue) are chosen for paper: the display keeps a white
+    // page under a dark desktop palette too.
+    QPalette paper = ui->LogDisp->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    ui->LogDisp->setPalette(paper);
     m_retryTimer.setInterval(FileRetryMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &LogArea::retryFile);
 }
 
 LogArea::~LogArea() = default;
+
+QColor LogArea::inkFor(const QColor &lineColour)
+{
+    // Relative luminance as for text contrast; a colour too light for the white page (pure red
+    // is 4.0 : 1) is darkened until it reads at 4.5 : 1.
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    QColor ink = lineColour.isValid() ? lineColour : QColor(Qt::black);
+    while (1.05 / (luminance(ink) + 0.05) < 4.5 && ink.value() > 0)
+        ink = ink.darker(110);
+    return ink;
+}
 
 QString LogArea::defaultLogFileName(const QDateTime &at)
 {
@@ -176,7 +201,7 @@ void LogArea::insertLines(const QVector<Pending> &lines)
         QTextCharFormat format;
         end.beginEditBlock();
         for (const Pending &p : lines) {
-            format.setForeground(p.color);
+            format.setForeground(inkFor(p.color));
             end.insertText(p.text + QLatin1Char('\n'), format);
         }
         end.endEditBlock();
@@ -197,7 +222,7 @@ void LogArea::insertLines(const QVector<Pending> &lines)
     QColor shown;
     auto insert = [&](const Pending &p) {
         if (p.color != shown) {
-            format.setForeground(p.color);
+            format.setForeground(inkFor(p.color));
             shown = p.color;
         }
         cursor.insertText(p.text + QLatin1Char('\n'), format);

@@ -25,6 +25,9 @@ public:
     explicit LogArea(QWidget *parent = nullptr, unsigned int lineLimit = 2000);
     ~LogArea() override;
 
+    // The colour a line of `lineColour` is shown in on the display's white page: the same,
+    // or darker where it would not read (at 4.5 : 1).
+    static QColor inkFor(const QColor &lineColour);
     // "log-yyMMdd-hhmmss.dat" in the working directory, absolute.
     static QString defaultLogFileName(const QDateTime &at);
     // The same name in `folder` (the working directory when empty), created when missing;

@@ -22,8 +22,10 @@
 
 namespace
 {
-const QString StageStyle = QStringLiteral("background-color: rgb(255, 255, 224);");
-const QString HeldStageStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
+const QString StageStyle =
+    QStringLiteral("background-color: rgb(255, 255, 224); color: rgb(0, 0, 0);");
+const QString HeldStageStyle =
+    QStringLiteral("background-color: rgb(255, 251, 135); color: rgb(0, 0, 0);");
 const QColor ProblemColor(255, 0, 0);
 } // namespace
 

@@ -11,8 +11,10 @@
 
 namespace
 {
-const QString WarningStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
-const QString FieldErrorStyle = QStringLiteral("background-color: rgb(255, 175, 175);");
+const QString WarningStyle =
+    QStringLiteral("background-color: rgb(255, 251, 135); color: rgb(0, 0, 0);");
+const QString FieldErrorStyle =
+    QStringLiteral("background-color: rgb(255, 175, 175); color: rgb(0, 0, 0);");
 const QString EstimateLabelName = QStringLiteral("PlanEstimate");
 
 void setTextIfChanged(QLabel *label, const QString &text)

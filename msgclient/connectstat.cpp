@@ -20,21 +20,21 @@ void ConnectStat::setState(int state)
     switch (state) {
     case Disconnected:
         labelText = tr("Disconnected");
-        labelStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
+        labelStyle = QStringLiteral("background-color: rgb(176, 192, 192); color: rgb(0, 0, 0);");
         buttonText = tr("Connect");
-        buttonStyle = QStringLiteral("background-color: rgb(96, 255, 181);");
+        buttonStyle = QStringLiteral("background-color: rgb(96, 255, 181); color: rgb(0, 0, 0);");
         break;
     case Connecting:
         labelText = tr("Connecting");
-        labelStyle = QStringLiteral("background-color: rgb(255, 243, 162);");
+        labelStyle = QStringLiteral("background-color: rgb(255, 243, 162); color: rgb(0, 0, 0);");
         buttonText = tr("Connecting");
-        buttonStyle = QStringLiteral("background-color: rgb(240, 240, 240);");
+        buttonStyle = QStringLiteral("background-color: rgb(240, 240, 240); color: rgb(0, 0, 0);");
         break;
     case Connected:
         labelText = tr("Connected");
-        labelStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
+        labelStyle = QStringLiteral("background-color: rgb(211, 255, 241); color: rgb(0, 0, 0);");
         buttonText = tr("Disconnect");
-        buttonStyle = QStringLiteral("background-color: rgb(255, 255, 128);");
+        buttonStyle = QStringLiteral("background-color: rgb(255, 255, 128); color: rgb(0, 0, 0);");
         break;
     default:
         return;

@@ -12,6 +12,9 @@ inline const QColor ErrorColour{255, 175, 175};
 inline const QColor WarningColour{255, 251, 135};
 inline const QColor NeutralColour{240, 240, 240};
 inline const QColor MarkedButtonColour{255, 192, 192};
+// Every background above is light: its text is this dark colour whatever the desktop's palette,
+// so that a dark theme's light text does not stand on a light background.
+inline const QColor TextOnColour{0, 0, 0};
 
 // The background of a field marked by validation; an invalid colour for a field without a mark.
 inline QColor markColour(FieldMark mark)
@@ -55,5 +58,7 @@ inline void setBackground(QWidget *widget, const QColor &colour)
     QPalette palette;
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
         palette.setColor(role, colour);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, TextOnColour);
     widget->setPalette(palette);
 }

@@ -115,8 +115,9 @@ void TestFaultsRestart::checkHeldIsShown(const QString &stage, const QString &wh
 {
     QLineEdit *field = m_program->body->findChild<QLineEdit *>(QStringLiteral("StageName"));
     QTRY_COMPARE_WITH_TIMEOUT(field->text(), stage, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(field->styleSheet(),
-                              QStringLiteral("background-color: rgb(255, 251, 135);"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        field->styleSheet(),
+        QStringLiteral("background-color: rgb(255, 251, 135); color: rgb(0, 0, 0);"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_program->body->runPlanView()->remainingText().startsWith(
                                  QStringLiteral("Run held: %1 · Remaining ").arg(why)),
                              10000);
@@ -125,7 +126,8 @@ void TestFaultsRestart::checkHeldIsShown(const QString &stage, const QString &wh
 void TestFaultsRestart::checkNotHeld()
 {
     QLineEdit *field = m_program->body->findChild<QLineEdit *>(QStringLiteral("StageName"));
-    QCOMPARE(field->styleSheet(), QStringLiteral("background-color: rgb(255, 255, 224);"));
+    QCOMPARE(field->styleSheet(),
+             QStringLiteral("background-color: rgb(255, 255, 224); color: rgb(0, 0, 0);"));
     QVERIFY(!m_program->body->runPlanView()->remainingText().contains(QStringLiteral("held")));
 }
 

@@ -99,8 +99,9 @@ void TestExecCtrl::lampPlaces()
     panel.setLamp(ExecCtrl::Lamp(lamp), true);
     // A lit error lamp is red; only the other lamps light up in the "ready" colour.
     const bool error = name.startsWith(QLatin1String("Err"));
-    QCOMPARE(label->styleSheet(), error ? QStringLiteral("background-color: rgb(255, 120, 120);")
-                                        : QStringLiteral("background-color: rgb(211, 255, 241);"));
+    QCOMPARE(label->styleSheet(),
+             error ? QStringLiteral("background-color: rgb(255, 120, 120); color: rgb(0, 0, 0);")
+                   : QStringLiteral("background-color: rgb(211, 255, 241); color: rgb(0, 0, 0);"));
     QVERIFY(panel.isOn(ExecCtrl::Lamp(lamp)));
     QCOMPARE(ExecCtrl::isErrorLamp(ExecCtrl::Lamp(lamp)), error);
     for (int other = 0; other < ExecCtrl::LampCount; ++other) {
@@ -116,7 +117,7 @@ void TestExecCtrl::newPanelIsAllOff()
     QCOMPARE(panel.size(), QSize(1440, 119));
     for (int l = 0; l < ExecCtrl::LampCount; ++l)
         QCOMPARE(panel.lamp(ExecCtrl::Lamp(l))->styleSheet(),
-                 QStringLiteral("background-color: rgb(176, 192, 192);"));
+                 QStringLiteral("background-color: rgb(176, 192, 192); color: rgb(0, 0, 0);"));
     auto *errMsg = panel.findChild<QLabel *>("ErrMsg");
     auto *remoteMsg = panel.findChild<QLabel *>("ErrRemoteMsg");
     QVERIFY(errMsg && remoteMsg);

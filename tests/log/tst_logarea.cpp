@@ -108,7 +108,9 @@ void TestLogArea::lineIsStampedAndColoured()
         QTextBlock b = doc->findBlockByNumber(block);
         return b.begin().fragment().charFormat().foreground().color();
     };
-    QCOMPARE(colourOf(0), QColor(0, 200, 120));
+    // A light green is shown darker, to be read on the white page.
+    QCOMPARE(colourOf(0), LogArea::inkFor(QColor(0, 200, 120)));
+    QCOMPARE(colourOf(0).hue(), QColor(0, 200, 120).hue());
     QCOMPARE(colourOf(1), QColor(Qt::black));
     QCOMPARE(colourOf(2), QColor(Qt::black));
 }

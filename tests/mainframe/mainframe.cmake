@@ -9,3 +9,6 @@ vimbrel_add_qtest(tst_accessiblenames LIBS vimbrel_mainframe SOURCES ${CMAKE_CUR
 vimbrel_add_qtest(tst_keyboardshortcuts LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)
 vimbrel_add_qtest(tst_bodylogfile LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h
   ${CMAKE_SOURCE_DIR}/tests/smalldisk.h)
+vimbrel_add_qtest(tst_palettecontrast LIBS vimbrel_mainframe
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h
+          ${CMAKE_SOURCE_DIR}/tests/contrast.h)

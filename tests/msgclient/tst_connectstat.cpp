@@ -25,17 +25,17 @@ void tst_ConnectStat::states_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("buttonStyle");
     QTest::newRow("0") << 0 << "Disconnected"
-                       << "background-color: rgb(176, 192, 192);"
+                       << "background-color: rgb(176, 192, 192); color: rgb(0, 0, 0);"
                        << "Connect"
-                       << "background-color: rgb(96, 255, 181);";
+                       << "background-color: rgb(96, 255, 181); color: rgb(0, 0, 0);";
     QTest::newRow("1") << 1 << "Connecting"
-                       << "background-color: rgb(255, 243, 162);"
+                       << "background-color: rgb(255, 243, 162); color: rgb(0, 0, 0);"
                        << "Connecting"
-                       << "background-color: rgb(240, 240, 240);";
+                       << "background-color: rgb(240, 240, 240); color: rgb(0, 0, 0);";
     QTest::newRow("2") << 2 << "Connected"
-                       << "background-color: rgb(211, 255, 241);"
+                       << "background-color: rgb(211, 255, 241); color: rgb(0, 0, 0);"
                        << "Disconnect"
-                       << "background-color: rgb(255, 255, 128);";
+                       << "background-color: rgb(255, 255, 128); color: rgb(0, 0, 0);";
 }
 
 void tst_ConnectStat::states()

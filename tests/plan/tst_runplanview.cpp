@@ -23,8 +23,10 @@
 
 namespace
 {
-const QString WarningStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
-const QString FieldErrorStyle = QStringLiteral("background-color: rgb(255, 175, 175);");
+const QString WarningStyle =
+    QStringLiteral("background-color: rgb(255, 251, 135); color: rgb(0, 0, 0);");
+const QString FieldErrorStyle =
+    QStringLiteral("background-color: rgb(255, 175, 175); color: rgb(0, 0, 0);");
 
 void setConfigLine(const QString &key, const QString &rest)
 {
