@@ -10,8 +10,8 @@ QList<KeyboardShortcuts::Binding> KeyboardShortcuts::mainWindowBindings()
     return {
         {"LoadSchedule", QKeySequence(Qt::CTRL | Qt::Key_O), tr("Load a schedule file")},
         {"SaveSchedule", QKeySequence(Qt::CTRL | Qt::Key_S), tr("Save the schedule to a file")},
-        {"Go", QKeySequence(Qt::Key_F5), tr("Start the run")},
-        {"Stop", QKeySequence(Qt::SHIFT | Qt::Key_F5), tr("Stop the run")},
+        {"Go", QKeySequence(Qt::Key_F5), tr("Start the run"), true},
+        {"Stop", QKeySequence(Qt::SHIFT | Qt::Key_F5), tr("Stop the run"), true},
         {"NewAtBottom", QKeySequence(Qt::CTRL | Qt::Key_N), tr("Add a new entry at the bottom")},
     };
 }
@@ -24,7 +24,7 @@ KeyboardShortcuts::KeyboardShortcuts(QWidget *window, const QList<Binding> &bind
         if (!button)
             continue;
         auto *shortcut = new QShortcut(b.keys, window);
-        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setContext(b.everyWindow ? Qt::ApplicationShortcut : Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
         button->setToolTip(toolTipFor(b.what, b.keys));
     }

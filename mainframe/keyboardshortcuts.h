@@ -19,6 +19,9 @@ public:
         const char *button; // object name in the window
         QKeySequence keys;
         QString what; // the tool tip, without the keys
+        // A run key works in every window of the program (the prompt window, the log),
+        // not only in the main window.
+        bool everyWindow = false;
     };
 
     // Load Ctrl+O, Save Ctrl+S, Start F5, Stop Shift+F5, New Bottom Ctrl+N.

@@ -6,4 +6,5 @@ target_sources(vimbrel_mainframe PRIVATE
   ${_d}/measuredentrylock.cpp ${_d}/measuredentrylock.h)
 target_sources(vimbrel_mainframe PRIVATE ${_d}/startcheck.cpp ${_d}/startcheck.h)
 target_sources(vimbrel_mainframe PRIVATE ${_d}/cutbuffer.cpp ${_d}/cutbuffer.h)
-target_sources(vimbrel_mainframe PRIVATE ${_d}/body_prompts.cpp)
+target_sources(vimbrel_mainframe PRIVATE ${_d}/body_prompts.cpp
+  ${_d}/promptplacement.cpp ${_d}/promptplacement.h)

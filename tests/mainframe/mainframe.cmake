@@ -12,3 +12,4 @@ vimbrel_add_qtest(tst_bodylogfile LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT
 vimbrel_add_qtest(tst_palettecontrast LIBS vimbrel_mainframe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h
           ${CMAKE_SOURCE_DIR}/tests/contrast.h)
+vimbrel_add_qtest(tst_promptplacement LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)

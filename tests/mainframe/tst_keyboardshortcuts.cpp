@@ -13,6 +13,7 @@
 
 #include "bodyfixture.h"
 #include "entryform.h"
+#include "exec/prompter.h"
 #include "mainframe/body.h"
 #include "mainframe/keyboardshortcuts.h"
 #include "schedule/scheduleedit.h"
@@ -33,6 +34,8 @@ private slots:
     void shortcutsClickTheirButton();
     void toolTipsNameTheKeys_data();
     void toolTipsNameTheKeys();
+    void runKeysWorkInThePromptWindow_data();
+    void runKeysWorkInThePromptWindow();
     void mnemonicsAreUniqueInTheWindow();
     void mnemonicsPressTheControlRow_data();
     void mnemonicsPressTheControlRow();
@@ -128,6 +131,41 @@ void TestKeyboardShortcuts::shortcutsClickTheirButton()
     QCOMPARE(stopped.size(), button == "Stop" ? 1 : 0);
     QCOMPARE(started.size(), button == "Go" ? 1 : 0);
     QCOMPARE(m_body->schedule().size(), entries + (button == "NewAtBottom" ? 1 : 0));
+}
+
+void TestKeyboardShortcuts::runKeysWorkInThePromptWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("F5 starts") << int(Qt::Key_F5) << int(Qt::NoModifier) << "Go";
+    QTest::newRow("Shift+F5 stops") << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "Stop";
+    // Editing keys stay the main window's own.
+    QTest::newRow("Ctrl+N adds nothing") << int(Qt::Key_N) << int(Qt::ControlModifier) << "";
+}
+
+void TestKeyboardShortcuts::runKeysWorkInThePromptWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, button);
+    // The prompt window takes the focus at every prompt.
+    Prompter *prompter = m_body->prompter();
+    prompter->addPrompt(QStringLiteral("Change the gases"), PromptICGases);
+    prompter->bringUp();
+    QVERIFY(QTest::qWaitForWindowActive(prompter));
+    QMap<QString, std::shared_ptr<QSignalSpy>> clicked;
+    for (const char *name : BoundButtons)
+        clicked.insert(QLatin1String(name),
+                       std::make_shared<QSignalSpy>(this->button(QLatin1String(name)),
+                                                    &QAbstractButton::clicked));
+    const qsizetype entries = m_body->schedule().size();
+
+    QTest::keyClick(prompter, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    for (auto it = clicked.cbegin(); it != clicked.cend(); ++it)
+        QCOMPARE(it.value()->size(), it.key() == button ? 1 : 0);
+    QCOMPARE(m_body->schedule().size(), entries);
 }
 
 void TestKeyboardShortcuts::toolTipsNameTheKeys_data()
