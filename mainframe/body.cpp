@@ -18,6 +18,7 @@
 #include "schedule/scheduleentry.h"
 #include "widgets/entrylistarea.h"
 #include "widgets/layoutframe.h"
+#include "widgets/screenfit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ Body::Body(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Body>())
     buildRunParts();
     ui->setupUi(this);
     ui->InfoLayout->addWidget(m_execCtrl, 0, 0);
+    fitToScreen(this);
 
     m_logArea = std::make_unique<LogArea>(nullptr, LogLineLimit);
     m_list->setLogArea(m_logArea.get());

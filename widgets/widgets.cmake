@@ -4,6 +4,7 @@ vimbrel_library(vimbrel_widgets
     ${CMAKE_CURRENT_LIST_DIR}/layoutframe.cpp ${CMAKE_CURRENT_LIST_DIR}/layoutframe.h
     ${CMAKE_CURRENT_LIST_DIR}/entrylistarea.cpp ${CMAKE_CURRENT_LIST_DIR}/entrylistarea.h
     ${CMAKE_CURRENT_LIST_DIR}/loadprogress.cpp ${CMAKE_CURRENT_LIST_DIR}/loadprogress.h
+    ${CMAKE_CURRENT_LIST_DIR}/screenfit.cpp ${CMAKE_CURRENT_LIST_DIR}/screenfit.h
     ${CMAKE_SOURCE_DIR}/forms/LayoutFrame.ui
   LIBS Qt6::Widgets)
 # layoutframe.h includes the generated form header, so its users need that folder too.

@@ -13,3 +13,8 @@ vimbrel_add_qtest(tst_palettecontrast LIBS vimbrel_mainframe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h
           ${CMAKE_SOURCE_DIR}/tests/contrast.h)
 vimbrel_add_qtest(tst_promptplacement LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)
+vimbrel_add_qtest(tst_windowfit LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)
+# The same on 1920 x 1080 at scale factor 2: a screen of 960 x 540 device-independent pixels.
+add_test(NAME tst_windowfit_scale2 COMMAND tst_windowfit)
+set_tests_properties(tst_windowfit_scale2 PROPERTIES TIMEOUT 120 ENVIRONMENT
+  "VIMBREL_TEST_SCREEN=1920x1080;QT_SCALE_FACTOR=2;LC_ALL=C.UTF-8;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data")
