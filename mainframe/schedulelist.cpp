@@ -269,6 +269,7 @@ void ScheduleList::newAtTop()
     ss.prepend(newEntry());
     m_area->insertRows(0, 1);
     showSs();
+    focusHolderOf(0);
 }
 
 void ScheduleList::newAtBottom()
@@ -276,6 +277,15 @@ void ScheduleList::newAtBottom()
     ss.append(newEntry());
     m_area->insertRows(int(ss.size()) - 1, 1);
     showSs();
+    focusHolderOf(int(ss.size()) - 1);
+}
+
+void ScheduleList::focusHolderOf(int row)
+{
+    // A new entry is filled in from its holder on.
+    m_area->ensureVisible(row);
+    if (auto *form = qobject_cast<ScheduleEdit *>(m_area->widgetAt(row)))
+        form->HolderNo->setFocus(Qt::OtherFocusReason);
 }
 
 void ScheduleList::clear()

@@ -108,6 +108,8 @@ private:
     // The entry's row in the cut buffer's list (the newest first); -1 when it is not there.
     int cutBufferRow(const ScheduleEntry *entry) const;
     ScheduleEntry *newEntry();
+    // Puts the keyboard focus in the holder of the entry at `row`, scrolled into view.
+    void focusHolderOf(int row);
     // Wires an entry that joins the list or the cut buffer (once).
     void adopt(ScheduleEntry *entry);
     ScheduleEntry *sendingEntry() const;

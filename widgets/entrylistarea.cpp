@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -27,7 +28,12 @@ EntryListArea::EntryListArea(QWidget *parent) : QAbstractScrollArea(parent)
                          s->pixelMetric(QStyle::PM_LayoutBottomMargin));
     m_spacing = std::max(0, s->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setFocusPolicy(Qt::NoFocus);
+    // A Tab stop in the window's order where the list stands: entering it goes on into the rows,
+    // which are built later than the widgets around the list and so stand last in that order.
+    setFocusPolicy(Qt::TabFocus);
+    // A field that takes the focus (Tab, a shortcut, a click) is scrolled into view, sideways too.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { ensureWidgetVisible(now); });
 }
 
 EntryListArea::~EntryListArea() = default;
@@ -159,6 +165,22 @@ void EntryListArea::ensureVisible(int row, int margin)
     else if (bottom > bar->value() + viewport()->height())
         bar->setValue(std::min(top, bottom - viewport()->height()));
     layOutRows();
+}
+
+void EntryListArea::ensureWidgetVisible(QWidget *widget, int margin)
+{
+    const int row = widget ? rowOf(widget) : -1;
+    if (row < 0)
+        return;
+    ensureVisible(row);
+    QWidget *rowWidget = m_rows[size_t(row)];
+    QScrollBar *bar = horizontalScrollBar();
+    const int left = m_margins.left() + widget->mapTo(rowWidget, QPoint(0, 0)).x() - margin;
+    const int right = left + widget->width() + 2 * margin;
+    if (left < bar->value())
+        bar->setValue(left);
+    else if (right > bar->value() + viewport()->width())
+        bar->setValue(std::min(left, right - viewport()->width()));
 }
 
 QWidget *EntryListArea::build(int row)
@@ -353,5 +375,32 @@ bool EntryListArea::focusNextPrevChild(bool next)
         target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
-    return QAbstractScrollArea::focusNextPrevChild(next);
+    leaveList(next);
+    return true;
+}
+
+void EntryListArea::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    const bool back = event->reason() == Qt::BacktabFocusReason;
+    if (event->reason() != Qt::TabFocusReason && !back)
+        return;
+    const int row = back ? lastRowInView() : firstRowInView();
+    QWidget *target =
+        row >= 0 && widgetAt(row) ? edgeFocusTarget(m_rows[size_t(row)], !back) : nullptr;
+    if (target)
+        target->setFocus(event->reason());
+    else
+        leaveList(!back);
+}
+
+void EntryListArea::leaveList(bool next)
+{
+    // The widget after (or before) the list in the window's order, passing over the rows.
+    QWidget *w = this;
+    do {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+    } while (w != this && (isAncestorOf(w) || !takesTabFocus(w, w->window())));
+    if (w != this)
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }

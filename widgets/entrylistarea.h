@@ -58,6 +58,9 @@ public:
     // Scrolls the least that shows the whole row with `margin` pixels above and below it (a
     // view too low for both shows the row's top), and builds what comes into view.
     void ensureVisible(int row, int margin = 0);
+    // Scrolls the least, down and sideways, that shows the whole of `widget` (in a built row)
+    // with `margin` pixels beside it; nothing for a widget outside the list.
+    void ensureWidgetVisible(QWidget *widget, int margin = 8);
     // First and last row that the viewport shows (-1, -1 when none).
     int firstRowInView() const;
     int lastRowInView() const;
@@ -69,6 +72,7 @@ signals:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -84,6 +88,7 @@ private:
     void placeRow(int row, QWidget *widget) const;
     int pitch() const { return m_rowHeight + m_spacing; }
     QWidget *edgeFocusTarget(QWidget *row, bool first) const;
+    void leaveList(bool next);
 
     std::vector<QWidget *> m_rows;
     Factory m_factory;

@@ -36,6 +36,8 @@ private slots:
     void toolTipsNameTheKeys();
     void runKeysWorkInThePromptWindow_data();
     void runKeysWorkInThePromptWindow();
+    void newEntryTakesTheFocusInItsHolder();
+    void tabFromTheEditRowEntersTheList();
     void mnemonicsAreUniqueInTheWindow();
     void mnemonicsPressTheControlRow_data();
     void mnemonicsPressTheControlRow();
@@ -166,6 +168,30 @@ void TestKeyboardShortcuts::runKeysWorkInThePromptWindow()
     for (auto it = clicked.cbegin(); it != clicked.cend(); ++it)
         QCOMPARE(it.value()->size(), it.key() == button ? 1 : 0);
     QCOMPARE(m_body->schedule().size(), entries);
+}
+
+void TestKeyboardShortcuts::newEntryTakesTheFocusInItsHolder()
+{
+    button(QStringLiteral("Go"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    ScheduleEntry *added = m_body->schedule().last();
+    QVERIFY(added != m_entry);
+    QCOMPARE(QApplication::focusWidget(), formOf(added)->HolderNo);
+    // Typing goes there at once.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QCOMPARE(formOf(added)->HolderNo->text(), QStringLiteral("7"));
+}
+
+void TestKeyboardShortcuts::tabFromTheEditRowEntersTheList()
+{
+    // The last button above the list, then Tab: the first entry's first field, not the panels
+    // below the list.
+    QAbstractButton *clear = button(QStringLiteral("Clear"));
+    clear->setFocus();
+    QTest::keyClick(clear, Qt::Key_Tab);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(formOf(m_entry)->isAncestorOf(focus), qPrintable(focus->objectName()));
 }
 
 void TestKeyboardShortcuts::toolTipsNameTheKeys_data()

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "widgets/entrylistarea.h"
@@ -333,6 +334,81 @@ private slots:
         QVERIFY(to);
         QCOMPARE(QApplication::focusWidget(), to->field(toField));
         QVERIFY(f.area.viewport()->rect().contains(to->geometry()));
+    }
+
+    void tabEntersAndLeavesTheListInItsPlace()
+    {
+        // A window: a field above the list, the list, a field below; rows built after them.
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *above = new QLineEdit(&window);
+        auto *area = new EntryListArea(&window);
+        auto *below = new QLineEdit(&window);
+        layout->addWidget(above);
+        layout->addWidget(area);
+        layout->addWidget(below);
+        area->setFactory([](int row) { return new Row(row); });
+        area->setRowCount(3);
+        window.resize(500, 400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        area->layOutRows();
+        auto field = [&](int row, int i) {
+            return static_cast<Row *>(area->widgetAt(row))->field(i);
+        };
+        above->setFocus();
+        QTest::keyClick(above, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), field(0, 0));
+        QTest::keyClick(field(0, 0), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), above);
+        field(2, 2)->setFocus();
+        QTest::keyClick(field(2, 2), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), below);
+        QTest::keyClick(below, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), field(2, 2));
+    }
+
+    void focusedFieldIsScrolledIntoView_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("startX"); // where the list is scrolled sideways before
+        // A row 1,000 px wide in a view of about 400, of three fields 300 px wide.
+        QTest::newRow("right of the view") << 1 << 2 << 0;
+        QTest::newRow("left of the view") << 1 << 0 << 600;
+        QTest::newRow("below and right of the view") << 40 << 1 << 0;
+    }
+    void focusedFieldIsScrolledIntoView()
+    {
+        QFETCH(int, row);
+        QFETCH(int, field);
+        QFETCH(int, startX);
+        Fixture f(100);
+        f.area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.area));
+        f.area.setFactory([](int r) {
+            auto *w = new Row(r);
+            for (int i = 0; i < 3; ++i)
+                w->field(i)->setFixedWidth(300);
+            w->setWidth(1000);
+            return w;
+        });
+        f.area.setRowCount(100);
+        f.area.layOutRows();
+        auto *wide = static_cast<Row *>(f.area.widgetAt(row));
+        f.area.layOutRows();
+        f.area.horizontalScrollBar()->setValue(startX);
+        auto *target = wide->field(field);
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        const QRect inView(target->mapTo(f.area.viewport(), QPoint(0, 0)), target->size());
+        QVERIFY2(f.area.viewport()->rect().contains(inView),
+                 qPrintable(QStringLiteral("field at %1,%2 %3 wide in a view %4 wide")
+                                .arg(inView.x())
+                                .arg(inView.y())
+                                .arg(inView.width())
+                                .arg(f.area.viewport()->width())));
     }
 };
 
