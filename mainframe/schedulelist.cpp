@@ -282,7 +282,9 @@ void ScheduleList::newAtBottom()
 
 void ScheduleList::focusHolderOf(int row)
 {
-    // A new entry is filled in from its holder on.
+    // A new entry is filled in from its holder on; a list nobody sees builds no form for it.
+    if (!m_area->isVisible())
+        return;
     m_area->ensureVisible(row);
     if (auto *form = qobject_cast<ScheduleEdit *>(m_area->widgetAt(row)))
         form->HolderNo->setFocus(Qt::OtherFocusReason);
