@@ -8,6 +8,7 @@
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/closeguard.h"
+#include "mainframe/entryfinder.h"
 #include "mainframe/keyboardshortcuts.h"
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/runprogress.h"
@@ -149,6 +150,10 @@ void Body::connectListParts()
     connect(ui->EmptyCutBuffer, &QPushButton::clicked, list, &ScheduleList::emptyCutBuffer);
     list->followShowBox(ui->ShowCutBuffer);
     connect(this, &Body::scheduleChanged, list, &ScheduleList::recheckClashes);
+    m_finder = new EntryFinder(list, this);
+    connect(m_finder, &EntryFinder::log, this, [this](const QString &msg) { log(msg, Qt::black); });
+    connect(ui->GoToEntry, &QPushButton::clicked, m_finder, &EntryFinder::askNumber);
+    connect(ui->FindEntry, &QPushButton::clicked, m_finder, &EntryFinder::askText);
 }
 
 void Body::buildRunParts()

@@ -17,6 +17,7 @@
 class AutoRun;
 class CloseGuard;
 class CutBuffer;
+class EntryFinder;
 class ExecCtrl;
 class LayoutFrame;
 class LogArea;
@@ -61,6 +62,7 @@ public:
     LogArea *logArea() const { return m_logArea.get(); }
     Prompter *prompter() const { return m_prompter.get(); }
     ExecCtrl *execCtrl() const { return m_execCtrl; }
+    EntryFinder *entryFinder() const { return m_finder; }
     // The engine lives in the worker thread: reach it only through queued calls.
     Exec *engine() const { return m_exec.get(); }
     AutoRun *autoRun() const { return m_autoRun; }
@@ -169,6 +171,7 @@ private:
 
     std::unique_ptr<Exec> m_exec;
     ExecCtrl *m_execCtrl = nullptr;
+    EntryFinder *m_finder = nullptr;
     std::unique_ptr<QThread> m_worker;
     std::unique_ptr<Prompter> m_prompter;
     std::unique_ptr<LogArea> m_logArea;

@@ -13,6 +13,8 @@ QList<KeyboardShortcuts::Binding> KeyboardShortcuts::mainWindowBindings()
         {"Go", QKeySequence(Qt::Key_F5), tr("Start the run"), true},
         {"Stop", QKeySequence(Qt::SHIFT | Qt::Key_F5), tr("Stop the run"), true},
         {"NewAtBottom", QKeySequence(Qt::CTRL | Qt::Key_N), tr("Add a new entry at the bottom")},
+        {"GoToEntry", QKeySequence(Qt::CTRL | Qt::Key_G), tr("Go to an entry by its number")},
+        {"FindEntry", QKeySequence::Find, tr("Find an entry by its sample or data file")},
     };
 }
 

@@ -24,7 +24,8 @@ public:
         bool everyWindow = false;
     };
 
-    // Load Ctrl+O, Save Ctrl+S, Start F5, Stop Shift+F5, New Bottom Ctrl+N.
+    // Load Ctrl+O, Save Ctrl+S, Start F5, Stop Shift+F5, New Bottom Ctrl+N, Go to Entry
+    // Ctrl+G, Find Ctrl+F.
     static QList<Binding> mainWindowBindings();
 
     // Binds every button of `bindings` found in `window`; owned by the window.

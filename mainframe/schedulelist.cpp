@@ -280,6 +280,15 @@ void ScheduleList::newAtBottom()
     focusHolderOf(int(ss.size()) - 1);
 }
 
+void ScheduleList::showEntry(int row)
+{
+    if (row < 0 || row >= ss.size())
+        return;
+    m_area->ensureVisible(row, m_area->rowHeight());
+    if (auto *form = qobject_cast<ScheduleEdit *>(m_area->widgetAt(row)))
+        form->SampleId->setFocus(Qt::OtherFocusReason);
+}
+
 void ScheduleList::focusHolderOf(int row)
 {
     // A new entry is filled in from its holder on; a list nobody sees builds no form for it.

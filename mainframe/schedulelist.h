@@ -103,6 +103,8 @@ public slots:
     void showSs();
     // Rechecks the data files the checked entries share.
     void recheckClashes();
+    // Scrolls to the entry at `row` and puts the focus in its sample ID.
+    void showEntry(int row);
 
 private:
     // The entry's row in the cut buffer's list (the newest first); -1 when it is not there.

@@ -306,6 +306,14 @@
         <comment>the entry being measured is in the cut buffer</comment>
         <translation>切取</translation>
     </message>
+    <message>
+        <source>Go to Entry...</source>
+        <translation>エントリーへ移動...</translation>
+    </message>
+    <message>
+        <source>Find...</source>
+        <translation>検索...</translation>
+    </message>
 </context>
 <context>
     <name>CloseGuard</name>
@@ -404,6 +412,41 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
         <translation>
             <numerusform>エントリー %1 とほか %n 件も同じデータファイル "%2" に書き込みます。</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>EntryFinder</name>
+    <message>
+        <source>Go to Entry</source>
+        <translation>エントリーへ移動</translation>
+    </message>
+    <message>
+        <source>Find Entry</source>
+        <translation>エントリーの検索</translation>
+    </message>
+    <message>
+        <source>Sample or data file (the next entry holding it is shown):</source>
+        <translation>試料またはデータファイル (それを含む次のエントリーを表示します):</translation>
+    </message>
+    <message>
+        <source>The schedule has no entry to go to.</source>
+        <translation>スケジュールに移動先のエントリーがありません。</translation>
+    </message>
+    <message>
+        <source>Entry number (1 to %1):</source>
+        <translation>エントリー番号 (1 から %1):</translation>
+    </message>
+    <message>
+        <source>No entry's sample or data file holds "%1".</source>
+        <translation>試料またはデータファイルに "%1" を含むエントリーはありません。</translation>
+    </message>
+    <message>
+        <source>Entry number</source>
+        <translation>エントリー番号</translation>
+    </message>
+    <message>
+        <source>Sample or data file</source>
+        <translation>試料またはデータファイル</translation>
     </message>
 </context>
 <context>
@@ -850,6 +893,14 @@ Release this hold? The run goes on as if the target had reported it. Do this onl
         <source>%1 (%2)</source>
         <extracomment>A button's tool tip: what it does (%1) and its keyboard shortcut (%2)</extracomment>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Go to an entry by its number</source>
+        <translation>番号でエントリーへ移動</translation>
+    </message>
+    <message>
+        <source>Find an entry by its sample or data file</source>
+        <translation>試料またはデータファイルでエントリーを検索</translation>
     </message>
 </context>
 <context>
