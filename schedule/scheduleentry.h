@@ -234,6 +234,7 @@ private:
     QStringList sentBlockErrors(const SentBlocks &sent) const;
     void colourBlockFields();
     void addFurtherChecks(QStringList &errors, QStringList &warnings, const QString &fileProblem);
+    void addDataFileNameChecks(QStringList &errors, QStringList &warnings);
     void setMark(EntryField field, FieldMark mark) { m_marks[int(field)] = mark; }
     void setNodeMark(const NodeFieldRef &ref, FieldMark mark);
     void markFinding(const EntryRowFinding &finding, FieldMark mark);

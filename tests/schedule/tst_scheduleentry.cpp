@@ -39,6 +39,8 @@ private slots:
     void validationTexts();
     void latin1Texts_data();
     void latin1Texts();
+    void dataFileNames_data();
+    void dataFileNames();
     void userBlockMarks();
     void editFinishedValidatesBeforeTheReaction();
     void errorsDescribeTheEntryAfterTheEdit_data();
@@ -651,6 +653,80 @@ void TestScheduleEntry::latin1Texts()
     entry.finishText(EntryField(field));
     QVERIFY(entry.errors().isEmpty());
     QVERIFY(entry.warnings().isEmpty());
+}
+
+void TestScheduleEntry::dataFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<FieldMark>("mark");
+    auto ends = [](const QString &n) {
+        return QStringLiteral("The data file name \"%1\" begins or ends with a blank: the target "
+                              "would write the file without it, under another name than shown.")
+            .arg(n);
+    };
+    auto quote = [](const QString &n) {
+        return QStringLiteral("The data file name \"%1\" has a double quote (\"): the target would "
+                              "read the name otherwise.")
+            .arg(n);
+    };
+    auto separator = [](const QString &n, const QString &c) {
+        return QStringLiteral("The data file name \"%1\" has a path separator (%2): the file would "
+                              "be written elsewhere than the target's data folder.")
+            .arg(n, c);
+    };
+    auto up = [](const QString &n) {
+        return QStringLiteral("The data file name \"%1\" has \"..\": the file could be written "
+                              "outside the target's data folder.")
+            .arg(n);
+    };
+    auto inside = [](const QString &n, const QString &read) {
+        return QStringLiteral("The data file name \"%1\" has a blank inside: a target that splits "
+                              "its parameters at blanks would read \"%2\".")
+            .arg(n, read);
+    };
+    const QStringList none;
+    QTest::newRow("plain") << "Cu-0001.dat" << none << none << FieldMark::Neutral;
+    QTest::newRow("dots") << "CuO.K.1.dat" << none << none << FieldMark::Neutral;
+    QTest::newRow("blank inside") << "my file.dat" << none
+                                  << QStringList{inside("my file.dat", "my")} << FieldMark::Warning;
+    QTest::newRow("tab inside") << "my\tfile.dat" << none
+                                << QStringList{inside("my\tfile.dat", "my")} << FieldMark::Warning;
+    QTest::newRow("blanks at the ends")
+        << " lead.dat " << QStringList{ends(" lead.dat ")} << none << FieldMark::Error;
+    QTest::newRow("quote") << "x\"y.dat" << QStringList{quote("x\"y.dat")} << none
+                           << FieldMark::Error;
+    QTest::newRow("up two folders")
+        << "../../up.dat" << QStringList{separator("../../up.dat", "/"), up("../../up.dat")} << none
+        << FieldMark::Error;
+    QTest::newRow("both separators")
+        << "sub/dir\\x.dat"
+        << QStringList{separator("sub/dir\\x.dat", "/"), separator("sub/dir\\x.dat", "\\")} << none
+        << FieldMark::Error;
+    QTest::newRow("a drive's path")
+        << "C:\\data\\abs.dat" << QStringList{separator("C:\\data\\abs.dat", "\\")} << none
+        << FieldMark::Error;
+    QTest::newRow("two dots") << "a..dat" << QStringList{up("a..dat")} << none << FieldMark::Error;
+    QTest::newRow("error and blank inside")
+        << "a b/c.dat" << QStringList{separator("a b/c.dat", "/")}
+        << QStringList{inside("a b/c.dat", "a")} << FieldMark::Error;
+}
+
+void TestScheduleEntry::dataFileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, warnings);
+    QFETCH(FieldMark, mark);
+    ScheduleEntry entry;
+    entry.fromRow(csv("1,S,c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV"));
+    QVERIFY(entry.validate());
+    entry.setText(EntryField::DataFile, name);
+    entry.finishText(EntryField::DataFile);
+    QCOMPARE(entry.errors(), errors);
+    QCOMPARE(entry.warnings(), warnings);
+    QCOMPARE(entry.mark(EntryField::DataFile), mark);
 }
 
 void TestScheduleEntry::userBlockMarks()
