@@ -352,19 +352,26 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line,
     auto refuse = [&](int column, const QString &text) {
         m_rowFindings.append({text, true, {field(column)}, {}});
     };
-    auto namesNothing = [&](int column, const QString &what, const QStringList &offered) {
+    enum Named { Choice, Crystal, Edge, Unit };
+    auto namesNothing = [&](int column, Named kind, const QStringList &offered) {
         const QString &cell = row.at(column - 1);
         const QString list = offered.join(QStringLiteral(", "));
         if (offered.isEmpty())
-            return refuse(column, EntryTexts::tr("%1: \"%2\" names no %3; none is configured.")
-                                      .arg(where(column), cell, what));
-        refuse(column,
-               cell.isEmpty()
-                   ? EntryTexts::tr("%1 is empty, and this column has no default; choose one of "
-                                    "%2.")
-                         .arg(where(column), list)
-                   : EntryTexts::tr("%1: \"%2\" names no %3; choose one of %4.")
-                         .arg(where(column), cell, what, list));
+            return refuse(column, EntryTexts::tr("%1: \"%2\" names no configured choice; none is "
+                                                 "configured.")
+                                      .arg(where(column), cell));
+        if (cell.isEmpty())
+            return refuse(column, EntryTexts::tr("%1 is empty, and this column has no default; "
+                                                 "choose one of %2.")
+                                      .arg(where(column), list));
+        const QString text =
+            kind == Choice    ? EntryTexts::tr("%1: \"%2\" names no configured choice; choose one "
+                                                  "of %3.")
+            : kind == Crystal ? EntryTexts::tr("%1: \"%2\" names no configured crystal; choose "
+                                               "one of %3.")
+            : kind == Edge    ? EntryTexts::tr("%1: \"%2\" names no edge; choose one of %3.")
+                              : EntryTexts::tr("%1: \"%2\" names no unit; choose one of %3.");
+        refuse(column, text.arg(where(column), cell, list));
     };
 
     // An empty cell takes its default only where the file format gives one: the dark and
@@ -395,21 +402,20 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line,
         if (row.at(column - 1).isEmpty() && hasDefault(column))
             m_rowDefaults << column;
         else
-            namesNothing(column, EntryTexts::tr("configured choice"), table->displayNames());
+            namesNothing(column, Choice, table->displayNames());
     }
     if (CrystalColumn <= cols) {
         const QString &cell = row.at(CrystalColumn - 1);
         if (cell.isEmpty())
             m_rowDefaults << CrystalColumn;
         else if (cell != QLatin1String("-") && tables.crystals.indexOfName(cell) < 0)
-            namesNothing(CrystalColumn, EntryTexts::tr("configured crystal"),
-                         choiceNames(EntryField::MonoCrystal));
+            namesNothing(CrystalColumn, Crystal, choiceNames(EntryField::MonoCrystal));
     }
     if (EdgeColumn <= cols && !named[EdgeColumn]) {
         QStringList edges;
         for (int i = 0; i < 4; ++i)
             edges << XrayDataBase::instance().edgeName(i);
-        namesNothing(EdgeColumn, EntryTexts::tr("edge"), edges);
+        namesNothing(EdgeColumn, Edge, edges);
     }
     if (CountColumn <= cols) {
         bool countOk = false;
@@ -426,7 +432,7 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line,
     if (CountColumn <= cols && (FixedColumns > cols || row.at(FixedColumns - 1).isEmpty()))
         m_rowDefaults << FixedColumns;
     else if (FixedColumns <= cols && unitIndexOf(row.at(FixedColumns - 1)) < 0)
-        namesNothing(FixedColumns, EntryTexts::tr("unit"), Units::names());
+        namesNothing(FixedColumns, Unit, Units::names());
 
     // A row cut off: up to its block count every row has its columns (an empty unit after it
     // may be dropped), and user blocks need their node columns up to the last node's start
