@@ -103,10 +103,14 @@ bool isUncheckedMark(const QStringList &items)
                        [](const QString &item) { return item.isEmpty(); });
 }
 
-// ';' or '\t' when a line's items are separated by it and not by commas: more of them than
-// commas outside quotes, and at least four. A null character for a comma-separated line.
-QChar foreignSeparator(const QString &line)
+// ';' or '\t' when a line's items are separated by it and not by commas: the commas give fewer
+// items than a row's block count needs, and there are more of the other outside quotes, at
+// least four. A null character for a comma-separated line: every line we write has its 18
+// items, whatever its texts hold.
+QChar foreignSeparator(const QString &line, qsizetype commaItems)
 {
+    if (commaItems >= ScheduleEntry::FixedRowColumns - 1)
+        return QChar();
     int commas = 0;
     int semicolons = 0;
     int tabs = 0;
@@ -152,7 +156,7 @@ void Csv::takeLine(const QString &line, int lineNo, const RowSink &take, int &ad
     // Items separated otherwise are refused, not guessed at: where a spreadsheet separates by
     // semicolons or tabs it often writes decimal commas, which a measuring-time list
     // ("1,5") would read as two times.
-    const QChar separator = foreignSeparator(line);
+    const QChar separator = foreignSeparator(line, items.size());
     if (!separator.isNull()) {
         m_refusal = separator == u';'
                         ? tr("line %1 has its items separated by semicolons, not by commas: save "

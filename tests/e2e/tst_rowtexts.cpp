@@ -79,6 +79,7 @@ class TestRowTexts : public QObject
 private slots:
     void textThatNamesNothingRefusesTheRun_data();
     void textThatNamesNothingRefusesTheRun();
+    void emptyCellsTakeTheirDefaultsSaidOnce();
     void crystalInAnotherCaseIsThatCrystal();
     void spreadsheetCopySendsTheSameCommands();
     void otherSeparatorsRefuseTheLoad_data();
@@ -128,6 +129,29 @@ void TestRowTexts::textThatNamesNothingRefusesTheRun()
     const QStringList commands = rig.commands();
     QCOMPARE(countOf(commands, QStringLiteral("SetAutoModeEnable")), 0);
     QCOMPARE(countOf(commands, QStringLiteral("Start")), 0);
+}
+
+void TestRowTexts::emptyCellsTakeTheirDefaultsSaidOnce()
+{
+    QStringList cells = CopperCells;
+    cells[8 - 7] = QString();  // dark: the first choice, none
+    cells[10 - 7] = QString(); // crystal: the automatic one
+    QStringList second = cells;
+    second[8 - 7] = QStringLiteral("N");
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget());
+    const Outcome outcome = runUnattended(
+        rig, rig.writeSchedule({copperRow(cells), copperRow(second).replace("1,CuO,", "2,CuO,")}));
+    QVERIFY2(outcome.ended, outcome.output.constData());
+    QCOMPARE(outcome.exitCode, 0);
+    const QByteArray said = "Empty cells took their defaults: column 8 (M. Dark) \"N\", rows: 1; "
+                            "column 10 (Mono. Cryst.) \"-\", the automatic crystal, rows: 2.";
+    QCOMPARE(outcome.output.count(said), 1);
+    const QStringList commands = rig.commands();
+    QCOMPARE(perEntry(commands).size(), 2);
+    QCOMPARE(countOf(commands, QStringLiteral("MeasDark")), 0);
 }
 
 void TestRowTexts::crystalInAnotherCaseIsThatCrystal()

@@ -47,6 +47,7 @@ private slots:
     void paddedEmptyLinesAreNoEntries();
     void encodingsAndSeparators_data();
     void encodingsAndSeparators();
+    void savedTextsFullOfSeparatorsReadBack();
 
 private:
     FileDir m_dir;
@@ -183,6 +184,26 @@ void TestFileForms::encodingsAndSeparators()
     QVERIFY(csv.readCsv(m_dir.write(QStringLiteral("plain.csv"), Cu + Zn), expected.list));
     QCOMPARE(rowsOf(read.list), rowsOf(expected.list));
     QCOMPARE(read.list.size(), 2);
+}
+
+void TestFileForms::savedTextsFullOfSeparatorsReadBack()
+{
+    // Whatever an entry's texts hold, the file we write is read back as written.
+    Entries saved;
+    auto *entry = new ScheduleEntry;
+    saved.list << entry;
+    entry->fromRow(Csv().readCsvLine(QString::fromLatin1(Cu.trimmed())));
+    QVERIFY(!entry->hasErrors());
+    entry->setText(EntryField::Comment, QString(30, u';'));
+    entry->setText(EntryField::SampleId,
+                   QStringLiteral("a\tb\tc\td\te\tf\tg\th\ti\tj\tk\tl\tm\tn\to\tp\tq\tr\ts"));
+    Csv csv;
+    const QString path = m_dir.filePath(QStringLiteral("own.csv"));
+    QVERIFY(csv.writeCsv(path, saved.list));
+    Entries read;
+    QString why;
+    QVERIFY2(csv.readCsv(path, read.list, &why), qPrintable(why));
+    QCOMPARE(rowsOf(read.list), rowsOf(saved.list));
 }
 
 QTEST_GUILESS_MAIN(TestFileForms)
