@@ -90,7 +90,7 @@ void CrystalTable::add(const QString &rest)
 int CrystalTable::indexOfName(const QString &name) const
 {
     for (int i = 0; i < m_crystals.size(); ++i) {
-        if (m_crystals[i].acceptedNames.contains(name))
+        if (m_crystals[i].acceptedNames.contains(name, Qt::CaseInsensitive))
             return i;
     }
     return -1;

@@ -63,7 +63,8 @@ public:
     const QVector<CrystalDef> &crystals() const { return m_crystals; }
     // The largest upper of all crystals, never below 0 (0 for an empty table).
     double upperLimit() const { return m_upperLimit; }
-    // Index of the first crystal whose accepted names contain name (case-sensitive); -1 when none.
+    // Index of the first crystal whose accepted names contain name, letter case aside (as choices
+    // match); -1 when none.
     int indexOfName(const QString &name) const;
     // The same crystal, or nullptr.
     const CrystalDef *byName(const QString &name) const;

@@ -5,12 +5,15 @@
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -89,19 +92,79 @@ bool isScheduleRow(const QStringList &items)
 }
 } // namespace
 
+namespace
+{
+// The mark as its own line, or as the first item of a line whose other items are empty: a
+// spreadsheet quotes it and pads the line to the width of the longest row.
+bool isUncheckedMark(const QStringList &items)
+{
+    return !items.isEmpty() && items.first().trimmed() == Csv::UncheckedMark &&
+           std::all_of(items.cbegin() + 1, items.cend(),
+                       [](const QString &item) { return item.isEmpty(); });
+}
+
+// ';' or '\t' when a line's items are separated by it and not by commas: the commas give fewer
+// items than a row's block count needs, and there are more of the other outside quotes, at
+// least four. A null character for a comma-separated line: every line we write has its 18
+// items, whatever its texts hold.
+QChar foreignSeparator(const QString &line, qsizetype commaItems)
+{
+    if (commaItems >= ScheduleEntry::FixedRowColumns - 1)
+        return QChar();
+    int commas = 0;
+    int semicolons = 0;
+    int tabs = 0;
+    bool quoted = false;
+    for (QChar c : line) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u',')
+            ++commas;
+        else if (c == u';')
+            ++semicolons;
+        else if (c == u'\t')
+            ++tabs;
+    }
+    constexpr int Least = 4;
+    if (semicolons >= Least && semicolons > commas && semicolons >= tabs)
+        return u';';
+    if (tabs >= Least && tabs > commas)
+        return u'\t';
+    return QChar();
+}
+} // namespace
+
 void Csv::takeLine(const QString &line, int lineNo, const RowSink &take, int &added)
 {
-    if (line.trimmed() == UncheckedMark) {
+    const QStringList items = readCsvLine(line);
+    if (isUncheckedMark(items)) {
         m_unchecked = true;
         return;
     }
-    const QStringList items = readCsvLine(line);
-    if (items.isEmpty())
+    // A line of empty items is an empty line that a spreadsheet padded.
+    if (std::all_of(items.cbegin(), items.cend(),
+                    [](const QString &item) { return item.isEmpty(); }))
         return;
     // The mark is for the line right after it.
     const bool unchecked = std::exchange(m_unchecked, false);
     if (items.first().startsWith(u'#')) {
         m_report.add(CsvLoadReport::Comment, lineNo);
+        return;
+    }
+    // Items separated otherwise are refused, not guessed at: where a spreadsheet separates by
+    // semicolons or tabs it often writes decimal commas, which a measuring-time list
+    // ("1,5") would read as two times.
+    const QChar separator = foreignSeparator(line, items.size());
+    if (!separator.isNull()) {
+        m_refusal = separator == u';'
+                        ? tr("line %1 has its items separated by semicolons, not by commas: save "
+                             "the schedule as comma-separated CSV (UTF-8) and load it again")
+                              .arg(lineNo)
+                        : tr("line %1 has its items separated by tabs, not by commas: save the "
+                             "schedule as comma-separated CSV (UTF-8) and load it again")
+                              .arg(lineNo);
         return;
     }
     if (!isScheduleRow(items)) {
@@ -157,6 +220,22 @@ qint64 readLineGrowing(QIODevice &file, QByteArray &buffer, qint64 most)
 }
 } // namespace
 
+namespace
+{
+// The text of a line; false when its bytes are not UTF-8.
+bool utf8Text(const char *line, qint64 n, QString *text)
+{
+    const bool ascii = std::all_of(line, line + n, [](char c) { return uchar(c) < 0x80; });
+    if (ascii) {
+        *text = QString::fromLatin1(line, n);
+        return true;
+    }
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    *text = decoder(QByteArrayView(line, n));
+    return !decoder.hasError();
+}
+} // namespace
+
 // The rows of the file, read in pieces into one buffer: an overlong line is passed over without
 // being held whole.
 int Csv::readFileBody(QIODevice &file, const RowSink &take, const Progress &progress)
@@ -203,7 +282,16 @@ int Csv::readFileBody(QIODevice &file, const RowSink &take, const Progress &prog
             n -= 3;
         }
         first = false;
-        takeLine(QString::fromUtf8(line, n), lineNo, take, added);
+        QString text;
+        if (!utf8Text(line, n, &text)) {
+            m_refusal = tr("line %1 is not UTF-8 text (the file may be saved in Latin-1 or a "
+                           "Windows code page): save the schedule as UTF-8 and load it again")
+                            .arg(lineNo);
+            break;
+        }
+        takeLine(text, lineNo, take, added);
+        if (!m_refusal.isEmpty())
+            break;
     }
     if (progress)
         progress(total, total);
@@ -378,6 +466,43 @@ bool Csv::readRows(QIODevice &device, const RowSink &take, QString *error, const
         setError(error, device.errorString());
         return false;
     }
-    readFileBody(device, take, progress);
+    m_refusal.clear();
+    const QByteArray start = device.peek(2);
+    if (start == QByteArray("\xFF\xFE", 2) || start == QByteArray("\xFE\xFF", 2)) {
+        if (!readUtf16Body(device, take, progress, start.at(0) == '\xFF'))
+            startReport();
+    } else {
+        readFileBody(device, take, progress);
+    }
+    if (!m_refusal.isEmpty()) {
+        setError(error, m_refusal);
+        return false;
+    }
+    return true;
+}
+
+// UTF-16 (as some spreadsheets save "Unicode text") is read as the same text in UTF-8.
+bool Csv::readUtf16Body(QIODevice &device, const RowSink &take, const Progress &progress,
+                        bool littleEndian)
+{
+    constexpr qint64 MaxUtf16Bytes = 256 * 1024 * 1024;
+    if (device.size() - device.pos() > MaxUtf16Bytes) {
+        m_refusal = tr("it is UTF-16 text of more than %1 MiB: save the schedule as UTF-8 and "
+                       "load it again")
+                        .arg(MaxUtf16Bytes / (1024 * 1024));
+        return false;
+    }
+    device.read(2); // the byte-order mark
+    QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::Stateless);
+    QByteArray utf8 = QString(decoder(device.readAll())).toUtf8();
+    if (decoder.hasError()) {
+        m_refusal = tr("it begins as UTF-16 text but is not UTF-16 throughout: save the schedule "
+                       "as UTF-8 and load it again");
+        return false;
+    }
+    QBuffer buffer(&utf8);
+    buffer.open(QIODevice::ReadOnly);
+    readFileBody(buffer, take, progress);
     return true;
 }

@@ -88,6 +88,8 @@ private:
     // limit.
     void takeLine(const QString &line, int lineNo, const RowSink &take, int &added);
     int readFileBody(QIODevice &file, const RowSink &take, const Progress &progress);
+    bool readUtf16Body(QIODevice &device, const RowSink &take, const Progress &progress,
+                       bool littleEndian);
     void startReport();
     bool save(const QString &filePath, const QByteArray &keep,
               const std::function<void(QTextStream &)> &body, QString *error);
@@ -97,6 +99,8 @@ private:
 
     bool m_unchecked = false; // the mark was read and waits for its row
     bool m_cancelled = false;
+    // Why the file is not read as a schedule (not UTF-8, not comma-separated); empty when it is.
+    QString m_refusal;
     CsvLoadReport m_report;
     int m_entryLimit = MaxEntries;
 };

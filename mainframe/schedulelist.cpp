@@ -494,6 +494,9 @@ bool ScheduleList::loadScheduleFile(const QString &path)
         entry->validate();
     emit log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path),
              Qt::black);
+    const QString defaults = ScheduleEntry::rowDefaultsText(loaded);
+    if (!defaults.isEmpty())
+        emit log(defaults, Qt::black);
     const CsvLoadReport &gaps = m_csv->loadReport();
     if (!gaps.isEmpty())
         reportFileProblem(

@@ -373,6 +373,26 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
         <source>it is not a plain file</source>
         <translation>通常のファイルではありません</translation>
     </message>
+    <message>
+        <source>line %1 has its items separated by semicolons, not by commas: save the schedule as comma-separated CSV (UTF-8) and load it again</source>
+        <translation>%1 行目の項目がコンマではなくセミコロンで区切られています。スケジュールをコンマ区切りの CSV (UTF-8) で保存し直してから読み込んでください</translation>
+    </message>
+    <message>
+        <source>line %1 has its items separated by tabs, not by commas: save the schedule as comma-separated CSV (UTF-8) and load it again</source>
+        <translation>%1 行目の項目がコンマではなくタブで区切られています。スケジュールをコンマ区切りの CSV (UTF-8) で保存し直してから読み込んでください</translation>
+    </message>
+    <message>
+        <source>line %1 is not UTF-8 text (the file may be saved in Latin-1 or a Windows code page): save the schedule as UTF-8 and load it again</source>
+        <translation>%1 行目が UTF-8 のテキストではありません (Latin-1 や Windows のコードページで保存されている可能性があります)。スケジュールを UTF-8 で保存し直してから読み込んでください</translation>
+    </message>
+    <message>
+        <source>it is UTF-16 text of more than %1 MiB: save the schedule as UTF-8 and load it again</source>
+        <translation>%1 MiB を超える UTF-16 のテキストです。スケジュールを UTF-8 で保存し直してから読み込んでください</translation>
+    </message>
+    <message>
+        <source>it begins as UTF-16 text but is not UTF-16 throughout: save the schedule as UTF-8 and load it again</source>
+        <translation>UTF-16 のテキストとして始まっていますが、全体が UTF-16 ではありません。スケジュールを UTF-8 で保存し直してから読み込んでください</translation>
+    </message>
 </context>
 <context>
     <name>CsvLoadReport</name>
@@ -1789,22 +1809,6 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <translation>%1 列 (%2)</translation>
     </message>
     <message>
-        <source>%1: "%2" names no configured choice; "%3" is taken.</source>
-        <translation>%1: "%2" は設定された選択肢にありません。"%3" にしました。</translation>
-    </message>
-    <message>
-        <source>%1: "%2" names no configured crystal; "%3" is taken.</source>
-        <translation>%1: "%2" は設定された結晶にありません。"%3" にしました。</translation>
-    </message>
-    <message>
-        <source>%1: "%2" is no block count from %3 to %4; %5 is kept.</source>
-        <translation>%1: "%2" は %3 から %4 のブロック数ではありません。%5 のままです。</translation>
-    </message>
-    <message>
-        <source>%1: "%2" names no unit; "%3" is kept.</source>
-        <translation>%1: "%2" は単位ではありません。"%3" のままです。</translation>
-    </message>
-    <message>
         <source>%1 has no columns; it needs %2: the values shown are not from the row, complete them.</source>
         <translation>%1 には列がありません (%2 列必要)。表示の値は行から読んだものではありません。入力し直してください。</translation>
     </message>
@@ -1823,6 +1827,70 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>Req. (Either)</source>
         <translation>必須(どちらか)</translation>
+    </message>
+    <message>
+        <source>the automatic edge</source>
+        <translation>自動選択の吸収端</translation>
+    </message>
+    <message>
+        <source>"-", the automatic crystal</source>
+        <translation>"-" (自動選択の結晶)</translation>
+    </message>
+    <message>
+        <source>column %1 (%2) %3, rows: %4</source>
+        <translation>%1 列 (%2) は %3、%4 行</translation>
+    </message>
+    <message>
+        <source>Empty cells took their defaults: %1.</source>
+        <translation>空欄のセルには既定値を使いました: %1。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no configured choice; none is configured.</source>
+        <translation>%1: "%2" は設定された選択肢にありません。選択肢が設定されていません。</translation>
+    </message>
+    <message>
+        <source>%1 is empty, and this column has no default; choose one of %2.</source>
+        <translation>%1 が空欄で、この列には既定値がありません。%2 のどれかを選んでください。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no configured choice; choose one of %3.</source>
+        <translation>%1: "%2" は設定された選択肢にありません。%3 のどれかを選んでください。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no configured crystal; choose one of %3.</source>
+        <translation>%1: "%2" は設定された結晶にありません。%3 のどれかを選んでください。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no edge; choose one of %3.</source>
+        <translation>%1: "%2" は吸収端ではありません。%3 のどれかを選んでください。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names no unit; choose one of %3.</source>
+        <translation>%1: "%2" は単位ではありません。%3 のどれかを選んでください。</translation>
+    </message>
+    <message>
+        <source>%1: "%2" is no block count from %3 to %4; set the count.</source>
+        <translation>%1: "%2" は %3 から %4 のブロック数ではありません。ブロック数を設定してください。</translation>
+    </message>
+    <message>
+        <source>The data file name "%1" begins or ends with a blank: the target would write the file without it, under another name than shown.</source>
+        <translation>データファイル名 "%1" の先頭か末尾に空白があります。測定プログラムは空白を除いた、表示とは別の名前でファイルを書きます。</translation>
+    </message>
+    <message>
+        <source>The data file name "%1" has a double quote ("): the target would read the name otherwise.</source>
+        <translation>データファイル名 "%1" に二重引用符 (") があります。測定プログラムは名前を別のものとして読みます。</translation>
+    </message>
+    <message>
+        <source>The data file name "%1" has a path separator (%2): the file would be written elsewhere than the target's data folder.</source>
+        <translation>データファイル名 "%1" にパスの区切り文字 (%2) があります。ファイルは測定プログラムのデータフォルダー以外の場所に書かれます。</translation>
+    </message>
+    <message>
+        <source>The data file name "%1" has "..": the file could be written outside the target's data folder.</source>
+        <translation>データファイル名 "%1" に ".." があります。ファイルが測定プログラムのデータフォルダーの外に書かれるおそれがあります。</translation>
+    </message>
+    <message>
+        <source>The data file name "%1" has a blank inside: a target that splits its parameters at blanks would read "%2".</source>
+        <translation>データファイル名 "%1" の途中に空白があります。パラメーターを空白で区切る測定プログラムは "%2" と読みます。</translation>
     </message>
 </context>
 <context>

@@ -18,9 +18,91 @@
 namespace
 {
 constexpr int FixedColumns = ScheduleEntry::FixedRowColumns;
+constexpr int EdgeColumn = 7;
+constexpr int CrystalColumn = 10;
 constexpr int CountColumn = 17;
 constexpr int StandardBlocks = 0;
 constexpr int UserBlocks = 2;
+constexpr int QuickScan = 0;
+
+// The edge a row's text names, letter case aside; -1 when it names none.
+int edgeIndexOf(const QString &text)
+{
+    if (text.isEmpty())
+        return -1;
+    const XrayDataBase &db = XrayDataBase::instance();
+    for (int i = 0; i < 4; ++i) {
+        if (text.compare(db.edgeName(i), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The unit a row's text names, letter case aside; -1 when it names none.
+int unitIndexOf(const QString &text)
+{
+    if (text.isEmpty())
+        return -1;
+    const QStringList names = Units::names();
+    for (int i = 0; i < names.size(); ++i) {
+        if (text.compare(names.at(i), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The name of a row column, as its field's caption. Only made for a finding that names it.
+QString columnName(int column)
+{
+    static_assert(FixedColumns == 18, "a fixed column without a name");
+    switch (column) {
+    case 1:
+        return EntryTexts::tr("Holder No.");
+    case 2:
+        return EntryTexts::tr("Sample ID");
+    case 3:
+        return EntryTexts::tr("Sample Description/Comment");
+    case 4:
+        return EntryTexts::tr("Ref. Sample");
+    case 5:
+        return EntryTexts::tr("File Name");
+    case 6:
+        return EntryTexts::tr("Target Elm.");
+    case 7:
+        return EntryTexts::tr("Target Edge");
+    case 8:
+        return EntryTexts::tr("M. Dark");
+    case 9:
+        return EntryTexts::tr("Tuning");
+    case 10:
+        return EntryTexts::tr("Mono. Cryst.");
+    case 11:
+        return EntryTexts::tr("Scan Type");
+    case 12:
+        return EntryTexts::tr("Meas. Mode");
+    case 13:
+        return EntryTexts::tr("Block Def. Type");
+    case 14:
+        return EntryTexts::tr("Std. Type");
+    case 15:
+        return EntryTexts::tr("Def. File");
+    case 16:
+        return EntryTexts::tr("Meas. Time(s)");
+    case 17:
+        return EntryTexts::tr("Blocks");
+    case 18:
+        return EntryTexts::tr("Unit");
+    default:
+        break;
+    }
+    const int k = (column - FixedColumns - 1) / 3;
+    const int part = (column - FixedColumns - 1) % 3;
+    return EntryTexts::tr("node %1 %2")
+        .arg(k)
+        .arg(part == 0   ? EntryTexts::tr("Start Pos.")
+             : part == 1 ? EntryTexts::tr("Points")
+                         : EntryTexts::tr("delta"));
+}
 } // namespace
 
 // ---- row form ----
@@ -92,8 +174,18 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
         storeText(texts[c - 1], col(c));
     if (has(6))
         storeText(EntryField::TargetElm, db.atom(col(6)).symbol);
-    if (has(7))
-        storeText(EntryField::TargetCore, col(7));
+    m_rowDefaults.clear();
+    bool edgeNamed = true;
+    if (has(7)) {
+        // Edge names are taken letter case aside, as choices are; an empty cell is the
+        // automatic edge, anything else names no edge.
+        const QString edge = col(7);
+        const int idx = edgeIndexOf(edge);
+        edgeNamed = edge.isEmpty() || idx >= 0;
+        if (edge.isEmpty())
+            m_rowDefaults << 7;
+        storeText(EntryField::TargetCore, idx >= 0 ? db.edgeName(idx) : edge);
+    }
     if (has(6)) // the blocks follow the row's own target
         newTargetSelected();
     struct Choice {
@@ -126,10 +218,11 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
         newRequestedBlocks(ok ? n : 0);
     }
     if (has(18)) {
-        const int idx = int(Units::names().indexOf(col(18)));
+        const int idx = unitIndexOf(col(18));
         if (idx >= 0)
             changeChoice(EntryField::BlockUnit, idx);
     }
+    named[7] = edgeNamed;
     applyNodeColumns(row);
     if (choice(EntryField::BlockDefType) == StandardBlocks)
         newStdBlockTypeSelected(choice(EntryField::StdBlockType));
@@ -144,19 +237,30 @@ void ScheduleEntry::applyNodeColumns(const QStringList &row)
     // and step are applied: a saved row then restores its saved blocks.
     BlockSet &blocks = selectedSet();
     const int n = m_blocks;
-    auto cell = [&row](int k, int part) -> const QString * {
+    // Only user blocks are the row's own: the empty node cells of another entry's row (a
+    // spreadsheet pads every line to its longest) leave its blocks as they are.
+    const bool user = choice(EntryField::BlockDefType) == UserBlocks;
+    auto cell = [&row, user](int k, int part) -> const QString * {
         const int index = FixedColumns + 3 * k + part;
-        return index < row.size() ? &row.at(index) : nullptr;
+        if (index >= row.size() || (!user && row.at(index).isEmpty()))
+            return nullptr;
+        return &row.at(index);
     };
     for (int k = 0; k <= n; ++k) {
         if (const QString *text = cell(k, 0))
             blocks.setStartText(k, *text);
     }
+    // The end node of user blocks holds only a position: the points and step its cells may
+    // lack (a spreadsheet drops them when empty) are empty, as a saved row has them.
+    static const QString none;
     for (int k = 0; k <= n; ++k) {
-        if (const QString *text = cell(k, 1))
-            blocks.setPointsText(k, *text);
+        const bool end = user && k == n && cell(k, 0);
+        if (const QString *text = cell(k, 1); text || end)
+            blocks.setPointsText(k, text ? *text : none);
         const QString *step = cell(k, 2);
-        if (step && !isStepOfPointCount(blocks, k, *step))
+        if (!step && end)
+            blocks.setDeltaText(k, none);
+        else if (step && !isStepOfPointCount(blocks, k, *step))
             blocks.setDeltaText(k, *step);
     }
 }
@@ -198,6 +302,36 @@ QStringList ScheduleEntry::rowWarnings() const
     return texts;
 }
 
+QString ScheduleEntry::rowDefaultsText(const QList<ScheduleEntry *> &entries)
+{
+    // By column: how many rows defaulted it, and what the first of them took.
+    std::array<int, FixedColumns + 1> count{};
+    std::array<QString, FixedColumns + 1> taken;
+    for (const ScheduleEntry *entry : entries) {
+        for (int column : entry->m_rowDefaults) {
+            if (column < 1 || column > FixedColumns || count[column]++ > 0)
+                continue;
+            taken[column] =
+                column == EdgeColumn ? EntryTexts::tr("the automatic edge")
+                : column == CrystalColumn
+                    ? EntryTexts::tr("\"-\", the automatic crystal")
+                    : QStringLiteral("\"%1\"").arg(entry->choiceText(EntryField(column - 1)));
+        }
+    }
+    QStringList parts;
+    for (int column = 1; column <= FixedColumns; ++column) {
+        if (count[column] > 0)
+            parts << EntryTexts::tr("column %1 (%2) %3, rows: %4")
+                         .arg(column)
+                         .arg(columnName(column), taken[column])
+                         .arg(count[column]);
+    }
+    if (parts.isEmpty())
+        return QString();
+    return EntryTexts::tr("Empty cells took their defaults: %1.")
+        .arg(parts.join(QStringLiteral("; ")));
+}
+
 void ScheduleEntry::readRowFindings(const QStringList &row, int line,
                                     const std::array<bool, FixedRowColumns + 1> &named)
 {
@@ -205,57 +339,6 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line,
         markFinding(f, FieldMark::None);
     m_rowFindings.clear();
 
-    // Column names are only needed for a finding, and only the one it names is made.
-    auto columnName = [](int column) -> QString {
-        static_assert(FixedColumns == 18, "a fixed column without a name");
-        switch (column) {
-        case 1:
-            return EntryTexts::tr("Holder No.");
-        case 2:
-            return EntryTexts::tr("Sample ID");
-        case 3:
-            return EntryTexts::tr("Sample Description/Comment");
-        case 4:
-            return EntryTexts::tr("Ref. Sample");
-        case 5:
-            return EntryTexts::tr("File Name");
-        case 6:
-            return EntryTexts::tr("Target Elm.");
-        case 7:
-            return EntryTexts::tr("Target Edge");
-        case 8:
-            return EntryTexts::tr("M. Dark");
-        case 9:
-            return EntryTexts::tr("Tuning");
-        case 10:
-            return EntryTexts::tr("Mono. Cryst.");
-        case 11:
-            return EntryTexts::tr("Scan Type");
-        case 12:
-            return EntryTexts::tr("Meas. Mode");
-        case 13:
-            return EntryTexts::tr("Block Def. Type");
-        case 14:
-            return EntryTexts::tr("Std. Type");
-        case 15:
-            return EntryTexts::tr("Def. File");
-        case 16:
-            return EntryTexts::tr("Meas. Time(s)");
-        case 17:
-            return EntryTexts::tr("Blocks");
-        case 18:
-            return EntryTexts::tr("Unit");
-        default:
-            break;
-        }
-        const int k = (column - FixedColumns - 1) / 3;
-        const int part = (column - FixedColumns - 1) % 3;
-        return EntryTexts::tr("node %1 %2")
-            .arg(k)
-            .arg(part == 0   ? EntryTexts::tr("Start Pos.")
-                 : part == 1 ? EntryTexts::tr("Points")
-                             : EntryTexts::tr("delta"));
-    };
     auto where = [&](int column) {
         return line > 0 ? EntryTexts::tr("Line %1, column %2 (%3)")
                               .arg(line)
@@ -264,48 +347,101 @@ void ScheduleEntry::readRowFindings(const QStringList &row, int line,
                         : EntryTexts::tr("Column %1 (%2)").arg(column).arg(columnName(column));
     };
     auto field = [](int column) { return EntryField(column - 1); };
-    auto note = [&](int column, const QString &text) {
-        m_rowFindings.append({text, false, {field(column)}, {}});
+    // A text that names nothing leaves the field with a value the row did not give: the entry
+    // cannot start until the operator chooses.
+    auto refuse = [&](int column, const QString &text) {
+        m_rowFindings.append({text, true, {field(column)}, {}});
+    };
+    enum Named { Choice, Crystal, Edge, Unit };
+    auto namesNothing = [&](int column, Named kind, const QStringList &offered) {
+        const QString &cell = row.at(column - 1);
+        const QString list = offered.join(QStringLiteral(", "));
+        if (offered.isEmpty())
+            return refuse(column, EntryTexts::tr("%1: \"%2\" names no configured choice; none is "
+                                                 "configured.")
+                                      .arg(where(column), cell));
+        if (cell.isEmpty())
+            return refuse(column, EntryTexts::tr("%1 is empty, and this column has no default; "
+                                                 "choose one of %2.")
+                                      .arg(where(column), list));
+        const QString text =
+            kind == Choice    ? EntryTexts::tr("%1: \"%2\" names no configured choice; choose one "
+                                                  "of %3.")
+            : kind == Crystal ? EntryTexts::tr("%1: \"%2\" names no configured crystal; choose "
+                                               "one of %3.")
+            : kind == Edge    ? EntryTexts::tr("%1: \"%2\" names no edge; choose one of %3.")
+                              : EntryTexts::tr("%1: \"%2\" names no unit; choose one of %3.");
+        refuse(column, text.arg(where(column), cell, list));
     };
 
-    // Texts that name no choice: the field shows what was taken instead.
+    // An empty cell takes its default only where the file format gives one: the dark and
+    // tuning choices (the first configured), the crystal ("-", the automatic one), the edge
+    // (the automatic one), the unit, the measurement mode of a quick scan (always the first)
+    // and the standard type of an entry without the standard set (unused).
     const ConfiguredTables &tables = ConfiguredTables::instance();
     const std::pair<int, const ChoiceTable *> choices[] = {
         {8, &tables.dark},      {9, &tables.tune},      {11, &tables.scanType},
         {12, &tables.measMode}, {13, &tables.blkSetup}, {14, &tables.stdType}};
+    auto hasDefault = [this](int column) {
+        switch (column) {
+        case 8:
+        case 9:
+            return true;
+        case 12:
+            return choice(EntryField::ScanType) == QuickScan;
+        case 14:
+            return choice(EntryField::BlockDefType) != StandardBlocks;
+        default:
+            return false;
+        }
+    };
     const int cols = int(row.size());
     for (const auto &[column, table] : choices) {
-        if (!named[column])
-            note(column, EntryTexts::tr("%1: \"%2\" names no configured choice; \"%3\" is taken.")
-                             .arg(where(column), row.at(column - 1), choiceText(field(column))));
+        if (column > cols || named[column])
+            continue;
+        if (row.at(column - 1).isEmpty() && hasDefault(column))
+            m_rowDefaults << column;
+        else
+            namesNothing(column, Choice, table->displayNames());
     }
-    if (10 <= cols && row.at(9) != QLatin1String("-") && tables.crystals.indexOfName(row.at(9)) < 0)
-        note(10, EntryTexts::tr("%1: \"%2\" names no configured crystal; \"%3\" is taken.")
-                     .arg(where(10), row.at(9), choiceText(EntryField::MonoCrystal)));
+    if (CrystalColumn <= cols) {
+        const QString &cell = row.at(CrystalColumn - 1);
+        if (cell.isEmpty())
+            m_rowDefaults << CrystalColumn;
+        else if (cell != QLatin1String("-") && tables.crystals.indexOfName(cell) < 0)
+            namesNothing(CrystalColumn, Crystal, choiceNames(EntryField::MonoCrystal));
+    }
+    if (EdgeColumn <= cols && !named[EdgeColumn]) {
+        QStringList edges;
+        for (int i = 0; i < 4; ++i)
+            edges << XrayDataBase::instance().edgeName(i);
+        namesNothing(EdgeColumn, Edge, edges);
+    }
     if (CountColumn <= cols) {
         bool countOk = false;
         const int n = row.at(CountColumn - 1).toInt(&countOk);
         countOk = countOk && n >= 1 && n <= maximumBlocks();
         if (!countOk)
-            note(CountColumn,
-                 EntryTexts::tr("%1: \"%2\" is no block count from %3 to %4; %5 is kept.")
-                     .arg(where(CountColumn), row.at(CountColumn - 1))
-                     .arg(1)
-                     .arg(maximumBlocks())
-                     .arg(m_blocks));
+            refuse(CountColumn, EntryTexts::tr("%1: \"%2\" is no block count from %3 to %4; "
+                                               "set the count.")
+                                    .arg(where(CountColumn), row.at(CountColumn - 1))
+                                    .arg(1)
+                                    .arg(maximumBlocks()));
     }
-    if (FixedColumns <= cols && !Units::names().contains(row.at(FixedColumns - 1)))
-        note(FixedColumns, EntryTexts::tr("%1: \"%2\" names no unit; \"%3\" is kept.")
-                               .arg(where(FixedColumns), row.at(FixedColumns - 1),
-                                    choiceText(EntryField::BlockUnit)));
+    // A row that ends after its block count has dropped an empty unit.
+    if (CountColumn <= cols && (FixedColumns > cols || row.at(FixedColumns - 1).isEmpty()))
+        m_rowDefaults << FixedColumns;
+    else if (FixedColumns <= cols && unitIndexOf(row.at(FixedColumns - 1)) < 0)
+        namesNothing(FixedColumns, Unit, Units::names());
 
     // A row cut off: up to its block count every row has its columns (an empty unit after it
-    // may be dropped), and user blocks need their node columns (an empty last item aside).
+    // may be dropped), and user blocks need their node columns up to the last node's start
+    // (its points and step mean nothing, and a spreadsheet drops them when empty).
     const bool user = choice(EntryField::BlockDefType) == UserBlocks;
-    const int nodeColumns = FixedColumns + 3 * (m_blocks + 1);
+    const int nodeColumns = FixedColumns + 3 * m_blocks + 1;
     // Before the count the row's own count is unknown.
     const int needed = user && cols >= CountColumn ? nodeColumns : FixedColumns;
-    const bool cut = cols < CountColumn || (user && cols < nodeColumns - 1);
+    const bool cut = cols < CountColumn || (user && cols < nodeColumns);
     if (!cut)
         return;
     EntryRowFinding finding;

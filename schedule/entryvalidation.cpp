@@ -443,9 +443,63 @@ void ScheduleEntry::addFurtherChecks(QStringList &errors, QStringList &warnings,
         setMark(field, error ? FieldMark::Error : FieldMark::Warning);
         (error ? errors : warnings) << message().arg(value, wire);
     }
+    addDataFileNameChecks(errors, warnings);
     if (!fileProblem.isEmpty()) {
         setMark(EntryField::BlockDefFile, FieldMark::Error);
         errors << EntryTexts::tr("The block file [%1] cannot be used: %2.")
                       .arg(text(EntryField::BlockDefFile), fileProblem);
+    }
+}
+
+// The target takes the name as its parameter text and writes the file where it keeps its
+// data: a name it would read or place otherwise than shown is an error, a blank inside it
+// (which a target splitting its parameters reads as two) a warning.
+void ScheduleEntry::addDataFileNameChecks(QStringList &errors, QStringList &warnings)
+{
+    const QString name = text(EntryField::DataFile);
+    if (name.trimmed().isEmpty())
+        return; // the empty name has its own warning
+    const auto isPlain = [](QChar c) {
+        return !c.isSpace() && c != u'"' && c != u'/' && c != u'\\';
+    };
+    if (std::all_of(name.cbegin(), name.cend(), isPlain) && !name.contains(QLatin1String("..")))
+        return; // nearly every name
+    QStringList found;
+    if (name.front().isSpace() || name.back().isSpace())
+        found << EntryTexts::tr("The data file name \"%1\" begins or ends with a blank: the "
+                                "target would write the file without it, under another name "
+                                "than shown.")
+                     .arg(name);
+    if (name.contains(u'"'))
+        found << EntryTexts::tr("The data file name \"%1\" has a double quote (\"): the target "
+                                "would read the name otherwise.")
+                     .arg(name);
+    for (QChar separator : {QChar(u'/'), QChar(u'\\')}) {
+        if (name.contains(separator))
+            found << EntryTexts::tr("The data file name \"%1\" has a path separator (%2): the "
+                                    "file would be written elsewhere than the target's data "
+                                    "folder.")
+                         .arg(name, separator);
+    }
+    if (name.contains(QLatin1String("..")))
+        found << EntryTexts::tr("The data file name \"%1\" has \"..\": the file could be "
+                                "written outside the target's data folder.")
+                     .arg(name);
+    const QString inner = name.trimmed();
+    const bool blankInside =
+        std::any_of(inner.cbegin(), inner.cend(), [](QChar c) { return c.isSpace(); });
+    if (!found.isEmpty()) {
+        setMark(EntryField::DataFile, FieldMark::Error);
+        errors << found;
+    }
+    if (blankInside) {
+        if (mark(EntryField::DataFile) != FieldMark::Error)
+            setMark(EntryField::DataFile, FieldMark::Warning);
+        const qsizetype first =
+            std::find_if(inner.cbegin(), inner.cend(), [](QChar c) { return c.isSpace(); }) -
+            inner.cbegin();
+        warnings << EntryTexts::tr("The data file name \"%1\" has a blank inside: a target that "
+                                   "splits its parameters at blanks would read \"%2\".")
+                        .arg(name, inner.left(first));
     }
 }

@@ -131,6 +131,11 @@ public:
     QList<EntryRowFinding> rowFindings() const { return m_rowFindings; }
     QStringList rowErrors() const;
     QStringList rowWarnings() const;
+    // The columns (1-based) whose empty cells took their default in the last fromRow.
+    QList<int> rowDefaults() const { return m_rowDefaults; }
+    // One sentence on the empty cells of these entries' rows that took their defaults, column
+    // by column with how often; empty when none did.
+    static QString rowDefaultsText(const QList<ScheduleEntry *> &entries);
     // A copy made from toRow has every column: it takes over what reading the original's row
     // found, and validates.
     void takeRowFindingsOf(const ScheduleEntry &original);
@@ -229,6 +234,7 @@ private:
     QStringList sentBlockErrors(const SentBlocks &sent) const;
     void colourBlockFields();
     void addFurtherChecks(QStringList &errors, QStringList &warnings, const QString &fileProblem);
+    void addDataFileNameChecks(QStringList &errors, QStringList &warnings);
     void setMark(EntryField field, FieldMark mark) { m_marks[int(field)] = mark; }
     void setNodeMark(const NodeFieldRef &ref, FieldMark mark);
     void markFinding(const EntryRowFinding &finding, FieldMark mark);
@@ -255,6 +261,7 @@ private:
     QString m_quickTimes = QStringLiteral("300");
     QString m_stepTimes = QStringLiteral("1,1,1,1");
     QList<EntryRowFinding> m_rowFindings;
+    QList<int> m_rowDefaults;
     QStringList m_listWarnings;
     QStringList m_loadWarnings; // of the last block file read
     QStringList m_errors;

@@ -47,7 +47,7 @@ private slots:
 
     void crystalLine_data();
     void crystalLine();
-    void crystalByNameIsCaseSensitiveFirstWins();
+    void crystalByNameIgnoresLetterCaseFirstWins();
     void crystalUpperLimit_data();
     void crystalUpperLimit();
 
@@ -247,7 +247,7 @@ void TestTables::crystalLine()
     QCOMPARE(c.acceptedNames, accepted);
 }
 
-void TestTables::crystalByNameIsCaseSensitiveFirstWins()
+void TestTables::crystalByNameIgnoresLetterCaseFirstWins()
 {
     CrystalTable t;
     t.add(" Si(111) 3.13553 4000 30000 Si111 Si");
@@ -257,9 +257,12 @@ void TestTables::crystalByNameIsCaseSensitiveFirstWins()
     QCOMPARE(t.indexOfName("Si311"), 1);
     QCOMPARE(t.indexOfName("Si"), 0);
     QCOMPARE(t.indexOfName("Si111"), 0);
-    QCOMPARE(t.indexOfName("si111"), -1);
+    QCOMPARE(t.indexOfName("si111"), 0);
+    QCOMPARE(t.indexOfName("SI(311)"), 1);
+    QCOMPARE(t.indexOfName("Si(3111)"), -1);
     QCOMPARE(t.indexOfName(""), -1);
-    QCOMPARE(t.byName("si311"), nullptr);
+    QVERIFY(t.byName("si311"));
+    QCOMPARE(t.byName("si311")->name, QStringLiteral("Si(311)"));
     QVERIFY(t.byName("Si311"));
     QCOMPARE(t.byName("Si311")->name, QStringLiteral("Si(311)"));
 }

@@ -451,9 +451,18 @@ void TestCsv::junkLoadsWithoutCrash()
     }
     for (int i = 4096; i < junk.size(); i += 8192)
         junk[i] = '\n'; // a few dozen lines
+    // Bytes that are not UTF-8 refuse the file, as do lines separated by semicolons or tabs;
+    // the same junk as UTF-8 text separated by commas goes through the rows.
     writeAll(path("junk.bin"), junk);
     Csv csv;
     Entries loaded;
+    QString why;
+    QVERIFY(!csv.readCsv(path("junk.bin"), loaded.list, &why));
+    QVERIFY2(why.contains(QLatin1String("is not UTF-8 text")), qPrintable(why));
+    junk.replace(';', 'x').replace('\t', 'x');
+    writeAll(path("junk.bin"), QString::fromLatin1(junk).toUtf8());
+    qDeleteAll(loaded.list);
+    loaded.list.clear();
     QVERIFY(csv.readCsv(path("junk.bin"), loaded.list));
     QVERIFY(loaded.list.size() <= 33);
     for (ScheduleEntry *e : loaded.list)

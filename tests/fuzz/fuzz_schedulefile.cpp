@@ -47,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Csv csv;
     QList<ScheduleEntry *> entries;
     QString error;
-    FUZZ_CHECK(csv.readCsv(file, entries, &error));
+    // A file that is not UTF-8 or not comma-separated is refused, saying why.
+    if (!csv.readCsv(file, entries, &error)) {
+        FUZZ_CHECK(!error.isEmpty());
+        qDeleteAll(entries);
+        return 0;
+    }
     FUZZ_CHECK(entries.size() <= bytes.count('\n') + 1);
     static const bool roundTrip = qEnvironmentVariableIntValue("VIMBREL_FUZZ_ROUNDTRIP") == 1;
     QList<CsvRow> written;

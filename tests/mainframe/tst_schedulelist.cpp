@@ -569,7 +569,8 @@ void TestScheduleList::boxOfLinesNotLoadedCountsTheEntriesTaken_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("taken");
     const QByteArray row = "1,S1,c,,a.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
-    QTest::newRow("none taken") << QByteArray("kind,entry,sample id\n\x01\xff\xfe,\x80\n")
+    QTest::newRow("none taken") << QByteArray(
+                                       "kind,entry,sample id\n\x01\xc3\xbf\xc3\xbe,\xc2\x80\n")
                                 << QStringLiteral("Entries taken from the file: 0");
     QTest::newRow("two of four") << QByteArray("# note\n" + row + "no,row\n" + row)
                                  << QStringLiteral("Entries taken from the file: 2");

@@ -172,10 +172,11 @@ void TestEntryChecks::cutRows_data()
     QTest::newRow("standard, cut in the target") << 0 << 6 << cut.arg(6).arg("Target Elm.").arg(18);
     QTest::newRow("user, complete") << 2 << 30 << "";
     QTest::newRow("user, empty last item dropped") << 2 << 29 << "";
-    QTest::newRow("user, cut in the last node")
-        << 2 << 28 << cut.arg(28).arg("node 3 Start Pos.").arg(30);
-    QTest::newRow("user, cut in a block") << 2 << 23 << cut.arg(23).arg("node 1 Points").arg(30);
-    QTest::newRow("user, without node columns") << 2 << 18 << cut.arg(18).arg("Unit").arg(30);
+    QTest::newRow("user, ends at the last node's start") << 2 << 28 << "";
+    QTest::newRow("user, cut before the last node")
+        << 2 << 27 << cut.arg(27).arg("node 2 delta").arg(28);
+    QTest::newRow("user, cut in a block") << 2 << 23 << cut.arg(23).arg("node 1 Points").arg(28);
+    QTest::newRow("user, without node columns") << 2 << 18 << cut.arg(18).arg("Unit").arg(28);
     QTest::newRow("user, cut before the count")
         << 2 << 16 << cut.arg(16).arg("Meas. Time(s)").arg(18);
 }
@@ -251,55 +252,58 @@ void TestEntryChecks::unrecognisedTexts_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("warning"); // "" when the text is taken
+    QTest::addColumn<QString>("error"); // "" when the text is taken
     QTest::newRow("mode Flou") << 12 << "Flou"
                                << "Line 4, column 12 (Meas. Mode): \"Flou\" names no configured "
-                                  "choice; \"Trans\" is taken.";
+                                  "choice; choose one of Trans, Fluo.";
     QTest::newRow("mode by its token") << 12 << "f"
                                        << "";
-    QTest::newRow("empty dark")
-        << 8 << ""
-        << "Line 4, column 8 (M. Dark): \"\" names no configured choice; \"-\" is taken.";
+    QTest::newRow("empty dark: its default") << 8 << ""
+                                             << "";
     QTest::newRow("scan type") << 11 << "Slow"
                                << "Line 4, column 11 (Scan Type): \"Slow\" names no configured "
-                                  "choice; \"Quick\" is taken.";
+                                  "choice; choose one of Quick, Step.";
+    QTest::newRow("empty scan type") << 11 << ""
+                                     << "Line 4, column 11 (Scan Type) is empty, and this column "
+                                        "has no default; choose one of Quick, Step.";
     QTest::newRow("crystal") << 10 << "Ge220"
                              << "Line 4, column 10 (Mono. Cryst.): \"Ge220\" names no configured "
-                                "crystal; \"-\" is taken.";
+                                "crystal; choose one of -, Si111, Si311.";
     QTest::newRow("automatic crystal") << 10 << "-"
                                        << "";
-    QTest::newRow("count")
-        << 17 << "four"
-        << "Line 4, column 17 (Blocks): \"four\" is no block count from 1 to 10; 1 is kept.";
-    QTest::newRow("count too large")
-        << 17 << "11"
-        << "Line 4, column 17 (Blocks): \"11\" is no block count from 1 to 10; 1 is kept.";
-    QTest::newRow("unit") << 18 << "ev"
-                          << "Line 4, column 18 (Unit): \"ev\" names no unit; \"eV\" is kept.";
+    QTest::newRow("count") << 17 << "four"
+                           << "Line 4, column 17 (Blocks): \"four\" is no block count from 1 to "
+                              "10; set the count.";
+    QTest::newRow("count too large") << 17 << "11"
+                                     << "Line 4, column 17 (Blocks): \"11\" is no block count "
+                                        "from 1 to 10; set the count.";
+    QTest::newRow("unit") << 18 << "meV"
+                          << "Line 4, column 18 (Unit): \"meV\" names no unit; choose one of "
+                             "eV, keV, A, deg.";
 }
 
 void TestEntryChecks::unrecognisedTexts()
 {
     QFETCH(int, column);
     QFETCH(QString, text);
-    QFETCH(QString, warning);
+    QFETCH(QString, error);
     ScheduleEdit source;
     source.HolderNo->setText(QStringLiteral("1"));
     QStringList row = source.toRow();
     row[column - 1] = text;
     ScheduleEdit entry;
     entry.fromRow(row, 4);
-    QCOMPARE(entry.rowWarnings(), warning.isEmpty() ? QStringList() : QStringList{warning});
-    QCOMPARE(entry.warnings().contains(warning), !warning.isEmpty());
-    QVERIFY(!entry.hasErrors());
+    QCOMPARE(entry.rowErrors(), error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(entry.errors().contains(error), !error.isEmpty());
+    QCOMPARE(entry.hasErrors(), !error.isEmpty());
+    QCOMPARE(entry.rowWarnings(), QStringList());
     // Picking a choice in the field settles it.
     if (auto *box = qobject_cast<QComboBox *>(entry.findChild<QWidget *>(
             QStringList{"MeasDark", "Tuning", "MonoCrystal", "ScanType", "MeasMode"}.value(column -
                                                                                            8)))) {
         emit box->activated(box->currentIndex());
-        QCOMPARE(entry.rowWarnings(), QStringList());
-        if (!warning.isEmpty())
-            QVERIFY(!entry.warnings().contains(warning));
+        QCOMPARE(entry.rowErrors(), QStringList());
+        QVERIFY(!entry.hasErrors());
     }
 }
 

@@ -736,7 +736,7 @@ void TestScheduleEdit::rowCrystalNames_data()
     QTest::addColumn<int>("index");
     QTest::newRow("name") << "Si311" << 2;
     QTest::newRow("accepted alias") << "Si(111)" << 1;
-    QTest::newRow("case differs") << "si311" << 0;
+    QTest::newRow("case differs: the same crystal") << "si311" << 2;
     QTest::newRow("unknown") << "Ge220" << 0;
     QTest::newRow("empty") << "" << 0;
 }

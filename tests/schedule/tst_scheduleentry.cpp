@@ -25,6 +25,9 @@ private slots:
     void cutOffRowIsAnErrorUntilEdited_data();
     void cutOffRowIsAnErrorUntilEdited();
     void copyTakesOverRowFindings();
+    void rowTextsThatNameNothing_data();
+    void rowTextsThatNameNothing();
+    void emptyCellDefaultsAreSummed();
 
     void scanTypeSwapKeepsEachTypesCountAndTimes();
     void nodeEditsCouple_data();
@@ -36,6 +39,8 @@ private slots:
     void validationTexts();
     void latin1Texts_data();
     void latin1Texts();
+    void dataFileNames_data();
+    void dataFileNames();
     void userBlockMarks();
     void editFinishedValidatesBeforeTheReaction();
     void errorsDescribeTheEntryAfterTheEdit_data();
@@ -203,8 +208,9 @@ void TestScheduleEntry::rowIsNormalised_data()
     QTest::newRow("choice by another token") << with(11, "S") << 11 << "Step";
     QTest::newRow("unknown choice: the first") << with(9, "maybe") << 9 << "-";
     QTest::newRow("crystal alias") << with(10, "Si(311)") << 10 << "Si311";
-    QTest::newRow("crystal in another case") << with(10, "si311") << 10 << "-";
-    QTest::newRow("unit matches exactly only") << with(18, "KEV") << 18 << "eV";
+    QTest::newRow("crystal in another case") << with(10, "si(311)") << 10 << "Si311";
+    QTest::newRow("unit in another case") << with(18, "KEV") << 18 << "keV";
+    QTest::newRow("edge in another case") << with(7, "l3") << 7 << "L3";
     QTest::newRow("count beyond the maximum kept") << with(17, "11") << 17 << "1";
     QTest::newRow("line break in a text") << with(3, "two\r\nlines") << 3 << "two lines";
     QTest::newRow("overlong text cut")
@@ -234,7 +240,7 @@ void TestScheduleEntry::cutOffRowIsAnErrorUntilEdited_data()
                                   << int(EntryField::TargetElm) + 1;
     QTest::newRow("user blocks without their nodes, from a file")
         << "1,S,c,,f.dat,Fe,K,N,N,-,Step,Trans,Def. User,XAFS,,1,2,eV,6912,18" << 7
-        << "Line 7 ends after column 20 (node 0 Points); it needs 27 columns: the values after it "
+        << "Line 7 ends after column 20 (node 0 Points); it needs 25 columns: the values after it "
            "are not from the row, complete them."
         << 0;
 }
@@ -273,14 +279,144 @@ void TestScheduleEntry::copyTakesOverRowFindings()
 {
     ScheduleEntry original;
     original.fromRow(csv("1,S,c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,parsec"));
-    QCOMPARE(original.rowWarnings().size(), 1);
+    QCOMPARE(original.rowErrors().size(), 1);
     ScheduleEntry copy;
     copy.fromRow(original.toRow());
     QVERIFY(copy.rowFindings().isEmpty()); // the row of a copy has every column
     copy.takeRowFindingsOf(original);
-    QCOMPARE(copy.rowWarnings(), original.rowWarnings());
-    QCOMPARE(copy.warnings(), original.warnings());
-    QCOMPARE(copy.mark(EntryField::BlockUnit), FieldMark::Warning);
+    QCOMPARE(copy.rowErrors(), original.rowErrors());
+    QCOMPARE(copy.errors(), original.errors());
+    QCOMPARE(copy.mark(EntryField::BlockUnit), FieldMark::Error);
+}
+
+void TestScheduleEntry::rowTextsThatNameNothing_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("error");           // "" when the row is taken
+    QTest::addColumn<QList<int>>("defaulted");    // columns whose empty cell took its default
+    QTest::addColumn<QStringList>("choiceTexts"); // columns 7 to 14 as the entry holds them
+    const QString quick = QStringLiteral("1,S,c,,f.dat,Cu,%1,%2,%3,%4,%5,%6,%7,%8,,300,1%9");
+    auto row = [&quick](const QStringList &cells) {
+        QString r = quick;
+        for (const QString &c : cells)
+            r = r.arg(c);
+        return r;
+    };
+    const QStringList plain{"K", "Y", "N", "-", "Quick", "Trans", "Std.", "XAFS", ",eV"};
+    auto with = [&](int column, const QString &text) {
+        QStringList cells = plain;
+        cells[column == 18 ? 8 : column - 7] = column == 18 ? text : text;
+        return row(cells);
+    };
+    const QStringList asWritten{"K", "Y", "N", "-", "Quick", "Trans", "Std.", "XAFS"};
+    auto taken = [&](int column, const QString &text) {
+        QStringList t = asWritten;
+        t[column - 7] = text;
+        return t;
+    };
+    auto names = [](int column, const QString &text, const QString &what, const QString &list) {
+        return QStringLiteral("Line 3, column %1 (%2): \"%3\" names no %4; choose one of %5.")
+            .arg(column)
+            .arg(QStringList{"Target Edge", "M. Dark", "Tuning", "Mono. Cryst.", "Scan Type",
+                             "Meas. Mode", "Block Def. Type", "Std. Type"}
+                     .value(column - 7, "Unit"),
+                 text, what, list);
+    };
+    auto empty = [](int column, const QString &name, const QString &list) {
+        return QStringLiteral("Line 3, column %1 (%2) is empty, and this column has no default; "
+                              "choose one of %3.")
+            .arg(column)
+            .arg(name, list);
+    };
+    const QString choice = QStringLiteral("configured choice");
+    QTest::newRow("all named") << with(7, "K") << "" << QList<int>() << asWritten;
+    QTest::newRow("mode Flou") << with(12, "Flou") << names(12, "Flou", choice, "Trans, Fluo")
+                               << QList<int>() << asWritten;
+    QTest::newRow("scan type Stepp")
+        << with(11, "Stepp") << names(11, "Stepp", choice, "Quick, Step") << QList<int>()
+        << asWritten;
+    QTest::newRow("block setup Usr")
+        << with(13, "Usr") << names(13, "Usr", choice, "Std., Def. File, Def. User") << QList<int>()
+        << asWritten;
+    QTest::newRow("dark Yse") << with(8, "Yse") << names(8, "Yse", choice, "-, Y, N")
+                              << QList<int>() << taken(8, "-");
+    QTest::newRow("standard type XANE")
+        << with(14, "XANE") << names(14, "XANE", choice, "XAFS, XANES, EXAFS") << QList<int>()
+        << asWritten;
+    QTest::newRow("unit meV") << with(18, ",meV") << names(18, "meV", "unit", "eV, keV, A, deg")
+                              << QList<int>() << asWritten;
+    QTest::newRow("edge KK") << with(7, "KK") << names(7, "KK", "edge", "K, L1, L2, L3")
+                             << QList<int>() << asWritten;
+    QTest::newRow("crystal Si(999)")
+        << with(10, "Si(999)") << names(10, "Si(999)", "configured crystal", "-, Si111, Si311")
+        << QList<int>() << asWritten;
+    QTest::newRow("crystal si311: letter case aside")
+        << with(10, "si311") << "" << QList<int>() << taken(10, "Si311");
+    QTest::newRow("choice, edge and unit letter case aside")
+        << row({"l3", "y", "n", "-", "quick", "trans", "std.", "xafs", ",KEV"}) << ""
+        << QList<int>() << taken(7, "L3");
+    // Empty cells: a default only where the file format gives one.
+    QTest::newRow("empty edge: automatic") << with(7, "") << "" << QList<int>{7} << asWritten;
+    QTest::newRow("empty dark") << with(8, "") << "" << QList<int>{8} << taken(8, "-");
+    QTest::newRow("empty tuning") << with(9, "") << "" << QList<int>{9} << taken(9, "-");
+    QTest::newRow("empty crystal: automatic") << with(10, "") << "" << QList<int>{10} << asWritten;
+    QTest::newRow("empty unit") << with(18, ",") << "" << QList<int>{18} << asWritten;
+    QTest::newRow("unit dropped") << with(18, "") << "" << QList<int>{18} << asWritten;
+    QTest::newRow("empty mode of a quick scan")
+        << with(12, "") << "" << QList<int>{12} << asWritten;
+    QTest::newRow("empty mode of a step scan")
+        << row({"K", "Y", "N", "-", "Step", "", "Std.", "XAFS", ",eV"})
+        << empty(12, "Meas. Mode", "Trans, Fluo") << QList<int>() << taken(11, "Step");
+    QTest::newRow("empty scan type")
+        << with(11, "") << empty(11, "Scan Type", "Quick, Step") << QList<int>() << asWritten;
+    QTest::newRow("empty block setup")
+        << with(13, "") << empty(13, "Block Def. Type", "Std., Def. File, Def. User")
+        << QList<int>() << asWritten;
+    QTest::newRow("empty standard type of a standard set")
+        << with(14, "") << empty(14, "Std. Type", "XAFS, XANES, EXAFS") << QList<int>()
+        << asWritten;
+    QTest::newRow("empty standard type of a file entry")
+        << row({"K", "Y", "N", "-", "Quick", "Trans", "F", "", ",eV"}) << "" << QList<int>{14}
+        << taken(13, "Def. File");
+    QTest::newRow("empty count")
+        << QStringLiteral("1,S,c,,f.dat,Cu,K,Y,N,-,Quick,Trans,Std.,XAFS,,300,,eV")
+        << "Line 3, column 17 (Blocks): \"\" is no block count from 1 to 10; set the count."
+        << QList<int>() << asWritten;
+}
+
+void TestScheduleEntry::rowTextsThatNameNothing()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, error);
+    QFETCH(QList<int>, defaulted);
+    QFETCH(QStringList, choiceTexts);
+    ScheduleEntry entry;
+    entry.fromRow(csv(row), 3);
+    QCOMPARE(entry.rowErrors(), error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(entry.errors().contains(error), !error.isEmpty());
+    QCOMPARE(entry.rowWarnings(), QStringList());
+    QCOMPARE(entry.rowDefaults(), defaulted);
+    if (!error.isEmpty()) // the column the error names is marked
+        QCOMPARE(entry.mark(entry.rowFindings().first().fields.first()), FieldMark::Error);
+    if (error.isEmpty())
+        QCOMPARE(entry.toRow().mid(6, 8), choiceTexts);
+    else // the operator's choice settles it
+        entry.operatorEdited(entry.rowFindings().first().fields.first());
+    QCOMPARE(entry.rowErrors(), QStringList());
+}
+
+void TestScheduleEntry::emptyCellDefaultsAreSummed()
+{
+    ScheduleEntry a, b, c;
+    a.fromRow(csv("1,S,c,,f.dat,Cu,,,N,,Quick,Trans,Std.,XAFS,,300,1"), 1);
+    b.fromRow(csv("2,S,c,,f.dat,Zn,,Y,N,-,Quick,,Std.,XAFS,,300,1,"), 2);
+    c.fromRow(csv("3,S,c,,f.dat,Fe,K,Y,N,-,Quick,Trans,Std.,XAFS,,300,1,eV"), 3);
+    QCOMPARE(ScheduleEntry::rowDefaultsText({&c}), QString());
+    QCOMPARE(ScheduleEntry::rowDefaultsText({&a, &b, &c}),
+             QStringLiteral("Empty cells took their defaults: column 7 (Target Edge) the "
+                            "automatic edge, rows: 2; column 8 (M. Dark) \"-\", rows: 1; column 10 "
+                            "(Mono. Cryst.) \"-\", the automatic crystal, rows: 1; column 12 "
+                            "(Meas. Mode) \"Trans\", rows: 1; column 18 (Unit) \"eV\", rows: 2."));
 }
 
 void TestScheduleEntry::scanTypeSwapKeepsEachTypesCountAndTimes()
@@ -517,6 +653,80 @@ void TestScheduleEntry::latin1Texts()
     entry.finishText(EntryField(field));
     QVERIFY(entry.errors().isEmpty());
     QVERIFY(entry.warnings().isEmpty());
+}
+
+void TestScheduleEntry::dataFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<FieldMark>("mark");
+    auto ends = [](const QString &n) {
+        return QStringLiteral("The data file name \"%1\" begins or ends with a blank: the target "
+                              "would write the file without it, under another name than shown.")
+            .arg(n);
+    };
+    auto quote = [](const QString &n) {
+        return QStringLiteral("The data file name \"%1\" has a double quote (\"): the target would "
+                              "read the name otherwise.")
+            .arg(n);
+    };
+    auto separator = [](const QString &n, const QString &c) {
+        return QStringLiteral("The data file name \"%1\" has a path separator (%2): the file would "
+                              "be written elsewhere than the target's data folder.")
+            .arg(n, c);
+    };
+    auto up = [](const QString &n) {
+        return QStringLiteral("The data file name \"%1\" has \"..\": the file could be written "
+                              "outside the target's data folder.")
+            .arg(n);
+    };
+    auto inside = [](const QString &n, const QString &read) {
+        return QStringLiteral("The data file name \"%1\" has a blank inside: a target that splits "
+                              "its parameters at blanks would read \"%2\".")
+            .arg(n, read);
+    };
+    const QStringList none;
+    QTest::newRow("plain") << "Cu-0001.dat" << none << none << FieldMark::Neutral;
+    QTest::newRow("dots") << "CuO.K.1.dat" << none << none << FieldMark::Neutral;
+    QTest::newRow("blank inside") << "my file.dat" << none
+                                  << QStringList{inside("my file.dat", "my")} << FieldMark::Warning;
+    QTest::newRow("tab inside") << "my\tfile.dat" << none
+                                << QStringList{inside("my\tfile.dat", "my")} << FieldMark::Warning;
+    QTest::newRow("blanks at the ends")
+        << " lead.dat " << QStringList{ends(" lead.dat ")} << none << FieldMark::Error;
+    QTest::newRow("quote") << "x\"y.dat" << QStringList{quote("x\"y.dat")} << none
+                           << FieldMark::Error;
+    QTest::newRow("up two folders")
+        << "../../up.dat" << QStringList{separator("../../up.dat", "/"), up("../../up.dat")} << none
+        << FieldMark::Error;
+    QTest::newRow("both separators")
+        << "sub/dir\\x.dat"
+        << QStringList{separator("sub/dir\\x.dat", "/"), separator("sub/dir\\x.dat", "\\")} << none
+        << FieldMark::Error;
+    QTest::newRow("a drive's path")
+        << "C:\\data\\abs.dat" << QStringList{separator("C:\\data\\abs.dat", "\\")} << none
+        << FieldMark::Error;
+    QTest::newRow("two dots") << "a..dat" << QStringList{up("a..dat")} << none << FieldMark::Error;
+    QTest::newRow("error and blank inside")
+        << "a b/c.dat" << QStringList{separator("a b/c.dat", "/")}
+        << QStringList{inside("a b/c.dat", "a")} << FieldMark::Error;
+}
+
+void TestScheduleEntry::dataFileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, warnings);
+    QFETCH(FieldMark, mark);
+    ScheduleEntry entry;
+    entry.fromRow(csv("1,S,c,,f.dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV"));
+    QVERIFY(entry.validate());
+    entry.setText(EntryField::DataFile, name);
+    entry.finishText(EntryField::DataFile);
+    QCOMPARE(entry.errors(), errors);
+    QCOMPARE(entry.warnings(), warnings);
+    QCOMPARE(entry.mark(EntryField::DataFile), mark);
 }
 
 void TestScheduleEntry::userBlockMarks()
@@ -816,7 +1026,12 @@ void TestScheduleEntry::withoutConfiguredTables()
         QCOMPARE(entry.toRow().mid(7, 7), (QStringList{"", "", "-", "", "", "", ""}));
         QCOMPARE(entry.blocks(), 3);
         QCOMPARE(entry.toRow().size(), 18 + 3 * 4);
-        QCOMPARE(entry.errors(), QStringList());
+        // Nothing is configured that the row's choices and crystal could name.
+        QCOMPARE(entry.errors(), entry.rowErrors());
+        QCOMPARE(entry.rowErrors().size(), 7);
+        QVERIFY(entry.rowErrors().contains(QStringLiteral(
+            "Column 10 (Mono. Cryst.): \"Si111\" names no configured crystal; choose one of "
+            "-.")));
     }
     setUpEntryTables();
 }

@@ -1,0 +1,1 @@
+vimbrel_add_qtest(tst_fileforms LIBS vimbrel_csv)
