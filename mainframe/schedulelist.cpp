@@ -11,12 +11,15 @@
 #include "widgets/layoutframe.h"
 #include "widgets/loadprogress.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace
@@ -419,7 +422,12 @@ void ScheduleList::loadSchedule()
 
 void ScheduleList::scheduleFileSelected(const QString &fname)
 {
-    // The dialog closes only after this returns; a long load turns the window meanwhile.
+    // The dialog closes only after this returns; a long load turns the window meanwhile. The
+    // completion list of a name typed into it would stay open over the window and take its
+    // keys: it goes with the dialog.
+    for (QLineEdit *field : m_fileDialog->findChildren<QLineEdit *>())
+        if (QCompleter *completer = field->completer())
+            completer->popup()->hide();
     m_fileDialog->hide();
     if (savingSchedule)
         saveScheduleFile(fname);

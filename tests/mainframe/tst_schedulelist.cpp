@@ -47,6 +47,7 @@ private slots:
     void boxOfLinesNotLoadedCountsTheEntriesTaken();
     void longLoadCanBeCancelled();
     void fileDialogGoesBeforeALongLoad();
+    void typedFileNameLeavesAWorkingWindow();
     void savingAddsTheCsvSuffix();
     void copyOfACutRowKeepsItsError();
     void entriesWritingOneDataFileAreWarned();
@@ -661,6 +662,39 @@ void TestScheduleList::fileDialogGoesBeforeALongLoad()
     QVERIFY(turned);
     QVERIFY(!dialogShown);
     QCOMPARE(m_body->schedule().size(), 3000);
+}
+
+void TestScheduleList::typedFileNameLeavesAWorkingWindow()
+{
+    // The operator types the name; its completion list is open when Return loads the file.
+    const QString path = writeFile("kb3.csv", "1,CuO,,,cuo.dat,Cu,K\n2,ZnO,,,zno.dat,Zn,K\n");
+    m_body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_body.get()));
+    QFileDialog *d = m_body->scheduleFileDialog();
+    d->setDirectory(QFileInfo(path).absolutePath());
+    button("LoadSchedule")->click();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("kb"));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 10000);
+    QTest::keyClicks(QApplication::activePopupWidget(), QStringLiteral("3.csv"));
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                      : static_cast<QWidget *>(name),
+                    Qt::Key_Return);
+    QTRY_COMPARE(m_body->schedule().size(), 2);
+    QTRY_VERIFY(!d->isVisible());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    // The window takes keys again, and an edit is checked as it is made.
+    QSignalSpy started(m_body.get(), &Body::startExec);
+    ScheduleEntry *first = m_body->schedule().first();
+    form(first)->TargetElm->setFocus();
+    form(first)->TargetElm->selectAll();
+    QTest::keyClicks(form(first)->TargetElm, QStringLiteral("Xy"));
+    QTest::keyClick(form(first)->TargetElm, Qt::Key_Tab);
+    QVERIFY(first->hasErrors());
+    QVERIFY(backgroundOf(form(first)->TargetElm).isValid());
 }
 
 void TestScheduleList::copyOfACutRowKeepsItsError()
