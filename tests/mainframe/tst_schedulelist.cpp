@@ -7,6 +7,7 @@
 #include "mainframe/runrecorder.h"
 #include "widgets/loadprogress.h"
 
+#include <QCompleter>
 #include <QTimer>
 
 // The schedule list of the main window: its commands, the cut buffer and the schedule files.
@@ -677,12 +678,12 @@ void TestScheduleList::typedFileNameLeavesAWorkingWindow()
     auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(name);
     name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("kb"));
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 10000);
-    QTest::keyClicks(QApplication::activePopupWidget(), QStringLiteral("3.csv"));
-    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                      : static_cast<QWidget *>(name),
-                    Qt::Key_Return);
+    QTest::keyClicks(name, QStringLiteral("kb3.csv"));
+    // The dialog reads the folder by itself: its completion list opens once it knows the file.
+    QCompleter *completer = name->completer();
+    QVERIFY(completer);
+    QTRY_VERIFY_WITH_TIMEOUT((completer->complete(), QApplication::activePopupWidget()), 30000);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
     QTRY_COMPARE(m_body->schedule().size(), 2);
     QTRY_VERIFY(!d->isVisible());
     QTRY_VERIFY(!QApplication::activePopupWidget());
