@@ -212,6 +212,7 @@ void Exec::stageModesNamesBlocks()
         sendToTarget(TargetCommands::selectXafsMeasType(cur.stdBlockType));
         m_workedStage = stageName(5); // what the stage field names while the answer is awaited
         setBusyAskingBlockNum(true);
+        m_blockNote.clear(); // asked again after an interruption: the new answer counts
         sendToTarget(TargetCommands::getBlockNum());
         m_stage = 6;
         return;

@@ -59,7 +59,10 @@ private:
     void evErrChangerMove(const AMsg &msg);
     void ansListNodes(const AMsg &msg);
     void ansGetBlockNum(const AMsg &msg);
-    void sendInitCommands(const QStringList &lines);
+    // Returns the names of the commands that went to the target.
+    QStringList sendInitCommands(const QStringList &lines);
+    // The target's answers go on to the engine, except those to the initial commands.
+    void passOnTargetAnswer(const AMsg &msg);
 
     Tarvo *m_client;
     Exec *m_engine;
@@ -67,4 +70,5 @@ private:
     QString m_targetCh;
     QStringList m_initCmdsOnTarvo;
     QStringList m_initCmdsOnTarget;
+    QStringList m_initUnanswered; // names of the initial commands the target has not answered
 };
