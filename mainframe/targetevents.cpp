@@ -22,6 +22,8 @@ TargetEvents::TargetEvents(Tarvo *client, Exec *engine, const QString &targetNam
     : QObject(parent), m_client(client), m_engine(engine), m_targetName(targetName),
       m_targetCh(QStringLiteral("%1.remote").arg(targetName))
 {
+    connect(this, &TargetEvents::targetAnswered, engine, &Exec::noticedTargetAnswer,
+            Qt::QueuedConnection);
 }
 
 void TargetEvents::setInitCommands(const QStringList &onServer, const QStringList &onTarget)
@@ -213,12 +215,7 @@ void TargetEvents::passOnTargetAnswer(const AMsg &msg)
         m_initUnanswered.removeAt(init);
         return;
     }
-    Exec *engine = m_engine;
-    const QString command = msg.msgName;
-    const QString answer = msg.answerText();
-    QMetaObject::invokeMethod(
-        engine, [engine, command, answer] { engine->noticedTargetAnswer(command, answer); },
-        Qt::QueuedConnection);
+    emit targetAnswered(msg.msgName, msg.answerText());
 }
 
 void TargetEvents::ansGetBlockNum(const AMsg &msg)

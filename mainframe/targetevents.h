@@ -38,6 +38,8 @@ signals:
     void setErrStartingXAFSMeas(bool f, QString msg);
     void setErrRemote(bool f, QString msg);
     void setErrSHolderMove(bool f, QString msg);
+    // An answer of the target to a command the run sent (connected to the engine, queued).
+    void targetAnswered(QString command, QString answer);
 
 public slots:
     void tarvoIsReady();
