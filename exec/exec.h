@@ -80,6 +80,9 @@ public:
     void setEntryAccess(std::shared_ptr<ExecEntryAccess> access);
     // Seconds a holding flag may hold before it is reported (0: never); engine thread.
     void setWaitWarningSec(int seconds);
+    // How long "Start" waits for the answers to the entry's commands of a target that answers
+    // them; engine thread.
+    void setAnswerWaitMs(int ms);
 
     // State, read in the engine thread.
     bool flag(Flag f) const { return m_flags[f]; }
@@ -206,6 +209,9 @@ private:
     void endForRemoteError(const QString &msg);
     void takeBlockNum(bool readable, int blockNum, const QString &answer);
     QString targetName() const;
+    // A target that answers its commands gets "Start" only once it has answered the entry's
+    // other commands (a refusal among them ends the entry first), or after the answer wait.
+    bool waitsForAnswers();
 
     DataFileNamer dataFileNamer() const;
     bool stageInitialize();
@@ -274,6 +280,10 @@ private:
     QList<SentCommand> m_unanswered; // commands of this entry and run still without an answer
     bool m_entrySent = false;        // the entry being measured has sent its first command
     QString m_blockNote;             // said of the entry when it ends: the target's other count
+    bool m_targetAnswers = false;    // the target has answered a command of a run
+    int m_answerWaitMs = 5000;
+    QElapsedTimer m_answerWait;    // since "Start" waits for the entry's answers
+    bool m_answerWaitOver = false; // this entry's "Start" went out without every answer
 };
 
 Q_DECLARE_METATYPE(Exec::ResumeMode)

@@ -3,6 +3,8 @@
 // text; the block count it answers must be one to set measuring times by.
 #include "exec/exec.h"
 
+#include <algorithm>
+
 #include "exec/execlogcolours.h"
 #include "exec/targetcommands.h"
 
@@ -51,9 +53,38 @@ void Exec::noticedTargetAnswer(QString command, QString answer)
     if (at < 0)
         return; // not sent for this entry: the initial commands, an earlier entry's, "Stop"
     const QString sent = m_unanswered.takeAt(at).text;
+    m_targetAnswers = true;
     if (!answer.trimmed().startsWith(QLatin1String("Er:")) || !m_running || !m_entryOpen)
         return;
     endForRefusal(sent, answer.trimmed());
+}
+
+void Exec::setAnswerWaitMs(int ms)
+{
+    m_answerWaitMs = std::max(0, ms);
+}
+
+bool Exec::waitsForAnswers()
+{
+    if (!m_targetAnswers || m_answerWaitOver || m_unanswered.isEmpty()) {
+        m_answerWait.invalidate();
+        return false;
+    }
+    if (!m_answerWait.isValid())
+        m_answerWait.start();
+    if (m_answerWait.elapsed() < m_answerWaitMs)
+        return true;
+    // A target that leaves some command unanswered must not hold the run.
+    m_answerWaitOver = true;
+    m_answerWait.invalidate();
+    QStringList names;
+    for (const SentCommand &c : std::as_const(m_unanswered))
+        names << QStringLiteral("\"%1\"").arg(c.text);
+    emit log(tr("Entry %1: %2 has not answered %3; \"Start\" goes out without the answers.")
+                 .arg(m_current + 1)
+                 .arg(targetName(), names.join(QStringLiteral(", "))),
+             NoteColor);
+    return false;
 }
 
 void Exec::endForRefusal(const QString &command, const QString &answer)

@@ -151,6 +151,8 @@ void Exec::startOneSchedule()
     m_unanswered.removeIf([](const SentCommand &c) { return c.ofEntry; });
     m_entrySent = false;
     m_blockNote.clear();
+    m_answerWaitOver = false;
+    m_answerWait.invalidate();
     emit executing(m_current);
     m_entryOpen = true;
     setFlag(ErrStartingXafsMeas, false);

@@ -55,7 +55,8 @@ void Exec::ticExec()
         stageDark();
         break;
     case 8:
-        stageStart();
+        if (!waitsForAnswers())
+            stageStart();
         break;
     case 9:
         endEntry(EntryEndedWell, m_endNote);

@@ -749,6 +749,10 @@ Then Click Ok.</source>
         <source>Entry %1: %2</source>
         <translation>エントリー %1: %2</translation>
     </message>
+    <message>
+        <source>Entry %1: %2 has not answered %3; "Start" goes out without the answers.</source>
+        <translation>エントリー %1: %2 から %3 への応答がありません。応答なしで「Start」を送ります。</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>

@@ -188,6 +188,10 @@ void TestRefusals::refusalEndsTheEntryInError()
     QCOMPARE(perEntry(commands).size(), 2);
     QVERIFY(perEntry(commands).at(1).contains(command));
     QCOMPARE(commands.last(), QStringLiteral("Stop"));
+    // The target answers each command: "Start" waits for those answers, so a refused command
+    // is known before anything is measured. An event alone may come after the last answer.
+    if (kind != 1 || command.startsWith(QLatin1String("SetBlockNum")))
+        QCOMPARE(countOf(perEntry(commands).at(1), QStringLiteral("Start")), 0);
 
     const QStringList report = autoRun.report();
     QVERIFY2(reportLine(report, 1).contains(",ended well,"), qPrintable(report.join('\n')));

@@ -54,6 +54,8 @@ private slots:
     void refusedAutoModeCountsForTheFirstEntry();
     void blockCountOtherThanTheEntrysIsNoted_data();
     void blockCountOtherThanTheEntrysIsNoted();
+    void startWaitsForTheAnswersOfAnAnsweringTarget();
+    void startGoesOutWhenAnAnswerDoesNotCome();
 
 private:
     // Starts the run of the harness's entries; every prompt is confirmed as it comes.
@@ -134,8 +136,13 @@ void TestExecRefusals::refusalOfACommandOfTheEntryEndsIt()
     QSignalSpy finished(h.exec, &Exec::finished);
     QSignalSpy ended(h.exec, &Exec::entryEnded);
     QVERIFY(runFirstEntry(h));
+    const int second = int(h.recorder.commands.indexOf("MoveSHolderTo 2"));
     lowerMovesOf(h);
-    QVERIFY(h.waitForCommand("Start", h.recorder.commands.indexOf("MoveSHolderTo 2")));
+    // The target has answered entry 1's commands: entry 2's "Start" waits for its answers.
+    QVERIFY(h.waitForCommand("SetXafsFileName Fe-0002.dat",
+                             int(h.recorder.commands.indexOf("SetBlock 1 7062 8112 0 300 200"))));
+    QVERIFY(h.settle());
+    QVERIFY(!h.recorder.commands.mid(second).contains("Start"));
     QVERIFY(!finished.size());
 
     const QString name = refused.section(' ', 0, 0);
@@ -352,6 +359,61 @@ void TestExecRefusals::blockCountOtherThanTheEntrysIsNoted()
     for (const QList<QVariant> &l : std::as_const(log))
         lines << l.at(0).toString();
     QCOMPARE(lines.contains("Entry 1: " + note), !note.isEmpty());
+}
+
+// Once the target has shown that it answers, "Start" goes out only after its answers to the
+// entry's other commands, so a refusal among them is known before anything is measured.
+void TestExecRefusals::startWaitsForTheAnswersOfAnAnsweringTarget()
+{
+    EngineHarness h;
+    h.addEntry(copperOwnBlocks(1));
+    h.setTargetReady();
+    startAndConfirm(h);
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    acceptAll(h, 0, int(h.recorder.commands.size()));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    const int asked = int(h.recorder.commands.size());
+    h.post([&h] { h.exec->noticedTargetAnswer("GetBlockNum", "1"); });
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("SetMeasTime 0 300"));
+    // Everything answered but the comment and the measuring time.
+    for (const QString name :
+         {"SetXafsMode", "SelectXafsMeasMode", "SetXafsFileName", "SelectXafsMeasType"})
+        h.post([&h, name] { h.exec->noticedTargetAnswer(name, "Ok:"); });
+    QVERIFY(h.settle(10));
+    QCOMPARE(h.stage(), 8);
+    QVERIFY(!h.recorder.commands.contains("Start"));
+    h.post([&h] { h.exec->noticedTargetAnswer("SetXafsMeasComment", "Ok:"); });
+    h.post([&h] { h.exec->noticedTargetAnswer("SetMeasTime", "Ok:"); });
+    QVERIFY(h.waitForCommand("Start", asked));
+    QCOMPARE(h.recorder.commands.last(), QStringLiteral("Start"));
+}
+
+void TestExecRefusals::startGoesOutWhenAnAnswerDoesNotCome()
+{
+    EngineHarness h;
+    h.inEngine([&h] { h.exec->setAnswerWaitMs(0); });
+    h.addEntry(copperOwnBlocks(1));
+    h.setTargetReady();
+    QSignalSpy log(h.exec, &Exec::log);
+    startAndConfirm(h);
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    h.post([&h] { h.exec->noticedTargetAnswer("SetAutoModeEnable", "Ok:"); });
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("Start"));
+    QStringList lines;
+    for (const QList<QVariant> &l : std::as_const(log))
+        lines << l.at(0).toString();
+    QVERIFY2(lines.contains("Entry 1: Dorvak has not answered \"SelectAtom 29\", \"SelectEdge 0\", "
+                            "\"SetCurrentEnergy 8.679\", \"MoveSHolderTo 1\", \"SetXafsMode 1\", "
+                            "\"SelectXafsMeasMode 4\", \"SetXafsFileName Cu-0001.dat\", "
+                            "\"SetXafsMeasComment Cu Reference\", \"SelectXafsMeasType 0\", "
+                            "\"GetBlockNum\", \"SetMeasTime 0 300\"; \"Start\" goes out without "
+                            "the answers."),
+             qPrintable(lines.join('\n')));
 }
 
 QTEST_MAIN(TestExecRefusals)
