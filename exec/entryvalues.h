@@ -25,6 +25,7 @@ struct ExecEntryValues {
     int blockUnit = 0;
     int measDark = 0;
     int blocks = 0;
+    int setBlocks = -1; // blocks of the selected block set (a standard set's own); -1: not known
     int targetZ = 0;
     int targetEdgeIndex = 0;
     aAtom atom;                  // the target element

@@ -302,6 +302,8 @@ void Exec::setErrRemote(bool f, QString msg)
     setFlag(ErrRemote, f);
     m_errRemoteMsg = msg;
     showOnPanel([msg](ExecCtrl *p) { panelShowRemoteErrMsg(p, msg); });
+    if (f)
+        endForRemoteError(msg);
 }
 
 void Exec::setErrSHolderMove(bool f, QString msg)
@@ -314,12 +316,6 @@ void Exec::setErrSHolderMove(bool f, QString msg)
         m_endError = msg.trimmed().isEmpty() ? flagName(ErrSHolderMove) : msg.trimmed();
         stop(false);
     }
-}
-
-void Exec::setReceivedBlockNum(int blockNum)
-{
-    m_blockNum = blockNum;
-    setBusyAskingBlockNum(false);
 }
 
 void Exec::noticedPromptOk(PromptType pType)

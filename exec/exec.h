@@ -80,6 +80,9 @@ public:
     void setEntryAccess(std::shared_ptr<ExecEntryAccess> access);
     // Seconds a holding flag may hold before it is reported (0: never); engine thread.
     void setWaitWarningSec(int seconds);
+    // How long "Start" waits for the answers to the entry's commands of a target that answers
+    // them; engine thread.
+    void setAnswerWaitMs(int ms);
 
     // State, read in the engine thread.
     bool flag(Flag f) const { return m_flags[f]; }
@@ -143,6 +146,12 @@ public slots:
     void setBusyAskingBlockNum(bool f);
 
     void setReceivedBlockNum(int blockNum);
+    // The first item of the target's answer to "GetBlockNum": a count above 0, else the entry
+    // ends in error.
+    void setReceivedBlockNumAnswer(QString answer);
+    // Any answer of the target to one of its commands (`command` is the name it answers). An
+    // "Er:" answer to a command of the entry being measured ends the entry in error.
+    void noticedTargetAnswer(QString command, QString answer);
     void noticedPromptOk(PromptType pType);
     void ICGasesChanged();
     void HOCMModeChanged();
@@ -193,6 +202,16 @@ private:
     void endEntry(Exec::EntryEnd result, const QString &message);
     bool refuseStart(const QString &msg);
     QString generatedDataFileName(int index) const;
+    // Remembers a command sent during a run until its answer comes (a refusal needs its text).
+    void noteSent(const QString &cmd);
+    // What the target's refusal or error report makes of the entry being measured.
+    void endForRefusal(const QString &command, const QString &answer);
+    void endForRemoteError(const QString &msg);
+    void takeBlockNum(bool readable, int blockNum, const QString &answer);
+    QString targetName() const;
+    // A target that answers its commands gets "Start" only once it has answered the entry's
+    // other commands (a refusal among them ends the entry first), or after the answer wait.
+    bool waitsForAnswers();
 
     DataFileNamer dataFileNamer() const;
     bool stageInitialize();
@@ -254,6 +273,17 @@ private:
     QString m_endNote;        // said of the entry when it ends well (an operator's release)
     QString m_workedStage;    // name of the stage last worked on
     QString m_shownStage;     // what the stage field was last sent
+    struct SentCommand {
+        QString text;
+        bool ofEntry = false; // sent for the entry being measured (else for the run as a whole)
+    };
+    QList<SentCommand> m_unanswered; // commands of this entry and run still without an answer
+    bool m_entrySent = false;        // the entry being measured has sent its first command
+    QString m_blockNote;             // said of the entry when it ends: the target's other count
+    bool m_targetAnswers = false;    // the target has answered a command of a run
+    int m_answerWaitMs = 5000;
+    QElapsedTimer m_answerWait;    // since "Start" waits for the entry's answers
+    bool m_answerWaitOver = false; // this entry's "Start" went out without every answer
 };
 
 Q_DECLARE_METATYPE(Exec::ResumeMode)

@@ -147,6 +147,7 @@ void Exec::comeBack(bool serverWasLost)
         serverWasLost ? tr("Connected to Tarvo again") : tr("Dorvak is connected again");
     // Nothing the target was said to be doing before is trusted: it may have been restarted, or
     // its events lost with the server. A measurement it may still run is ended first.
+    m_unanswered.clear(); // answers to what was sent before will not come
     sendToTarget(TargetCommands::stop());
     sendToTarget(TargetCommands::setAutoModeEnable0());
     const bool ended = m_stage == 9 && !m_flags[InXafsMeas];

@@ -17,6 +17,7 @@ using ExecLog::TraceColor;
 void Exec::sendToTarget(const QString &cmd)
 {
     emit sendCmd(QString(), m_targetCh, cmd);
+    noteSent(cmd);
 }
 
 bool Exec::refuseStart(const QString &msg)
@@ -116,6 +117,7 @@ void Exec::startEntries(QList<QObject *> ss)
     for (const QPointer<QObject> &e : m_ss)
         started.append(e.data());
     emit runStarted(started);
+    m_unanswered.clear();
     sendToTarget(TargetCommands::setAutoModeEnable0());
     emit execNext();
 }
@@ -145,6 +147,12 @@ void Exec::startOneSchedule()
         return;
     }
     m_entry = walk.snapshot;
+    // Answers still due are the run's own or this entry's: an earlier entry's are not awaited.
+    m_unanswered.removeIf([](const SentCommand &c) { return c.ofEntry; });
+    m_entrySent = false;
+    m_blockNote.clear();
+    m_answerWaitOver = false;
+    m_answerWait.invalidate();
     emit executing(m_current);
     m_entryOpen = true;
     setFlag(ErrStartingXafsMeas, false);
@@ -207,7 +215,9 @@ void Exec::endEntry(Exec::EntryEnd result, const QString &message)
     if (!m_entryOpen)
         return;
     m_entryOpen = false;
-    emit entryEnded(m_current, int(result), message);
+    QStringList said{message, m_blockNote};
+    said.removeAll(QString());
+    emit entryEnded(m_current, int(result), said.join(QLatin1Char(' ')));
 }
 
 void Exec::resume(Exec::ResumeMode mode)

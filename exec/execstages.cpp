@@ -55,7 +55,8 @@ void Exec::ticExec()
         stageDark();
         break;
     case 8:
-        stageStart();
+        if (!waitsForAnswers())
+            stageStart();
         break;
     case 9:
         endEntry(EntryEndedWell, m_endNote);
@@ -212,6 +213,7 @@ void Exec::stageModesNamesBlocks()
         sendToTarget(TargetCommands::selectXafsMeasType(cur.stdBlockType));
         m_workedStage = stageName(5); // what the stage field names while the answer is awaited
         setBusyAskingBlockNum(true);
+        m_blockNote.clear(); // asked again after an interruption: the new answer counts
         sendToTarget(TargetCommands::getBlockNum());
         m_stage = 6;
         return;

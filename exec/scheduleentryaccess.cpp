@@ -40,6 +40,7 @@ public:
         v.nodePositions.clear();
         v.nodePoints.clear();
         const BlockSet &blocks = e->selectedBlocks();
+        v.setBlocks = blocks.count();
         for (int k = 0; k <= std::max(v.blocks, 0) && k <= blocks.maximum(); ++k) {
             const BlockNode &node = blocks.node(k);
             if (k == 0)

@@ -22,6 +22,8 @@ TargetEvents::TargetEvents(Tarvo *client, Exec *engine, const QString &targetNam
     : QObject(parent), m_client(client), m_engine(engine), m_targetName(targetName),
       m_targetCh(QStringLiteral("%1.remote").arg(targetName))
 {
+    connect(this, &TargetEvents::targetAnswered, engine, &Exec::noticedTargetAnswer,
+            Qt::QueuedConnection);
 }
 
 void TargetEvents::setInitCommands(const QStringList &onServer, const QStringList &onTarget)
@@ -30,14 +32,18 @@ void TargetEvents::setInitCommands(const QStringList &onServer, const QStringLis
     m_initCmdsOnTarget = onTarget;
 }
 
-void TargetEvents::sendInitCommands(const QStringList &lines)
+QStringList TargetEvents::sendInitCommands(const QStringList &lines)
 {
+    QStringList toTarget;
     for (const QString &line : lines) {
         QString node;
         // The blanks between the node and the command are separators, not part of the command.
         const QString cmd = nextItem(line, node).trimmed();
         m_client->sendCmd(QString(), node, cmd);
+        if (node == m_targetCh || node == m_targetName)
+            toTarget << cmd.section(QLatin1Char(' '), 0, 0);
     }
+    return toTarget;
 }
 
 void TargetEvents::tarvoIsReady()
@@ -51,7 +57,12 @@ void TargetEvents::tarvoIsReady()
 void TargetEvents::targetIsReady()
 {
     m_client->sendCmd(QString(), m_targetCh, QStringLiteral("RemoteOn"));
-    sendInitCommands(m_initCmdsOnTarget);
+    const QStringList sent =
+        QStringList{QStringLiteral("RemoteOn")} + sendInitCommands(m_initCmdsOnTarget);
+    // Their answers say nothing of an entry; a target that never answers must not grow the list.
+    m_initUnanswered.append(sent);
+    if (m_initUnanswered.size() > 1000)
+        m_initUnanswered.remove(0, m_initUnanswered.size() - 1000);
     emit setTargetIsReady(true);
     emit targetReady();
 }
@@ -69,10 +80,14 @@ void TargetEvents::anyAns(const AMsg &msg)
     const bool fromTarget =
         msg.from == m_targetName || msg.from.startsWith(m_targetName + QLatin1Char('.'));
     const bool fromServer = msg.from == QLatin1String("System");
+    if (fromTarget)
+        passOnTargetAnswer(msg);
     switch (msg.id) {
     case IdGetBlockNum:
-        if (fromTarget)
+        if (fromTarget && !msg.isRefusal())
             ansGetBlockNum(msg);
+        else if (fromTarget)
+            break; // the engine has it as a refusal
         else
             emit log(tr("**** Ignored the answer %1 from %2").arg(msg.msgName, msg.from), Qt::red);
         break;
@@ -193,10 +208,22 @@ void TargetEvents::ansListNodes(const AMsg &msg)
     }
 }
 
+void TargetEvents::passOnTargetAnswer(const AMsg &msg)
+{
+    const qsizetype init = m_initUnanswered.indexOf(msg.msgName);
+    if (init >= 0) {
+        m_initUnanswered.removeAt(init);
+        return;
+    }
+    emit targetAnswered(msg.msgName, msg.answerText());
+}
+
 void TargetEvents::ansGetBlockNum(const AMsg &msg)
 {
     Exec *engine = m_engine;
-    const int blocks = decimalOrZero(msg.firstParam);
+    // The engine reads the count: an answer that is none ends the entry, as 0 does.
+    const QString answer = msg.firstParam;
     QMetaObject::invokeMethod(
-        engine, [engine, blocks] { engine->setReceivedBlockNum(blocks); }, Qt::QueuedConnection);
+        engine, [engine, answer] { engine->setReceivedBlockNumAnswer(answer); },
+        Qt::QueuedConnection);
 }

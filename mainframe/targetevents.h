@@ -38,6 +38,8 @@ signals:
     void setErrStartingXAFSMeas(bool f, QString msg);
     void setErrRemote(bool f, QString msg);
     void setErrSHolderMove(bool f, QString msg);
+    // An answer of the target to a command the run sent (connected to the engine, queued).
+    void targetAnswered(QString command, QString answer);
 
 public slots:
     void tarvoIsReady();
@@ -59,7 +61,10 @@ private:
     void evErrChangerMove(const AMsg &msg);
     void ansListNodes(const AMsg &msg);
     void ansGetBlockNum(const AMsg &msg);
-    void sendInitCommands(const QStringList &lines);
+    // Returns the names of the commands that went to the target.
+    QStringList sendInitCommands(const QStringList &lines);
+    // The target's answers go on to the engine, except those to the initial commands.
+    void passOnTargetAnswer(const AMsg &msg);
 
     Tarvo *m_client;
     Exec *m_engine;
@@ -67,4 +72,5 @@ private:
     QString m_targetCh;
     QStringList m_initCmdsOnTarvo;
     QStringList m_initCmdsOnTarget;
+    QStringList m_initUnanswered; // names of the initial commands the target has not answered
 };

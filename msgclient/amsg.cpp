@@ -65,6 +65,11 @@ QString withoutLineEnds(const QString &input)
 }
 } // namespace
 
+bool AMsg::isRefusal() const
+{
+    return type == MsgType::Answer && answerText().startsWith(QLatin1String("Er:"));
+}
+
 bool AMsg::parse(const QString &input)
 {
     *this = AMsg();

@@ -36,6 +36,10 @@ struct AMsg {
 
     // Fills every field from one received line and returns `valid`.
     bool parse(const QString &line);
+    // An answer whose text begins with "Er:": the command it answers was refused.
+    bool isRefusal() const;
+    // The answer's text without the blanks around it ("Er: ...", "Ok:", a block count).
+    QString answerText() const { return paramText.trimmed(); }
 
     // "%1>%2 %3": node[.channel]>to body.
     static QString buildLine(const QString &node, const QString &channel, const QString &to,

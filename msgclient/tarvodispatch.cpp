@@ -44,6 +44,10 @@ void Tarvo::handleLine(const QString &line)
     }
     switch (msg.type) {
     case MsgType::Answer:
+        // Whoever refused and whatever the command was: a refusal is never only in the verbose log.
+        if (msg.isRefusal())
+            emit log(tr("**** %1 refused %2: %3").arg(msg.from, msg.msgName, msg.answerText()),
+                     Qt::red);
         emit anyAns(msg);
         break;
     case MsgType::Event:

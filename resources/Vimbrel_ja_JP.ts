@@ -792,6 +792,30 @@ Then Click Ok.</source>
         <source>Higher Order Cut is Changing</source>
         <translation>高次光カット切替中</translation>
     </message>
+    <message>
+        <source>Entry %1: %2 has not answered %3; "Start" goes out without the answers.</source>
+        <translation>エントリー %1: %2 から %3 への応答がありません。応答なしで「Start」を送ります。</translation>
+    </message>
+    <message>
+        <source>Entry %1: %2 refused "%3": %4</source>
+        <translation>エントリー %1: %2 が「%3」を拒否しました: %4</translation>
+    </message>
+    <message>
+        <source>Entry %1: %2 reported an error: %3</source>
+        <translation>エントリー %1: %2 がエラーを報告しました: %3</translation>
+    </message>
+    <message>
+        <source>Entry %1: %2 answered GetBlockNum with [%3], not a block count; no measuring time can be set.</source>
+        <translation>エントリー %1: %2 の GetBlockNum への応答 [%3] はブロック数ではありません。測定時間を設定できません。</translation>
+    </message>
+    <message>
+        <source>%1 reports %2 blocks, the entry has %3; measuring times are sent for the %2 blocks.</source>
+        <translation>%1 のブロック数は %2、エントリーのブロック数は %3 です。測定時間は %2 ブロック分を送ります。</translation>
+    </message>
+    <message>
+        <source>Entry %1: %2</source>
+        <translation>エントリー %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>
@@ -2415,6 +2439,10 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>Port of Tarvo</source>
         <translation>Tarvo のポート</translation>
+    </message>
+    <message>
+        <source>**** %1 refused %2: %3</source>
+        <translation>**** %1 が %2 を拒否しました: %3</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,9 @@
 #include "sim/dorvak-sim/simoptions.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -9,7 +12,15 @@ QString simUsage()
     return QStringLiteral(
         "usage: dorvak-sim [--host H] [--port P] [--name NAME] [--key FILE] [--time-scale F]\n"
         "                  [--transcript FILE] [--fail-start N] [--fail-holder N]\n"
-        "                  [--disconnect-after N] [--require-remote] [--reconnect]\n");
+        "                  [--disconnect-after N] [--require-remote] [--reconnect]\n"
+        "                  [--refuse COMMAND[:N]]... [--refuse-event COMMAND[:N]]...\n"
+        "                  [--block-count TEXT]\n"
+        "  --refuse COMMAND[:N]        answer \"Er: ...\" to COMMAND (a name, optionally with its\n"
+        "                              first parameters: \"SetBlock 1\") without carrying it out;\n"
+        "                              only the Nth such command when N is given\n"
+        "  --refuse-event COMMAND[:N]  the same by an EvErrRemote event (the answer is \"Ok:\"\n"
+        "                              unless --refuse names the command too)\n"
+        "  --block-count TEXT          answer GetBlockNum with TEXT instead of the true count\n");
 }
 
 namespace
@@ -26,6 +37,36 @@ bool countValue(const QCommandLineParser &p, const char *name, int &value, QStri
         return false;
     }
     value = v;
+    return true;
+}
+
+// "COMMAND[ PARAM...][:N]" of --refuse and --refuse-event; merged into `refusals` so that a
+// command named by both is refused by answer and event.
+bool refusalValues(const QCommandLineParser &p, const char *name, bool byEvent,
+                   QList<TargetRefusal> &refusals, QString &error)
+{
+    static const QRegularExpression nth(QStringLiteral("^(.*):(\\d+)$"));
+    for (const QString &value : p.values(QLatin1String(name))) {
+        TargetRefusal r;
+        QString head = value;
+        const QRegularExpressionMatch m = nth.match(value);
+        if (m.hasMatch()) {
+            head = m.captured(1);
+            r.nth = m.captured(2).toInt();
+        }
+        r.head = head.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (r.head.isEmpty() || (m.hasMatch() && r.nth < 1)) {
+            error = QStringLiteral("--%1 needs COMMAND[:N] with N of 1 or more, not [%2]")
+                        .arg(QLatin1String(name), value);
+            return false;
+        }
+        auto same = std::find_if(refusals.begin(), refusals.end(), [&r](const TargetRefusal &o) {
+            return o.head == r.head && o.nth == r.nth;
+        });
+        if (same == refusals.end())
+            same = refusals.insert(refusals.end(), r);
+        (byEvent ? same->byEvent : same->byAnswer) = true;
+    }
     return true;
 }
 } // namespace
@@ -47,6 +88,9 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &o, QString &error
         {QStringLiteral("disconnect-after"), QString(), QStringLiteral("N")},
         {QStringLiteral("require-remote"), QString()},
         {QStringLiteral("reconnect"), QString()},
+        {QStringLiteral("refuse"), QString(), QStringLiteral("COMMAND[:N]")},
+        {QStringLiteral("refuse-event"), QString(), QStringLiteral("COMMAND[:N]")},
+        {QStringLiteral("block-count"), QString(), QStringLiteral("TEXT")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QString()},
     });
     if (!p.parse(arguments)) {
@@ -96,6 +140,14 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &o, QString &error
     o.transcript = p.value(QStringLiteral("transcript"));
     o.faults.requireRemote = p.isSet(QStringLiteral("require-remote"));
     o.reconnect = p.isSet(QStringLiteral("reconnect"));
+    o.faults.blockCountAnswer = p.value(QStringLiteral("block-count")).trimmed();
+    if (p.isSet(QStringLiteral("block-count")) && o.faults.blockCountAnswer.isEmpty()) {
+        error = QStringLiteral("--block-count needs a text to answer GetBlockNum with");
+        return false;
+    }
+    if (!refusalValues(p, "refuse", false, o.faults.refusals, error) ||
+        !refusalValues(p, "refuse-event", true, o.faults.refusals, error))
+        return false;
     return countValue(p, "fail-start", o.faults.failStart, error) &&
            countValue(p, "fail-holder", o.faults.failHolder, error) &&
            countValue(p, "disconnect-after", o.disconnectAfter, error);

@@ -72,6 +72,9 @@ QString TargetModel::handle(const QString &name, const QString &paramText,
 {
     if (faults_.requireRemote && !remoteOn_ && name != QLatin1String("RemoteOn"))
         return refuse(name, QStringLiteral("Remote mode is off."));
+    const QString onPurpose = refusedOnPurpose(name, params);
+    if (!onPurpose.isEmpty())
+        return onPurpose;
 
     const QString ok = QStringLiteral("Ok:");
     const QString badArgs = QStringLiteral("Bad parameters [%1].").arg(paramText.trimmed());
@@ -132,7 +135,8 @@ QString TargetModel::handle(const QString &name, const QString &paramText,
         return ok;
     }
     if (name == QLatin1String("GetBlockNum"))
-        return QString::number(blockCount());
+        return faults_.blockCountAnswer.isEmpty() ? QString::number(blockCount())
+                                                  : faults_.blockCountAnswer;
     if (name == QLatin1String("SetBlockUnit")) {
         if (!intParam(params, 0, 0, 3, blockUnit_))
             return refuse(name, badArgs);
@@ -171,6 +175,31 @@ QString TargetModel::handle(const QString &name, const QString &paramText,
         return stop();
     post(0, QStringLiteral("EvErrRemote Unknown command [%1]").arg(name));
     return QStringLiteral("Er: Unknown Command");
+}
+
+QString TargetModel::refusedOnPurpose(const QString &name, const QStringList &params)
+{
+    refusalMatches_.resize(faults_.refusals.size());
+    bool byAnswer = false;
+    bool byEvent = false;
+    for (qsizetype i = 0; i < faults_.refusals.size(); ++i) {
+        const TargetRefusal &r = faults_.refusals.at(i);
+        if (r.head.isEmpty() || r.head.first() != name || params.size() < r.head.size() - 1 ||
+            params.mid(0, r.head.size() - 1) != r.head.mid(1))
+            continue;
+        ++refusalMatches_[i];
+        if (r.nth == 0 || refusalMatches_[i] == r.nth) {
+            byAnswer = byAnswer || r.byAnswer;
+            byEvent = byEvent || r.byEvent;
+        }
+    }
+    if (!byAnswer && !byEvent)
+        return QString();
+    const QString command = (QStringList{name} + params).join(QLatin1Char(' '));
+    if (byEvent)
+        post(0, QStringLiteral("EvErrRemote %1: refused on purpose.").arg(command));
+    return byAnswer ? QStringLiteral("Er: %1 refused on purpose.").arg(command)
+                    : QStringLiteral("Ok:");
 }
 
 QString TargetModel::moveMono(const QStringList &params)

@@ -10,10 +10,21 @@
 
 #include <functional>
 
+// A command the target refuses on purpose, without carrying it out: by an "Er:" answer, by an
+// "EvErrRemote" event (answering "Ok:"), or both.
+struct TargetRefusal {
+    QStringList head; // the command's name and, optionally, its first parameters
+    int nth = 0;      // refuse only the Nth command that matches (0: every one)
+    bool byAnswer = false;
+    bool byEvent = false;
+};
+
 struct TargetFaults {
     int failStart = 0;          // the Nth "Start" fails with "EvErrStartXAFSMeas" (0: never)
     int failHolder = 0;         // the Nth "MoveSHolderTo" fails with "EvErrChangerMove"
     bool requireRemote = false; // refuse every command until "RemoteOn"
+    QList<TargetRefusal> refusals;
+    QString blockCountAnswer; // answers "GetBlockNum" with this text (empty: the true count)
 };
 
 // Unscaled durations in seconds of the target's mechanics.
@@ -48,6 +59,8 @@ private:
         int points = 0;
     };
     QString refuse(const QString &command, const QString &reason);
+    // The answer of a refusal by a fault switch, or an empty text when none matches.
+    QString refusedOnPurpose(const QString &name, const QStringList &params);
     QString moveMono(const QStringList &params);
     QString moveHolder(const QStringList &params);
     QString measDark();
@@ -90,4 +103,5 @@ private:
     Timeline::Id measEnd_ = 0;
     Timeline::Id darkEnd_ = 0;
     bool measQuick_ = false;
+    QVector<int> refusalMatches_; // commands each of faults_.refusals has matched so far
 };

@@ -22,3 +22,7 @@ vimbrel_add_qtest(tst_reconnect LIBS vimbrel_mainframe Qt6::Network
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h TIMEOUT 300)
 add_dependencies(tst_reconnect tarvo-server dorvak-sim)
 target_compile_definitions(tst_reconnect PRIVATE ${_e2e_tools})
+
+vimbrel_add_qtest(tst_refusals LIBS Qt6::Network SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h TIMEOUT 600)
+add_dependencies(tst_refusals vimbrel tarvo-server dorvak-sim)
+target_compile_definitions(tst_refusals PRIVATE ${_e2e_tools})

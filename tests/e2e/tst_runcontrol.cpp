@@ -205,6 +205,17 @@ void TestRunControl::targetErrorTurnsTheEntryPink_data()
     QTest::newRow("second start fails") << QStringList{"--fail-start", "2"} << 1 << notStarted;
     QTest::newRow("second holder move fails")
         << QStringList{"--fail-holder", "2"} << 2 << QString();
+    QTest::newRow("second file name refused")
+        << QStringList{"--refuse", "SetXafsFileName:2"} << 1
+        << "Entry 2: Dorvak refused \"SetXafsFileName CuO_B\": Er: SetXafsFileName CuO_B refused "
+           "on purpose.";
+    QTest::newRow("error event on the third mode")
+        << QStringList{"--refuse-event", "SelectXafsMeasMode:3"} << 2
+        << "Entry 3: Dorvak reported an error: SelectXafsMeasMode 1: refused on purpose.";
+    QTest::newRow("no block count")
+        << QStringList{"--block-count", "0"} << 0
+        << "Entry 1: Dorvak answered GetBlockNum with [0], not a block count; no measuring time "
+           "can be set.";
 }
 
 void TestRunControl::targetErrorTurnsTheEntryPink()

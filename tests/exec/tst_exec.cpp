@@ -25,7 +25,8 @@ private slots:
     void darkModeFollowsEachEntry();
     void userBlocksAreSentOneByOne();
     void fileDefinedEntryLoadsItsBlockFileBeforeSending();
-    void noBlocksReportedSendsNoMeasTime();
+    void blockCountThatIsNoneEndsTheEntry_data();
+    void blockCountThatIsNoneEndsTheEntry();
     void resumeModes_data();
     void resumeModes();
     void resumePastTheLastEntryEndsAtOnce();
@@ -488,19 +489,43 @@ void TestExec::fileDefinedEntryLoadsItsBlockFileBeforeSending()
                      "SetBlock 1 8939 9979 0 300 104", "SetXafsFileName Cu-0001.dat", "Start"}));
 }
 
-void TestExec::noBlocksReportedSendsNoMeasTime()
+void TestExec::blockCountThatIsNoneEndsTheEntry_data()
 {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("0") << "0";
+    QTest::newRow("no count") << "";
+    QTest::newRow("not a number") << "four";
+    QTest::newRow("below 0") << "-2";
+}
+
+// Without a count no measuring time goes out, and the target would measure with the times of
+// the entry before: the entry ends in error, nothing of it is started.
+void TestExec::blockCountThatIsNoneEndsTheEntry()
+{
+    QFETCH(QString, answer);
     EngineHarness h;
     h.addEntry(copperK());
     h.setTargetReady();
+    QSignalSpy finished(h.exec, &Exec::finished);
+    QSignalSpy ended(h.exec, &Exec::entryEnded);
     startAndConfirmFirstPrompts(h);
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
     lowerMoves(h);
     QVERIFY(h.waitForCommand("GetBlockNum"));
     const int from = h.recorder.commands.size();
-    h.post([&h] { h.exec->setReceivedBlockNum(0); });
-    QVERIFY(h.waitForCommand("Start", from));
-    QCOMPARE(h.commandsFrom(from), QStringList{"Start"});
+    h.post([&h, answer] { h.exec->setReceivedBlockNumAnswer(answer); });
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QVERIFY(h.waitForCommand("Stop", from));
+    QCOMPARE(h.commandsFrom(from), QStringList{"Stop"});
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWithError));
+    const QString message = QStringLiteral("Entry 1: Dorvak answered GetBlockNum with [%1], not a "
+                                           "block count; no measuring time can be set.")
+                                .arg(answer);
+    QCOMPARE(ended.at(0).at(2).toString(), message);
+    QCOMPARE(h.errorMessage(), message);
+    QVERIFY(!h.flag(Exec::BusyAskingBlockNum));
 }
 
 void TestExec::resumeModes_data()
@@ -585,14 +610,12 @@ void TestExec::resumePastTheLastEntryEndsAtOnce()
 void TestExec::errorEventsWhileRunning_data()
 {
     QTest::addColumn<int>("which"); // 0 start error, 1 remote error, 2 holder error
-    QTest::addColumn<bool>("stops");
     QTest::addColumn<int>("raised");
     QTest::addColumn<int>("lowered");
-    QTest::newRow("start error") << 0 << true << int(Exec::ErrStartingXafsMeas)
-                                 << int(Exec::InXafsMeas);
-    QTest::newRow("remote error goes on") << 1 << false << int(Exec::ErrRemote) << -1;
-    QTest::newRow("holder error") << 2 << true << int(Exec::ErrSHolderMove)
-                                  << int(Exec::SHolderIsMoving);
+    QTest::newRow("start error") << 0 << int(Exec::ErrStartingXafsMeas) << int(Exec::InXafsMeas);
+    // The target failed at something of the entry: it was not measured as it shows.
+    QTest::newRow("remote error") << 1 << int(Exec::ErrRemote) << int(Exec::InXafsMeas);
+    QTest::newRow("holder error") << 2 << int(Exec::ErrSHolderMove) << int(Exec::SHolderIsMoving);
 }
 
 static void sendError(EngineHarness &h, int which, const QString &msg)
@@ -610,7 +633,6 @@ static void sendError(EngineHarness &h, int which, const QString &msg)
 void TestExec::errorEventsWhileRunning()
 {
     QFETCH(int, which);
-    QFETCH(bool, stops);
     QFETCH(int, raised);
     QFETCH(int, lowered);
     EngineHarness h;
@@ -621,23 +643,17 @@ void TestExec::errorEventsWhileRunning()
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
     h.post([&h] { h.exec->setInXafsMeas(true); });
     sendError(h, which, QStringLiteral(" no beam"));
-    if (stops) {
-        QTRY_COMPARE(finished.size(), 1);
-        QCOMPARE(finished.at(0).at(0).toBool(), false);
-        QVERIFY(h.waitForCommand("Stop"));
-        QVERIFY(!h.running());
-    } else {
-        QVERIFY(h.settle());
-        QCOMPARE(finished.size(), 0);
-        QVERIFY(!h.recorder.commands.contains("Stop"));
-        QVERIFY(h.running());
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QVERIFY(h.waitForCommand("Stop"));
+    QVERIFY(!h.running());
+    QVERIFY(h.flag(Exec::Flag(raised)));
+    QVERIFY(!h.flag(Exec::Flag(lowered)));
+    if (which == 1) {
         QString remote;
         h.inEngine([&] { remote = h.exec->remoteErrorMessage(); });
         QCOMPARE(remote, QStringLiteral(" no beam"));
     }
-    QVERIFY(h.flag(Exec::Flag(raised)));
-    if (lowered >= 0)
-        QVERIFY(!h.flag(Exec::Flag(lowered)));
 }
 
 void TestExec::errorEventsWhileIdle_data()

@@ -1,4 +1,5 @@
 #include "bodytestcase.h"
+#include "mainframe/targetevents.h"
 
 // The main window and its client: initial commands, the target's events and answers.
 class TestTargetEvents : public BodyTestCase
@@ -21,6 +22,8 @@ private slots:
     void blockNumAnswers_data();
     void blockNumAnswers();
     void unknownCommandIsAnsweredAndLogged();
+    void targetAnswersGoToTheEngine_data();
+    void targetAnswersGoToTheEngine();
 };
 
 // ---- the client and the target -------------------------------------------------------------
@@ -167,6 +170,56 @@ void TestTargetEvents::unknownCommandIsAnsweredAndLogged()
     QVERIFY(m_body->logArea()->displayedText().contains(QStringLiteral("**** Er: DoThing")));
     flushEngine();
     QCOMPARE(m_sent->size(), 0);
+}
+
+void TestTargetEvents::targetAnswersGoToTheEngine_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("passedOn"); // "command|answer"
+    QTest::newRow("a refusal") << QStringList{"Dorvak.remote>Pelmot @SetXafsFileName  Er: no name "}
+                               << QStringList{"SetXafsFileName|Er: no name"};
+    QTest::newRow("an acceptance")
+        << QStringList{"Dorvak.remote>Pelmot @SelectAtom Ok:"} << QStringList{"SelectAtom|Ok:"};
+    QTest::newRow("from the target's node")
+        << QStringList{"Dorvak>Pelmot @Start Er: busy"} << QStringList{"Start|Er: busy"};
+    QTest::newRow("from another node")
+        << QStringList{"Someone>Pelmot @Start Er: busy", "DorvakX.remote>Pelmot @Start Er: x"}
+        << QStringList{};
+    // The initial command the target got as it was found: its answer is no entry's. A second
+    // answer of that name is.
+    QTest::newRow("the initial RemoteOn")
+        << QStringList{"Dorvak.remote>Pelmot @RemoteOn Er: locked",
+                       "Dorvak.remote>Pelmot @RemoteOn Ok:"}
+        << QStringList{"RemoteOn|Ok:"};
+    QTest::newRow("a refused block count")
+        << QStringList{"Dorvak.remote>Pelmot @GetBlockNum Er: busy"}
+        << QStringList{"GetBlockNum|Er: busy"};
+}
+
+void TestTargetEvents::targetAnswersGoToTheEngine()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, passedOn);
+    auto *events = m_body->findChild<TargetEvents *>();
+    QVERIFY(events);
+    deliver(QStringLiteral("Dorvak>Pelmot _Connected")); // RemoteOn goes out
+    QSignalSpy answered(events, &TargetEvents::targetAnswered);
+    Exec *engine = m_body->engine();
+    auto engineCount = [engine] {
+        int seen = -1;
+        QMetaObject::invokeMethod(
+            engine, [engine, &seen] { seen = engine->blockNum(); }, Qt::BlockingQueuedConnection);
+        return seen;
+    };
+    const int before = engineCount();
+    for (const QString &line : lines)
+        deliver(line);
+    QStringList got;
+    for (const QList<QVariant> &a : std::as_const(answered))
+        got << a.at(0).toString() + QLatin1Char('|') + a.at(1).toString();
+    QCOMPARE(got, passedOn);
+    // A refusal is no block count.
+    QCOMPARE(engineCount(), before);
 }
 
 QTEST_MAIN(TestTargetEvents)

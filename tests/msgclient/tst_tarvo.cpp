@@ -50,6 +50,8 @@ private slots:
     void messagesPassedOnByKind();
     void subscribedEventsArrive();
     void invalidLinesIgnored();
+    void refusalsAreLoggedInRed_data();
+    void refusalsAreLoggedInRed();
 
     void sendFormats_data();
     void sendFormats();
@@ -538,6 +540,46 @@ void tst_Tarvo::subscribedEventsArrive()
     dorvak.reset();
     QTRY_COMPARE(ev.size(), 3);
     QCOMPARE(ev.at(2).at(0).value<AMsg>().id, 4);
+}
+
+void tst_Tarvo::refusalsAreLoggedInRed_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("logged"); // empty: no line
+    QTest::newRow("refused file name")
+        << QByteArray("Dorvak.remote>Pelmot @SetXafsFileName Er: No file name.")
+        << "**** Dorvak.remote refused SetXafsFileName: Er: No file name.";
+    QTest::newRow("refused start, blanks around")
+        << QByteArray("Dorvak.remote>Pelmot @Start   Er:  busy  ")
+        << "**** Dorvak.remote refused Start: Er:  busy";
+    QTest::newRow("refusal from the node itself")
+        << QByteArray("Dorvak>Pelmot @Foo Er: no") << "**** Dorvak refused Foo: Er: no";
+    QTest::newRow("accepted") << QByteArray("Dorvak.remote>Pelmot @SetXafsFileName Ok:")
+                              << QString();
+    QTest::newRow("block count") << QByteArray("Dorvak.remote>Pelmot @GetBlockNum 4") << QString();
+    QTest::newRow("Er: later in the answer")
+        << QByteArray("Dorvak.remote>Pelmot @SetXafsMeasComment Ok: Er: is a comment") << QString();
+}
+
+void tst_Tarvo::refusalsAreLoggedInRed()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, logged);
+    std::unique_ptr<Tarvo> t;
+    LinePeer dorvak;
+    QVERIFY(connectPair(t, dorvak));
+    QSignalSpy log(t.get(), &Tarvo::log);
+    QSignalSpy ans(t.get(), &Tarvo::anyAns);
+    dorvak.writeLine(line);
+    QTRY_COMPARE(ans.size(), 1);
+    QCOMPARE(ans.at(0).at(0).value<AMsg>().isRefusal(), !logged.isEmpty());
+    if (logged.isEmpty()) {
+        QCOMPARE(log.size(), 0);
+        return;
+    }
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.at(0).at(0).toString(), logged);
+    QCOMPARE(log.at(0).at(1).value<QColor>(), QColor(Qt::red));
 }
 
 void tst_Tarvo::invalidLinesIgnored()

@@ -94,6 +94,7 @@ private slots:
     void sigtermStopsCleanly();
     void badSetup_data();
     void badSetup();
+    void helpNamesEveryOption();
 
 private:
     QProcess *startSim(const QStringList &extra = {}, bool waitLogin = true);
@@ -330,6 +331,13 @@ void TstDorvakSim::faultSwitches_data()
         << QStringList{"--require-remote"}
         << QStringList{"SelectAtom 29", "RemoteOn", "SelectAtom 29"}
         << QStringList{"_EvErrRemote SelectAtom: Remote mode is off."};
+    QTest::newRow("refused by answer and event, the second time")
+        << QStringList{"--refuse", "SelectEdge:2", "--refuse-event", "SelectEdge:2"}
+        << QStringList{"SelectEdge 0", "SelectEdge 1", "SelectEdge 2"}
+        << QStringList{"_EvErrRemote SelectEdge 1: refused on purpose."};
+    QTest::newRow("block count answered as told")
+        << QStringList{"--block-count", "0", "--refuse", "SetBlock 1"}
+        << QStringList{"GetBlockNum", "SetBlockNum 2", "SetBlock 1 2 3 0 1 10"} << QStringList{};
 }
 
 void TstDorvakSim::faultSwitches()
@@ -348,6 +356,12 @@ void TstDorvakSim::faultSwitches()
     for (const QString &e : events)
         expected.append("Dorvak>System " + e);
     QTRY_COMPARE_WITH_TIMEOUT(server_->events(), expected, 10000);
+    if (args.contains("--refuse")) {
+        const QStringList answers = server_->lines.filter(" @");
+        QVERIFY2(answers.filter(" Er: ").size() == 1, qPrintable(answers.join('\n')));
+        if (args.contains("--block-count"))
+            QVERIFY(answers.contains("Dorvak.remote>Pelmot @GetBlockNum 0"));
+    }
 }
 
 void TstDorvakSim::disconnectAfterExits()
@@ -430,6 +444,12 @@ void TstDorvakSim::badSetup_data()
     QTest::newRow("fault count text")
         << QStringList{"--fail-start", "x"} << QByteArray("--fail-start");
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << QByteArray("frobnicate");
+    QTest::newRow("refusal of the 0th")
+        << QStringList{"--refuse", "Start:0"} << QByteArray("--refuse");
+    QTest::newRow("refusal of nothing")
+        << QStringList{"--refuse-event", " "} << QByteArray("--refuse-event");
+    QTest::newRow("empty block count")
+        << QStringList{"--block-count", ""} << QByteArray("--block-count");
     QTest::newRow("name with dot") << QStringList{"--name", "Dor.vak"} << QByteArray("--name");
     QTest::newRow("missing key file")
         << QStringList{"--key", "/nonexistent/x.key"} << QByteArray("key file");
@@ -448,6 +468,20 @@ void TstDorvakSim::badSetup()
     QCOMPARE(sim_->exitCode(), 1);
     QVERIFY2(sim_->readAllStandardError().contains(message), message.constData());
     QVERIFY(server_->logins.isEmpty());
+}
+
+void TstDorvakSim::helpNamesEveryOption()
+{
+    QProcess p;
+    p.start(QStringLiteral(DORVAK_SIM), {"--help"});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray help = p.readAllStandardOutput();
+    for (const char *option :
+         {"--host", "--port", "--name", "--key", "--time-scale", "--transcript", "--fail-start",
+          "--fail-holder", "--disconnect-after", "--require-remote", "--reconnect", "--refuse ",
+          "--refuse-event", "--block-count"})
+        QVERIFY2(help.contains(option), option);
 }
 
 QTEST_GUILESS_MAIN(TstDorvakSim)

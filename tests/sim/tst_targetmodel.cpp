@@ -94,6 +94,9 @@ private slots:
     void badCommands_data();
     void badCommands();
     void requireRemote();
+    void refusalsOnPurpose_data();
+    void refusalsOnPurpose();
+    void blockCountAnswer();
 };
 
 void TstTargetModel::blockCount_data()
@@ -361,6 +364,85 @@ void TstTargetModel::requireRemote()
     QVERIFY(rig.events.first().startsWith("EvErrRemote SelectAtom"));
     QCOMPARE(rig.cmd("RemoteOn"), QStringLiteral("Ok:"));
     QCOMPARE(rig.cmd("SelectAtom 29"), QStringLiteral("Ok:"));
+}
+
+void TstTargetModel::refusalsOnPurpose_data()
+{
+    QTest::addColumn<QStringList>("head");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("byAnswer");
+    QTest::addColumn<bool>("byEvent");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("events");
+    const QStringList names{"SetXafsFileName a", "SetXafsFileName b", "SetXafsFileName c"};
+    QTest::newRow("every one, by answer")
+        << QStringList{"SetXafsFileName"} << 0 << true << false << names
+        << QStringList{"Er: SetXafsFileName a refused on purpose.",
+                       "Er: SetXafsFileName b refused on purpose.",
+                       "Er: SetXafsFileName c refused on purpose."}
+        << QStringList{};
+    QTest::newRow("the second, by answer")
+        << QStringList{"SetXafsFileName"} << 2 << true << false << names
+        << QStringList{"Ok:", "Er: SetXafsFileName b refused on purpose.", "Ok:"} << QStringList{};
+    QTest::newRow("the second, by event")
+        << QStringList{"SetXafsFileName"} << 2 << false << true << names
+        << QStringList{"Ok:", "Ok:", "Ok:"}
+        << QStringList{"EvErrRemote SetXafsFileName b: refused on purpose."};
+    QTest::newRow("the first, by both")
+        << QStringList{"SetXafsFileName"} << 1 << true << true << names
+        << QStringList{"Er: SetXafsFileName a refused on purpose.", "Ok:", "Ok:"}
+        << QStringList{"EvErrRemote SetXafsFileName a: refused on purpose."};
+    // With its first parameter: block 1 only, whatever blocks come before it.
+    QTest::newRow("block 1") << QStringList{"SetBlock", "1"} << 1 << true << false
+                             << QStringList{"SetBlockNum 3", "SetBlock 0 1 2 0 1 10",
+                                            "SetBlock 1 2 3 0 1 10", "SetBlock 2 3 4 0 1 10"}
+                             << QStringList{"Ok:", "Ok:",
+                                            "Er: SetBlock 1 2 3 0 1 10 refused on purpose.", "Ok:"}
+                             << QStringList{};
+    // A refused move is not made: no moving events.
+    QTest::newRow("energy") << QStringList{"SetCurrentEnergy"} << 0 << true << false
+                            << QStringList{"SetCurrentEnergy 9"}
+                            << QStringList{"Er: SetCurrentEnergy 9 refused on purpose."}
+                            << QStringList{};
+    QTest::newRow("start") << QStringList{"Start"} << 0 << true << false
+                           << QStringList{"SetXafsFileName a", "Start"}
+                           << QStringList{"Ok:", "Er: Start refused on purpose."} << QStringList{};
+}
+
+void TstTargetModel::refusalsOnPurpose()
+{
+    QFETCH(QStringList, head);
+    QFETCH(int, nth);
+    QFETCH(bool, byAnswer);
+    QFETCH(bool, byEvent);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, events);
+    TargetFaults faults;
+    faults.refusals.append(TargetRefusal{head, nth, byAnswer, byEvent});
+    Rig rig(0.0, faults);
+    QStringList got;
+    for (const QString &c : commands)
+        got << rig.cmd(c);
+    rig.timeline.runAll();
+    QCOMPARE(got, answers);
+    QCOMPARE(rig.events, events);
+    if (head.first() == "SetXafsFileName" && nth == 0)
+        QCOMPARE(rig.cmd("Start"), QStringLiteral("Er: No data file name is set."));
+    if (head.first() == "SetBlock")
+        QCOMPARE(rig.model.blockCount(), 3);
+}
+
+void TstTargetModel::blockCountAnswer()
+{
+    TargetFaults faults;
+    faults.blockCountAnswer = QStringLiteral("0");
+    Rig rig(0.0, faults);
+    rig.cmd("SetXafsMode 0");
+    QCOMPARE(rig.cmd("GetBlockNum"), QStringLiteral("0"));
+    // The target still measures its own four blocks.
+    QCOMPARE(rig.model.blockCount(), 4);
 }
 
 QTEST_GUILESS_MAIN(TstTargetModel)
