@@ -59,6 +59,7 @@ private:
     void evErrChangerMove(const AMsg &msg);
     void ansListNodes(const AMsg &msg);
     void ansGetBlockNum(const AMsg &msg);
+    void ansIsBusy(const AMsg &msg);
     void sendInitCommands(const QStringList &lines);
 
     Tarvo *m_client;
