@@ -4,6 +4,7 @@
 //   dorvak-sim [--host 127.0.0.1] [--port 6057] [--name Dorvak] [--key NAME.key]
 //              [--time-scale 1] [--transcript FILE] [--fail-start N] [--fail-holder N]
 //              [--disconnect-after N] [--require-remote] [--reconnect]
+//              [--late-end MS] [--lose-end N]
 //
 // Prints "logged in as NAME" once the server has taken its key. Commands to NAME.remote
 // are answered "NAME.remote>SENDER @CMD Ok:" ("Er: ..." when refused; "GetBlockNum" with

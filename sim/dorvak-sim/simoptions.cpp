@@ -9,7 +9,12 @@ QString simUsage()
     return QStringLiteral(
         "usage: dorvak-sim [--host H] [--port P] [--name NAME] [--key FILE] [--time-scale F]\n"
         "                  [--transcript FILE] [--fail-start N] [--fail-holder N]\n"
-        "                  [--disconnect-after N] [--require-remote] [--reconnect]\n");
+        "                  [--disconnect-after N] [--require-remote] [--reconnect]\n"
+        "                  [--late-end MS] [--lose-end N]\n"
+        "  --late-end MS   a measurement ended by Stop sends its end event MS ms after the Stop\n"
+        "  --lose-end N    the Nth measurement started never sends its end event\n"
+        "  IsBusy, on any channel, is answered 1 while a measurement runs or a stopped one has\n"
+        "  not sent its end yet, else 0.\n");
 }
 
 namespace
@@ -47,6 +52,8 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &o, QString &error
         {QStringLiteral("disconnect-after"), QString(), QStringLiteral("N")},
         {QStringLiteral("require-remote"), QString()},
         {QStringLiteral("reconnect"), QString()},
+        {QStringLiteral("late-end"), QString(), QStringLiteral("MS")},
+        {QStringLiteral("lose-end"), QString(), QStringLiteral("N")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QString()},
     });
     if (!p.parse(arguments)) {
@@ -98,5 +105,7 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &o, QString &error
     o.reconnect = p.isSet(QStringLiteral("reconnect"));
     return countValue(p, "fail-start", o.faults.failStart, error) &&
            countValue(p, "fail-holder", o.faults.failHolder, error) &&
-           countValue(p, "disconnect-after", o.disconnectAfter, error);
+           countValue(p, "disconnect-after", o.disconnectAfter, error) &&
+           countValue(p, "late-end", o.faults.lateEndMs, error) &&
+           countValue(p, "lose-end", o.faults.loseEnd, error);
 }

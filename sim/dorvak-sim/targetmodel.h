@@ -14,6 +14,8 @@ struct TargetFaults {
     int failStart = 0;          // the Nth "Start" fails with "EvErrStartXAFSMeas" (0: never)
     int failHolder = 0;         // the Nth "MoveSHolderTo" fails with "EvErrChangerMove"
     bool requireRemote = false; // refuse every command until "RemoteOn"
+    int lateEndMs = 0; // a measurement ended by "Stop" sends its end event this many ms later
+    int loseEnd = 0;   // the Nth measurement started never sends its end event (0: none)
 };
 
 // Unscaled durations in seconds of the target's mechanics.
@@ -41,6 +43,8 @@ public:
     double measuringSeconds() const; // unscaled duration of the measurement "Start" would run
     bool measuring() const { return measEnd_ != 0; }
     bool darkMeasuring() const { return darkEnd_ != 0; }
+    // What "IsBusy" answers: a measurement runs, or one that was stopped has not ended yet.
+    bool busy() const { return measEnd_ != 0 || darkEnd_ != 0 || closing_ > 0; }
 
 private:
     struct Block {
@@ -90,4 +94,7 @@ private:
     Timeline::Id measEnd_ = 0;
     Timeline::Id darkEnd_ = 0;
     bool measQuick_ = false;
+    int measurements_ = 0; // measurements started
+    int closing_ = 0;      // stopped measurements whose end event is still to come
+    void endStopped(const QString &event);
 };
