@@ -23,6 +23,6 @@ vimbrel_add_qtest(tst_reconnect LIBS vimbrel_mainframe Qt6::Network
 add_dependencies(tst_reconnect tarvo-server dorvak-sim)
 target_compile_definitions(tst_reconnect PRIVATE ${_e2e_tools})
 
-vimbrel_add_qtest(tst_endevents LIBS Qt6::Network SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h TIMEOUT 300)
+vimbrel_add_qtest(tst_endevents LIBS vimbrel_mainframe Qt6::Network SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h TIMEOUT 300)
 add_dependencies(tst_endevents vimbrel tarvo-server dorvak-sim)
 target_compile_definitions(tst_endevents PRIVATE ${_e2e_tools})

@@ -1,14 +1,27 @@
-// Unattended runs against stand-in targets whose end events come late or never: a late end of
-// a stopped measurement is not taken for the next one, a lost end ends the entry once its hold
-// passes the entry's own limit or is released with "release", and an entry measured again
-// writes a data file of its own. None of these is "ended well" for the exit status.
+// The main window and unattended runs against stand-in targets whose end events come late or
+// never: a late end of a stopped measurement is not taken for the next one, a lost end ends the
+// entry once its hold passes the entry's own limit or is released with "release", and an entry
+// measured again writes a data file of its own. None of these is "ended well" for the exit
+// status.
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
+#include <memory>
+
+#include "exec/execctrl.h"
+#include "exec/prompt.h"
+#include "exec/prompter.h"
+#include "mainframe/body.h"
 #include "runrig.h"
+#include "schedule/scheduleentry.h"
+#include "windowconfig.h"
 
 using namespace e2e;
 
@@ -93,10 +106,97 @@ class TestEndEvents : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanup();
+    void lateEndAfterStopAndResumeIsAwaited_data();
+    void lateEndAfterStopAndResumeIsAwaited();
     void lateEndAfterTheServerCameBackIsNotTakenForTheNext();
     void lostEndPastTheHoldLimitEndsTheEntry();
     void lostEndReleasedOnStandardInput();
+
+private:
+    int confirmPrompts();
+    std::unique_ptr<Body> m_body;
 };
+
+void TestEndEvents::initTestCase()
+{
+    QVERIFY(setUpWindowConfig());
+}
+
+void TestEndEvents::cleanup()
+{
+    m_body.reset();
+}
+
+int TestEndEvents::confirmPrompts()
+{
+    const QList<Prompt *> pending = m_body->prompter()->prompts();
+    for (Prompt *p : pending)
+        p->confirm();
+    return int(pending.size());
+}
+
+void TestEndEvents::lateEndAfterStopAndResumeIsAwaited_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("nextEntry"); // the first command of the entry resumed
+    QTest::addColumn<QString>("dataFile");  // what the resumed entry writes
+    QTest::newRow("This(Begin)") << "ResumeFromInit"
+                                 << "SelectAtom 29"
+                                 << "SetXafsFileName CuO_A_2";
+    QTest::newRow("Next") << "ResumeFromNext"
+                          << "SelectAtom 30"
+                          << "SetXafsFileName ZnO_K";
+}
+
+// The window's Stop during a measurement of 20 s (by the time scale), whose end the target
+// sends 1.5 s after the Stop, then Resume: the target is asked whether it still measures, and
+// the resumed entry begins only after that late end; it then measures to its own end.
+void TestEndEvents::lateEndAfterStopAndResumeIsAwaited()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, nextEntry);
+    QFETCH(QString, dataFile);
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget({QStringLiteral("--late-end"), QStringLiteral("1500")}));
+    setConfig(QStringLiteral("TARVO_PORT"), QString::number(rig.port()));
+    setConfig(QStringLiteral("CSV_FILE_LOCATION"), rig.path(QString()));
+    m_body = std::make_unique<Body>();
+    QVERIFY(m_body->loadScheduleFile(rig.writeSchedule(
+        {copperRow(QStringLiteral("2000")), row(QStringLiteral("2"), QStringLiteral("ZnO"),
+                                                QStringLiteral("Zn"), QStringLiteral("ZnO_K"))})));
+    QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->isOn(ExecCtrl::TargetReady), StartMs);
+
+    m_body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_body->prompter()->prompts().size(), 3, StartMs);
+    QCOMPARE(confirmPrompts(), 3);
+    QVERIFY(rig.waitForCommand(QStringLiteral("Start")));
+    m_body->findChild<QPushButton *>(QStringLiteral("Stop"))->click();
+    QVERIFY(rig.waitForCommand(QStringLiteral("Stop")));
+    const int stopped = int(rig.commands().size());
+    m_body->findChild<QRadioButton *>(mode)->setChecked(true);
+    m_body->findChild<QPushButton *>(QStringLiteral("Resume"))->click();
+
+    QElapsedTimer clock;
+    clock.start();
+    while (countOf(rig.commands(), QStringLiteral("Stop")) < 2 ||
+           m_body->findChild<QLineEdit *>(QStringLiteral("CurrentNo"))->text() != "-") {
+        QVERIFY2(clock.elapsed() < RunMs, qPrintable(rig.commands().join('\n')));
+        confirmPrompts();
+        QTest::qWait(20);
+    }
+    const QStringList after = rig.commands().mid(stopped);
+    QVERIFY2(after.size() > 2, qPrintable(after.join('\n')));
+    QCOMPARE(after.mid(0, 2), (QStringList{"IsBusy", nextEntry}));
+    QVERIFY2(after.contains(dataFile), qPrintable(after.join('\n')));
+    QCOMPARE(after.last(), QStringLiteral("Stop"));
+    QCOMPARE(m_body->schedule().at(0)->text(EntryField::DataFile),
+             mode == QLatin1String("ResumeFromInit") ? QStringLiteral("CuO_A_2")
+                                                     : QStringLiteral("CuO_A"));
+}
 
 // The server is killed during a measurement of 20 s (by the time scale) and comes back; the
 // target, still measuring, gets "Stop" and sends the end 1.5 s later. That end is the stopped
