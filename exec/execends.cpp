@@ -218,7 +218,10 @@ Exec::EntryEnd Exec::endOfThisAttempt() const
 
 void Exec::checkHoldLimit()
 {
-    if (!m_running || m_holdFactor <= 0 || m_entryEstimateSec < 0 || m_heldFor != NotHeld)
+    // While the server or the target is away, or a stopped measurement's end is awaited, their
+    // own limits decide.
+    if (!m_running || m_holdFactor <= 0 || m_entryEstimateSec < 0 || m_heldFor != NotHeld ||
+        m_stoppedEnd || m_stoppedDark)
         return;
     const double limitSec = m_entryEstimateSec * m_holdFactor + m_holdMarginSec;
     for (Flag f : {InDarkMeas, InXafsMeas}) {
