@@ -190,8 +190,11 @@ void Exec::nameThisAttempt()
         m_attemptFile[m_current] = name;
         return;
     }
+    const QString attempt = attemptFileName(m_firstFile.value(m_current), done + 1);
+    if (name == attempt)
+        return; // named so already (the server went away again before anything was sent)
     const QString kept = name;
-    name = attemptFileName(m_firstFile.value(m_current), done + 1);
+    name = attempt;
     m_attemptFile[m_current] = name;
     const QPointer<QObject> entry = m_ss.value(m_current);
     std::shared_ptr<ExecEntryAccess> access = m_access;

@@ -90,6 +90,7 @@ private slots:
     void aStoppedEndThatNeverComesEndsTheEntryInError();
     void aMeasurementHeldPastItsLimitIsStopped();
     void anEntryMeasuredAgainWritesAFileOfItsOwn();
+    void serverBackDuringAMeasurementAwaitsItsEnd();
 };
 
 void TestExecEnds::initTestCase()
@@ -401,6 +402,46 @@ void TestExecEnds::anEntryMeasuredAgainWritesAFileOfItsOwn()
     QCOMPARE(ended.at(3).at(1).toInt(), int(Exec::EntryMeasuredAgain));
     QCOMPARE(ended.at(3).at(2).toString(),
              QStringLiteral("Measured again after an interruption, into [Cu-0001_3.dat]."));
+}
+
+// The server goes away during the measurement and comes back: the target, maybe still
+// measuring, gets "Stop"; the entry is measured again, into Cu-0001_2.dat, once that
+// measurement's end has come, and ends "measured again".
+void TestExecEnds::serverBackDuringAMeasurementAwaitsItsEnd()
+{
+    EngineHarness h;
+    FakeEntry *entry = h.addEntry(copperK());
+    h.setTargetReady();
+    QSignalSpy ended(h.exec, &Exec::entryEnded);
+    QSignalSpy finished(h.exec, &Exec::finished);
+    QSignalSpy held(h.exec, &Exec::runHeld);
+    h.start();
+    QVERIFY(takeToStart(h, 0));
+    h.post([&h] { h.exec->setInXafsMeas(true); });
+    QVERIFY(h.settle());
+    int from = int(h.recorder.commands.size());
+    h.connected->store(false);
+    QTRY_COMPARE(held.size(), 1);
+    h.connected->store(true);
+    h.setTargetReady();
+    QVERIFY(h.waitForCommands(from + 3));
+    QVERIFY(h.settle(20));
+    QCOMPARE(h.commandsFrom(from), (QStringList{"Stop", "SetAutoModeEnable 0", "IsBusy"}));
+    h.post([&h] { h.exec->setInXafsMeas(false); }); // the late end of the stopped measurement
+    from += 3;
+    QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1"), from));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand(QStringLiteral("GetBlockNum"), from));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand(QStringLiteral("Start"), from));
+    QStringList again = copperEntryCommands(QStringLiteral("Cu-0001_2.dat"));
+    QCOMPARE(h.commandsFrom(from), again);
+    QCOMPARE(entry->values.dataFile, QStringLiteral("Cu-0001_2.dat"));
+    endMeasurementOf(h);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryMeasuredAgain));
 }
 
 QTEST_MAIN(TestExecEnds)
