@@ -122,13 +122,16 @@ void Exec::setupWith(const QString &targetCh, std::function<bool()> clientIsConn
     setTargetIsReady(false);
     setSHolderIsMoving(false);
     setMainThIsMoving(false);
-    setInXafsMeas(false);
+    setFlag(InXafsMeas, false);
+    m_measPhase = MeasPhase::None;
     setFlag(ErrStartingXafsMeas, false);
     m_errMsg.clear();
     showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
     setBusyAskingBlockNum(false);
     m_blockNum = 1;
     m_waitWarningSec = waitWarningSecFromConfig();
+    m_stoppedEndWaitSec = stoppedEndWaitSecFromConfig();
+    holdLimitFromConfig(m_holdFactor, m_holdMarginSec);
 
     if (!m_timer) {
         m_timer = new QTimer(this);
@@ -272,14 +275,6 @@ void Exec::setMonoModeChanging(bool f)
 {
     setFlag(MonoModeChanging, f);
 }
-void Exec::setInDarkMeas(bool f)
-{
-    setFlag(InDarkMeas, f);
-}
-void Exec::setInXafsMeas(bool f)
-{
-    setFlag(InXafsMeas, f);
-}
 void Exec::setBusyAskingBlockNum(bool f)
 {
     setFlag(BusyAskingBlockNum, f);
@@ -291,7 +286,10 @@ void Exec::setErrStartingXAFSMeas(bool f, QString msg)
     m_errMsg = msg;
     showOnPanel([msg](ExecCtrl *p) { panelShowErrMsg(p, msg); });
     if (f) {
-        setInXafsMeas(false);
+        // A Start the target refused began nothing that could end later.
+        if (m_measPhase == MeasPhase::StartSent)
+            m_measPhase = MeasPhase::None;
+        setFlag(InXafsMeas, false);
         m_endError = msg;
         stop(false);
     }

@@ -4,6 +4,7 @@
 // state flags that the target's events and the operator's Oks lower again.
 #include <QColor>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMetaType>
@@ -57,7 +58,15 @@ public:
     static constexpr int NotInExecStage = 10;
 
     // How an entry that was being executed came to its end (entryEnded).
-    enum EntryEnd { EntryEndedWell = 0, EntryEndedWithError = 1, EntryStopped = 2 };
+    // EntryEndReleased: its end of measurement was released by the operator, not reported by
+    // the target; EntryMeasuredAgain: it ended well on an attempt that repeats an interrupted one.
+    enum EntryEnd {
+        EntryEndedWell = 0,
+        EntryEndedWithError = 1,
+        EntryStopped = 2,
+        EntryEndReleased = 3,
+        EntryMeasuredAgain = 4
+    };
     Q_ENUM(EntryEnd)
 
     // Built in the GUI thread together with its status panel, then moved to the worker thread.
@@ -83,6 +92,17 @@ public:
     // How long "Start" waits for the answers to the entry's commands of a target that answers
     // them; engine thread.
     void setAnswerWaitMs(int ms);
+    // Seconds the run waits for the end event of a measurement it stopped before the entry ends
+    // in error (0: it does not wait); engine thread.
+    void setStoppedEndWaitSec(int seconds);
+    // A measurement is stopped, and its entry ends in error, once it has held longer than the
+    // entry's estimate times `factor` plus `marginSec` (factor 0: never); engine thread.
+    void setHoldLimit(double factor, double marginSec);
+    // The estimated seconds of an entry (below 0: none), asked in the GUI thread as it starts.
+    void setEntryEstimate(std::function<double(QObject *entry)> estimate);
+    // The data-file name of attempt `attempt` (2, 3, ...) of an entry whose first one wrote
+    // `name`: "cu.dat" gives "cu_2.dat".
+    static QString attemptFileName(const QString &name, int attempt);
 
     // State, read in the engine thread.
     bool flag(Flag f) const { return m_flags[f]; }
@@ -152,6 +172,8 @@ public slots:
     // Any answer of the target to one of its commands (`command` is the name it answers). An
     // "Er:" answer to a command of the entry being measured ends the entry in error.
     void noticedTargetAnswer(QString command, QString answer);
+    // The target's answer to "IsBusy": false when it measures nothing.
+    void noticedTargetBusy(bool busy);
     void noticedPromptOk(PromptType pType);
     void ICGasesChanged();
     void HOCMModeChanged();
@@ -284,6 +306,37 @@ private:
     int m_answerWaitMs = 5000;
     QElapsedTimer m_answerWait;    // since "Start" waits for the entry's answers
     bool m_answerWaitOver = false; // this entry's "Start" went out without every answer
+
+    // ---- end events (execends.cpp) ----
+    // A "Start" of ours went out, and its start event came; only then does an end event count.
+    enum class MeasPhase { None, StartSent, Started };
+    // "Stop" goes to the target: a measurement it may still run owes its end event.
+    void noteMeasurementStopped();
+    // True while the run waits for the end of a measurement it stopped (the tick does nothing).
+    bool waitsForStoppedEnd();
+    void clearStoppedEnds();
+    // The Start of attempt 2, 3, ... of an entry goes to a data file of its own.
+    void nameThisAttempt();
+    // What stage 9 reports for the entry that ended.
+    Exec::EntryEnd endOfThisAttempt() const;
+    // Stops a measurement held past its limit; called with the wait checks.
+    void checkHoldLimit();
+    MeasPhase m_measPhase = MeasPhase::None;
+    bool m_darkSent = false;     // "MeasDark" went out and its end has not come
+    bool m_stoppedEnd = false;   // a measurement we stopped has not sent its end yet
+    bool m_stoppedDark = false;  // nor a dark measurement
+    QElapsedTimer m_stoppedWait; // since the run began to wait for them
+    QElapsedTimer m_busyAsked;
+    int m_stoppedEndWaitSec = 30;
+    double m_holdFactor = 2;
+    double m_holdMarginSec = 600;
+    double m_entryEstimateSec = -1;
+    std::function<double(QObject *)> m_estimate;
+    QHash<int, int> m_startsSent;      // "Start"s sent for each entry of this run
+    QHash<int, QString> m_firstFile;   // each entry's data file at its first attempt
+    QHash<int, QString> m_attemptFile; // and at its latest
+    bool m_measuredAgain = false;      // this attempt repeats one whose Start went out
+    bool m_endReleased = false;        // its end of measurement was released by the operator
 };
 
 Q_DECLARE_METATYPE(Exec::ResumeMode)

@@ -4,6 +4,9 @@
 #include "exec/exec.h"
 #include "msgclient/tarvo.h"
 
+#include <algorithm>
+#include <cmath>
+
 std::function<bool()> clientConnectionTest(Tarvo *client)
 {
     if (!client)
@@ -28,4 +31,28 @@ int waitWarningSecFromConfig()
     if (!ok)
         return 600;
     return sec > 0 ? sec : 0;
+}
+
+namespace
+{
+double configNumber(const char *key, double fallback)
+{
+    bool ok = false;
+    const double v = ConfigStore::instance()
+                         .value(QLatin1String(key), QString::number(fallback))
+                         .trimmed()
+                         .toDouble(&ok);
+    return ok && std::isfinite(v) && v >= 0 ? v : fallback;
+}
+} // namespace
+
+int stoppedEndWaitSecFromConfig()
+{
+    return int(std::min(configNumber("STOPPED_END_WAIT_SEC", 30), 86400.0));
+}
+
+void holdLimitFromConfig(double &factor, double &marginSec)
+{
+    factor = configNumber("HOLD_LIMIT_FACTOR", 2);
+    marginSec = configNumber("HOLD_LIMIT_MARGIN_SEC", 600);
 }

@@ -148,10 +148,14 @@ void Exec::comeBack(bool serverWasLost)
     // Nothing the target was said to be doing before is trusted: it may have been restarted, or
     // its events lost with the server. A measurement it may still run is ended first.
     m_unanswered.clear(); // answers to what was sent before will not come
-    sendToTarget(TargetCommands::stop());
-    sendToTarget(TargetCommands::setAutoModeEnable0());
     const bool ended = m_stage == 9 && !m_flags[InXafsMeas];
+    sendToTarget(TargetCommands::stop());
+    noteMeasurementStopped();
+    sendToTarget(TargetCommands::setAutoModeEnable0());
+    const bool stoppedEnd = m_stoppedEnd, stoppedDark = m_stoppedDark;
     lowerTargetHolds();
+    m_stoppedEnd = stoppedEnd; // awaited before anything of the entry goes out again
+    m_stoppedDark = stoppedDark;
     m_forceMoves = true; // the target's position is not trusted either: the next stage 2 moves
     if (ended) {
         emit log(
@@ -180,6 +184,7 @@ void Exec::comeBack(bool serverWasLost)
     m_stage = 0;
     m_endNote.clear();
     m_workedStage = stageName(0);
+    nameThisAttempt();
 }
 
 void Exec::releaseHold()
@@ -205,7 +210,11 @@ void Exec::releaseHold()
             // Should the target still be measuring, the next entry's commands must not meet it.
             sendToTarget(TargetCommands::stop());
             m_endNote = tr("The end of the measurement was released by the operator.");
+            m_endReleased = true;
+            m_measPhase = MeasPhase::None; // an end event coming later is not counted
         }
+        if (flag == InDarkMeas)
+            m_darkSent = false;
         if (flag == BusyAskingBlockNum)
             m_stage = 5; // the measuring times depend on the answer: the block count is asked again
         setFlag(flag, false);
@@ -223,6 +232,7 @@ void Exec::releaseHold()
 
 void Exec::checkWaits()
 {
+    checkHoldLimit();
     if (!m_running || m_waitWarningSec <= 0)
         return;
     const qint64 limitMs = qint64(m_waitWarningSec) * 1000;

@@ -32,8 +32,9 @@ void Exec::noteSent(const QString &cmd)
         return;
     if (m_entryOpen)
         m_entrySent = true;
-    // "Stop" ends what may not be running: the target's refusal of it says nothing of an entry.
-    if (cmd == TargetCommands::stop())
+    // "Stop" ends what may not be running, and "IsBusy" only asks (a target that does not know
+    // it refuses it): their refusal says nothing of an entry.
+    if (cmd == TargetCommands::stop() || cmd == TargetCommands::isBusy())
         return;
     if (m_unanswered.size() >= MaxUnanswered)
         m_unanswered.removeFirst();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QThread>
 #include <QTimer>
+#include <cmath>
 
 #include "exec/execbindings.h"
 #include "exec/execlogcolours.h"
@@ -25,7 +26,8 @@ bool Exec::refuseStart(const QString &msg)
     setFlag(ErrStartingXafsMeas, true);
     m_errMsg = msg;
     showOnPanel([msg](ExecCtrl *p) { panelShowErrMsg(p, msg); });
-    setInXafsMeas(false);
+    if (!m_stoppedEnd)
+        setFlag(InXafsMeas, false);
     return false;
 }
 
@@ -95,7 +97,16 @@ void Exec::startEntries(QList<QObject *> ss)
     m_movesOf.reset();
     m_movedToEV.reset();
     m_movedToHolder.reset();
+    m_startsSent.clear();
+    m_firstFile.clear();
+    m_attemptFile.clear();
+    // A measurement stopped before is still awaited: its end would pass for this run's.
+    const bool stoppedEnd = m_stoppedEnd, stoppedDark = m_stoppedDark;
     const QStringList stale = lowerTargetHolds();
+    m_measPhase = MeasPhase::None;
+    m_darkSent = false;
+    m_stoppedEnd = stoppedEnd;
+    m_stoppedDark = stoppedDark;
     // Prompts left pending by the last run asked for another entry's setup: this run asks its own.
     if (m_flags[ICGasesChanging] || m_flags[HOCMModeChanging] || m_flags[MonoModeChanging]) {
         setICGasesChanging(false);
@@ -137,7 +148,15 @@ void Exec::startOneSchedule()
     const ExecEntryList entries = m_ss;
     const DataFileNamer namer = dataFileNamer();
     const int from = m_current;
-    if (!runInGui([&] { walk = walkToNextEntry(*access, entries, from, namer); }))
+    const std::function<double(QObject *)> estimate = m_estimate;
+    double estimateSec = -1;
+    if (!runInGui([&] {
+            walk = walkToNextEntry(*access, entries, from, namer);
+            QObject *next =
+                walk.next >= 0 && walk.next < entries.size() ? entries[walk.next].data() : nullptr;
+            if (estimate && next)
+                estimateSec = estimate(next);
+        }))
         return; // the thread is ending
     for (int k : std::as_const(walk.gone))
         emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(k + 1), NoteColor);
@@ -153,6 +172,8 @@ void Exec::startOneSchedule()
     m_blockNote.clear();
     m_answerWaitOver = false;
     m_answerWait.invalidate();
+    m_entryEstimateSec = std::isfinite(estimateSec) ? estimateSec : -1;
+    nameThisAttempt();
     emit executing(m_current);
     m_entryOpen = true;
     setFlag(ErrStartingXafsMeas, false);
@@ -184,6 +205,7 @@ void Exec::stop(bool ok)
     m_waitTimer->stop();
     showOnPanel([](ExecCtrl *p) { panelShowWaitWarning(p, QString()); });
     sendToTarget(TargetCommands::stop());
+    noteMeasurementStopped();
     // The log (and an unattended run's output) says why the entry ended, as the panel does.
     if (!ok && m_entryOpen && !m_endError.isEmpty())
         emit log(m_endError, TraceColor);
@@ -228,11 +250,14 @@ void Exec::resume(Exec::ResumeMode mode)
         qWarning("Exec: resume before setup is ignored");
         return;
     }
+    // The stopped measurement's end is still awaited whatever the mode: the tick holds for it.
     if (mode == ResumeFromNext) {
-        setInXafsMeas(false);
+        if (!m_stoppedEnd)
+            setFlag(InXafsMeas, false);
         m_current += 1;
     } else if (mode == ResumeFromInit) {
-        setInXafsMeas(false);
+        if (!m_stoppedEnd)
+            setFlag(InXafsMeas, false);
     }
     m_running = true;
     emit execNext();

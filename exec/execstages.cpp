@@ -25,6 +25,8 @@ void Exec::ticExec()
         return;
     if (holdsForConnection())
         return;
+    if (waitsForStoppedEnd())
+        return;
     if (isHeld()) {
         showWaiting(NotHeld);
         return;
@@ -58,8 +60,14 @@ void Exec::ticExec()
         if (!waitsForAnswers())
             stageStart();
         break;
-    case 9:
-        endEntry(EntryEndedWell, m_endNote);
+    case 9: {
+        QStringList notes;
+        if (!m_endNote.isEmpty())
+            notes << m_endNote;
+        if (m_measuredAgain)
+            notes << tr("Measured again after an interruption, into [%1].")
+                         .arg(m_entry.values.dataFile);
+        endEntry(endOfThisAttempt(), notes.join(QLatin1Char(' ')));
         if (m_stopAfterEntry) {
             // `current` stays on the entry that ended, so Resume with Next goes on after it.
             emit log(tr("Stopped after entry %1, as asked.").arg(m_current + 1), NoteColor);
@@ -69,6 +77,7 @@ void Exec::ticExec()
         m_current += 1;
         emit execNext();
         break;
+    }
     default:
         break;
     }
@@ -261,7 +270,8 @@ void Exec::stageDark()
         return;
     const int dark = m_entry.values.measDark;
     if (dark == 1) {
-        setInDarkMeas(true);
+        setFlag(InDarkMeas, true);
+        m_darkSent = true;
         sendToTarget(TargetCommands::setMeasDarkTime(10));
         sendToTarget(TargetCommands::measDark());
         sendToTarget(TargetCommands::setMeasDarkMode(1));
@@ -280,7 +290,9 @@ void Exec::stageDark()
 void Exec::stageStart()
 {
     sendToTarget(TargetCommands::start());
-    setInXafsMeas(true);
+    setFlag(InXafsMeas, true);
+    m_measPhase = MeasPhase::StartSent; // its end counts once its start event has come
+    m_startsSent[m_current] += 1;
     m_stage = 9;
 }
 

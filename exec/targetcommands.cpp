@@ -117,6 +117,11 @@ QString stop()
     return QStringLiteral("Stop");
 }
 
+QString isBusy()
+{
+    return QStringLiteral("IsBusy");
+}
+
 QString remoteChannel(const QString &targetName)
 {
     return QStringLiteral("%1.remote").arg(targetName);

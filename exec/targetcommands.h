@@ -32,6 +32,8 @@ QString measDark();
 QString setMeasDarkMode(int mode);
 QString start();
 QString stop();
+// Every node of the server answers it: 1 while the target measures, 0 when it is idle.
+QString isBusy();
 
 // "%1.remote" with the target's node name.
 QString remoteChannel(const QString &targetName);

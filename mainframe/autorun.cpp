@@ -62,7 +62,8 @@ QString AutoRun::helpText()
         "                          exit status 0 ended well, 1 ended with an error or was\n"
         "                          refused, 2 server or target not reached in time or away\n"
         "                          longer than the time-out (the run is held meanwhile);\n"
-        "                          a line \"ok\" on standard input confirms the oldest prompt\n"
+        "                          a line \"ok\" on standard input confirms the oldest prompt,\n"
+        "                          \"release\" releases the holds past their wait warning\n"
         "  -autorun-timeout SEC    time allowed to reach the server and the target, and for\n"
         "                          them to come back when they go away (default 60)\n"
         "  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)\n"
@@ -166,8 +167,23 @@ void AutoRun::noticeRunFinished(bool ok)
     if (!isActive() || !m_startPressed)
         return;
     m_running = false;
+    if (ok && !m_notWell.isEmpty()) {
+        finish(EndedWithError, tr("The run ended, but not every entry ended well: %1.")
+                                   .arg(m_notWell.join(QStringLiteral("; "))));
+        return;
+    }
     finish(ok ? EndedWell : EndedWithError,
            ok ? tr("The run ended well.") : tr("The run ended with an error."));
+}
+
+void AutoRun::noticeEntryEnded(int step, int result, const QString &message)
+{
+    // 1 (error) ends the run with an error anyway, 2 (stopped) is the operator's; 3 and 4 ended,
+    // but not as their rows say: the end was released, or the data went to a second file.
+    if (result == 3)
+        m_notWell << tr("entry %1: end of measurement released").arg(step + 1);
+    else if (result == 4)
+        m_notWell << tr("entry %1: measured again (%2)").arg(step + 1).arg(message);
 }
 
 void AutoRun::noticeTargetLost()
@@ -208,10 +224,14 @@ void AutoRun::noticePrompt(const QString &msg, PromptType)
 void AutoRun::noticeInputLine(const QString &line)
 {
     const QString text = line.trimmed();
-    if (text.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0)
+    if (text.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0) {
         confirmOldestPrompt();
-    else if (!text.isEmpty())
-        print(tr("Autorun: only \"ok\" is understood here."));
+    } else if (text.compare(QLatin1String("release"), Qt::CaseInsensitive) == 0) {
+        print(tr("Autorun: release asked for."));
+        emit releaseRequested();
+    } else if (!text.isEmpty()) {
+        print(tr("Autorun: only \"ok\" and \"release\" are understood here."));
+    }
 }
 
 void AutoRun::confirmOldestPrompt()

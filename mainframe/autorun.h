@@ -64,6 +64,8 @@ public slots:
     void noticeServerLost();
     void noticePrompt(const QString &msg, PromptType pType);
     void noticeInputLine(const QString &line);
+    // `result` as the engine's EntryEnd: only 0 (ended well) leaves the exit status at 0.
+    void noticeEntryEnded(int step, int result, const QString &message);
     // Ends the autorun with the given status (once).
     void finish(int status, const QString &why);
 
@@ -74,6 +76,9 @@ signals:
     void ending(int status, const QString &why);
     // The autorun is over; the process should end with this status.
     void done(int status);
+    // A line "release" on standard input: the holds of the target past their wait warning are
+    // to be released, as the window's Release Hold does.
+    void releaseRequested();
 
 private:
     void confirmOldestPrompt();
@@ -90,4 +95,6 @@ private:
     bool m_startPressed = false;
     bool m_running = false;
     bool m_finished = false;
+    // Entries that ended, but not well (released, measured again), each as "entry N: result".
+    QStringList m_notWell;
 };

@@ -320,6 +320,10 @@ void Body::setUpAutoRun()
             QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
         });
         batch->watchPrompter(m_prompter.get());
+        connect(batch, &AutoRun::releaseRequested, m_exec.get(), &Exec::releaseHold,
+                Qt::QueuedConnection);
+        connect(m_exec.get(), &Exec::entryEnded, batch, &AutoRun::noticeEntryEnded,
+                Qt::QueuedConnection);
         connect(this, &Body::startRefused, batch, &AutoRun::noticeStartRefused);
         batch->readStandardInput();
     }

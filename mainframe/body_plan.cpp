@@ -13,6 +13,8 @@
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
 
+#include <QPointer>
+
 void Body::setUpRunPlan()
 {
     const ConfigStore &config = ConfigStore::instance();
@@ -58,6 +60,24 @@ void Body::setUpRunPlan()
         m_exec.get(), &Exec::entryEnded, planner,
         [planner](int step, int result, const QString &) {
             planner->noticeEntryEnded(step, result == Exec::EntryEndedWell);
+        },
+        Qt::QueuedConnection);
+    // The engine's hold limit is made from the entry's estimate as the window shows it; asked in
+    // this thread as the entry starts.
+    Exec *engine = m_exec.get();
+    QPointer<RunPlanner> plannerRef(planner);
+    QMetaObject::invokeMethod(
+        engine,
+        [engine, plannerRef] {
+            engine->setEntryEstimate([plannerRef](QObject *entry) {
+                if (plannerRef) {
+                    for (const RunPlanner::EntryEstimate &e : plannerRef->entryEstimates()) {
+                        if (e.entry && e.entry == entry)
+                            return e.sec;
+                    }
+                }
+                return -1.0;
+            });
         },
         Qt::QueuedConnection);
     Prompter *prompter = m_prompter.get();

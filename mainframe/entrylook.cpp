@@ -29,7 +29,9 @@ QString EntryLook::toolTip(RunProgress::EntryState state, const QString &message
     case S::Measuring:
         return tr("Measuring now");
     case S::EndedWell:
-        return tr("Ended well");
+        // A note says why it did not end quite as its row says (released, measured again).
+        return message.trimmed().isEmpty() ? tr("Ended well")
+                                           : tr("Ended: %1").arg(message.trimmed());
     case S::EndedWithError:
         return message.trimmed().isEmpty() ? tr("Ended in error")
                                            : tr("Ended in error: %1").arg(message.trimmed());

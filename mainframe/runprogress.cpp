@@ -111,6 +111,10 @@ void RunProgress::noticeEntryEnded(int step, int result, QString message)
     case 0:
         setState(step, EntryState::EndedWell);
         break;
+    case 3: // its end released by the operator
+    case 4: // measured again after an interruption
+        setState(step, EntryState::EndedWell, message);
+        break;
     case 2:
         setState(step, EntryState::Stopped);
         break;

@@ -99,12 +99,21 @@ void RunRecorder::noticeEntryEnded(int step, int result, QString message)
     }
     m_current = Open();
     e.end = QDateTime::currentDateTime();
+    // The file the entry's last attempt wrote: one measured again writes another than at its start.
+    if (const auto *entry = qobject_cast<const ScheduleEntry *>(m_entries.value(step).data()))
+        e.dataFile = entry->text(EntryField::DataFile);
     switch (result) {
     case 0:
         e.result = RunReportEntry::EndedWell;
         break;
     case 2:
         e.result = RunReportEntry::Stopped;
+        break;
+    case 3:
+        e.result = RunReportEntry::EndReleased;
+        break;
+    case 4:
+        e.result = RunReportEntry::MeasuredAgain;
         break;
     default:
         e.result = RunReportEntry::Error;

@@ -91,6 +91,11 @@ void TargetEvents::anyAns(const AMsg &msg)
         else
             emit log(tr("**** Ignored the answer %1 from %2").arg(msg.msgName, msg.from), Qt::red);
         break;
+    case IdIsBusy:
+        // Asked while the run waits for the end of a measurement it stopped.
+        if (fromTarget)
+            ansIsBusy(msg);
+        break;
     case IdListNodes:
         if (fromServer)
             ansListNodes(msg);
@@ -226,4 +231,13 @@ void TargetEvents::ansGetBlockNum(const AMsg &msg)
     QMetaObject::invokeMethod(
         engine, [engine, answer] { engine->setReceivedBlockNumAnswer(answer); },
         Qt::QueuedConnection);
+}
+
+void TargetEvents::ansIsBusy(const AMsg &msg)
+{
+    Exec *engine = m_engine;
+    // Only a plain "0" says idle: a refusal ("Er: ...") or an empty answer says nothing.
+    const bool busy = msg.firstParam.trimmed() != QLatin1String("0");
+    QMetaObject::invokeMethod(
+        engine, [engine, busy] { engine->noticedTargetBusy(busy); }, Qt::QueuedConnection);
 }

@@ -63,6 +63,7 @@ private:
     void ansGetBlockNum(const AMsg &msg);
     // Returns the names of the commands that went to the target.
     QStringList sendInitCommands(const QStringList &lines);
+    void ansIsBusy(const AMsg &msg);
     // The target's answers go on to the engine, except those to the initial commands.
     void passOnTargetAnswer(const AMsg &msg);
 

@@ -24,6 +24,10 @@ QString resultText(RunReportEntry::Result result)
         return QStringLiteral("error");
     case RunReportEntry::Stopped:
         return QStringLiteral("stopped");
+    case RunReportEntry::EndReleased:
+        return QStringLiteral("end released");
+    case RunReportEntry::MeasuredAgain:
+        return QStringLiteral("measured again");
     }
     return QString();
 }

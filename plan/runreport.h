@@ -12,7 +12,9 @@
 #include "files/wholelines.h"
 
 struct RunReportEntry {
-    enum Result { EndedWell, Error, Stopped };
+    // EndReleased: the operator released its end of measurement; MeasuredAgain: it ended well on
+    // an attempt that repeats an interrupted one (into a data file of its own).
+    enum Result { EndedWell, Error, Stopped, EndReleased, MeasuredAgain };
 
     int number = 0; // the entry's row in the schedule at Start, 1 for the top row
     QString sampleId;

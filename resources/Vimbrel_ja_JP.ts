@@ -48,10 +48,6 @@
         <translation>ok と入力して Enter を押すと OK と答えます。</translation>
     </message>
     <message>
-        <source>Autorun: only "ok" is understood here.</source>
-        <translation>自動実行: ここでは "ok" だけが使えます。</translation>
-    </message>
-    <message>
         <source>Autorun: no prompt is waiting.</source>
         <translation>自動実行: 待っている確認はありません。</translation>
     </message>
@@ -64,6 +60,18 @@
         <translation>自動実行: 終了ステータス %1。</translation>
     </message>
     <message>
+        <source>The server or the target stayed away longer than %1 s.</source>
+        <translation>サーバーまたはターゲットが %1 秒を超えて戻りませんでした。</translation>
+    </message>
+    <message>
+        <source>Autorun: the server and the target are back; the run goes on.</source>
+        <translation>自動実行: サーバーとターゲットが戻りました。実行を続けます。</translation>
+    </message>
+    <message>
+        <source>Autorun: the run is held until the server and the target are back (at most %1 s).</source>
+        <translation>自動実行: サーバーとターゲットが戻るまで実行を保留します (最大 %1 秒)。</translation>
+    </message>
+    <message>
         <source>Usage: vimbrel [options]
   -c FILE, -config FILE   read this configuration file instead of "config.cfg"
   -e                      show the interface in English (no translation)
@@ -74,7 +82,8 @@
                           exit status 0 ended well, 1 ended with an error or was
                           refused, 2 server or target not reached in time or away
                           longer than the time-out (the run is held meanwhile);
-                          a line "ok" on standard input confirms the oldest prompt
+                          a line "ok" on standard input confirms the oldest prompt,
+                          "release" releases the holds past their wait warning
   -autorun-timeout SEC    time allowed to reach the server and the target, and for
                           them to come back when they go away (default 60)
   -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)
@@ -90,7 +99,8 @@
                           終了ステータス 0 正常終了、1 エラーで終了または開始を
                           拒否、2 時間内にサーバーまたはターゲットに届かない、または
                           時間を超えて戻らない (その間は実行を保留する);
-                          標準入力の行 "ok" は一番古い確認に OK と答える
+                          標準入力の行 "ok" は一番古い確認に OK と答え、
+                          "release" は待ち警告を過ぎた保留を解除する
   -autorun-timeout SEC    サーバーとターゲットに届くまで、また離れた後に戻るまでの
                           待ち時間 (秒、既定 60)
   -confirm-prompts        -autorun と共に: 確認にはすべて自動で OK と答える (試運転用)
@@ -98,16 +108,24 @@
 </translation>
     </message>
     <message>
-        <source>The server or the target stayed away longer than %1 s.</source>
-        <translation>サーバーまたはターゲットが %1 秒を超えて戻りませんでした。</translation>
+        <source>The run ended, but not every entry ended well: %1.</source>
+        <translation>実行は終わりましたが、正常に終了しなかったエントリーがあります: %1。</translation>
     </message>
     <message>
-        <source>Autorun: the server and the target are back; the run goes on.</source>
-        <translation>自動実行: サーバーとターゲットが戻りました。実行を続けます。</translation>
+        <source>entry %1: end of measurement released</source>
+        <translation>エントリー %1: 測定の終了を解除</translation>
     </message>
     <message>
-        <source>Autorun: the run is held until the server and the target are back (at most %1 s).</source>
-        <translation>自動実行: サーバーとターゲットが戻るまで実行を保留します (最大 %1 秒)。</translation>
+        <source>entry %1: measured again (%2)</source>
+        <translation>エントリー %1: 測定し直し (%2)</translation>
+    </message>
+    <message>
+        <source>Autorun: release asked for.</source>
+        <translation>自動実行: 保留の解除が求められました。</translation>
+    </message>
+    <message>
+        <source>Autorun: only "ok" and "release" are understood here.</source>
+        <translation>自動実行: ここでは "ok" と "release" だけが使えます。</translation>
     </message>
 </context>
 <context>
@@ -491,6 +509,10 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
         <source>Stopped by the operator</source>
         <translation>オペレータが停止</translation>
     </message>
+    <message>
+        <source>Ended: %1</source>
+        <translation>終了: %1</translation>
+    </message>
 </context>
 <context>
     <name>Exec</name>
@@ -815,6 +837,58 @@ Then Click Ok.</source>
     <message>
         <source>Entry %1: %2</source>
         <translation>エントリー %1: %2</translation>
+    </message>
+    <message>
+        <source>A start of measurement came that no "Start" of this run asked for; it is not counted.</source>
+        <translation>この実行の "Start" によらない測定開始が届きました。数えません。</translation>
+    </message>
+    <message>
+        <source>The measurement that was stopped has ended.</source>
+        <translation>止めた測定が終了しました。</translation>
+    </message>
+    <message>
+        <source>An end of measurement came before the start event of our "Start"; it is not counted.</source>
+        <translation>送った "Start" の開始イベントより前に測定終了が届きました。数えません。</translation>
+    </message>
+    <message>
+        <source>An end of measurement came that no "Start" of this run began; it is not counted.</source>
+        <translation>この実行の "Start" で始まったものではない測定終了が届きました。数えません。</translation>
+    </message>
+    <message>
+        <source>The dark measurement that was stopped has ended.</source>
+        <translation>止めたダーク測定が終了しました。</translation>
+    </message>
+    <message>
+        <source>An end of dark measurement came that no "MeasDark" of this run began; it is not counted.</source>
+        <translation>この実行の "MeasDark" で始まったものではないダーク測定終了が届きました。数えません。</translation>
+    </message>
+    <message>
+        <source>Dorvak reports that it measures nothing: the stopped measurement is over.</source>
+        <translation>Dorvak は何も測定していないと答えました。止めた測定は終わっています。</translation>
+    </message>
+    <message>
+        <source>Entry %1 waits for the end of the measurement that was stopped (at most %2 s).</source>
+        <translation>エントリー %1 は止めた測定の終了を待ちます (最長 %2 秒)。</translation>
+    </message>
+    <message>
+        <source>Entry %1: the measurement that was stopped did not report its end within %2 s; nothing more is sent for this entry.</source>
+        <translation>エントリー %1: 止めた測定の終了が %2 秒以内に届きませんでした。このエントリーにはこれ以上何も送りません。</translation>
+    </message>
+    <message>
+        <source>%1 · waiting: end of the stopped measurement</source>
+        <translation>%1 · 待機中: 止めた測定の終了</translation>
+    </message>
+    <message>
+        <source>Entry %1 is measured again: its data go to [%2]; [%3] keeps what the interrupted attempt wrote.</source>
+        <translation>エントリー %1 を測定し直します: データは [%2] に書きます。[%3] には中断した測定の書いたものが残ります。</translation>
+    </message>
+    <message>
+        <source>Entry %1: "%2" has held the run since %3, longer than %4 s (the entry's estimate of %5 s times %6 plus %7 s); "Stop" is sent and the entry ends.</source>
+        <translation>エントリー %1: %3 から「%2」のため実行が止まっており、%4 秒 (エントリーの見積もり %5 秒 × %6 + %7 秒) を超えました。"Stop" を送り、このエントリーを終えます。</translation>
+    </message>
+    <message>
+        <source>Measured again after an interruption, into [%1].</source>
+        <translation>中断の後、[%1] に測定し直しました。</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 //              [--time-scale 1] [--transcript FILE] [--fail-start N] [--fail-holder N]
 //              [--disconnect-after N] [--require-remote] [--reconnect]
 //              [--refuse COMMAND[:N]]... [--refuse-event COMMAND[:N]]... [--block-count TEXT]
+//              [--late-end MS] [--lose-end N]
 //
 // Prints "logged in as NAME" once the server has taken its key. Commands to NAME.remote
 // are answered "NAME.remote>SENDER @CMD Ok:" ("Er: ..." when refused; "GetBlockNum" with

@@ -155,7 +155,10 @@ void SimNode::handleMessage(const QString &line)
     if (!m.valid || m.kind != SimMessage::Command || m.from.isEmpty())
         return; // answers and events are only recorded; a command from nobody is not taken
     ++commands_;
-    if (m.toNode == options_.name && m.toCh == QLatin1String("remote")) {
+    if (m.toNode == options_.name && m.name == QLatin1String("IsBusy")) {
+        // Answered by every node's client, whatever the channel.
+        answer(m.toCh, m.from, m.name, model_.busy() ? QStringLiteral("1") : QStringLiteral("0"));
+    } else if (m.toNode == options_.name && m.toCh == QLatin1String("remote")) {
         answer(m.toCh, m.from, m.name, model_.handle(m.name, m.paramText, m.params));
     } else {
         answer(m.toCh, m.from, m.name,

@@ -14,13 +14,18 @@ QString simUsage()
         "                  [--transcript FILE] [--fail-start N] [--fail-holder N]\n"
         "                  [--disconnect-after N] [--require-remote] [--reconnect]\n"
         "                  [--refuse COMMAND[:N]]... [--refuse-event COMMAND[:N]]...\n"
-        "                  [--block-count TEXT]\n"
+        "                  [--block-count TEXT] [--late-end MS] [--lose-end N]\n"
         "  --refuse COMMAND[:N]        answer \"Er: ...\" to COMMAND (a name, optionally with its\n"
         "                              first parameters: \"SetBlock 1\") without carrying it out;\n"
         "                              only the Nth such command when N is given\n"
         "  --refuse-event COMMAND[:N]  the same by an EvErrRemote event (the answer is \"Ok:\"\n"
         "                              unless --refuse names the command too)\n"
-        "  --block-count TEXT          answer GetBlockNum with TEXT instead of the true count\n");
+        "  --block-count TEXT          answer GetBlockNum with TEXT instead of the true count\n"
+        "  --late-end MS               a measurement ended by Stop sends its end event MS ms after\n"
+        "                              the Stop\n"
+        "  --lose-end N                the Nth measurement started never sends its end event\n"
+        "  IsBusy, on any channel, is answered 1 while a measurement runs or a stopped one has\n"
+        "  not sent its end yet, else 0.\n");
 }
 
 namespace
@@ -91,6 +96,8 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &o, QString &error
         {QStringLiteral("refuse"), QString(), QStringLiteral("COMMAND[:N]")},
         {QStringLiteral("refuse-event"), QString(), QStringLiteral("COMMAND[:N]")},
         {QStringLiteral("block-count"), QString(), QStringLiteral("TEXT")},
+        {QStringLiteral("late-end"), QString(), QStringLiteral("MS")},
+        {QStringLiteral("lose-end"), QString(), QStringLiteral("N")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QString()},
     });
     if (!p.parse(arguments)) {
@@ -150,5 +157,7 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &o, QString &error
         return false;
     return countValue(p, "fail-start", o.faults.failStart, error) &&
            countValue(p, "fail-holder", o.faults.failHolder, error) &&
-           countValue(p, "disconnect-after", o.disconnectAfter, error);
+           countValue(p, "disconnect-after", o.disconnectAfter, error) &&
+           countValue(p, "late-end", o.faults.lateEndMs, error) &&
+           countValue(p, "lose-end", o.faults.loseEnd, error);
 }

@@ -271,25 +271,42 @@ QString TargetModel::start()
     }
     measQuick_ = quick_;
     post(0, measQuick_ ? QStringLiteral("EvStartQMeas") : QStringLiteral("EvStartMeas"));
-    measEnd_ = timeline_.after(scaled(measuringSeconds()), [this] {
+    const bool lost = ++measurements_ == faults_.loseEnd;
+    measEnd_ = timeline_.after(scaled(measuringSeconds()), [this, lost] {
         measEnd_ = 0;
-        sendEvent_(measQuick_ ? QStringLiteral("EvEndQMeas") : QStringLiteral("EvEndMeas"));
+        if (!lost)
+            sendEvent_(measQuick_ ? QStringLiteral("EvEndQMeas") : QStringLiteral("EvEndMeas"));
     });
     return QStringLiteral("Ok:");
 }
 
 // "Stop" ends a running dark or XAFS measurement at once, with its end event.
+// With --late-end the end event comes that long after the "Stop" (the file being closed);
+// a new measurement is taken meanwhile.
 QString TargetModel::stop()
 {
     if (darkEnd_ && timeline_.cancel(darkEnd_)) {
         darkEnd_ = 0;
-        post(0, QStringLiteral("EvEndDarkMeas"));
+        endStopped(QStringLiteral("EvEndDarkMeas"));
     }
     if (measEnd_ && timeline_.cancel(measEnd_)) {
         measEnd_ = 0;
-        post(0, measQuick_ ? QStringLiteral("EvEndQMeas") : QStringLiteral("EvEndMeas"));
+        endStopped(measQuick_ ? QStringLiteral("EvEndQMeas") : QStringLiteral("EvEndMeas"));
     }
     return QStringLiteral("Ok:");
+}
+
+void TargetModel::endStopped(const QString &event)
+{
+    if (faults_.lateEndMs <= 0) {
+        post(0, event);
+        return;
+    }
+    ++closing_;
+    timeline_.after(faults_.lateEndMs, [this, event] {
+        --closing_;
+        sendEvent_(event);
+    });
 }
 
 QString TargetModel::setBlock(const QStringList &params)

@@ -25,6 +25,8 @@ struct TargetFaults {
     bool requireRemote = false; // refuse every command until "RemoteOn"
     QList<TargetRefusal> refusals;
     QString blockCountAnswer; // answers "GetBlockNum" with this text (empty: the true count)
+    int lateEndMs = 0; // a measurement ended by "Stop" sends its end event this many ms later
+    int loseEnd = 0;   // the Nth measurement started never sends its end event (0: none)
 };
 
 // Unscaled durations in seconds of the target's mechanics.
@@ -52,6 +54,8 @@ public:
     double measuringSeconds() const; // unscaled duration of the measurement "Start" would run
     bool measuring() const { return measEnd_ != 0; }
     bool darkMeasuring() const { return darkEnd_ != 0; }
+    // What "IsBusy" answers: a measurement runs, or one that was stopped has not ended yet.
+    bool busy() const { return measEnd_ != 0 || darkEnd_ != 0 || closing_ > 0; }
 
 private:
     struct Block {
@@ -104,4 +108,7 @@ private:
     Timeline::Id darkEnd_ = 0;
     bool measQuick_ = false;
     QVector<int> refusalMatches_; // commands each of faults_.refusals has matched so far
+    int measurements_ = 0; // measurements started
+    int closing_ = 0;      // stopped measurements whose end event is still to come
+    void endStopped(const QString &event);
 };

@@ -139,13 +139,15 @@ void TestFaultsRestart::checkMeasuredAgain(const QString &transcriptPath, int fr
     const QStringList afterComeBack = commandsIn(transcriptPath).mid(from);
     QCOMPARE(milestones(afterComeBack),
              (QStringList{"RemoteOn", "Stop", "SetAutoModeEnable 0", "SelectAtom 29",
-                          "SelectEdge 0", "MoveSHolderTo 1", "SetXafsFileName faultA", "Start",
+                          "SelectEdge 0", "MoveSHolderTo 1", "SetXafsFileName faultA_2", "Start",
                           "SelectAtom 30", "SelectEdge 0", "MoveSHolderTo 2",
                           "SetXafsFileName faultB", "Start", "Stop"}));
+    // Whether the stopped measurement is over is asked before anything of the entry goes out.
+    QCOMPARE(afterComeBack.value(3), QStringLiteral("IsBusy"));
     // Both moves again, although the entry's own start and holder did not change.
-    QCOMPARE(afterComeBack.value(5).section(QLatin1Char(' '), 0, 0),
+    QCOMPARE(afterComeBack.value(6).section(QLatin1Char(' '), 0, 0),
              QStringLiteral("SetCurrentEnergy"));
-    QCOMPARE(afterComeBack.value(6), QStringLiteral("MoveSHolderTo 1"));
+    QCOMPARE(afterComeBack.value(7), QStringLiteral("MoveSHolderTo 1"));
     QCOMPARE(m_program->finishes, QList<bool>{true});
     QCOMPARE(m_program->executed, (QList<int>{0, 1}));
     QCOMPARE(backgroundOf(formOf(m_program->body->schedule().last())), EndedWellLook);

@@ -276,8 +276,8 @@ void TestRunControl::targetDropsAndComesBack()
     QVERIFY2(prompts >= 0, qPrintable(rig.commands(1).join('\n')));
     QCOMPARE(prompts, 2); // the third entry's, as without the loss (see stopAndResume, Next)
     const QStringList second = rig.commands(1);
-    QCOMPARE(second.mid(0, 3), (QStringList{"RemoteOn", "Stop", "SetAutoModeEnable 0"}));
-    QCOMPARE(second.at(3), QStringLiteral("SelectAtom 29"));
+    QCOMPARE(second.mid(0, 4), (QStringList{"RemoteOn", "Stop", "SetAutoModeEnable 0", "IsBusy"}));
+    QCOMPARE(second.at(4), QStringLiteral("SelectAtom 29"));
     QCOMPARE(milestones(second),
              QStringList({"Stop", "SelectAtom 29", "SetCurrentEnergy", "MoveSHolderTo 1", "Start",
                           "SelectAtom 29", "Start", "SelectAtom 30", "SetCurrentEnergy",

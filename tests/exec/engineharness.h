@@ -295,3 +295,13 @@ inline void lowerMovesOf(EngineHarness &h)
         h.exec->setSHolderIsMoving(false);
     });
 }
+
+// The target's start event of the measurement our "Start" began, then its end event: an end
+// counts only after the start event.
+inline void endMeasurementOf(EngineHarness &h)
+{
+    h.post([&h] {
+        h.exec->setInXafsMeas(true);
+        h.exec->setInXafsMeas(false);
+    });
+}

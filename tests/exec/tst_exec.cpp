@@ -172,7 +172,7 @@ void TestExec::oneCopperEntryRunsEveryStageHeldByItsFlags()
     QVERIFY(h.settle());
     QCOMPARE(h.recorder.commands.size(), 13);
     QCOMPARE(finished.size(), 0);
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QVERIFY(h.waitForCommands(14));
@@ -241,7 +241,7 @@ void TestExec::uncheckedEntriesArePassedOverAndComparedWithTheLastMeasured()
 
     QVERIFY(takeFirstEntryToStart(h));
     const int before = h.recorder.commands.size();
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
 
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 2);
@@ -259,7 +259,7 @@ void TestExec::uncheckedEntriesArePassedOverAndComparedWithTheLastMeasured()
                      "SetXafsMeasComment Cu Reference", "SelectXafsMeasType 0", "GetBlockNum"}));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start", before));
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
 }
@@ -276,7 +276,7 @@ void TestExec::changeNotConfirmedBeforeStopHoldsTheResume()
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
     QSignalSpy finished(h.exec, &Exec::finished);
     QVERIFY(takeFirstEntryToStart(h));
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(prompts.size(), 4);
     QCOMPARE(prompts.at(3).at(1).value<PromptType>(), PromptICGases);
     h.post([&h] { h.exec->stop(true); });
@@ -310,7 +310,7 @@ void TestExec::editsOfTheEntryBeforeDoNotUndoMoves()
     first->values.nodePositions = second.nodePositions;
     first->values.firstNodeEnergyEV = second.firstNodeEnergyEV;
     const int before = h.recorder.commands.size();
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(executing.size(), 2);
     QVERIFY(h.waitForCommand("MoveSHolderTo 2", before));
     QCOMPARE(h.commandsFrom(before), QStringList({"SelectAtom 29", "SelectEdge 0",
@@ -327,7 +327,7 @@ void TestExec::differingStartAndHolderAreMoved()
     QSignalSpy logs(h.exec, &Exec::log);
     QVERIFY(takeFirstEntryToStart(h));
     const int before = h.recorder.commands.size();
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(prompts.size(), 4); // gases only: both edges lie in the one mirror and mono mode
     QCOMPARE(prompts.at(3).at(1).value<PromptType>(), PromptICGases);
     QVERIFY(prompts.at(3).at(0).toString().contains("(from Cu-K to Zn-K)"));
@@ -419,7 +419,7 @@ void TestExec::darkModeFollowsEachEntry()
     }
     QVERIFY(h.waitForCommand("Start"));
     const int before = h.recorder.commands.size();
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QVERIFY(h.waitForCommand("GetBlockNum", before));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("SetMeasTime 0 300", before));
@@ -531,17 +531,15 @@ void TestExec::blockCountThatIsNoneEndsTheEntry()
 void TestExec::resumeModes_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("waitsForMeasurementEnd");
     QTest::addColumn<int>("resumedEntry"); // -1: the run ends at once
-    QTest::newRow("from here") << int(Exec::ResumeFromHere) << true << 0;
-    QTest::newRow("from the beginning of the entry") << int(Exec::ResumeFromInit) << false << 0;
-    QTest::newRow("from the next entry") << int(Exec::ResumeFromNext) << false << 1;
+    QTest::newRow("from here") << int(Exec::ResumeFromHere) << 0;
+    QTest::newRow("from the beginning of the entry") << int(Exec::ResumeFromInit) << 0;
+    QTest::newRow("from the next entry") << int(Exec::ResumeFromNext) << 1;
 }
 
 void TestExec::resumeModes()
 {
     QFETCH(int, mode);
-    QFETCH(bool, waitsForMeasurementEnd);
     QFETCH(int, resumedEntry);
     EngineHarness h;
     h.addEntry(copperK("1"));
@@ -557,15 +555,16 @@ void TestExec::resumeModes()
     QTRY_COMPARE(finished.size(), 1);
     QVERIFY(h.waitForCommand("Stop"));
     QVERIFY(h.flag(Exec::InXafsMeas));
-    const int from = h.recorder.commands.size();
+    int from = h.recorder.commands.size();
 
+    // Whatever the mode, nothing of an entry goes out before the stopped measurement's end:
+    // the target is asked whether it still measures.
     h.post([&h, mode] { h.exec->resume(Exec::ResumeMode(mode)); });
-    if (waitsForMeasurementEnd) {
-        QVERIFY(h.settle());
-        QCOMPARE(h.commandsFrom(from), QStringList());
-        QVERIFY(h.flag(Exec::InXafsMeas));
-        h.post([&h] { h.exec->setInXafsMeas(false); });
-    }
+    QVERIFY(h.waitForCommand("IsBusy", from));
+    QVERIFY(h.settle());
+    QCOMPARE(h.commandsFrom(from), QStringList{"IsBusy"});
+    h.post([&h] { h.exec->setInXafsMeas(false); }); // the stopped measurement's EvEndMeas
+    from += 1;
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), resumedEntry);
     QVERIFY(h.waitForCommands(from + 2));
@@ -762,7 +761,7 @@ void TestExec::dataFileNameClearedDuringTheRunIsGenerated()
     QVERIFY(takeFirstEntryToStart(h));
     h.entries[1]->values.dataFile.clear();
     const int before = h.recorder.commands.size();
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QVERIFY(h.waitForCommand("SetXafsMeasComment Cu Reference", before));
     const QStringList names = h.commandsFrom(before).filter(QStringLiteral("SetXafsFileName"));
     QCOMPARE(names.size(), 1);
@@ -830,7 +829,7 @@ void TestExec::modeWithoutRowRaisesNoPromptAndIsLoggedOnce()
     QVERIFY(h.waitForCommand("GetBlockNum"));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start"));
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(prompts.size(),
                  3); // gases only: the mono change to a mode without a row is not prompted
     QCOMPARE(prompts.at(2).at(1).value<PromptType>(), PromptICGases);
@@ -864,7 +863,7 @@ void TestExec::removedEntryIsSkipped()
     QVERIFY(h.waitForCommand("GetBlockNum"));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start"));
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 2);
     QTRY_VERIFY(logs.contains(QVariantList{

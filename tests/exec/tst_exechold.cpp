@@ -52,6 +52,22 @@ void startOneEntry(EngineHarness &h, int warningSec)
 // What an entry begun again from its first stage sends: "Stop" first, then the edge and both moves.
 const QStringList BegunAgain{"Stop",         "SetAutoModeEnable 0",    "SelectAtom 29",
                              "SelectEdge 0", "SetCurrentEnergy 8.679", "MoveSHolderTo 1"};
+// The same after a measurement: the target is asked whether it still measures, and the entry
+// begins once the stopped measurement's end has come.
+const QStringList StoppedAndAsked{"Stop", "SetAutoModeEnable 0", "IsBusy"};
+
+// Waits for "Stop", "SetAutoModeEnable 0" and "IsBusy" from `before` on, sends the stopped
+// measurement's end event, and waits for the rest of BegunAgain.
+bool beginsAfterTheStoppedEnd(EngineHarness &h, int before)
+{
+    if (!h.waitForCommands(before + int(StoppedAndAsked.size())) ||
+        h.commandsFrom(before).mid(0, StoppedAndAsked.size()) != StoppedAndAsked)
+        return false;
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    const int rest = int(BegunAgain.size()) - 2;
+    return h.waitForCommands(before + int(StoppedAndAsked.size()) + rest) &&
+           h.commandsFrom(before + int(StoppedAndAsked.size())).mid(0, rest) == BegunAgain.mid(2);
+}
 
 // After the Start: the three prompts come up, are confirmed, and the moves are sent.
 bool confirmPromptsUpToTheMoves(EngineHarness &h)
@@ -135,7 +151,7 @@ void TestExecHold::stageFieldSaysWhatTheRunWaitsFor()
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QTRY_COMPARE(seen.lastStage(), QStringLiteral("In Meas. · waiting: end of measurement"));
     QVERIFY(seen.stages.contains(QStringLiteral("Setting Meas. Time")));
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(seen.lastStage(), QStringLiteral("Not In Exec"));
     // Each text is sent once, however many held ticks there were.
     QCOMPARE(seen.stages.count(QStringLiteral("In Meas. · waiting: end of measurement")), 1);
@@ -156,7 +172,7 @@ void TestExecHold::theSameHoldIsShownAgainInTheNextEntry()
     const QString measuring = QStringLiteral("In Meas. · waiting: end of measurement");
     QTRY_COMPARE(seen.lastStage(), measuring);
     const int sent = int(h.recorder.commands.size());
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 2"), sent));
     QVERIFY(endMovesUpToTheStart(h, sent));
     QTRY_COMPARE(seen.lastStage(), measuring);
@@ -232,9 +248,13 @@ void TestExecHold::startAfterAStopDuringMeasurementMeasures()
     const int before = int(h.recorder.commands.size());
     QSignalSpy executing(h.exec, &Exec::executing);
     h.start();
-    QVERIFY(h.waitForCommands(before + 3));
-    QCOMPARE(h.commandsFrom(before),
-             (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
+    // The stopped measurement's end is awaited first: it would pass for the new run's.
+    QVERIFY(h.waitForCommands(before + 2));
+    QVERIFY(h.settle());
+    QCOMPARE(h.commandsFrom(before), (QStringList{"SetAutoModeEnable 0", "IsBusy"}));
+    h.post([&h] { h.exec->setInXafsMeas(false); });
+    QVERIFY(h.waitForCommands(before + 4));
+    QCOMPARE(h.commandsFrom(before + 2), (QStringList{"SelectAtom 29", "SelectEdge 0"}));
     QTRY_COMPARE(executing.size(), 1);
     QCOMPARE(executing.at(0).at(0).toInt(), 0);
     QVERIFY(!h.flag(Exec::InXafsMeas));
@@ -301,7 +321,7 @@ void TestExecHold::releaseFromThePanelAfterTheWarning()
         seen.logged(QStringLiteral("Released by the operator: \"%1\" (held since ").arg(flagName)));
     if (heldAt == QLatin1String("measurement")) {
         QTRY_COMPARE(ended.size(), 1);
-        QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWell));
+        QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndReleased));
         QCOMPARE(ended.at(0).at(2).toString(),
                  QStringLiteral("The end of the measurement was released by the operator."));
     } else {
@@ -413,8 +433,12 @@ void TestExecHold::comeBackMeasuresTheEntryAgain()
         QTRY_COMPARE(held.size(), 2);
         QVERIFY(held.at(1).at(0).toString().isEmpty());
     }
-    QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
-    QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
+    if (measuring) {
+        QVERIFY(beginsAfterTheStoppedEnd(h, before));
+    } else {
+        QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
+        QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
+    }
     QTRY_VERIFY(seen.logged(
         QStringLiteral("\"Stop\" is sent and entry 1 is measured again from its first stage.")));
     QVERIFY(!h.flag(Exec::InXafsMeas));
@@ -423,7 +447,7 @@ void TestExecHold::comeBackMeasuresTheEntryAgain()
 
     // The entry goes on to its end and the run to the next entry.
     QVERIFY(endMovesUpToTheStart(h, before));
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 1);
 }
@@ -444,6 +468,7 @@ void TestExecHold::comeBackAfterTheEndGoesOnWithTheNextEntry()
     const int before = int(h.recorder.commands.size());
     // The end event and the loss are handled in one go, before the tick that would end the entry.
     h.post([&h] {
+        h.exec->setInXafsMeas(true);
         h.exec->setInXafsMeas(false);
         h.connected->store(false);
     });
@@ -477,8 +502,7 @@ void TestExecHold::resumeAfterALossTellsTheTargetFirst()
     QCoreApplication::processEvents();
     const int before = int(h.recorder.commands.size());
     h.post([&h] { h.exec->resume(Exec::ResumeFromNext); });
-    QVERIFY(h.waitForCommands(before + int(BegunAgain.size())));
-    QCOMPARE(h.commandsFrom(before).mid(0, BegunAgain.size()), BegunAgain);
+    QVERIFY(beginsAfterTheStoppedEnd(h, before));
     QTRY_VERIFY(
         seen.logged(QStringLiteral("\"Stop\" is sent and entry 2 starts from its first stage.")));
 }

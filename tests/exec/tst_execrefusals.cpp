@@ -103,7 +103,7 @@ bool TestExecRefusals::runFirstEntry(EngineHarness &h)
     if (!h.waitForCommand("Start"))
         return false;
     acceptAll(h, 0, int(h.recorder.commands.size()));
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     if (!h.waitForCommand("MoveSHolderTo 2"))
         return false;
     return true;
@@ -279,7 +279,7 @@ void TestExecRefusals::answersToNothingOfTheEntryDoNotCount()
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start"));
     // Entry 1's answers never come; entry 2 starts.
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QVERIFY(h.waitForCommand("MoveSHolderTo 2"));
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start", h.recorder.commands.indexOf("MoveSHolderTo 2")));
@@ -349,7 +349,7 @@ void TestExecRefusals::blockCountOtherThanTheEntrysIsNoted()
     h.post([&h, answer] { h.exec->setReceivedBlockNumAnswer(answer); });
     QVERIFY(h.waitForCommand("Start", from));
     QCOMPARE(h.commandsFrom(from), measTimes + QStringList{"Start"});
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(ended.size(), 1);

@@ -227,7 +227,7 @@ void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
     // Gone after Start, while the entry before it is measured.
     QVERIFY(QFile::remove(path));
     const int from = h.recorder.commands.size();
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     const QString reason =
@@ -361,7 +361,7 @@ void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
     QVERIFY(h.waitForCommand("Start"));
     const int afterFirst = h.recorder.commands.size();
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     // The two edges lie in different mirror-mode ranges: the operator is asked first.
     QTRY_VERIFY(!prompts.isEmpty());
     for (const QVariantList &prompt : std::as_const(prompts))
@@ -475,7 +475,7 @@ void TestExecSchedule::blockFileTurnedAbsurdAfterStartEndsTheEntry()
     // Changed while the entry before it is measured.
     writeFile("QN 1\nQB 0 8700 50 -1\nQB 1 9200 0 0\n");
     const int from = h.recorder.commands.size();
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_VERIFY(!h.running());
     QCOMPARE(h.errorMessage(),
              QStringLiteral("Entry 2 cannot be measured as set: Block file later.prm: Measuring "
@@ -591,7 +591,7 @@ void TestExecSchedule::entryEditedIntoErrorWhileWaitingEndsInError()
     emit edit->editingFinished();
     QVERIFY(second->hasErrors());
     const int from = h.recorder.commands.size();
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_VERIFY(!h.running());
     QCOMPARE(ended.size(), 2);
     QCOMPARE(ended.at(0).at(1).toInt(), int(Exec::EntryEndedWell));

@@ -29,7 +29,7 @@ public:
             else if (cmd == QLatin1String("MeasDark"))
                 h.post([&h] { h.exec->setInDarkMeas(false); });
             else if (cmd == QLatin1String("Start"))
-                h.post([&h] { h.exec->setInXafsMeas(false); });
+                endMeasurementOf(h);
         });
         connect(h.exec, &Exec::newPrompt, this, [&h](QString, PromptType type) {
             h.post([&h, type] { h.exec->noticedPromptOk(type); });
@@ -247,7 +247,7 @@ void TestExecSnapshot::entryBeforeIsComparedAsItWasMeasured()
     QVERIFY(h.waitForCommand(QStringLiteral("Start")));
     first->values = zincK("2");
     const int from = h.recorder.commands.size();
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(executing.size(), 2);
     QTRY_COMPARE(prompts.size(), 4);
     QVERIFY(prompts.at(3).at(0).toString().contains(QStringLiteral("(from Cu-K to Zn-K)")));

@@ -45,6 +45,8 @@ private slots:
     void linesOfARunWithOneError();
     void estimateColumn_data();
     void estimateColumn();
+    void resultColumn_data();
+    void resultColumn();
     void everyLineIsOnDiskAtOnce();
     void aSecondRunInTheSameSecondAppends();
     void unwritableFolderIsRefused();
@@ -141,6 +143,27 @@ void TestRunReport::estimateColumn()
     RunReportEntry e = copperEntry();
     e.estimateSec = estimate;
     QCOMPARE(RunReport::entryItems(e).at(9), column);
+}
+
+void TestRunReport::resultColumn_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("ended well") << int(RunReportEntry::EndedWell) << "ended well";
+    QTest::newRow("error") << int(RunReportEntry::Error) << "error";
+    QTest::newRow("stopped") << int(RunReportEntry::Stopped) << "stopped";
+    // Not "ended well": the target never reported the end, or the entry was measured twice.
+    QTest::newRow("end released") << int(RunReportEntry::EndReleased) << "end released";
+    QTest::newRow("measured again") << int(RunReportEntry::MeasuredAgain) << "measured again";
+}
+
+void TestRunReport::resultColumn()
+{
+    QFETCH(int, result);
+    QFETCH(QString, column);
+    RunReportEntry e = copperEntry();
+    e.result = RunReportEntry::Result(result);
+    QCOMPARE(RunReport::entryItems(e).at(10), column);
 }
 
 void TestRunReport::everyLineIsOnDiskAtOnce()

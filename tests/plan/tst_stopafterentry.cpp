@@ -103,7 +103,7 @@ void TestStopAfterEntry::endsTheRunBeforeTheNextEntry()
     QCOMPARE(finished.size(), 0);
     const int atEnd = h.recorder.commands.size();
 
-    h.post([&h] { h.exec->setInXafsMeas(false); }); // the target's EvEndMeas
+    endMeasurementOf(h); // the target's EvEndMeas
     if (undo) {
         QTRY_COMPARE(executing.size(), 2);
         QVERIFY(h.waitForCommand(QStringLiteral("SelectAtom 30"), atEnd));
@@ -147,10 +147,11 @@ void TestStopAfterEntry::operatorStopUsesTheRequestUp()
 
     // Resumed from the beginning of the entry, the run no longer stops after it.
     h.post([&h] { h.exec->resume(Exec::ResumeFromInit); });
+    h.post([&h] { h.exec->setInXafsMeas(false); }); // the stopped measurement's end
     QTRY_COMPARE(executing.size(), 2);
     QTRY_COMPARE(prompts.size(), 6); // the first entry's three prompts again
     confirmPromptsAndTakeToStart(h, h.recorder.commands.size());
-    h.post([&h] { h.exec->setInXafsMeas(false); });
+    endMeasurementOf(h);
     QTRY_COMPARE(executing.size(), 3);
     QCOMPARE(finished.size(), 1);
 }
@@ -188,7 +189,7 @@ void TestStopAfterEntry::eachEntryEndIsReportedOnce()
     QCOMPARE(ended.size(), 0);
 
     if (how == QLatin1String("end"))
-        h.post([&h] { h.exec->setInXafsMeas(false); });
+        endMeasurementOf(h);
     else if (how == QLatin1String("start error"))
         h.post([&h] { h.exec->setErrStartingXAFSMeas(true, QStringLiteral("no beam")); });
     else if (how == QLatin1String("holder error"))

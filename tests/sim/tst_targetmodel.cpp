@@ -91,6 +91,9 @@ private slots:
     void startRefused_data();
     void startRefused();
     void stopEndsMeasurements();
+    void lateEndComesAfterTheStop_data();
+    void lateEndComesAfterTheStop();
+    void lostEndNeverComes();
     void badCommands_data();
     void badCommands();
     void requireRemote();
@@ -312,6 +315,65 @@ void TstTargetModel::stopEndsMeasurements()
     rig.timeline.runAll();
     QCOMPARE(rig.events, QStringList{"EvEndDarkMeas"});
     QCOMPARE(rig.cmd("Start"), QStringLiteral("Ok:")); // the target is free again
+}
+
+void TstTargetModel::lateEndComesAfterTheStop_data()
+{
+    QTest::addColumn<QString>("measure");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("step scan") << "Start"
+                               << "EvEndMeas";
+    QTest::newRow("dark") << "MeasDark"
+                          << "EvEndDarkMeas";
+}
+
+// The stopped measurement is busy closing for the given time, then sends its end; a new
+// measurement is taken meanwhile, as the slow target took it.
+void TstTargetModel::lateEndComesAfterTheStop()
+{
+    QFETCH(QString, measure);
+    QFETCH(QString, end);
+    TargetFaults faults;
+    faults.lateEndMs = 1500;
+    Rig rig(1.0, faults);
+    rig.cmd("SetXafsMode 0");
+    rig.cmd("SetXafsFileName a");
+    rig.cmd(measure);
+    rig.timeline.runUntil(5000);
+    QVERIFY(rig.model.busy());
+    rig.events.clear();
+    rig.cmd("Stop");
+    rig.timeline.runUntil(6000);
+    QCOMPARE(rig.events, QStringList());
+    QVERIFY(rig.model.busy());
+    rig.timeline.runUntil(6500);
+    QCOMPARE(rig.events, QStringList{end});
+    QCOMPARE(rig.times.last(), 6500);
+    QVERIFY(!rig.model.busy());
+}
+
+void TstTargetModel::lostEndNeverComes()
+{
+    TargetFaults faults;
+    faults.loseEnd = 2;
+    Rig rig(1.0, faults);
+    rig.cmd("SetXafsMode 1");
+    rig.cmd("SetXafsFileName a");
+    rig.cmd("Start");
+    rig.timeline.runAll();
+    QCOMPARE(rig.events, (QStringList{"EvStartQMeas", "EvEndQMeas"}));
+    rig.events.clear();
+    rig.cmd("Start");
+    rig.timeline.runAll();
+    QCOMPARE(rig.events, QStringList{"EvStartQMeas"});
+    QVERIFY(!rig.model.busy()); // it ended: only its event was lost
+    rig.cmd("Stop");
+    rig.timeline.runAll();
+    QCOMPARE(rig.events, QStringList{"EvStartQMeas"});
+    rig.events.clear();
+    rig.cmd("Start");
+    rig.timeline.runAll();
+    QCOMPARE(rig.events, (QStringList{"EvStartQMeas", "EvEndQMeas"}));
 }
 
 void TstTargetModel::badCommands_data()

@@ -307,7 +307,8 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     QCOMPARE(s.value(QStringLiteral("current")).toObject().value(QStringLiteral("number")).toInt(),
              1);
     QVERIFY(rig.waitForCommand(QStringLiteral("Stop"), 1, StartMs, 1));
-    QVERIFY(rig.waitForCommand(QStringLiteral("SetXafsFileName CuO_A"), 1, RunMs, 1));
+    // Measured again, into a data file of its own.
+    QVERIFY(rig.waitForCommand(QStringLiteral("SetXafsFileName CuO_A_2"), 1, RunMs, 1));
     QVERIFY2(agreesWithTheWindow(&why), qPrintable(why));
 
     // The operator stops during the third entry, while its prompts wait for a person.
