@@ -4,6 +4,7 @@
 // copies every log line and prompt to standard output, takes "ok" lines from standard
 // input as the operator's Ok, and reports the end of the run as the process exit status.
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,6 +30,8 @@ public:
     struct Options {
         bool autorun = false;
         bool confirmPrompts = false;
+        // Start even while entries have warnings (each is logged and reported).
+        bool acceptWarnings = false;
         bool help = false;
         QString loadFile;
         int timeoutSec = 60;
@@ -64,6 +67,8 @@ public slots:
     void noticeServerLost();
     void noticePrompt(const QString &msg, PromptType pType);
     void noticeInputLine(const QString &line);
+    // A schedule load began (true) or ended (false): Start waits for the whole schedule.
+    void noticeLoadBusy(bool busy);
     // Ends the autorun with the given status (once).
     void finish(int status, const QString &why);
 
@@ -74,10 +79,15 @@ signals:
     void ending(int status, const QString &why);
     // The autorun is over; the process should end with this status.
     void done(int status);
+    // The time by which the server and the target must be back, or Forever when nothing waits:
+    // the client's attempts to connect again are fitted into it.
+    void reconnectDeadline(QDeadlineTimer deadline);
 
 private:
     void confirmOldestPrompt();
     void holdWhileAway(const QString &what);
+    void pressStart();
+    void noticeLostBeforeStart();
 
     Options m_options;
     QIODevice *m_out = nullptr;
@@ -88,6 +98,8 @@ private:
     // with NotReached when they stay away longer than the time-out.
     QTimer *m_awayTimer = nullptr;
     bool m_startPressed = false;
+    bool m_loading = false;
+    bool m_startWaitsForLoad = false; // the target is ready, the schedule is still coming in
     bool m_running = false;
     bool m_finished = false;
 };

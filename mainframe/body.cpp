@@ -190,6 +190,10 @@ void Body::setUpClient()
     client->setReconnectDelays(
         seconds("TARVO_RECONNECT_SEC", Tarvo::DefaultReconnectFirstMs / 1000.0),
         seconds("TARVO_RECONNECT_MAX_SEC", Tarvo::DefaultReconnectMaxMs / 1000.0));
+    // Subscribing again to the target's events changes nothing: a harmless probe of the server.
+    client->setProbe(seconds("TARVO_PROBE_SEC", Tarvo::DefaultProbeIdleMs / 1000.0),
+                     seconds("TARVO_PROBE_TIMEOUT_SEC", Tarvo::DefaultProbeDeadlineMs / 1000.0),
+                     QStringLiteral("flgon %1").arg(m_targetName));
 
     bool isNumber = false;
     const int connectNow =
@@ -314,6 +318,8 @@ void Body::setUpAutoRun()
         });
         batch->watchPrompter(m_prompter.get());
         connect(this, &Body::startRefused, batch, &AutoRun::noticeStartRefused);
+        connect(m_list.get(), &ScheduleList::loadBusy, batch, &AutoRun::noticeLoadBusy);
+        connect(batch, &AutoRun::reconnectDeadline, tarvo(), &Tarvo::setReconnectDeadline);
         batch->readStandardInput();
     }
     if (!options.loadFile.isEmpty() && !loadScheduleFile(options.loadFile) && options.autorun)

@@ -77,12 +77,16 @@ void Body::startMeas()
         tellOperator(tr("A run is going on: Start is ignored. Stop the run first."));
         return;
     }
+    if (startWaitsForLoad())
+        return;
     if (!validateForStart()) {
         log(tr("Start refused: %1").arg(m_refusedStart), ProblemColor);
         emit setErrStartingXAFSMeas(true, m_refusedStart);
         emit startRefused(m_refusedStart);
         return;
     }
+    if (!passStartGates())
+        return;
     m_startAwaited = true;
     emit startExec(schedule());
 }

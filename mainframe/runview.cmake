@@ -7,3 +7,5 @@ target_sources(vimbrel_mainframe PRIVATE
 target_sources(vimbrel_mainframe PRIVATE ${_d}/startcheck.cpp ${_d}/startcheck.h)
 target_sources(vimbrel_mainframe PRIVATE ${_d}/cutbuffer.cpp ${_d}/cutbuffer.h)
 target_sources(vimbrel_mainframe PRIVATE ${_d}/body_prompts.cpp)
+# What Start asks besides valid values: the whole schedule, an entry to measure, warnings accepted.
+target_sources(vimbrel_mainframe PRIVATE ${_d}/body_gates.cpp ${_d}/startwarnings.cpp ${_d}/startwarnings.h)

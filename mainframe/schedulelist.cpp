@@ -435,6 +435,11 @@ void ScheduleList::appendEntries(const QList<ScheduleEntry *> &entries)
     showSs();
 }
 
+bool ScheduleList::isLoading() const
+{
+    return m_progress->isBusy();
+}
+
 bool ScheduleList::loadScheduleFile(const QString &path)
 {
     // The window keeps turning during a long load: another load waits for this one.
@@ -445,6 +450,7 @@ bool ScheduleList::loadScheduleFile(const QString &path)
                  ProblemColor);
         return false;
     }
+    emit loadBusy(true);
     QList<ScheduleEntry *> loaded;
     QString why;
     const bool read =
@@ -453,6 +459,11 @@ bool ScheduleList::loadScheduleFile(const QString &path)
             return !m_progress->cancelled();
         });
     m_progress->finish();
+    // Said once the entries are in the list (or the load has failed), whichever way it returns.
+    struct LoadEnd {
+        ScheduleList *list;
+        ~LoadEnd() { emit list->loadBusy(false); }
+    } loadEnd{this};
     if (!read || m_csv->wasCancelled()) {
         // Read before Clear on Load, so a file that cannot be read, or a cancelled load,
         // changes nothing.
