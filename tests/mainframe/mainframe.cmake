@@ -10,5 +10,5 @@ vimbrel_add_qtest(tst_keyboardshortcuts LIBS vimbrel_mainframe SOURCES ${CMAKE_C
 vimbrel_add_qtest(tst_bodylogfile LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h
   ${CMAKE_SOURCE_DIR}/tests/smalldisk.h)
 # What Start asks besides valid values: the whole schedule, an entry to measure, warnings accepted.
-vimbrel_add_qtest(tst_startgates LIBS vimbrel_mainframe
+vimbrel_add_qtest(tst_bodystart LIBS vimbrel_mainframe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)

@@ -7,18 +7,28 @@
 
 #include "mainframe/autorun.h"
 #include "mainframe/datafileclashes.h"
+#include "mainframe/targetevents.h"
 #include "widgets/loadprogress.h"
 
-class TestStartGates : public BodyTestCase
+class TestBodyStart : public BodyTestCase
 {
     Q_OBJECT
 private slots:
     void initTestCase() { setUpCase(); }
     void init() { setUpBody(); }
-    void cleanup() { tearDownBody(); }
+    void cleanup()
+    {
+        tearDownBody();
+        if (m_unattended) { // the next tests are not unattended
+            ConfigStore::instance() = ConfigStore();
+            setUpCase();
+            m_unattended = false;
+        }
+    }
 
     void startDuringALoadIsRefused();
     void unattendedStartWaitsForTheLoad();
+    void unattendedWindowStartsOnceTheLoadIsIn();
     void nothingToMeasureIsRefused_data();
     void nothingToMeasureIsRefused();
     void warningsAreLoggedAndAskedOnce();
@@ -28,6 +38,26 @@ private slots:
     void namesOneFileSystemWritesAsOneClash();
 
 private:
+    // The window of an unattended run with these options besides -autorun.
+    void useUnattendedBody(const QStringList &options)
+    {
+        tearDownBody();
+        m_unattended = true;
+        for (const QString &o : QStringList{QStringLiteral("-autorun")} + options)
+            ConfigStore::instance().set(o, QString(), QString());
+        setUpBody();
+    }
+    QString longSchedule(int rows)
+    {
+        // Rows of their own data files and samples: nothing but the load holds Start back.
+        QByteArray text;
+        for (int k = 1; k <= rows; ++k)
+            text += "1,S" + QByteArray::number(k) + ",c,,f" + QByteArray::number(k) +
+                    ".dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+        return writeFile("long.csv", text);
+    }
+    bool m_unattended = false;
+
     // A valid entry with a sample ID and a data file of its own: no warnings.
     ScheduleEntry *addClean(const QString &letter)
     {
@@ -46,14 +76,9 @@ private:
     }
 };
 
-void TestStartGates::startDuringALoadIsRefused()
+void TestBodyStart::startDuringALoadIsRefused()
 {
-    // Rows of their own data files and samples: nothing but the load holds Start back.
-    QByteArray rows;
-    for (int k = 1; k <= 1000; ++k)
-        rows += "1,S" + QByteArray::number(k) + ",c,,f" + QByteArray::number(k) +
-                ".dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
-    const QString path = writeFile("long.csv", rows);
+    const QString path = longSchedule(1000);
     LoadProgress *progress = m_body->scheduleList()->loadProgress();
     progress->setThreshold(0); // the load turns the event loop from its first step
     m_body->show();
@@ -90,7 +115,7 @@ void TestStartGates::startDuringALoadIsRefused()
     QCOMPARE(started[0][0].value<QList<ScheduleEntry *>>().size(), 1000);
 }
 
-void TestStartGates::unattendedStartWaitsForTheLoad()
+void TestBodyStart::unattendedStartWaitsForTheLoad()
 {
     AutoRun::Options options;
     options.autorun = true;
@@ -105,14 +130,39 @@ void TestStartGates::unattendedStartWaitsForTheLoad()
     QCOMPARE(out.data().count("Start waits until the schedule is loaded"), 1);
     batch.noticeLoadBusy(false);
     QCOMPARE(start.size(), 1);
+    QCOMPARE(out.data().count("Autorun: the target is ready; Start."), 1);
     // Later loads do not press it again.
     batch.noticeLoadBusy(true);
     batch.noticeLoadBusy(false);
     QCOMPARE(start.size(), 1);
+    QCOMPARE(out.data().count("Autorun: the target is ready; Start."), 1);
     QVERIFY(!batch.hasFinished());
 }
 
-void TestStartGates::nothingToMeasureIsRefused_data()
+void TestBodyStart::unattendedWindowStartsOnceTheLoadIsIn()
+{
+    // The target becomes ready while the load turns the event loop: the run starts only once
+    // every row is in.
+    useUnattendedBody({});
+    const QString path = longSchedule(1000);
+    m_body->scheduleList()->loadProgress()->setThreshold(0);
+    auto *events = m_body->findChild<TargetEvents *>();
+    QVERIFY(events);
+    QSignalSpy started(m_body.get(), &Body::startExec);
+    QSignalSpy refused(m_body.get(), &Body::startRefused);
+    bool turned = false;
+    QTimer::singleShot(0, m_body.get(), [&] {
+        turned = m_body->scheduleList()->isLoading();
+        emit events->targetReady();
+    });
+    QVERIFY(m_body->loadScheduleFile(path));
+    QVERIFY(turned);
+    QCOMPARE(refused.size(), 0);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started[0][0].value<QList<ScheduleEntry *>>().size(), 1000);
+}
+
+void TestBodyStart::nothingToMeasureIsRefused_data()
 {
     QTest::addColumn<int>("entries");
     QTest::addColumn<QString>("why");
@@ -121,7 +171,7 @@ void TestStartGates::nothingToMeasureIsRefused_data()
         << 2 << "Nothing to measure: no entry of the schedule is checked.";
 }
 
-void TestStartGates::nothingToMeasureIsRefused()
+void TestBodyStart::nothingToMeasureIsRefused()
 {
     QFETCH(int, entries);
     QFETCH(QString, why);
@@ -138,14 +188,14 @@ void TestStartGates::nothingToMeasureIsRefused()
     QCOMPARE(box->text(), QStringLiteral("Start refused: %1").arg(why));
 }
 
-void TestStartGates::warningsAreLoggedAndAskedOnce()
+void TestBodyStart::warningsAreLoggedAndAskedOnce()
 {
     ScheduleEntry *a = addClean(QStringLiteral("A"));
     ScheduleEntry *b = addClean(QStringLiteral("B"));
     ScheduleEntry *c = addClean(QStringLiteral("C"));
     addClean(QStringLiteral("D"));
     // One file written twice, spelled differently; a comment the target would get as "?".
-    form(b)->DataFile->setText(QStringLiteral("./a.DAT"));
+    form(b)->DataFile->setText(QStringLiteral("a.DAT"));
     emit form(b)->DataFile->editingFinished();
     form(c)->Comment->setText(QStringLiteral("Cu \u2603"));
     emit form(c)->Comment->editingFinished();
@@ -189,22 +239,18 @@ void TestStartGates::warningsAreLoggedAndAskedOnce()
     QCOMPARE(started[0][0].value<QList<ScheduleEntry *>>().size(), 4);
 }
 
-void TestStartGates::unattendedStartNeedsTheWarningsAccepted_data()
+void TestBodyStart::unattendedStartNeedsTheWarningsAccepted_data()
 {
     QTest::addColumn<bool>("accept");
     QTest::newRow("not accepted") << false;
     QTest::newRow("-accept-warnings") << true;
 }
 
-void TestStartGates::unattendedStartNeedsTheWarningsAccepted()
+void TestBodyStart::unattendedStartNeedsTheWarningsAccepted()
 {
     // The same window in an unattended run: no question, the option decides.
     QFETCH(bool, accept);
-    tearDownBody();
-    ConfigStore::instance().set(QStringLiteral("-autorun"), QString(), QString());
-    if (accept)
-        ConfigStore::instance().set(QStringLiteral("-accept-warnings"), QString(), QString());
-    setUpBody();
+    useUnattendedBody(accept ? QStringList{QStringLiteral("-accept-warnings")} : QStringList());
     ScheduleEntry *a = addClean(QStringLiteral("A"));
     form(a)->SampleId->clear();
     a->validate();
@@ -219,14 +265,9 @@ void TestStartGates::unattendedStartNeedsTheWarningsAccepted()
                  QStringLiteral("1 warning(s) of the checked entries were not accepted (start "
                                 "with -accept-warnings to run anyway): Entry 1, Sample ID: Sample "
                                 "ID is not specified."));
-    // The next tests are not unattended.
-    tearDownBody();
-    ConfigStore::instance() = ConfigStore();
-    setUpCase();
-    setUpBody();
 }
 
-void TestStartGates::namesOneFileSystemWritesAsOneClash_data()
+void TestBodyStart::namesOneFileSystemWritesAsOneClash_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
@@ -247,7 +288,7 @@ void TestStartGates::namesOneFileSystemWritesAsOneClash_data()
                                   << "b/CuO.dat" << false;
 }
 
-void TestStartGates::namesOneFileSystemWritesAsOneClash()
+void TestBodyStart::namesOneFileSystemWritesAsOneClash()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
@@ -264,5 +305,5 @@ void TestStartGates::namesOneFileSystemWritesAsOneClash()
                                                   .arg(first.trimmed())});
 }
 
-QTEST_MAIN(TestStartGates)
-#include "tst_startgates.moc"
+QTEST_MAIN(TestBodyStart)
+#include "tst_bodystart.moc"
