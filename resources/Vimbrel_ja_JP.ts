@@ -64,6 +64,18 @@
         <translation>自動実行: 終了ステータス %1。</translation>
     </message>
     <message>
+        <source>The server or the target stayed away longer than %1 s.</source>
+        <translation>サーバーまたはターゲットが %1 秒を超えて戻りませんでした。</translation>
+    </message>
+    <message>
+        <source>Autorun: the server and the target are back; the run goes on.</source>
+        <translation>自動実行: サーバーとターゲットが戻りました。実行を続けます。</translation>
+    </message>
+    <message>
+        <source>Autorun: the run is held until the server and the target are back (at most %1 s).</source>
+        <translation>自動実行: サーバーとターゲットが戻るまで実行を保留します (最大 %1 秒)。</translation>
+    </message>
+    <message>
         <source>Usage: vimbrel [options]
   -c FILE, -config FILE   read this configuration file instead of "config.cfg"
   -e                      show the interface in English (no translation)
@@ -78,6 +90,9 @@
   -autorun-timeout SEC    time allowed to reach the server and the target, and for
                           them to come back when they go away (default 60)
   -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)
+  -accept-warnings        with -autorun: start although entries have warnings (each
+                          is logged and named in the run report); without it such a
+                          run is refused with exit status 1
   -help                   show this text and end
 </source>
         <translation>使い方: vimbrel [オプション]
@@ -94,20 +109,15 @@
   -autorun-timeout SEC    サーバーとターゲットに届くまで、また離れた後に戻るまでの
                           待ち時間 (秒、既定 60)
   -confirm-prompts        -autorun と共に: 確認にはすべて自動で OK と答える (試運転用)
+  -accept-warnings        -autorun と共に: エントリーに警告があっても開始する (警告は
+                          それぞれログに書き、実行レポートに記す); これがないと
+                          その実行は拒否され、終了ステータスは 1
   -help                   この説明を表示して終了する
 </translation>
     </message>
     <message>
-        <source>The server or the target stayed away longer than %1 s.</source>
-        <translation>サーバーまたはターゲットが %1 秒を超えて戻りませんでした。</translation>
-    </message>
-    <message>
-        <source>Autorun: the server and the target are back; the run goes on.</source>
-        <translation>自動実行: サーバーとターゲットが戻りました。実行を続けます。</translation>
-    </message>
-    <message>
-        <source>Autorun: the run is held until the server and the target are back (at most %1 s).</source>
-        <translation>自動実行: サーバーとターゲットが戻るまで実行を保留します (最大 %1 秒)。</translation>
+        <source>Autorun: the target is ready; Start waits until the schedule is loaded.</source>
+        <translation>自動実行: ターゲットの準備ができました。開始はスケジュールの読み込みが終わるまで待ちます。</translation>
     </message>
 </context>
 <context>
@@ -305,6 +315,52 @@
         <source>cut</source>
         <comment>the entry being measured is in the cut buffer</comment>
         <translation>切取</translation>
+    </message>
+    <message>
+        <source>A schedule is being loaded: Start waits until the whole schedule is in.</source>
+        <translation>スケジュールを読み込み中です: 開始はスケジュールをすべて読み込むまで待ちます。</translation>
+    </message>
+    <message>
+        <source>Nothing to measure: the schedule is empty.</source>
+        <translation>測定するものがありません: スケジュールが空です。</translation>
+    </message>
+    <message>
+        <source>Nothing to measure: no entry of the schedule is checked.</source>
+        <translation>測定するものがありません: スケジュールにチェックされたエントリーがありません。</translation>
+    </message>
+    <message>
+        <source>Warning at Start: %1</source>
+        <translation>開始時の警告: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warning(s) accepted by -accept-warnings: the run starts.</source>
+        <translation>
+            <numerusform>-accept-warnings により %n 件の警告を受け入れました: 実行を開始します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warning(s) of the checked entries were not accepted (start with -accept-warnings to run anyway): %1</source>
+        <translation>
+            <numerusform>チェックされたエントリーの警告 %n 件が受け入れられていません (それでも実行するには -accept-warnings を付けて起動してください): %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Vimbrel / Start</source>
+        <translation>Vimbrel / 開始</translation>
+    </message>
+    <message>
+        <source>Start cancelled: the warnings were not accepted.</source>
+        <translation>開始を取り消しました: 警告が受け入れられませんでした。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warning(s) of the checked entries. Start the run anyway?</source>
+        <translation>
+            <numerusform>チェックされたエントリーに警告が %n 件あります。それでも実行を開始しますか?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The warnings were accepted: the run starts.</source>
+        <translation>警告が受け入れられました: 実行を開始します。</translation>
     </message>
 </context>
 <context>
@@ -1875,6 +1931,31 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
 </context>
 <context>
+    <name>StartWarnings</name>
+    <message>
+        <source>Entry %1</source>
+        <translation>エントリー %1</translation>
+    </message>
+    <message>
+        <source>Entry %1 (%2)</source>
+        <translation>エントリー %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1, %2: %3</source>
+        <translation>%1、%2: %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more warnings.</source>
+        <translation>
+            <numerusform>ほかに %n 件の警告があります。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>English</source>
@@ -2292,6 +2373,14 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>Port of Tarvo</source>
         <translation>Tarvo のポート</translation>
+    </message>
+    <message>
+        <source>Connecting to Tarvo at [%1:%2] again in %3 s, before the time allowed for it ends.</source>
+        <translation>許された時間が終わる前に、%3 秒後に Tarvo [%1:%2] へ再接続します。</translation>
+    </message>
+    <message>
+        <source>Tarvo at [%1:%2] is not answering: nothing came back within %3 s of a probe after %4 s of silence. The connection is taken as lost.</source>
+        <translation>Tarvo [%1:%2] が応答しません: %4 秒間応答がなかった後の確認に %3 秒以内に何も返ってきませんでした。接続は失われたものとして扱います。</translation>
     </message>
 </context>
 <context>

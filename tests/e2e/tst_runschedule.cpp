@@ -722,7 +722,7 @@ void TestRunSchedule::helpDocumentsTheBatchOptions()
     QVERIFY2(run.finish(StartMs), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 0);
     for (const char *option :
-         {"-load FILE", "-autorun ", "-autorun-timeout SEC", "-confirm-prompts", "\"ok\"",
+         {"-load FILE", "-autorun ", "-autorun-timeout SEC", "-confirm-prompts", "-accept-warnings", "\"ok\"",
           "exit status 0", "-c FILE", "-e ", "-root DIR"})
         QVERIFY2(run.output.contains(option), option);
 }
