@@ -178,8 +178,13 @@ void AutoRun::pressStart()
 void AutoRun::noticeLoadBusy(bool busy)
 {
     m_loading = busy;
-    if (!busy && m_startWaitsForLoad && isActive() && !m_finished && !m_startPressed)
-        pressStart();
+    if (busy || !m_startWaitsForLoad)
+        return;
+    // After the loader has returned: a load that failed ends the autorun first, for its reason.
+    QTimer::singleShot(0, this, [this] {
+        if (m_startWaitsForLoad && !m_loading && isActive() && !m_finished && !m_startPressed)
+            pressStart();
+    });
 }
 
 void AutoRun::noticeLostBeforeStart()

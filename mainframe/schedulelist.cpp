@@ -437,7 +437,7 @@ void ScheduleList::appendEntries(const QList<ScheduleEntry *> &entries)
 
 bool ScheduleList::isLoading() const
 {
-    return m_progress->isBusy();
+    return m_loading;
 }
 
 bool ScheduleList::loadScheduleFile(const QString &path)
@@ -450,6 +450,7 @@ bool ScheduleList::loadScheduleFile(const QString &path)
                  ProblemColor);
         return false;
     }
+    m_loading = true;
     emit loadBusy(true);
     QList<ScheduleEntry *> loaded;
     QString why;
@@ -462,7 +463,11 @@ bool ScheduleList::loadScheduleFile(const QString &path)
     // Said once the entries are in the list (or the load has failed), whichever way it returns.
     struct LoadEnd {
         ScheduleList *list;
-        ~LoadEnd() { emit list->loadBusy(false); }
+        ~LoadEnd()
+        {
+            list->m_loading = false;
+            emit list->loadBusy(false);
+        }
     } loadEnd{this};
     if (!read || m_csv->wasCancelled()) {
         // Read before Clear on Load, so a file that cannot be read, or a cancelled load,

@@ -137,6 +137,7 @@ private:
     Csv *m_csv = nullptr;
     LoadProgress *m_progress = nullptr;
     DataFileClashes *m_clashes = nullptr;
+    bool m_loading = false; // from the start of a load until its entries are in the list
     LogArea *m_logArea = nullptr;
     QCheckBox *m_clearOnLoad = nullptr;
     QHash<const ScheduleEntry *, ScheduleEdit *> m_built;

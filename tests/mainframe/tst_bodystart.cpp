@@ -129,11 +129,12 @@ void TestBodyStart::unattendedStartWaitsForTheLoad()
     QCOMPARE(start.size(), 0);
     QCOMPARE(out.data().count("Start waits until the schedule is loaded"), 1);
     batch.noticeLoadBusy(false);
-    QCOMPARE(start.size(), 1);
+    QTRY_COMPARE(start.size(), 1);
     QCOMPARE(out.data().count("Autorun: the target is ready; Start."), 1);
     // Later loads do not press it again.
     batch.noticeLoadBusy(true);
     batch.noticeLoadBusy(false);
+    QCoreApplication::processEvents();
     QCOMPARE(start.size(), 1);
     QCOMPARE(out.data().count("Autorun: the target is ready; Start."), 1);
     QVERIFY(!batch.hasFinished());
@@ -157,8 +158,12 @@ void TestBodyStart::unattendedWindowStartsOnceTheLoadIsIn()
     });
     QVERIFY(m_body->loadScheduleFile(path));
     QVERIFY(turned);
+    QCOMPARE(started.size(), 0);
     QCOMPARE(refused.size(), 0);
-    QCOMPARE(started.size(), 1);
+    QTRY_COMPARE(started.size(), 1);
+    // Without a server the engine refuses it afterwards; nothing else did.
+    for (const QList<QVariant> &args : refused)
+        QCOMPARE(args.at(0).toString(), QStringLiteral("Not connected to Tarvo."));
     QCOMPARE(started[0][0].value<QList<ScheduleEntry *>>().size(), 1000);
 }
 
