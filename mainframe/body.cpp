@@ -212,6 +212,8 @@ void Body::connectTargetEvents()
     connect(client, &Tarvo::anyAns, events, &TargetEvents::anyAns);
     connect(client, &Tarvo::anyEvent, events, &TargetEvents::anyEvent);
     connect(client, &Tarvo::tarvoIsReady, events, &TargetEvents::tarvoIsReady);
+    connect(client, &Tarvo::tarvoNotAnswering, this, [this] { m_serverNotAnswering = true; });
+    connect(client, &Tarvo::tarvoIsReady, this, [this] { m_serverNotAnswering = false; });
     connect(events, &TargetEvents::log, this,
             [this](const QString &msg, const QColor &c) { log(msg, c); });
     connect(events, &TargetEvents::setTargetIsReady, this, &Body::setTargetIsReady);

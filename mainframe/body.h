@@ -196,6 +196,7 @@ private:
     bool m_startAwaited = false; // Start went to the engine; its first entry has not begun
     QMessageBox *m_runNoticeBox = nullptr;
     QMessageBox *m_startWarningsBox = nullptr;
+    bool m_serverNotAnswering = false; // from the probe's finding until the next log-in
     RunPlanView *m_runPlanView = nullptr;
     CloseGuard *m_closeGuard = nullptr;
 };

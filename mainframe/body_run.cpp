@@ -220,7 +220,11 @@ void Body::noticedRunHeld(const QString &why)
 {
     // The stage field turns yellow while the run waits for the server or the target.
     ui->StageName->setStyleSheet(why.isEmpty() ? StageStyle : HeldStageStyle);
-    ui->StageName->setToolTip(why);
+    // A server that went silent is held for as one away; the window says which it was.
+    const QString shown = why.isEmpty() || !m_serverNotAnswering
+                              ? why
+                              : tr("%1 (the server stopped answering)").arg(why);
+    ui->StageName->setToolTip(shown);
     if (m_runPlanView)
-        m_runPlanView->setHeld(why);
+        m_runPlanView->setHeld(shown);
 }

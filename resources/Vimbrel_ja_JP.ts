@@ -362,6 +362,10 @@
         <source>The warnings were accepted: the run starts.</source>
         <translation>警告が受け入れられました: 実行を開始します。</translation>
     </message>
+    <message>
+        <source>%1 (the server stopped answering)</source>
+        <translation>%1 (サーバーが応答しなくなりました)</translation>
+    </message>
 </context>
 <context>
     <name>CloseGuard</name>

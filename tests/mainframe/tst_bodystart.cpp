@@ -34,6 +34,7 @@ private slots:
     void warningsAreLoggedAndAskedOnce();
     void unattendedStartNeedsTheWarningsAccepted_data();
     void unattendedStartNeedsTheWarningsAccepted();
+    void silentServerIsShownAsNotAnswering();
     void namesOneFileSystemWritesAsOneClash_data();
     void namesOneFileSystemWritesAsOneClash();
 
@@ -270,6 +271,23 @@ void TestBodyStart::unattendedStartNeedsTheWarningsAccepted()
                  QStringLiteral("1 warning(s) of the checked entries were not accepted (start "
                                 "with -accept-warnings to run anyway): Entry 1, Sample ID: Sample "
                                 "ID is not specified."));
+}
+
+void TestBodyStart::silentServerIsShownAsNotAnswering()
+{
+    // The engine holds for a server away; the window says that it had stopped answering.
+    QLineEdit *stage = lineEdit("StageName");
+    const QString away = QStringLiteral("Not connected to Tarvo");
+    emit m_body->tarvo()->tarvoNotAnswering();
+    emit m_body->engine()->runHeld(away);
+    QTRY_COMPARE(stage->toolTip(), QStringLiteral("Not connected to Tarvo (the server stopped "
+                                                  "answering)"));
+    // Once it has answered a log-in again, a later hold is shown as it is.
+    emit m_body->tarvo()->tarvoIsReady();
+    emit m_body->engine()->runHeld(QString());
+    QTRY_COMPARE(stage->toolTip(), QString());
+    emit m_body->engine()->runHeld(away);
+    QTRY_COMPARE(stage->toolTip(), away);
 }
 
 void TestBodyStart::namesOneFileSystemWritesAsOneClash_data()
