@@ -1,6 +1,7 @@
 #pragma once
 // One unattended vimbrel process of an end-to-end test, offscreen, in the rig's folder: its
-// standard output read while waiting, prompts answered with "ok" on request.
+// standard output read while waiting, prompts answered with "ok" on request. The same as the
+// one tst_runschedule.cpp still defines for itself, which can use this header instead.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,10 +18,8 @@ public:
     ~VimbrelRun() { endProcess(*m_process); }
 
     // False when the executable could not be started at all.
-    bool start(const QStringList &args)
+    bool start(const QStringList &args, QProcessEnvironment env = offscreen())
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // Its schedule-recovery file goes into the rig, not into the user's data folder.
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_rig.path(QStringLiteral("data")));
         m_process->setProcessEnvironment(env);
@@ -28,6 +27,13 @@ public:
         m_process->setWorkingDirectory(m_rig.path(QString()));
         m_process->start(QStringLiteral(E2E_VIMBREL), args);
         return m_process->waitForStarted(StartMs);
+    }
+
+    static QProcessEnvironment offscreen()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
     }
 
     bool okOnStdin = false;
