@@ -7,51 +7,6 @@
 
 namespace
 {
-// The column captions the entry's own row messages use (the form's translation context).
-QString caption(EntryField field)
-{
-    switch (field) {
-    case EntryField::HolderNo:
-        return QCoreApplication::translate("ScheduleEdit", "Holder No.");
-    case EntryField::SampleId:
-        return QCoreApplication::translate("ScheduleEdit", "Sample ID");
-    case EntryField::Comment:
-        return QCoreApplication::translate("ScheduleEdit", "Sample Description/Comment");
-    case EntryField::RefSample:
-        return QCoreApplication::translate("ScheduleEdit", "Ref. Sample");
-    case EntryField::DataFile:
-        return QCoreApplication::translate("ScheduleEdit", "File Name");
-    case EntryField::TargetElm:
-        return QCoreApplication::translate("ScheduleEdit", "Target Elm.");
-    case EntryField::TargetCore:
-        return QCoreApplication::translate("ScheduleEdit", "Target Edge");
-    case EntryField::MeasDark:
-        return QCoreApplication::translate("ScheduleEdit", "M. Dark");
-    case EntryField::Tuning:
-        return QCoreApplication::translate("ScheduleEdit", "Tuning");
-    case EntryField::MonoCrystal:
-        return QCoreApplication::translate("ScheduleEdit", "Mono. Cryst.");
-    case EntryField::ScanType:
-        return QCoreApplication::translate("ScheduleEdit", "Scan Type");
-    case EntryField::MeasMode:
-        return QCoreApplication::translate("ScheduleEdit", "Meas. Mode");
-    case EntryField::BlockDefType:
-        return QCoreApplication::translate("ScheduleEdit", "Block Def. Type");
-    case EntryField::StdBlockType:
-        return QCoreApplication::translate("ScheduleEdit", "Std. Type");
-    case EntryField::BlockDefFile:
-        return QCoreApplication::translate("ScheduleEdit", "Def. File");
-    case EntryField::MeasTimes:
-        return QCoreApplication::translate("ScheduleEdit", "Meas. Time(s)");
-    case EntryField::Blocks:
-        return QCoreApplication::translate("ScheduleEdit", "Blocks");
-    case EntryField::BlockUnit:
-        return QCoreApplication::translate("ScheduleEdit", "Unit");
-    case EntryField::Exec:
-        break;
-    }
-    return QString();
-}
 
 // The field a warning of the entry is about. A warning read from the row names its fields,
 // a clash is about the data file; for the others the fields validation marked yellow are
@@ -65,12 +20,12 @@ QList<QString> fieldsOf(const ScheduleEntry &entry, const QStringList &warnings)
             if (f.error || f.text != warnings[i])
                 continue;
             const EntryField field = f.fields.isEmpty() ? EntryField::Blocks : f.fields.first();
-            fields[i] = caption(field);
+            fields[i] = ScheduleEntry::fieldCaption(field);
             claimed.insert(int(field));
             break;
         }
         if (fields[i].isEmpty() && entry.listWarnings().contains(warnings[i])) {
-            fields[i] = caption(EntryField::DataFile);
+            fields[i] = ScheduleEntry::fieldCaption(EntryField::DataFile);
             claimed.insert(int(EntryField::DataFile));
         }
     }
@@ -80,7 +35,7 @@ QList<QString> fieldsOf(const ScheduleEntry &entry, const QStringList &warnings)
         for (int f = 0; f < int(EntryField::Exec); ++f) {
             if (claimed.contains(f) || entry.mark(EntryField(f)) != FieldMark::Warning)
                 continue;
-            fields[i] = caption(EntryField(f));
+            fields[i] = ScheduleEntry::fieldCaption(EntryField(f));
             claimed.insert(f);
             break;
         }

@@ -81,6 +81,8 @@ public:
     // crystals, the units); empty for other fields.
     static QStringList choiceNames(EntryField field);
     static int choiceCount(EntryField field);
+    // The caption of a field's column as the row messages name it ("File Name"); empty for Exec.
+    static QString fieldCaption(EntryField field);
 
     // Setting a text is what typing does; `finishText` is what leaving the field does
     // (validation, then the reactions to the new text). A choice validates, then reacts, at
