@@ -5,45 +5,6 @@
 
 #include "schedule/scheduleentry.h"
 
-namespace
-{
-
-// The field a warning of the entry is about. A warning read from the row names its fields,
-// a clash is about the data file; for the others the fields validation marked yellow are
-// taken in order, one per warning.
-QList<QString> fieldsOf(const ScheduleEntry &entry, const QStringList &warnings)
-{
-    QList<QString> fields(warnings.size());
-    QSet<int> claimed;
-    for (qsizetype i = 0; i < warnings.size(); ++i) {
-        for (const EntryRowFinding &f : entry.rowFindings()) {
-            if (f.error || f.text != warnings[i])
-                continue;
-            const EntryField field = f.fields.isEmpty() ? EntryField::Blocks : f.fields.first();
-            fields[i] = ScheduleEntry::fieldCaption(field);
-            claimed.insert(int(field));
-            break;
-        }
-        if (fields[i].isEmpty() && entry.listWarnings().contains(warnings[i])) {
-            fields[i] = ScheduleEntry::fieldCaption(EntryField::DataFile);
-            claimed.insert(int(EntryField::DataFile));
-        }
-    }
-    for (qsizetype i = 0; i < warnings.size(); ++i) {
-        if (!fields[i].isEmpty())
-            continue;
-        for (int f = 0; f < int(EntryField::Exec); ++f) {
-            if (claimed.contains(f) || entry.mark(EntryField(f)) != FieldMark::Warning)
-                continue;
-            fields[i] = ScheduleEntry::fieldCaption(EntryField(f));
-            claimed.insert(f);
-            break;
-        }
-    }
-    return fields;
-}
-} // namespace
-
 QList<StartWarnings::Warning> StartWarnings::of(const QList<ScheduleEntry *> &schedule)
 {
     QList<Warning> found;
@@ -51,11 +12,17 @@ QList<StartWarnings::Warning> StartWarnings::of(const QList<ScheduleEntry *> &sc
         const ScheduleEntry *entry = schedule[i];
         if (!entry->exec() || !entry->hasWarnings())
             continue;
-        QStringList warnings = entry->warnings();
-        warnings.removeDuplicates();
-        const QList<QString> fields = fieldsOf(*entry, warnings);
-        for (qsizetype k = 0; k < warnings.size(); ++k)
-            found.append(Warning{int(i + 1), entry, fields[k], warnings[k]});
+        const QStringList warnings = entry->warnings();
+        const QList<EntryField> fields = entry->warningFields();
+        QSet<QString> seen;
+        for (qsizetype k = 0; k < warnings.size(); ++k) {
+            if (seen.contains(warnings[k]))
+                continue; // each warning once
+            seen.insert(warnings[k]);
+            found.append(Warning{int(i + 1), entry,
+                                 ScheduleEntry::fieldCaption(fields.value(k, EntryField::Exec)),
+                                 warnings[k]});
+        }
     }
     return found;
 }

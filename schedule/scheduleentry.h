@@ -119,6 +119,8 @@ public:
     bool hasWarnings() const { return !m_warnings.isEmpty(); }
     QStringList errors() const { return m_errors; }
     QStringList warnings() const { return m_warnings; }
+    // The field each warning is about, in the order of warnings(); Exec where no one field is.
+    QList<EntryField> warningFields() const;
     FieldMark mark(EntryField field) const;
     FieldMark nodeMark(const NodeFieldRef &ref) const;
     static constexpr int NodeSlots = 11; // nodes of a set of up to maximumBlocks() blocks
