@@ -148,9 +148,9 @@ int Tarvo::fitToDeadline(int delayMs)
     if (m_reconnectDeadline.isForever())
         return delayMs;
     const qint64 latest = m_reconnectDeadline.remainingTime() - LastTryLeadMs;
-    if (delayMs <= latest)
+    if (delayMs <= latest || delayMs <= ShortestWaitMs)
         return delayMs;
-    return int(std::clamp<qint64>(latest, ShortestWaitMs, std::max<qint64>(delayMs, 0)));
+    return int(std::max(latest, ShortestWaitMs));
 }
 
 void Tarvo::setStatus(int state)

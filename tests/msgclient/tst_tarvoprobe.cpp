@@ -79,6 +79,7 @@ void TestTarvoProbe::reconnectWaitIsCutToTheDeadline_data()
     QTest::newRow("wait past the deadline") << 20000 << 8000 << 6000 << 250;
     QTest::newRow("wait within the deadline") << 1000 << 60000 << 1000 << 250;
     QTest::newRow("deadline nearly over") << 20000 << 1000 << 250 << 1;
+    QTest::newRow("short wait, deadline nearly over") << 200 << 1000 << 200 << 1;
 }
 
 void TestTarvoProbe::reconnectWaitIsCutToTheDeadline()
