@@ -28,6 +28,7 @@ AutoRun::Options AutoRun::optionsFrom(const ConfigStore &config)
     Options o;
     o.autorun = config.contains(option("-autorun"));
     o.confirmPrompts = config.contains(option("-confirm-prompts"));
+    o.acceptWarnings = config.contains(option("-accept-warnings"));
     o.help = config.contains(option("-help")) || config.contains(option("--help"));
     if (config.contains(option("-load"))) {
         o.loadFile = config.exactValue(option("-load"));
@@ -67,7 +68,11 @@ QString AutoRun::helpText()
         "  -autorun-timeout SEC    time allowed to reach the server and the target, and for\n"
         "                          them to come back when they go away (default 60)\n"
         "  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)\n"
-        "  -help                   show this text and end\n");
+        "  -accept-warnings        with -autorun: start although entries have warnings (each\n"
+        "                          is logged and named in the run report); without it such a\n"
+        "                          run is refused with exit status 1\n"
+        "  -help                   show this text and end\n"
+        "  -version                show the version and end\n");
 }
 
 AutoRun::AutoRun(const Options &options, QObject *parent, QIODevice *out)
@@ -92,6 +97,11 @@ AutoRun::AutoRun(const Options &options, QObject *parent, QIODevice *out)
             tr("The server or the target was not reached within %1 s.").arg(m_options.timeoutSec));
     });
     m_reachTimer->start();
+    // The first connection's attempts fit into the time allowed to reach the server too.
+    QTimer::singleShot(0, this, [this] {
+        if (m_reachTimer->isActive())
+            emit reconnectDeadline(QDeadlineTimer(m_reachTimer->remainingTime()));
+    });
     m_awayTimer = new QTimer(this);
     m_awayTimer->setSingleShot(true);
     m_awayTimer->setInterval(m_options.timeoutSec * 1000);
@@ -140,15 +150,55 @@ void AutoRun::noticeTargetReady()
     if (m_startPressed) {
         if (m_awayTimer->isActive()) {
             m_awayTimer->stop();
+            emit reconnectDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
             print(tr("Autorun: the server and the target are back; the run goes on."));
         }
         return;
     }
-    m_startPressed = true;
-    if (m_reachTimer)
+    if (m_reachTimer && m_reachTimer->isActive()) {
         m_reachTimer->stop();
+        emit reconnectDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+    }
+    if (m_loading) {
+        // A Start now would run the part of the schedule read so far, or nothing.
+        if (!m_startWaitsForLoad)
+            print(tr("Autorun: the target is ready; Start waits until the schedule is loaded."));
+        m_startWaitsForLoad = true;
+        return;
+    }
+    pressStart();
+}
+
+void AutoRun::pressStart()
+{
+    m_startWaitsForLoad = false;
+    m_startPressed = true;
     print(tr("Autorun: the target is ready; Start."));
     emit startRequested();
+}
+
+void AutoRun::noticeLoadBusy(bool busy)
+{
+    m_loading = busy;
+    if (busy || !m_startWaitsForLoad)
+        return;
+    // After the loader has returned: a load that failed ends the autorun first, for its reason.
+    QTimer::singleShot(0, this, [this] {
+        if (m_startWaitsForLoad && !m_loading && isActive() && !m_finished && !m_startPressed)
+            pressStart();
+    });
+}
+
+void AutoRun::noticeLostBeforeStart()
+{
+    // Start waits for the target to be ready again, within the time allowed to reach it.
+    if (!m_startWaitsForLoad)
+        return;
+    m_startWaitsForLoad = false;
+    if (m_reachTimer && !m_reachTimer->isActive()) {
+        m_reachTimer->start();
+        emit reconnectDeadline(QDeadlineTimer(m_reachTimer->remainingTime()));
+    }
 }
 
 void AutoRun::noticeStartRefused(const QString &why)
@@ -198,6 +248,8 @@ void AutoRun::noticeServerLost()
 
 void AutoRun::holdWhileAway(const QString &what)
 {
+    if (isActive() && !m_startPressed && !m_finished)
+        noticeLostBeforeStart();
     if (!isActive() || !m_startPressed || m_finished)
         return;
     print(what);
@@ -206,6 +258,7 @@ void AutoRun::holdWhileAway(const QString &what)
     print(tr("Autorun: the run is held until the server and the target are back (at most %1 s).")
               .arg(m_options.timeoutSec));
     m_awayTimer->start();
+    emit reconnectDeadline(QDeadlineTimer(m_awayTimer->remainingTime()));
 }
 
 void AutoRun::noticePrompt(const QString &msg, PromptType)

@@ -4,6 +4,7 @@
 // copies every log line and prompt to standard output, takes "ok" lines from standard
 // input as the operator's Ok, and reports the end of the run as the process exit status.
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,6 +30,8 @@ public:
     struct Options {
         bool autorun = false;
         bool confirmPrompts = false;
+        // Start even while entries have warnings (each is logged and reported).
+        bool acceptWarnings = false;
         bool help = false;
         QString loadFile;
         int timeoutSec = 60;
@@ -66,6 +69,8 @@ public slots:
     void noticeInputLine(const QString &line);
     // `result` as the engine's EntryEnd: only 0 (ended well) leaves the exit status at 0.
     void noticeEntryEnded(int step, int result, const QString &message);
+    // A schedule load began (true) or ended (false): Start waits for the whole schedule.
+    void noticeLoadBusy(bool busy);
     // Ends the autorun with the given status (once).
     void finish(int status, const QString &why);
 
@@ -79,10 +84,15 @@ signals:
     // A line "release" on standard input: the holds of the target past their wait warning are
     // to be released, as the window's Release Hold does.
     void releaseRequested();
+    // The time by which the server and the target must be back, or Forever when nothing waits:
+    // the client's attempts to connect again are fitted into it.
+    void reconnectDeadline(QDeadlineTimer deadline);
 
 private:
     void confirmOldestPrompt();
     void holdWhileAway(const QString &what);
+    void pressStart();
+    void noticeLostBeforeStart();
 
     Options m_options;
     QIODevice *m_out = nullptr;
@@ -93,6 +103,8 @@ private:
     // with NotReached when they stay away longer than the time-out.
     QTimer *m_awayTimer = nullptr;
     bool m_startPressed = false;
+    bool m_loading = false;
+    bool m_startWaitsForLoad = false; // the target is ready, the schedule is still coming in
     bool m_running = false;
     bool m_finished = false;
     // Entries that ended, but not well (released, measured again), each as "entry N: result".

@@ -197,6 +197,10 @@ void Body::setUpClient()
     client->setReconnectDelays(
         seconds("TARVO_RECONNECT_SEC", Tarvo::DefaultReconnectFirstMs / 1000.0),
         seconds("TARVO_RECONNECT_MAX_SEC", Tarvo::DefaultReconnectMaxMs / 1000.0));
+    // Subscribing again to the target's events changes nothing: a harmless probe of the server.
+    client->setProbe(seconds("TARVO_PROBE_SEC", Tarvo::DefaultProbeIdleMs / 1000.0),
+                     seconds("TARVO_PROBE_TIMEOUT_SEC", Tarvo::DefaultProbeDeadlineMs / 1000.0),
+                     QStringLiteral("flgon %1").arg(m_targetName));
 
     bool isNumber = false;
     const int connectNow =
@@ -215,6 +219,8 @@ void Body::connectTargetEvents()
     connect(client, &Tarvo::anyAns, events, &TargetEvents::anyAns);
     connect(client, &Tarvo::anyEvent, events, &TargetEvents::anyEvent);
     connect(client, &Tarvo::tarvoIsReady, events, &TargetEvents::tarvoIsReady);
+    connect(client, &Tarvo::tarvoNotAnswering, this, [this] { m_serverNotAnswering = true; });
+    connect(client, &Tarvo::tarvoIsReady, this, [this] { m_serverNotAnswering = false; });
     connect(events, &TargetEvents::log, this,
             [this](const QString &msg, const QColor &c) { log(msg, c); });
     connect(events, &TargetEvents::setTargetIsReady, this, &Body::setTargetIsReady);
@@ -325,6 +331,8 @@ void Body::setUpAutoRun()
         connect(m_exec.get(), &Exec::entryEnded, batch, &AutoRun::noticeEntryEnded,
                 Qt::QueuedConnection);
         connect(this, &Body::startRefused, batch, &AutoRun::noticeStartRefused);
+        connect(m_list.get(), &ScheduleList::loadBusy, batch, &AutoRun::noticeLoadBusy);
+        connect(batch, &AutoRun::reconnectDeadline, tarvo(), &Tarvo::setReconnectDeadline);
         batch->readStandardInput();
     }
     if (!options.loadFile.isEmpty() && !loadScheduleFile(options.loadFile) && options.autorun)

@@ -90,6 +90,8 @@ public:
     QMessageBox *fileProblemBox() const;
     // The box that says why Start or Resume was refused during or after a run; null before.
     QMessageBox *runNoticeBox() const { return m_runNoticeBox; }
+    // The question Start asks when checked entries have warnings; null before the first.
+    QMessageBox *startWarningsBox() const { return m_startWarningsBox; }
 
 signals:
     // Emitted when the main window is closed; start-up closes every other window then.
@@ -159,6 +161,13 @@ private:
     void endWorker();
     void setUpRecord();     // body_record.cpp
     void setUpCloseGuard(); // body_close.cpp
+    // What Start asks besides valid values (body_gates.cpp): a schedule that is all in, an entry
+    // to measure, and warnings accepted. False when Start does not go on now.
+    bool startWaitsForLoad();
+    bool passStartGates();
+    void refuseStart(const QString &why);
+    void askAboutWarnings(const QString &list, int count);
+    void startAfterWarningsAccepted();
 
     // Validates in order; true when no entry has errors (the first faulty one stops it).
     bool validateForStart();
@@ -189,6 +198,8 @@ private:
     QString m_refusedStart;      // the message of a refused Start while it is shown
     bool m_startAwaited = false; // Start went to the engine; its first entry has not begun
     QMessageBox *m_runNoticeBox = nullptr;
+    QMessageBox *m_startWarningsBox = nullptr;
+    bool m_serverNotAnswering = false; // from the probe's finding until the next log-in
     RunPlanView *m_runPlanView = nullptr;
     CloseGuard *m_closeGuard = nullptr;
 };

@@ -79,12 +79,16 @@ void Body::startMeas()
         tellOperator(tr("A run is going on: Start is ignored. Stop the run first."));
         return;
     }
+    if (startWaitsForLoad())
+        return;
     if (!validateForStart()) {
         log(tr("Start refused: %1").arg(m_refusedStart), ProblemColor);
         emit setErrStartingXAFSMeas(true, m_refusedStart);
         emit startRefused(m_refusedStart);
         return;
     }
+    if (!passStartGates())
+        return;
     m_startAwaited = true;
     emit startExec(schedule());
 }
@@ -218,7 +222,11 @@ void Body::noticedRunHeld(const QString &why)
 {
     // The stage field turns yellow while the run waits for the server or the target.
     ui->StageName->setStyleSheet(why.isEmpty() ? StageStyle : HeldStageStyle);
-    ui->StageName->setToolTip(why);
+    // A server that went silent is held for as one away; the window says which it was.
+    const QString shown = why.isEmpty() || !m_serverNotAnswering
+                              ? why
+                              : tr("%1 (the server stopped answering)").arg(why);
+    ui->StageName->setToolTip(shown);
     if (m_runPlanView)
-        m_runPlanView->setHeld(why);
+        m_runPlanView->setHeld(shown);
 }

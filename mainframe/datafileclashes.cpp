@@ -1,15 +1,27 @@
 #include "mainframe/datafileclashes.h"
 
+#include <QDir>
 #include <QMap>
 
 #include "schedule/scheduleentry.h"
 
 namespace
 {
-// What a clash depends on: the Exec box and the data file as the check compares it.
+// What a clash depends on: the Exec box and the data file as the check compares it. Names that
+// a file system may write as one file compare equal: letter case aside (the target may write
+// to a folder that ignores it), and "./", "a//b" or "a/../b" as the path they name.
 QString clashKey(const ScheduleEntry &e)
 {
-    return e.exec() ? e.text(EntryField::DataFile).trimmed() : QString();
+    if (!e.exec())
+        return QString();
+    const QString name = e.text(EntryField::DataFile).trimmed();
+    return name.isEmpty() ? QString() : QDir::cleanPath(name).toCaseFolded();
+}
+
+// The name a clash warning shows: as the first entry of the group writes it.
+QString shownName(const QList<ScheduleEntry *> &entries, const QList<int> &group)
+{
+    return entries[group.first()]->text(EntryField::DataFile).trimmed();
 }
 } // namespace
 
@@ -49,7 +61,7 @@ QHash<ScheduleEntry *, QStringList> DataFileClashes::clashes(const QList<Schedul
         if (it.value().size() < 2)
             continue;
         for (int i : it.value())
-            warnings[entries[i]] << warningOf(i, it.value(), it.key());
+            warnings[entries[i]] << warningOf(i, it.value(), shownName(entries, it.value()));
     }
     return warnings;
 }
@@ -124,9 +136,10 @@ void DataFileClashes::recheckNames(const QSet<QString> &names, ScheduleEntry *ch
     };
     for (auto group = byName.cbegin(); group != byName.cend(); ++group) {
         for (int i : group.value())
-            give(entries[i], group.value().size() < 2
-                                 ? QStringList()
-                                 : QStringList{warningOf(i, group.value(), group.key())});
+            give(entries[i],
+                 group.value().size() < 2
+                     ? QStringList()
+                     : QStringList{warningOf(i, group.value(), shownName(entries, group.value()))});
     }
     // Unchecked or without a name, it writes nothing the others write.
     if (changed && clashKey(*changed).isEmpty())

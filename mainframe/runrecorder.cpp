@@ -62,6 +62,9 @@ void RunRecorder::noticeRunStarted(QList<QObject *> entries)
             return;
     }
     emit log(tr("Run report: [%1]").arg(QDir::toNativeSeparators(m_report.filePath())), NoteColor);
+    for (const RunReportWarning &w : std::as_const(m_startWarnings))
+        write(w);
+    m_startWarnings.clear();
 }
 
 void RunRecorder::fillEntryColumns(int step, RunReportEntry &e) const

@@ -30,6 +30,8 @@ public:
     void setFolderSource(std::function<QString()> folder) { m_folder = std::move(folder); }
     // Until run planning hands one in, the estimate column stays empty.
     void setEstimateHook(EstimateHook hook) { m_estimate = std::move(hook); }
+    // The warnings the next run starts with; its report names them after its header.
+    void setStartWarnings(const QList<RunReportWarning> &warnings) { m_startWarnings = warnings; }
     // The report of the current or last run; empty before the first run.
     QString reportPath() const { return m_report.filePath(); }
 
@@ -77,6 +79,7 @@ private:
     QList<QPointer<QObject>> m_entries;
     Open m_current;
     QList<OpenPrompt> m_prompts;
+    QList<RunReportWarning> m_startWarnings;
     QList<OpenPrompt>
         m_written; // written unconfirmed at the end of a run, still waiting for their Ok
     bool m_failureReported = false;

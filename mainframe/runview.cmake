@@ -8,3 +8,5 @@ target_sources(vimbrel_mainframe PRIVATE ${_d}/startcheck.cpp ${_d}/startcheck.h
 target_sources(vimbrel_mainframe PRIVATE ${_d}/cutbuffer.cpp ${_d}/cutbuffer.h)
 target_sources(vimbrel_mainframe PRIVATE ${_d}/body_prompts.cpp
   ${_d}/promptplacement.cpp ${_d}/promptplacement.h)
+# What Start asks besides valid values: the whole schedule, an entry to measure, warnings accepted.
+target_sources(vimbrel_mainframe PRIVATE ${_d}/body_gates.cpp ${_d}/startwarnings.cpp ${_d}/startwarnings.h)

@@ -466,6 +466,11 @@ void ScheduleList::appendEntries(const QList<ScheduleEntry *> &entries)
     showSs();
 }
 
+bool ScheduleList::isLoading() const
+{
+    return m_loading;
+}
+
 bool ScheduleList::loadScheduleFile(const QString &path)
 {
     // The window keeps turning during a long load: another load waits for this one.
@@ -476,6 +481,8 @@ bool ScheduleList::loadScheduleFile(const QString &path)
                  ProblemColor);
         return false;
     }
+    m_loading = true;
+    emit loadBusy(true);
     QList<ScheduleEntry *> loaded;
     QString why;
     const bool read =
@@ -484,6 +491,15 @@ bool ScheduleList::loadScheduleFile(const QString &path)
             return !m_progress->cancelled();
         });
     m_progress->finish();
+    // Said once the entries are in the list (or the load has failed), whichever way it returns.
+    struct LoadEnd {
+        ScheduleList *list;
+        ~LoadEnd()
+        {
+            list->m_loading = false;
+            emit list->loadBusy(false);
+        }
+    } loadEnd{this};
     if (!read || m_csv->wasCancelled()) {
         // Read before Clear on Load, so a file that cannot be read, or a cancelled load,
         // changes nothing.

@@ -43,6 +43,8 @@ public:
     QFileDialog *fileDialog() const { return m_fileDialog; }
     // The progress of a load that takes long, with its Cancel.
     LoadProgress *loadProgress() const { return m_progress; }
+    // A load is going on: the list holds only what was read so far (or the old schedule).
+    bool isLoading() const;
     // The box that reports a schedule file that could not be read or written; null before.
     QMessageBox *fileProblemBox() const { return m_fileProblemBox; }
 
@@ -86,6 +88,8 @@ signals:
     void entryValidated();
     // A form was built for the entry (it came into view, or was asked for).
     void formBuilt(ScheduleEntry *entry, ScheduleEdit *form);
+    // A load began (true) or ended, read, failed or cancelled (false).
+    void loadBusy(bool busy);
 
 public slots:
     void newAtTop();
@@ -137,6 +141,7 @@ private:
     Csv *m_csv = nullptr;
     LoadProgress *m_progress = nullptr;
     DataFileClashes *m_clashes = nullptr;
+    bool m_loading = false; // from the start of a load until its entries are in the list
     LogArea *m_logArea = nullptr;
     QCheckBox *m_clearOnLoad = nullptr;
     QHash<const ScheduleEntry *, ScheduleEdit *> m_built;

@@ -4,6 +4,6 @@ vimbrel_library(vimbrel_msg CORE
   LIBS vimbrel_text Qt6::Core)
 
 vimbrel_library(vimbrel_msgclient
-  SOURCES tarvo.cpp tarvodispatch.cpp tarvo.h connectstat.cpp connectstat.h
+  SOURCES tarvo.cpp tarvodispatch.cpp tarvoprobe.cpp tarvo.h connectstat.cpp connectstat.h
           ${CMAKE_SOURCE_DIR}/forms/Tarvo.ui
   LIBS vimbrel_msg Qt6::Widgets Qt6::Network)

@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -39,6 +40,14 @@ Tarvo::Tarvo(QWidget *parent)
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);
     connect(m_reconnectTimer, &QTimer::timeout, this, &Tarvo::startConnecting);
+    m_probeIdleTimer = new QTimer(this);
+    m_probeIdleTimer->setSingleShot(true);
+    m_probeIdleTimer->setInterval(0);
+    connect(m_probeIdleTimer, &QTimer::timeout, this, &Tarvo::sendProbe);
+    m_probeDeadlineTimer = new QTimer(this);
+    m_probeDeadlineTimer->setSingleShot(true);
+    m_probeDeadlineTimer->setInterval(DefaultProbeDeadlineMs);
+    connect(m_probeDeadlineTimer, &QTimer::timeout, this, &Tarvo::probeUnanswered);
 
     m_status->attach(m_ui->statusL, m_ui->connectB);
     connect(m_status.get(), &ConnectStat::askConnect, this, &Tarvo::connectToTarvo);
@@ -113,6 +122,37 @@ bool Tarvo::reconnectPending() const
     return m_reconnectTimer->isActive();
 }
 
+int Tarvo::reconnectRemainingMs() const
+{
+    return m_reconnectTimer->isActive() ? m_reconnectTimer->remainingTime() : -1;
+}
+
+void Tarvo::setReconnectDeadline(QDeadlineTimer deadline)
+{
+    m_reconnectDeadline = deadline;
+    // A wait already under way is cut too.
+    if (!m_reconnectTimer->isActive())
+        return;
+    const int remaining = m_reconnectTimer->remainingTime();
+    const int fitted = fitToDeadline(remaining);
+    if (fitted < remaining)
+        m_reconnectTimer->start(fitted);
+}
+
+int Tarvo::fitToDeadline(int delayMs)
+{
+    // The last attempt comes this long before the deadline, so that the log-in and the target's
+    // greeting can follow in time; attempts come no closer together than the shortest wait.
+    constexpr qint64 LastTryLeadMs = 2000;
+    constexpr qint64 ShortestWaitMs = 250;
+    if (m_reconnectDeadline.isForever())
+        return delayMs;
+    const qint64 latest = m_reconnectDeadline.remainingTime() - LastTryLeadMs;
+    if (delayMs <= latest || delayMs <= ShortestWaitMs)
+        return delayMs;
+    return int(std::max(latest, ShortestWaitMs));
+}
+
 void Tarvo::setStatus(int state)
 {
     m_state.store(state, std::memory_order_release);
@@ -176,10 +216,17 @@ void Tarvo::scheduleReconnect()
 {
     if (!m_wanted || !m_backoff.enabled() || m_reconnectTimer->isActive() || isConnected())
         return;
-    const int delay = m_backoff.nextDelayMs();
-    emit log(tr("Connecting to Tarvo at [%1:%2] again in %3 s.")
-                 .arg(host(), portText())
-                 .arg(delay / 1000.0));
+    const int doubled = m_backoff.nextDelayMs();
+    const int delay = fitToDeadline(doubled);
+    if (delay < doubled)
+        emit log(tr("Connecting to Tarvo at [%1:%2] again in %3 s, before the time allowed for it "
+                    "ends.")
+                     .arg(host(), portText())
+                     .arg(delay / 1000.0));
+    else
+        emit log(tr("Connecting to Tarvo at [%1:%2] again in %3 s.")
+                     .arg(host(), portText())
+                     .arg(delay / 1000.0));
     m_reconnectTimer->start(delay);
 }
 
@@ -210,6 +257,7 @@ void Tarvo::finishDisconnection()
     m_lines.clear();
     m_refusing = false;
     const bool wasConnected = isConnected();
+    stopProbing();
     setStatus(ConnectStat::Disconnected);
     emit tarvoIsNotReady();
     // An overnight run must leave a trace of the moment the server went away.
@@ -264,6 +312,7 @@ void Tarvo::takeSomeLines(int budget)
                 checkAcceptance(line);
                 break;
             default:
+                noticeServerLine();
                 handleLine(line);
                 break;
             }
@@ -324,6 +373,7 @@ void Tarvo::checkAcceptance(const QString &line)
         m_logInTimer->stop();
         m_backoff.reset();
         setStatus(ConnectStat::Connected);
+        startProbing();
         emit tarvoIsReady();
         emit log(tr("Connected To Tarvo"));
         return;

@@ -10,6 +10,7 @@
 #include "msgclient/lineassembler.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QFrame>
 #include <QList>
 #include <QStringList>
@@ -61,10 +62,25 @@ public:
     static constexpr int DefaultReconnectMaxMs = 60000;
     void setReconnectDelays(int firstMs, int maxMs);
     bool reconnectPending() const;
+    // The wait before the next attempt, in ms; -1 when none is pending.
+    int reconnectRemainingMs() const;
     int reconnectFirstMs() const { return m_backoff.firstMs(); }
     int reconnectMaxMs() const { return m_backoff.maxMs(); }
 
+    // A server that keeps the connection open but stops answering (a hung process) is noticed:
+    // after `idleMs` without a line from it, `command` goes to its node "System", and when no
+    // line at all comes within `deadlineMs` the connection is taken as lost (closed, and
+    // connected again as after any loss). An idleMs of 0 turns the probe off.
+    static constexpr int DefaultProbeIdleMs = 30000;
+    static constexpr int DefaultProbeDeadlineMs = 10000;
+    void setProbe(int idleMs, int deadlineMs, const QString &command);
+    int probeIdleMs() const;
+    int probeDeadlineMs() const;
+
 signals:
+    // The server stopped answering while its connection stayed open (before the connection is
+    // closed for it).
+    void tarvoNotAnswering();
     void tarvoIsReady();
     void tarvoIsNotReady();
     void anyAns(const AMsg &amsg);
@@ -90,6 +106,9 @@ private slots:
 
 public slots:
     void connectToTarvo();
+    // Attempts to connect again are made by this time: a wait that would pass it is cut so
+    // that one more attempt comes before it. Forever (the default) leaves the waits as they are.
+    void setReconnectDeadline(QDeadlineTimer deadline);
     void setBusy(bool f);
     bool busy() const { return m_busy; }
     void setLogSendingMsg(bool f) { m_logSendingMsg = f; }
@@ -121,6 +140,14 @@ private:
     void startConnecting();
     void socketFailed();
     void scheduleReconnect();
+    // The wait before the next attempt with the deadline taken into account.
+    int fitToDeadline(int delayMs);
+    // Probe (tarvoprobe.cpp): each line from the server shows that it answers.
+    void startProbing();
+    void stopProbing();
+    void noticeServerLine();
+    void sendProbe();
+    void probeUnanswered();
 
     std::unique_ptr<Ui::Tarvo> m_ui;
     QTcpSocket *m_socket;
@@ -128,7 +155,11 @@ private:
     std::atomic<int> m_state{0};
     QTimer *m_logInTimer;
     QTimer *m_reconnectTimer;
-    Backoff m_backoff;     // off until set: the main window sets it from the configuration
+    Backoff m_backoff; // off until set: the main window sets it from the configuration
+    QDeadlineTimer m_reconnectDeadline{QDeadlineTimer::Forever};
+    QTimer *m_probeIdleTimer = nullptr;
+    QTimer *m_probeDeadlineTimer = nullptr;
+    QString m_probeCommand;
     bool m_wanted = false; // a connection was asked for and the operator has not disconnected
     LineAssembler m_lines;
     bool m_refusing = false; // the server's reply was not an acceptance: read nothing more

@@ -90,6 +90,23 @@ QStringList RunReport::promptItems(const RunReportPrompt &p)
             p.text};
 }
 
+// A warning names its field in the result column and gives its text as the message.
+QStringList RunReport::warningItems(const RunReportWarning &w)
+{
+    return {QStringLiteral("warning"),
+            QString::number(w.number),
+            w.sampleId,
+            w.holder,
+            w.elementEdge,
+            w.dataFile,
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            w.field,
+            w.text};
+}
+
 QString RunReport::csvLine(const QStringList &items)
 {
     QStringList coded;
@@ -137,6 +154,11 @@ bool RunReport::append(const RunReportEntry &entry, QString *error)
 bool RunReport::append(const RunReportPrompt &prompt, QString *error)
 {
     return writeLine(promptItems(prompt), error);
+}
+
+bool RunReport::append(const RunReportWarning &warning, QString *error)
+{
+    return writeLine(warningItems(warning), error);
 }
 
 bool RunReport::retry(QString *error)

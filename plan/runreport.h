@@ -39,6 +39,17 @@ struct RunReportPrompt {
     QDateTime confirmed; // invalid: the run ended before the operator's Ok
 };
 
+// A warning an entry had when the run started, and that the run went on with.
+struct RunReportWarning {
+    int number = 0; // the entry's row in the schedule at Start
+    QString sampleId;
+    QString holder;
+    QString elementEdge;
+    QString dataFile;
+    QString field; // the field's caption; empty when no one field is meant
+    QString text;
+};
+
 class RunReport
 {
 public:
@@ -49,6 +60,7 @@ public:
     static QStringList header();
     static QStringList entryItems(const RunReportEntry &entry);
     static QStringList promptItems(const RunReportPrompt &prompt);
+    static QStringList warningItems(const RunReportWarning &warning);
     // The items as one CSV line: line breaks inside an item become blanks.
     static QString csvLine(const QStringList &items);
 
@@ -59,6 +71,7 @@ public:
     // False with the reason in *error when the line is held back.
     bool append(const RunReportEntry &entry, QString *error = nullptr);
     bool append(const RunReportPrompt &prompt, QString *error = nullptr);
+    bool append(const RunReportWarning &warning, QString *error = nullptr);
     // Writes the held lines; true when none is left.
     bool retry(QString *error = nullptr);
     qsizetype heldCount() const { return m_held.heldCount(); }

@@ -72,42 +72,6 @@
         <translation>自動実行: サーバーとターゲットが戻るまで実行を保留します (最大 %1 秒)。</translation>
     </message>
     <message>
-        <source>Usage: vimbrel [options]
-  -c FILE, -config FILE   read this configuration file instead of "config.cfg"
-  -e                      show the interface in English (no translation)
-  -root DIR               root directory of the file dialogs
-  -load FILE              load this schedule at start, as Load does
-  -autorun                press Start as soon as the target is ready, copy the log
-                          to standard output and end when the run ends:
-                          exit status 0 ended well, 1 ended with an error or was
-                          refused, 2 server or target not reached in time or away
-                          longer than the time-out (the run is held meanwhile);
-                          a line "ok" on standard input confirms the oldest prompt,
-                          "release" releases the holds past their wait warning
-  -autorun-timeout SEC    time allowed to reach the server and the target, and for
-                          them to come back when they go away (default 60)
-  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)
-  -help                   show this text and end
-</source>
-        <translation>使い方: vimbrel [オプション]
-  -c FILE, -config FILE   "config.cfg" の代わりにこの設定ファイルを読む
-  -e                      画面を英語で表示する (翻訳しない)
-  -root DIR               ファイル選択ダイアログのルートディレクトリ
-  -load FILE              起動時にこのスケジュールを「読み込み」と同じく読み込む
-  -autorun                ターゲットの準備ができたらすぐに「開始」を押し、ログを
-                          標準出力にも書き、実行が終わったら終了する:
-                          終了ステータス 0 正常終了、1 エラーで終了または開始を
-                          拒否、2 時間内にサーバーまたはターゲットに届かない、または
-                          時間を超えて戻らない (その間は実行を保留する);
-                          標準入力の行 "ok" は一番古い確認に OK と答え、
-                          "release" は待ち警告を過ぎた保留を解除する
-  -autorun-timeout SEC    サーバーとターゲットに届くまで、また離れた後に戻るまでの
-                          待ち時間 (秒、既定 60)
-  -confirm-prompts        -autorun と共に: 確認にはすべて自動で OK と答える (試運転用)
-  -help                   この説明を表示して終了する
-</translation>
-    </message>
-    <message>
         <source>The run ended, but not every entry ended well: %1.</source>
         <translation>実行は終わりましたが、正常に終了しなかったエントリーがあります: %1。</translation>
     </message>
@@ -126,6 +90,54 @@
     <message>
         <source>Autorun: only "ok" and "release" are understood here.</source>
         <translation>自動実行: ここでは "ok" と "release" だけが使えます。</translation>
+    </message>
+    <message>
+        <source>Autorun: the target is ready; Start waits until the schedule is loaded.</source>
+        <translation>自動実行: ターゲットの準備ができました。開始はスケジュールの読み込みが終わるまで待ちます。</translation>
+    </message>
+    <message>
+        <source>Usage: vimbrel [options]
+  -c FILE, -config FILE   read this configuration file instead of "config.cfg"
+  -e                      show the interface in English (no translation)
+  -root DIR               root directory of the file dialogs
+  -load FILE              load this schedule at start, as Load does
+  -autorun                press Start as soon as the target is ready, copy the log
+                          to standard output and end when the run ends:
+                          exit status 0 ended well, 1 ended with an error or was
+                          refused, 2 server or target not reached in time or away
+                          longer than the time-out (the run is held meanwhile);
+                          a line "ok" on standard input confirms the oldest prompt,
+                          "release" releases the holds past their wait warning
+  -autorun-timeout SEC    time allowed to reach the server and the target, and for
+                          them to come back when they go away (default 60)
+  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)
+  -accept-warnings        with -autorun: start although entries have warnings (each
+                          is logged and named in the run report); without it such a
+                          run is refused with exit status 1
+  -help                   show this text and end
+  -version                show the version and end
+</source>
+        <translation>使い方: vimbrel [オプション]
+  -c FILE, -config FILE   "config.cfg" の代わりにこの設定ファイルを読む
+  -e                      画面を英語で表示する (翻訳しない)
+  -root DIR               ファイル選択ダイアログのルートディレクトリ
+  -load FILE              起動時にこのスケジュールを「読み込み」と同じく読み込む
+  -autorun                ターゲットの準備ができたらすぐに「開始」を押し、ログを
+                          標準出力にも書き、実行が終わったら終了する:
+                          終了ステータス 0 正常終了、1 エラーで終了または開始を
+                          拒否、2 時間内にサーバーまたはターゲットに届かない、または
+                          時間を超えて戻らない (その間は実行を保留する);
+                          標準入力の行 "ok" は一番古い確認に OK と答え、
+                          "release" は待ち警告を過ぎた保留を解除する
+  -autorun-timeout SEC    サーバーとターゲットに届くまで、また離れた後に戻るまでの
+                          待ち時間 (秒、既定 60)
+  -confirm-prompts        -autorun と共に: 確認にはすべて自動で OK と答える (試運転用)
+  -accept-warnings        -autorun と共に: エントリーに警告があっても開始する (警告は
+                          それぞれログに書き、実行レポートに記す); これがないと
+                          その実行は拒否され、終了ステータスは 1
+  -help                   この説明を表示して終了する
+  -version                バージョンを表示して終了する
+</translation>
     </message>
 </context>
 <context>
@@ -331,6 +343,56 @@
     <message>
         <source>Find...</source>
         <translation>検索...</translation>
+    </message>
+    <message>
+        <source>A schedule is being loaded: Start waits until the whole schedule is in.</source>
+        <translation>スケジュールを読み込み中です: 開始はスケジュールをすべて読み込むまで待ちます。</translation>
+    </message>
+    <message>
+        <source>Nothing to measure: the schedule is empty.</source>
+        <translation>測定するものがありません: スケジュールが空です。</translation>
+    </message>
+    <message>
+        <source>Nothing to measure: no entry of the schedule is checked.</source>
+        <translation>測定するものがありません: スケジュールにチェックされたエントリーがありません。</translation>
+    </message>
+    <message>
+        <source>Warning at Start: %1</source>
+        <translation>開始時の警告: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warning(s) accepted by -accept-warnings: the run starts.</source>
+        <translation>
+            <numerusform>-accept-warnings により %n 件の警告を受け入れました: 実行を開始します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warning(s) of the checked entries were not accepted (start with -accept-warnings to run anyway): %1</source>
+        <translation>
+            <numerusform>チェックされたエントリーの警告 %n 件が受け入れられていません (それでも実行するには -accept-warnings を付けて起動してください): %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Vimbrel / Start</source>
+        <translation>Vimbrel / 開始</translation>
+    </message>
+    <message>
+        <source>Start cancelled: the warnings were not accepted.</source>
+        <translation>開始を取り消しました: 警告が受け入れられませんでした。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warning(s) of the checked entries. Start the run anyway?</source>
+        <translation>
+            <numerusform>チェックされたエントリーに警告が %n 件あります。それでも実行を開始しますか?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The warnings were accepted: the run starts.</source>
+        <translation>警告が受け入れられました: 実行を開始します。</translation>
+    </message>
+    <message>
+        <source>%1 (the server stopped answering)</source>
+        <translation>%1 (サーバーが応答しなくなりました)</translation>
     </message>
 </context>
 <context>
@@ -2096,6 +2158,31 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
 </context>
 <context>
+    <name>StartWarnings</name>
+    <message>
+        <source>Entry %1</source>
+        <translation>エントリー %1</translation>
+    </message>
+    <message>
+        <source>Entry %1 (%2)</source>
+        <translation>エントリー %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1, %2: %3</source>
+        <translation>%1、%2: %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more warnings.</source>
+        <translation>
+            <numerusform>ほかに %n 件の警告があります。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>English</source>
@@ -2517,6 +2604,14 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>**** %1 refused %2: %3</source>
         <translation>**** %1 が %2 を拒否しました: %3</translation>
+    </message>
+    <message>
+        <source>Connecting to Tarvo at [%1:%2] again in %3 s, before the time allowed for it ends.</source>
+        <translation>許された時間が終わる前に、%3 秒後に Tarvo [%1:%2] へ再接続します。</translation>
+    </message>
+    <message>
+        <source>Tarvo at [%1:%2] is not answering: nothing came back within %3 s of a probe after %4 s of silence. The connection is taken as lost.</source>
+        <translation>Tarvo [%1:%2] が応答しません: %4 秒間応答がなかった後の確認に %3 秒以内に何も返ってきませんでした。接続は失われたものとして扱います。</translation>
     </message>
 </context>
 <context>

@@ -55,46 +55,8 @@ int unitIndexOf(const QString &text)
 QString columnName(int column)
 {
     static_assert(FixedColumns == 18, "a fixed column without a name");
-    switch (column) {
-    case 1:
-        return EntryTexts::tr("Holder No.");
-    case 2:
-        return EntryTexts::tr("Sample ID");
-    case 3:
-        return EntryTexts::tr("Sample Description/Comment");
-    case 4:
-        return EntryTexts::tr("Ref. Sample");
-    case 5:
-        return EntryTexts::tr("File Name");
-    case 6:
-        return EntryTexts::tr("Target Elm.");
-    case 7:
-        return EntryTexts::tr("Target Edge");
-    case 8:
-        return EntryTexts::tr("M. Dark");
-    case 9:
-        return EntryTexts::tr("Tuning");
-    case 10:
-        return EntryTexts::tr("Mono. Cryst.");
-    case 11:
-        return EntryTexts::tr("Scan Type");
-    case 12:
-        return EntryTexts::tr("Meas. Mode");
-    case 13:
-        return EntryTexts::tr("Block Def. Type");
-    case 14:
-        return EntryTexts::tr("Std. Type");
-    case 15:
-        return EntryTexts::tr("Def. File");
-    case 16:
-        return EntryTexts::tr("Meas. Time(s)");
-    case 17:
-        return EntryTexts::tr("Blocks");
-    case 18:
-        return EntryTexts::tr("Unit");
-    default:
-        break;
-    }
+    if (column >= 1 && column <= FixedColumns)
+        return ScheduleEntry::fieldCaption(EntryField(column - 1));
     const int k = (column - FixedColumns - 1) / 3;
     const int part = (column - FixedColumns - 1) % 3;
     return EntryTexts::tr("node %1 %2")

@@ -81,6 +81,8 @@ public:
     // crystals, the units); empty for other fields.
     static QStringList choiceNames(EntryField field);
     static int choiceCount(EntryField field);
+    // The caption of a field's column as the row messages name it ("File Name"); empty for Exec.
+    static QString fieldCaption(EntryField field);
 
     // Setting a text is what typing does; `finishText` is what leaving the field does
     // (validation, then the reactions to the new text). A choice validates, then reacts, at
@@ -117,6 +119,8 @@ public:
     bool hasWarnings() const { return !m_warnings.isEmpty(); }
     QStringList errors() const { return m_errors; }
     QStringList warnings() const { return m_warnings; }
+    // The field each warning is about, in the order of warnings(); Exec where no one field is.
+    QList<EntryField> warningFields() const;
     FieldMark mark(EntryField field) const;
     FieldMark nodeMark(const NodeFieldRef &ref) const;
     static constexpr int NodeSlots = 11; // nodes of a set of up to maximumBlocks() blocks

@@ -29,3 +29,8 @@ target_compile_definitions(tst_refusals PRIVATE ${_e2e_tools})
 vimbrel_add_qtest(tst_endevents LIBS vimbrel_mainframe Qt6::Network SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h TIMEOUT 300)
 add_dependencies(tst_endevents vimbrel tarvo-server dorvak-sim)
 target_compile_definitions(tst_endevents PRIVATE ${_e2e_tools})
+# Unattended runs that must not end well or not start yet, and a server away or hung.
+vimbrel_add_qtest(tst_startgates LIBS Qt6::Network
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h ${CMAKE_CURRENT_LIST_DIR}/vimbrelrun.h TIMEOUT 600)
+add_dependencies(tst_startgates vimbrel tarvo-server dorvak-sim)
+target_compile_definitions(tst_startgates PRIVATE ${_e2e_tools})

@@ -125,6 +125,7 @@ public:
     Rig &operator=(const Rig &) = delete;
     ~Rig()
     {
+        signalServer(SIGCONT); // a stopped server would not take its SIGTERM
         for (auto &t : m_targets)
             endProcess(*t);
         if (m_server)
@@ -168,6 +169,13 @@ public:
             return;
         m_server->kill();
         m_server->waitForFinished(3000);
+    }
+    // Sends the server a signal: SIGSTOP makes it hang as a stuck process does (its connections
+    // stay open, nothing is answered), SIGCONT lets it go on.
+    void signalServer(int sig)
+    {
+        if (m_server && m_server->state() != QProcess::NotRunning)
+            ::kill(pid_t(m_server->processId()), sig);
     }
     // A new server on the port of the first one; true once it listens.
     bool restartServer()

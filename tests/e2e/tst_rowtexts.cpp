@@ -143,7 +143,8 @@ void TestRowTexts::emptyCellsTakeTheirDefaultsSaidOnce()
     QVERIFY(rig.startServer());
     QVERIFY(rig.startTarget());
     const Outcome outcome = runUnattended(
-        rig, rig.writeSchedule({copperRow(cells), copperRow(second).replace("1,CuO,", "2,CuO,")}));
+        rig, rig.writeSchedule({copperRow(cells),
+                                copperRow(second).replace("1,CuO,,,CuO_K,", "2,CuO,,,CuO_K2,")}));
     QVERIFY2(outcome.ended, outcome.output.constData());
     QCOMPARE(outcome.exitCode, 0);
     const QByteArray said = "Empty cells took their defaults: column 8 (M. Dark) \"N\", rows: 1; "

@@ -557,8 +557,10 @@ void TestRunSchedule::logInMissedWhileLoadingIsTriedAgain()
     for (int i = 0; i < 1000; ++i)
         rows << threeEntries();
     VimbrelRun run(rig);
-    QStringList args = batch(rig.writeConfig({QStringLiteral("TARVO_RECONNECT_SEC 0.2")}),
-                             rig.writeSchedule(rows), {QStringLiteral("-confirm-prompts")});
+    QStringList args =
+        batch(rig.writeConfig({QStringLiteral("TARVO_RECONNECT_SEC 0.2")}), rig.writeSchedule(rows),
+              {QStringLiteral("-confirm-prompts"),
+               QStringLiteral("-accept-warnings")}); // its rows share data files
     QVERIFY2(run.start(args), E2E_VIMBREL);
     QVERIFY2(run.waitForOutput("Autorun: the target is ready; Start."), qPrintable(run.explain()));
     QVERIFY2(run.output.contains("again in"), qPrintable(run.explain()));
@@ -626,11 +628,14 @@ void TestRunSchedule::sampleIdOutsideLatin1IsNotSent()
                            row(QStringLiteral("2"), QStringLiteral("Zn\u00e9 \U0001F600"),
                                QStringLiteral("Zn"), QStringLiteral("ZnO_K"))};
     VimbrelRun run(rig);
-    QVERIFY2(run.start(batch(rig.writeConfig(), rig.writeSchedule(rows),
-                             QStringList(QStringLiteral("-confirm-prompts")))),
-             E2E_VIMBREL);
+    // A sample ID outside Latin-1 is a warning: the run goes only when warnings are accepted.
+    QVERIFY2(
+        run.start(batch(rig.writeConfig(), rig.writeSchedule(rows),
+                        {QStringLiteral("-confirm-prompts"), QStringLiteral("-accept-warnings")})),
+        E2E_VIMBREL);
     QVERIFY2(run.finish(), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.output.count("Warning at Start: Entry "), 2);
     const QStringList commands = rig.commands();
     QCOMPARE(commands.filter(QStringLiteral("SetXafsFileName")),
              QStringList({"SetXafsFileName CuO_A", "SetXafsFileName ZnO_K"}));
@@ -717,7 +722,7 @@ void TestRunSchedule::helpDocumentsTheBatchOptions()
     QVERIFY2(run.finish(StartMs), qPrintable(run.explain()));
     QCOMPARE(run.exitCode(), 0);
     for (const char *option :
-         {"-load FILE", "-autorun ", "-autorun-timeout SEC", "-confirm-prompts", "\"ok\"",
+         {"-load FILE", "-autorun ", "-autorun-timeout SEC", "-confirm-prompts", "-accept-warnings", "\"ok\"",
           "exit status 0", "-c FILE", "-e ", "-root DIR"})
         QVERIFY2(run.output.contains(option), option);
 }

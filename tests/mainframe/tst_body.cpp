@@ -117,6 +117,9 @@ void TestBody::startWithValidEntriesHandsThemOver()
 {
     ScheduleEntry *a = addAtBottom("A");
     ScheduleEntry *b = addAtBottom("B");
+    // Data files of their own: entries writing one file have warnings, and Start asks first.
+    form(b)->DataFile->setText(QStringLiteral("b.dat"));
+    b->validate();
     QSignalSpy started(m_body.get(), &Body::startExec);
     button("Go")->click();
     QCOMPARE(started.size(), 1);

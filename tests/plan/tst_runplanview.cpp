@@ -115,6 +115,9 @@ ScheduleEntry *TestRunPlanView::addEntry(const QString &element)
     m_body->findChild<QPushButton *>(QStringLiteral("NewAtBottom"))->click();
     ScheduleEntry *e = m_body->schedule().last();
     formOf(e)->HolderNo->setText(QString::number(m_body->schedule().size()));
+    // A sample ID and a data file of its own: an entry without warnings starts without a question.
+    formOf(e)->SampleId->setText(QStringLiteral("S%1").arg(m_body->schedule().size()));
+    formOf(e)->DataFile->setText(QStringLiteral("s%1.dat").arg(m_body->schedule().size()));
     formOf(e)->TargetElm->setText(element);
     formOf(e)->TargetCore->setText(QStringLiteral("K"));
     e->newTargetSelected();

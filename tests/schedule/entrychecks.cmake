@@ -1,1 +1,3 @@
 vimbrel_add_qtest(tst_entrychecks SOURCES entryfixture.h LIBS vimbrel_schedule)
+# The field each warning of an entry is about.
+vimbrel_add_qtest(tst_entrywarnings SOURCES entryfixture.h LIBS vimbrel_entry)
