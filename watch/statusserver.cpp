@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -22,14 +24,80 @@ const QByteArray PagePolicy =
                       "connect-src 'self'; "
                       "img-src data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
 
-void reply(QHttpServerResponder &r, const QByteArray &body, const QByteArray &type, Status status)
+using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+// Writes the reply; a connection that is not to be kept is closed once it has gone out.
+void send(QHttpServerResponder &r, QTcpSocket *socket, bool keep, const QByteArray &body,
+          Headers headers, Status status)
 {
-    r.write(body,
-            {{"Content-Type", type},
-             {"Cache-Control", "no-store"},
-             {"X-Content-Type-Options", "nosniff"},
-             {"Referrer-Policy", "no-referrer"}},
-            status);
+    if (!keep)
+        headers.append(std::pair<QByteArray, QByteArray>("Connection", "close"));
+    r.writeStatusLine(status);
+    for (const auto &[key, value] : std::as_const(headers))
+        r.writeHeader(key, value);
+    r.writeHeader("Content-Length", QByteArray::number(body.size()));
+    r.writeBody(body);
+    if (!keep)
+        QMetaObject::invokeMethod(socket, &QAbstractSocket::disconnectFromHost,
+                                  Qt::QueuedConnection);
+}
+
+void reply(QHttpServerResponder &r, QTcpSocket *socket, bool keep, const QByteArray &body,
+           const QByteArray &type, Status status)
+{
+    send(r, socket, keep, body,
+         {{"Content-Type", type},
+          {"Cache-Control", "no-store"},
+          {"X-Content-Type-Options", "nosniff"},
+          {"Referrer-Policy", "no-referrer"}},
+         status);
+}
+
+// A Host value split into its name (lower case, an IPv6 address in brackets) and its port
+// (-1 when none is given); false when it is no such value.
+bool splitHost(const QByteArray &value, QString *name, int *port)
+{
+    const QString text = QString::fromLatin1(value.trimmed()).toLower();
+    qsizetype portAt = -1;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return false;
+        *name = text.left(close + 1);
+        if (close + 1 < text.size()) {
+            if (text.at(close + 1) != QLatin1Char(':'))
+                return false;
+            portAt = close + 2;
+        }
+    } else {
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        *name = colon < 0 ? text : text.left(colon);
+        if (colon >= 0)
+            portAt = colon + 1;
+    }
+    *port = -1;
+    if (portAt >= 0) {
+        bool ok = false;
+        const QStringView digits = QStringView(text).mid(portAt);
+        *port = digits.toInt(&ok);
+        if (!ok || digits.isEmpty() || !digits.front().isDigit() || *port < 0 || *port > 65535)
+            return false;
+    }
+    return !name->isEmpty();
+}
+
+QString hostName(QHostAddress address)
+{
+    address.setScopeId(QString());
+    return address.protocol() == QAbstractSocket::IPv6Protocol
+               ? QLatin1Char('[') + address.toString().toLower() + QLatin1Char(']')
+               : address.toString();
+}
+
+bool anyAddress(const QHostAddress &a)
+{
+    return a == QHostAddress(QHostAddress::Any) || a == QHostAddress(QHostAddress::AnyIPv4) ||
+           a == QHostAddress(QHostAddress::AnyIPv6);
 }
 
 bool isKnownPath(const QString &path)
@@ -47,6 +115,9 @@ StatusServiceSettings StatusServiceSettings::fromConfig(const ConfigStore &confi
     s.addressText =
         config.value(QStringLiteral("STATUS_HTTP_ADDRESS"), QStringLiteral("127.0.0.1")).trimmed();
     s.token = config.value(QStringLiteral("STATUS_HTTP_TOKEN")).trimmed().toUtf8();
+    static const QRegularExpression Between(QStringLiteral("[\\s,]+"));
+    for (const QString &line : config.rests(QStringLiteral("STATUS_HTTP_HOSTS")))
+        s.hosts << line.split(Between, Qt::SkipEmptyParts);
     return s;
 }
 
@@ -95,8 +166,51 @@ bool StatusServer::start(const StatusServiceSettings &settings, QString *why)
     }
     m_guard = guard;
     m_token = settings.token;
+    m_hosts.clear();
+    m_names.clear();
+    const QHostAddress bound = guard->serverAddress();
+    if (bound.isLoopback()) {
+        m_hosts << QStringLiteral("127.0.0.1") << QStringLiteral("localhost")
+                << QStringLiteral("[::1]");
+    } else if (anyAddress(bound)) {
+        // Every address of this machine, loopback included.
+        m_hosts << QStringLiteral("localhost");
+        for (const QHostAddress &a : QNetworkInterface::allAddresses())
+            m_hosts << hostName(a);
+    } else {
+        m_hosts << hostName(bound);
+    }
+    for (const QString &h : settings.hosts) {
+        QString name;
+        int hostPort = -1;
+        if (splitHost(h.toLatin1(), &name, &hostPort)) {
+            m_names << name;
+            m_hosts << name;
+        }
+    }
+    m_hosts.removeDuplicates();
     bind(guard);
     return true;
+}
+
+QStringList StatusServer::pageAddresses() const
+{
+    QStringList out;
+    if (!isListening())
+        return out;
+    const QHostAddress bound = address();
+    QStringList names = m_names;
+    if (anyAddress(bound)) {
+        for (const QHostAddress &a : QNetworkInterface::allAddresses())
+            if (!a.isLoopback() && !a.isLinkLocal())
+                names << hostName(a);
+    } else {
+        names.prepend(hostName(bound));
+    }
+    names.removeDuplicates();
+    for (const QString &n : std::as_const(names))
+        out << QStringLiteral("http://%1:%2/").arg(n).arg(port());
+    return out;
 }
 
 bool StatusServer::isListening() const
@@ -138,36 +252,69 @@ bool StatusServer::authorized(const QHttpServerRequest &request) const
     return false;
 }
 
+bool StatusServer::addressedHere(const QHttpServerRequest &request) const
+{
+    QString name;
+    int hostPort = -1;
+    if (!splitHost(request.value(QByteArrayLiteral("Host")), &name, &hostPort))
+        return false;
+    return (hostPort < 0 || hostPort == port()) && m_hosts.contains(name);
+}
+
+bool StatusServer::keepsOpen(const QHttpServerRequest &request, QTcpSocket *socket) const
+{
+    const QByteArray connection = request.value(QByteArrayLiteral("Connection")).toLower();
+    bool close = false;
+    bool keepAlive = false;
+    for (const QByteArray &option : connection.split(',')) {
+        close = close || option.trimmed() == "close";
+        keepAlive = keepAlive || option.trimmed() == "keep-alive";
+    }
+    if (close)
+        return false;
+    return keepAlive || !(m_guard && m_guard->isHttp10(socket));
+}
+
 bool StatusServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     QHttpServerResponder r = makeResponder(request, socket);
-    if (!authorized(request)) {
-        r.write(QByteArrayLiteral("A token is needed.\n"),
-                {{"Content-Type", TextType},
-                 {"WWW-Authenticate", "Bearer"},
-                 {"Cache-Control", "no-store"}},
-                Status::Unauthorized);
+    // Neither of these refusals tells anything of the run; the connection is closed after it.
+    if (!addressedHere(request)) {
+        reply(r, socket, false, QByteArrayLiteral("This service is not reached by that name.\n"),
+              TextType, Status::MisdirectedRequest);
         return true;
     }
+    if (!authorized(request)) {
+        send(r, socket, false, QByteArrayLiteral("A token is needed.\n"),
+             {{"Content-Type", TextType},
+              {"WWW-Authenticate", "Bearer"},
+              {"Cache-Control", "no-store"}},
+             Status::Unauthorized);
+        return true;
+    }
+    if (m_guard)
+        m_guard->noteServed(socket);
+    const bool keep = keepsOpen(request, socket);
     const QString path = request.url().path();
     if (!isKnownPath(path)) {
-        reply(r, QByteArrayLiteral("Not found.\n"), TextType, Status::NotFound);
+        reply(r, socket, keep, QByteArrayLiteral("Not found.\n"), TextType, Status::NotFound);
         return true;
     }
     if (request.method() != QHttpServerRequest::Method::Get) {
-        r.write(QByteArrayLiteral("Only GET is served.\n"),
-                {{"Content-Type", TextType}, {"Allow", "GET"}, {"Cache-Control", "no-store"}},
-                Status::MethodNotAllowed);
+        send(r, socket, keep, QByteArrayLiteral("Only GET is served.\n"),
+             {{"Content-Type", TextType}, {"Allow", "GET"}, {"Cache-Control", "no-store"}},
+             Status::MethodNotAllowed);
         return true;
     }
     if (!m_board) {
-        reply(r, QByteArrayLiteral("Not ready.\n"), TextType, Status::ServiceUnavailable);
+        reply(r, socket, keep, QByteArrayLiteral("Not ready.\n"), TextType,
+              Status::ServiceUnavailable);
         return true;
     }
     if (path == QLatin1String("/api/status")) {
-        reply(r, m_board->statusReply(), JsonType, Status::Ok);
+        reply(r, socket, keep, m_board->statusReply(), JsonType, Status::Ok);
     } else if (path == QLatin1String("/api/entries")) {
-        reply(r, m_board->entriesReply(), JsonType, Status::Ok);
+        reply(r, socket, keep, m_board->entriesReply(), JsonType, Status::Ok);
     } else if (path == QLatin1String("/api/log")) {
         const QUrlQuery query = request.query();
         bool ok = true;
@@ -177,19 +324,20 @@ bool StatusServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
         if (ok && query.hasQueryItem(QStringLiteral("limit")))
             limit = query.queryItemValue(QStringLiteral("limit")).toInt(&ok);
         if (!ok || limit < 1) {
-            reply(r, QByteArrayLiteral("after and limit are whole numbers (limit from 1).\n"),
+            reply(r, socket, keep,
+                  QByteArrayLiteral("after and limit are whole numbers (limit from 1).\n"),
                   TextType, Status::BadRequest);
             return true;
         }
-        reply(r, m_board->logReply(after, limit), JsonType, Status::Ok);
+        reply(r, socket, keep, m_board->logReply(after, limit), JsonType, Status::Ok);
     } else {
-        r.write(m_page ? m_page() : QByteArray(),
-                {{"Content-Type", HtmlType},
-                 {"Cache-Control", "no-store"},
-                 {"X-Content-Type-Options", "nosniff"},
-                 {"Referrer-Policy", "no-referrer"},
-                 {"Content-Security-Policy", PagePolicy}},
-                Status::Ok);
+        send(r, socket, keep, m_page ? m_page() : QByteArray(),
+             {{"Content-Type", HtmlType},
+              {"Cache-Control", "no-store"},
+              {"X-Content-Type-Options", "nosniff"},
+              {"Referrer-Policy", "no-referrer"},
+              {"Content-Security-Policy", PagePolicy}},
+             Status::Ok);
     }
     return true;
 }
@@ -197,5 +345,5 @@ bool StatusServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
 void StatusServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     QHttpServerResponder r = makeResponder(request, socket);
-    reply(r, QByteArrayLiteral("Not found.\n"), TextType, Status::NotFound);
+    reply(r, socket, false, QByteArrayLiteral("Not found.\n"), TextType, Status::NotFound);
 }

@@ -5,6 +5,9 @@ vimbrel_add_qtest(tst_statuslog LIBS vimbrel_watchcore)
 vimbrel_add_qtest(tst_progressrunstates LIBS vimbrel_mainframe)
 vimbrel_add_qtest(tst_watchevents LIBS vimbrel_watchcore)
 vimbrel_add_qtest(tst_statusserver LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h)
+# Eight places held by a client without the token, nine viewers polling.
+vimbrel_add_qtest(tst_statusslots LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h
+  TIMEOUT 300)
 vimbrel_add_qtest(tst_notifier LIBS vimbrel_watch)
 # The main window's status service and notifications on our stand-in server and target.
 vimbrel_add_qtest(tst_statuslive LIBS vimbrel_mainframe Qt6::Network
