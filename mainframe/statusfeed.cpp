@@ -10,6 +10,7 @@
 #include "exec/prompt.h"
 #include "exec/prompter.h"
 #include "log/logarea.h"
+#include "mainframe/autorun.h"
 #include "mainframe/body.h"
 #include "mainframe/progressrunstates.h"
 #include "mainframe/runplanner.h"
@@ -122,10 +123,12 @@ void StatusFeed::setUpService()
         return;
     }
     m_server = server;
-    note(tr("Status page: http://%1:%2/%3")
-             .arg(server->address().toString())
-             .arg(server->port())
-             .arg(settings.token.isEmpty() ? QString() : tr(" (with the token)")),
+    const QStringList addresses = server->pageAddresses();
+    note(tr("Status page: %1%2")
+             .arg(addresses.isEmpty()
+                      ? tr("port %1 (STATUS_HTTP_HOSTS names the addresses)").arg(server->port())
+                      : addresses.join(QStringLiteral(", ")),
+                  settings.token.isEmpty() ? QString() : tr(" (with the token)")),
          NoteColor);
 }
 
@@ -141,6 +144,8 @@ void StatusFeed::setUpNotifications()
     }
     m_notifier = notifier;
     m_events = std::make_unique<WatchEventDetector>(settings.aheadMin);
+    const AutoRun::Options batch = AutoRun::optionsFrom(ConfigStore::instance());
+    m_events->setPromptsConfirmedByThemselves(batch.autorun && batch.confirmPrompts);
     connect(notifier, &Notifier::log, this,
             [this](const QString &msg) { note(msg, ProblemColor); });
     connect(m_board, &StatusBoard::updated, this,
@@ -185,6 +190,9 @@ void StatusFeed::note(const QString &msg, const QColor &c)
 {
     m_body->logArea()->log(msg, c);
     appendLog(msg, c);
+    // An unattended run's output carries the log: these lines too.
+    if (AutoRun *batch = m_body->autoRun())
+        batch->printLog(msg, c);
 }
 
 void StatusFeed::hideSecrets()

@@ -62,6 +62,8 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before,
         m_aheadSent.clear();
 
     for (const StatusPrompt &p : after.prompts) {
+        if (m_promptsConfirmed)
+            break;
         bool known = false;
         for (const StatusPrompt &q : before.prompts)
             known = known || (q.text == p.text && q.since == p.since && q.what == p.what);
@@ -82,11 +84,12 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before,
         const StatusEntry *was = sameEntry(before, entry);
         if (was && was->state == WatchEntryState::Error && was->end == entry.end)
             continue;
+        // The engine's message may carry line breaks and runs of blanks.
+        const QString why = entry.message.simplified();
         WatchEvent e =
             make(QStringLiteral("entry-error"),
-                 entry.message.isEmpty()
-                     ? tr("Entry %1 ended with an error.").arg(entryLabel(entry))
-                     : tr("Entry %1 ended with an error: %2").arg(entryLabel(entry), entry.message),
+                 why.isEmpty() ? tr("Entry %1 ended with an error.").arg(entryLabel(entry))
+                               : tr("Entry %1 ended with an error: %2").arg(entryLabel(entry), why),
                  after);
         e.json.insert(QStringLiteral("entry"), entryJson(entry));
         events.append(e);
@@ -104,7 +107,9 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before,
             make(QStringLiteral("back"), tr("The run goes on: the connection is back."), after));
     }
 
-    if (!after.waitWarning.isEmpty() && after.waitWarning != before.waitWarning) {
+    // While the server or the target is away, "held" has told why the run waits.
+    if (!after.waitWarning.isEmpty() && after.waitWarning != before.waitWarning &&
+        after.held == WatchHold::None) {
         WatchEvent e = make(QStringLiteral("wait-warning"), after.waitWarning, after);
         e.json.insert(QStringLiteral("waitWarning"), after.waitWarning);
         events.append(e);
