@@ -1885,12 +1885,16 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
 <context>
     <name>StatusFeed</name>
     <message>
-        <source>Status page: http://%1:%2/%3</source>
-        <translation>状態ページ: http://%1:%2/%3</translation>
-    </message>
-    <message>
         <source> (with the token)</source>
         <translation> (トークン付き)</translation>
+    </message>
+    <message>
+        <source>Status page: %1%2</source>
+        <translation>状態ページ: %1%2</translation>
+    </message>
+    <message>
+        <source>port %1 (STATUS_HTTP_HOSTS names the addresses)</source>
+        <translation>ポート %1（アドレスは STATUS_HTTP_HOSTS で指定します）</translation>
     </message>
 </context>
 <context>
@@ -2107,6 +2111,34 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>cut</source>
         <comment>the entry is in the cut buffer</comment>
         <translation>切取</translation>
+    </message>
+    <message>
+        <source>Vimbrel has ended; this is the last state it served.</source>
+        <translation>Vimbrel は終了しました。表示は最後に提供された状態です。</translation>
+    </message>
+    <message>
+        <source>The token is not accepted: open the page at an address with the right token.</source>
+        <translation>トークンが受け付けられません。正しいトークン付きのアドレスでページを開いてください。</translation>
+    </message>
+    <message>
+        <source>This address is not served: open the page at an address Vimbrel printed.</source>
+        <translation>このアドレスでは提供していません。Vimbrel が表示したアドレスでページを開いてください。</translation>
+    </message>
+    <message>
+        <source>The status service is busy with other viewers; trying again.</source>
+        <translation>状態サービスは他の閲覧者で混み合っています。再試行しています。</translation>
+    </message>
+    <message>
+        <source>The status service answered HTTP %1; trying again.</source>
+        <translation>状態サービスが HTTP %1 を返しました。再試行しています。</translation>
+    </message>
+    <message>
+        <source>as of %1</source>
+        <translation>%1 時点</translation>
+    </message>
+    <message>
+        <source>Last known: %1</source>
+        <translation>最後の状態: %1</translation>
     </message>
 </context>
 <context>

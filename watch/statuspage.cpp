@@ -65,6 +65,17 @@ QJsonObject StatusPage::labels()
         {QStringLiteral("entry-skipped"), tr("not run (unchecked)")},
         {QStringLiteral("updated"), tr("Updated")},
         {QStringLiteral("offline"), tr("Vimbrel does not answer; trying again.")},
+        {QStringLiteral("offline-ended"), tr("Vimbrel has ended; this is the last state it served.")},
+        {QStringLiteral("offline-401"),
+         tr("The token is not accepted: open the page at an address with the right token.")},
+        {QStringLiteral("offline-421"),
+         tr("This address is not served: open the page at an address Vimbrel printed.")},
+        {QStringLiteral("offline-503"),
+         tr("The status service is busy with other viewers; trying again.")},
+        {QStringLiteral("offline-http"), tr("The status service answered HTTP %1; trying again.")},
+        // The last state shown once the program answers no more, and when it was so.
+        {QStringLiteral("asOf"), tr("as of %1")},
+        {QStringLiteral("lastKnown"), tr("Last known: %1")},
     };
 }
 

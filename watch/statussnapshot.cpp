@@ -204,6 +204,7 @@ QJsonObject statusJson(const StatusSnapshot &s)
     o.insert(QStringLiteral("connection"),
              QJsonObject{{QStringLiteral("server"), s.serverConnected},
                          {QStringLiteral("target"), s.targetConnected}});
+    o.insert(QStringLiteral("serviceEnds"), timeOrNull(s.serviceEnds));
     return o;
 }
 

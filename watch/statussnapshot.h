@@ -78,6 +78,8 @@ struct StatusSnapshot {
     bool serverConnected = false;
     bool targetConnected = false;
     QVector<StatusEntry> entries;
+    // The program is ending: the service stops answering at this time. Invalid while it runs.
+    QDateTime serviceEnds;
 };
 
 struct StatusCounts {

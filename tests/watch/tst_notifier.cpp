@@ -94,7 +94,6 @@ QVector<WatchEvent> oneOfEachKind()
     b.entries[0].state = WatchEntryState::Error;
     b.run = WatchRunState::Held;
     b.held = WatchHold::Target;
-    b.waitWarning = QStringLiteral("held long");
     b.beamtimeEnd = at.addSecs(60);
     b.firstLateNumber = 2;
     b.nextAction = {true, 2, QStringLiteral("ZnO"), QStringLiteral("IC gases"), at.addSecs(60)};
@@ -102,6 +101,8 @@ QVector<WatchEvent> oneOfEachKind()
     StatusSnapshot c = b;
     c.run = WatchRunState::Running;
     c.held = WatchHold::None;
+    // The wait warning only once the run no longer holds for the target.
+    c.waitWarning = QStringLiteral("held long");
     events += detector.next(b, c);
     StatusSnapshot d = c;
     d.run = WatchRunState::Stopped;
@@ -112,8 +113,8 @@ QVector<WatchEvent> oneOfEachKind()
     return events;
 }
 
-const QStringList AllKinds{"prompt", "entry-error", "held",    "wait-warning", "beamtime",
-                           "ahead",  "back",        "stopped", "ended"};
+const QStringList AllKinds{"prompt", "entry-error",  "held",    "beamtime", "ahead",
+                           "back",   "wait-warning", "stopped", "ended"};
 
 QStringList kindsIn(const QList<QByteArray> &jsonLines)
 {

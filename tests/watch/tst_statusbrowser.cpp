@@ -23,6 +23,7 @@
 #include "watch/statusboard.h"
 #include "watch/statuspage.h"
 #include "watch/statusserver.h"
+#include "watch/statussnapshot.h"
 #include "xray/xraydatabase.h"
 
 using namespace e2e;
@@ -88,6 +89,8 @@ private slots:
     void initTestCase();
     void pageShowsTheRun_data();
     void pageShowsTheRun();
+    void bannerStaysInViewWithPromptsPending_data();
+    void bannerStaysInViewWithPromptsPending();
 
 private:
     std::unique_ptr<QTranslator> m_translator;
@@ -181,6 +184,70 @@ void TestStatusBrowser::pageShowsTheRun()
     }
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
+}
+
+void TestStatusBrowser::bannerStaysInViewWithPromptsPending_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::newRow("phone") << QStringLiteral("390,844");
+    QTest::newRow("desktop") << QStringLiteral("1280,800");
+}
+
+void TestStatusBrowser::bannerStaysInViewWithPromptsPending()
+{
+    QFETCH(QString, size);
+    // A long schedule measuring far down, three prompts pending.
+    StatusSnapshot run;
+    run.now = QDateTime::currentDateTime();
+    run.run = WatchRunState::Running;
+    for (int i = 1; i <= 80; ++i) {
+        StatusEntry e;
+        e.number = i;
+        e.sample = QStringLiteral("Sample %1").arg(i);
+        e.elementEdge = QStringLiteral("Cu-K");
+        e.state = i < 60 ? WatchEntryState::EndedWell
+                         : (i == 60 ? WatchEntryState::Measuring : WatchEntryState::NotYetRun);
+        run.entries.append(e);
+    }
+    run.current = 59;
+    for (const char *what : {"IC gases", "mirror mode", "monochromator mode"})
+        run.prompts.append({QString::fromLatin1(what),
+                            QStringLiteral("Set the %1 now.").arg(QString::fromLatin1(what)),
+                            run.now});
+    StatusBoard board;
+    board.update(run);
+    // The page as served, with a probe that writes where things are once it has shown the run.
+    const QByteArray probe = QByteArrayLiteral(
+        "<script>setTimeout(function () {"
+        " var b = document.getElementById('banner').getBoundingClientRect();"
+        " var w = document.getElementById('tablewrap');"
+        " var row = document.querySelector('tr.measuring').getBoundingClientRect();"
+        " var box = w.getBoundingClientRect();"
+        " document.body.setAttribute('data-probe', [window.scrollY, Math.round(b.top),"
+        "  Math.round(b.bottom), window.innerHeight, w.scrollTop, Math.round(row.top - box.top),"
+        "  Math.round(box.bottom - row.bottom)].join(' '));"
+        "}, 3000);</script>");
+    StatusServer server(&board, [probe] { return StatusPage::html() + probe; });
+    StatusServiceSettings settings;
+    settings.enabled = true;
+    settings.portText = QStringLiteral("0");
+    QString why;
+    QVERIFY2(server.start(settings, &why), qPrintable(why));
+    QString problem;
+    const QString dom = QString::fromUtf8(runBrowser(
+        QStringLiteral("http://127.0.0.1:%1/").arg(server.port()),
+        {QStringLiteral("--dump-dom"), QStringLiteral("--window-size=") + size}, &problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QRegularExpression probed(QStringLiteral("data-probe=\"([-0-9. ]+)\""));
+    const QRegularExpressionMatch m = probed.match(dom);
+    QVERIFY2(m.hasMatch(), qPrintable(dom.left(2000)));
+    const QStringList f = m.captured(1).split(QLatin1Char(' '));
+    QCOMPARE(f.size(), 7);
+    // The window is where it opened, the banner in view; the table's box shows the row.
+    QCOMPARE(f.at(0).toDouble(), 0.0);
+    QVERIFY2(f.at(1).toInt() >= 0 && f.at(2).toInt() <= f.at(3).toInt(), qPrintable(m.captured(1)));
+    QVERIFY2(f.at(4).toDouble() > 0 && f.at(5).toInt() >= 0 && f.at(6).toInt() >= 0,
+             qPrintable(m.captured(1)));
 }
 
 QTEST_MAIN(TestStatusBrowser)

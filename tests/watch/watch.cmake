@@ -9,6 +9,9 @@ vimbrel_add_qtest(tst_statusserver LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LI
 vimbrel_add_qtest(tst_statusslots LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h
   TIMEOUT 300)
 vimbrel_add_qtest(tst_notifier LIBS vimbrel_watch)
+# The page's script under node, with a stand-in document.
+vimbrel_add_qtest(tst_statuspage LIBS vimbrel_watchcore
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/page/pagelogic.js)
 # The main window's status service and notifications on our stand-in server and target.
 vimbrel_add_qtest(tst_statuslive LIBS vimbrel_mainframe Qt6::Network
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h ${CMAKE_SOURCE_DIR}/tests/e2e/runrig.h TIMEOUT 600)
