@@ -67,6 +67,12 @@ public slots:
     // Ends the autorun with the given status (once).
     void finish(int status, const QString &why);
 
+public:
+    // Called on `ending`: the exit waits until each hold is released (what is still to be
+    // told or served about the run's end); the exit status is printed then.
+    void holdExit() { ++m_exitHolds; }
+    void releaseExit();
+
 signals:
     // Start should be pressed now.
     void startRequested();
@@ -78,6 +84,7 @@ signals:
 private:
     void confirmOldestPrompt();
     void holdWhileAway(const QString &what);
+    void exitNow();
 
     Options m_options;
     QIODevice *m_out = nullptr;
@@ -90,4 +97,7 @@ private:
     bool m_startPressed = false;
     bool m_running = false;
     bool m_finished = false;
+    int m_exitHolds = 0;
+    int m_exitStatus = 0;
+    bool m_exited = false;
 };

@@ -1,6 +1,8 @@
 #include "mainframe/statusfeed.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSet>
@@ -101,6 +103,24 @@ StatusFeed::StatusFeed(Body *body) : QObject(body), m_body(body), m_board(new St
     connectSources();
     m_poll.start();
     scheduleRefresh();
+
+    m_linger.setSingleShot(true);
+    connect(&m_linger, &QTimer::timeout, this, &StatusFeed::releaseWhenDone);
+    m_settleGuard.setSingleShot(true);
+    connect(&m_settleGuard, &QTimer::timeout, this, [this] {
+        m_linger.stop();
+        if (m_holdingExit) {
+            m_holdingExit = false;
+            reportNotifications();
+            m_body->autoRun()->releaseExit();
+        }
+    });
+    if (AutoRun *batch = body->autoRun(); batch && batch->isActive())
+        connect(batch, &AutoRun::ending, this, &StatusFeed::noticeAutoRunEnding);
+    if (m_notifier) {
+        connect(m_notifier, &Notifier::settled, this, &StatusFeed::releaseWhenDone);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &StatusFeed::settleBeforeQuit);
+    }
 }
 
 StatusFeed::~StatusFeed() = default;
@@ -123,6 +143,7 @@ void StatusFeed::setUpService()
         return;
     }
     m_server = server;
+    m_lingerSec = settings.lingerSec;
     const QStringList addresses = server->pageAddresses();
     note(tr("Status page: %1%2")
              .arg(addresses.isEmpty()
@@ -130,6 +151,66 @@ void StatusFeed::setUpService()
                       : addresses.join(QStringLiteral(", ")),
                   settings.token.isEmpty() ? QString() : tr(" (with the token)")),
          NoteColor);
+}
+
+void StatusFeed::noticeAutoRunEnding()
+{
+    if (m_holdingExit || !m_active)
+        return;
+    m_holdingExit = true;
+    m_body->autoRun()->holdExit();
+    refresh(); // the events of the end are on their way before anything waits for them
+    const qint64 read = m_server ? m_server->msSinceStatusRead() : -1;
+    // Someone has been following the run: the end is served to them before the program goes.
+    if (m_lingerSec > 0 && read >= 0 && read <= qint64(m_lingerSec) * 1000) {
+        m_serviceEnds = QDateTime::currentDateTime().addSecs(m_lingerSec);
+        refresh();
+        note(tr("The status page shows the end of the run until %1.")
+                 .arg(m_serviceEnds.toString(QStringLiteral("hh:mm:ss"))),
+             NoteColor);
+        m_linger.start(m_lingerSec * 1000);
+    }
+    if (m_notifier && m_notifier->inFlight() > 0)
+        m_settleGuard.start(std::max(m_notifier->settleBoundMs(), m_lingerSec * 1000) + 1000);
+    releaseWhenDone();
+}
+
+void StatusFeed::releaseWhenDone()
+{
+    if (!m_holdingExit || m_linger.isActive() || (m_notifier && m_notifier->inFlight() > 0))
+        return;
+    m_holdingExit = false;
+    m_settleGuard.stop();
+    reportNotifications();
+    m_body->autoRun()->releaseExit();
+}
+
+void StatusFeed::reportNotifications()
+{
+    if (!m_notifier)
+        return;
+    const QStringList failures = m_notifier->failures();
+    if (failures.isEmpty())
+        note(tr("Every notification was delivered."), NoteColor);
+    else
+        note(tr("Notifications not delivered (%1): %2")
+                 .arg(failures.size())
+                 .arg(failures.join(QStringLiteral("; "))),
+             ProblemColor);
+}
+
+void StatusFeed::settleBeforeQuit()
+{
+    if (!m_notifier || m_holdingExit)
+        return;
+    refresh();
+    if (m_notifier->inFlight() == 0)
+        return;
+    // Bounded by the notifications' own time limits and retries.
+    QEventLoop wait;
+    connect(m_notifier, &Notifier::settled, &wait, &QEventLoop::quit);
+    QTimer::singleShot(m_notifier->settleBoundMs(), &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 void StatusFeed::setUpNotifications()
@@ -299,6 +380,7 @@ StatusSnapshot StatusFeed::build()
     s.run = states->runState();
     s.held = states->hold();
     s.heldWhy = states->heldWhy();
+    s.serviceEnds = m_serviceEnds;
     if (m_entriesDirty)
         readEntries();
     s.entries = m_entries;

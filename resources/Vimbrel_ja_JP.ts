@@ -985,6 +985,14 @@ rows read: %n, %2 of %3</source>
         <source>The notification "%1" to NOTIFY_URL [%2] failed: %3</source>
         <translation>NOTIFY_URL [%2] への通知「%1」に失敗しました: %3</translation>
     </message>
+    <message>
+        <source>"%1" by NOTIFY_COMMAND: %2</source>
+        <translation>"%1"（NOTIFY_COMMAND）: %2</translation>
+    </message>
+    <message>
+        <source>"%1" to NOTIFY_URL [%2]: %3</source>
+        <translation>"%1"（NOTIFY_URL [%2]）: %3</translation>
+    </message>
 </context>
 <context>
     <name>OneBlock</name>
@@ -1895,6 +1903,18 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>port %1 (STATUS_HTTP_HOSTS names the addresses)</source>
         <translation>ポート %1（アドレスは STATUS_HTTP_HOSTS で指定します）</translation>
+    </message>
+    <message>
+        <source>The status page shows the end of the run until %1.</source>
+        <translation>状態ページは %1 まで実行の終わりを表示します。</translation>
+    </message>
+    <message>
+        <source>Every notification was delivered.</source>
+        <translation>すべての通知が届きました。</translation>
+    </message>
+    <message>
+        <source>Notifications not delivered (%1): %2</source>
+        <translation>届かなかった通知（%1 件）: %2</translation>
     </message>
 </context>
 <context>

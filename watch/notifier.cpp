@@ -90,12 +90,33 @@ Notifier::~Notifier()
     }
 }
 
+int Notifier::settleBoundMs() const
+{
+    int posts = 0;
+    if (m_posting > 0) {
+        posts = m_settings.timeoutMs * (m_settings.retries + 1);
+        for (int i = 0; i < m_settings.retries; ++i)
+            posts += m_settings.backoffMs << std::min(i, 10);
+    }
+    // Commands run MaxRunning at a time, each within its limit.
+    const int rounds = (m_running + int(m_waiting.size()) + MaxRunning - 1) / MaxRunning;
+    return std::max(posts, rounds * m_settings.timeoutMs) + 1000;
+}
+
 void Notifier::notify(const WatchEvent &event)
 {
     if (!m_settings.command.isEmpty())
         runCommand(event);
-    if (m_net)
+    if (m_net) {
+        ++m_posting;
         post(event.kind, QJsonDocument(event.json).toJson(QJsonDocument::Compact), 0);
+    }
+}
+
+void Notifier::checkSettled()
+{
+    if (inFlight() == 0)
+        emit settled();
 }
 
 void Notifier::runCommand(const WatchEvent &event)
@@ -129,7 +150,10 @@ void Notifier::startNextCommand()
             else
                 fail(kind, CommandChannel, why);
             process->deleteLater();
-            QTimer::singleShot(0, this, &Notifier::startNextCommand);
+            QTimer::singleShot(0, this, [this] {
+                startNextCommand();
+                checkSettled();
+            });
         };
         auto timedOut = std::make_shared<bool>(false);
         connect(limit, &QTimer::timeout, process, [process, timedOut] {
@@ -174,7 +198,9 @@ void Notifier::post(const QString &kind, const QByteArray &body, int attempt)
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+            --m_posting;
             succeed(kind, UrlChannel);
+            checkSettled();
             return;
         }
         if (attempt < m_settings.retries) {
@@ -187,7 +213,9 @@ void Notifier::post(const QString &kind, const QByteArray &body, int attempt)
         QString why = status != 0 ? tr("the answer was HTTP %1").arg(status) : reply->errorString();
         why.replace(m_settings.url.toString(), whereTo(m_settings.url));
         why.replace(m_settings.url.toString(QUrl::RemoveUserInfo), whereTo(m_settings.url));
+        --m_posting;
         fail(kind, UrlChannel, why);
+        checkSettled();
     });
 }
 
@@ -200,6 +228,12 @@ void Notifier::succeed(const QString &kind, const QString &channel)
 void Notifier::fail(const QString &kind, const QString &channel, const QString &why)
 {
     emit failed(kind, channel, why);
+    if (m_failures.size() >= MaxFailuresKept)
+        m_failures.removeFirst();
+    m_failures
+        << (channel == CommandChannel
+                ? tr("\"%1\" by NOTIFY_COMMAND: %2").arg(kind, why)
+                : tr("\"%1\" to NOTIFY_URL [%2]: %3").arg(kind, whereTo(m_settings.url), why));
     const QString key = channel + QLatin1Char('|') + kind;
     if (m_reported.value(key))
         return;

@@ -36,11 +36,19 @@ public:
     static constexpr int MaxQueued = 32;
 
     explicit Notifier(const NotifySettings &settings, QObject *parent = nullptr);
-    // Commands still running get a moment to finish (the last event of a run that ends the
-    // program); POSTs still on their way are dropped.
+    // Commands still running get a moment to finish; POSTs still on their way are dropped.
+    // The program lets the notifications settle first (see inFlight()).
     ~Notifier() override;
 
     bool isActive() const { return !m_settings.command.isEmpty() || m_settings.url.isValid(); }
+    // Notifications started and not yet delivered or failed for good (retries to come included).
+    int inFlight() const { return m_running + int(m_waiting.size()) + m_posting; }
+    // The longest the notifications in flight now can take to be delivered or to fail.
+    int settleBoundMs() const;
+    // Every notification that failed for good, oldest first (at most MaxFailuresKept):
+    // "\"ended\" to NOTIFY_URL [http://host:port]: the answer was HTTP 500".
+    QStringList failures() const { return m_failures; }
+    static constexpr int MaxFailuresKept = 50;
     const NotifySettings &settings() const { return m_settings; }
 
 public slots:
@@ -52,6 +60,8 @@ signals:
     // `channel` is "command" or "url".
     void delivered(const QString &kind, const QString &channel);
     void failed(const QString &kind, const QString &channel, const QString &why);
+    // Nothing is in flight any more.
+    void settled();
 
 private:
     void runCommand(const WatchEvent &event);
@@ -59,10 +69,13 @@ private:
     void post(const QString &kind, const QByteArray &body, int attempt);
     void succeed(const QString &kind, const QString &channel);
     void fail(const QString &kind, const QString &channel, const QString &why);
+    void checkSettled();
 
     NotifySettings m_settings;
     QNetworkAccessManager *m_net = nullptr;
     QQueue<WatchEvent> m_waiting;
     int m_running = 0;
+    int m_posting = 0;
+    QStringList m_failures;
     QHash<QString, bool> m_reported; // "channel|kind" whose failure is in the log
 };

@@ -118,6 +118,11 @@ StatusServiceSettings StatusServiceSettings::fromConfig(const ConfigStore &confi
     static const QRegularExpression Between(QStringLiteral("[\\s,]+"));
     for (const QString &line : config.rests(QStringLiteral("STATUS_HTTP_HOSTS")))
         s.hosts << line.split(Between, Qt::SkipEmptyParts);
+    bool ok = false;
+    const int linger =
+        config.value(QStringLiteral("STATUS_HTTP_LINGER_SEC"), QStringLiteral("10")).toInt(&ok);
+    if (ok && linger >= 0)
+        s.lingerSec = linger;
     return s;
 }
 
@@ -312,6 +317,7 @@ bool StatusServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
         return true;
     }
     if (path == QLatin1String("/api/status")) {
+        m_statusRead.start();
         reply(r, socket, keep, m_board->statusReply(), JsonType, Status::Ok);
     } else if (path == QLatin1String("/api/entries")) {
         reply(r, socket, keep, m_board->entriesReply(), JsonType, Status::Ok);

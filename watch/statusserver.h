@@ -6,6 +6,7 @@
 // of another site, its name made to lead here, can read the run.
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QString>
@@ -25,10 +26,13 @@ struct StatusServiceSettings {
     QString portText;
     QByteArray token;
     QStringList hosts; // the names the service may be reached by, beyond its address
+    // After an unattended run, the final state is served this long more to a page that was
+    // following the run; 0: not at all.
+    int lingerSec = 10;
     RequestLimits limits;
 
     // STATUS_HTTP_PORT (off when missing), STATUS_HTTP_ADDRESS, STATUS_HTTP_TOKEN,
-    // STATUS_HTTP_HOSTS (names separated by blanks or commas).
+    // STATUS_HTTP_HOSTS (names separated by blanks or commas), STATUS_HTTP_LINGER_SEC.
     static StatusServiceSettings fromConfig(const ConfigStore &config);
 };
 
@@ -49,6 +53,11 @@ public:
     RequestGuard *guard() const { return m_guard; }
     // The addresses the page can be opened at, as a person would type them.
     QStringList pageAddresses() const;
+    // Milliseconds since the status was last read by someone allowed to; -1: never.
+    qint64 msSinceStatusRead() const
+    {
+        return m_statusRead.isValid() ? m_statusRead.elapsed() : -1;
+    }
     // The Host values answered, in lower case, without the port.
     QStringList allowedHosts() const { return m_hosts; }
 
@@ -70,4 +79,5 @@ private:
     QByteArray m_token;
     QStringList m_hosts;
     QStringList m_names; // the configured names, for the addresses shown
+    QElapsedTimer m_statusRead;
 };

@@ -26,3 +26,11 @@ add_dependencies(tst_statusbrowser tarvo-server dorvak-sim)
 target_compile_definitions(tst_statusbrowser PRIVATE
   E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
   E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
+# Unattended runs of the vimbrel executable: the end served and told before it exits.
+vimbrel_add_qtest(tst_statusautorun LIBS Qt6::Network
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h ${CMAKE_SOURCE_DIR}/tests/e2e/runrig.h TIMEOUT 600)
+add_dependencies(tst_statusautorun vimbrel tarvo-server dorvak-sim)
+target_compile_definitions(tst_statusautorun PRIVATE
+  E2E_VIMBREL="$<TARGET_FILE:vimbrel>"
+  E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
+  E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
