@@ -137,6 +137,7 @@ private slots:
     void everyKindByCommand();
     void everyKindByPost();
     void postRetriesWithPauses();
+    void inFlightUntilDeliveredOrFailedForGood();
     void failuresAreLoggedOncePerKind_data();
     void failuresAreLoggedOncePerKind();
     void commandTimeLimit();
@@ -212,6 +213,41 @@ void TestNotifier::postRetriesWithPauses()
     QCOMPARE(receiver.bodies.at(0), receiver.bodies.at(2));
     QCOMPARE(failed.size(), 0);
     QCOMPARE(logged.size(), 0);
+}
+
+void TestNotifier::inFlightUntilDeliveredOrFailedForGood()
+{
+    // The first event is taken at its second try; the second is refused to the last retry.
+    Receiver receiver({500, 200, 500});
+    NotifySettings s;
+    s.url = receiver.url();
+    s.retries = 2;
+    s.backoffMs = 20;
+    s.command = {QStandardPaths::findExecutable(QStringLiteral("false"))};
+    Notifier notifier(s);
+    QSignalSpy settled(&notifier, &Notifier::settled);
+    notifier.notify(eventOf(QStringLiteral("held")));
+    QVERIFY(notifier.inFlight() >= 2); // the command and the POST
+    QVERIFY(notifier.settleBoundMs() >= s.timeoutMs * 3 + 20 + 40);
+    QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, WaitMs);
+    QCOMPARE(notifier.inFlight(), 0);
+    QCOMPARE(receiver.bodies.size(), 2);
+    notifier.notify(eventOf(QStringLiteral("ended")));
+    QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 2, WaitMs);
+    QCOMPARE(receiver.bodies.size(), 5); // its first try and both retries
+    const QStringList failures = notifier.failures();
+    QCOMPARE(failures.size(), 3);
+    // Each failure for good once, saying how and where, without the address's secret path.
+    QCOMPARE(
+        failures.filter(QStringLiteral("by NOTIFY_COMMAND: it ended with exit status 1")).size(),
+        2);
+    const QStringList posted = failures.filter(QStringLiteral("to NOTIFY_URL"));
+    QCOMPARE(posted.size(), 1);
+    QVERIFY2(
+        posted.first().startsWith(QStringLiteral("\"ended\" to NOTIFY_URL [http://127.0.0.1:")) &&
+            posted.first().endsWith(QStringLiteral("HTTP 500")) &&
+            !posted.first().contains(QStringLiteral("secret-path")),
+        qPrintable(posted.first()));
 }
 
 void TestNotifier::failuresAreLoggedOncePerKind_data()
