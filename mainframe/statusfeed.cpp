@@ -224,6 +224,8 @@ void StatusFeed::setUpNotifications()
         return;
     }
     m_notifier = notifier;
+    m_notifyHeader = QString::fromLatin1(settings.headerValue);
+    hideSecrets();
     m_events = std::make_unique<WatchEventDetector>(settings.aheadMin);
     const AutoRun::Options batch = AutoRun::optionsFrom(ConfigStore::instance());
     m_events->setPromptsConfirmedByThemselves(batch.autorun && batch.confirmPrompts);
@@ -281,7 +283,8 @@ void StatusFeed::hideSecrets()
     // Nothing of the key file and the token may leave the program through the log; the
     // operator may name another key file in the client panel at any time.
     m_keyFile = m_body->tarvo()->keyFileName();
-    QStringList hidden{m_token};
+    QStringList hidden{m_token, m_notifyHeader};
+    hidden.removeAll(QString());
     if (!m_keyFile.trimmed().isEmpty())
         hidden << m_keyFile << QFileInfo(m_keyFile).absoluteFilePath()
                << QFileInfo(m_keyFile).fileName();

@@ -81,6 +81,7 @@ private:
     int m_currentEntry = -1;
     bool m_entriesDirty = true;
     QString m_token;
+    QString m_notifyHeader; // NOTIFY_HEADER's value
     QString m_keyFile;
     QTimer m_poll;
     QTimer m_soon;

@@ -993,6 +993,18 @@ rows read: %n, %2 of %3</source>
         <source>"%1" to NOTIFY_URL [%2]: %3</source>
         <translation>"%1"（NOTIFY_URL [%2]）: %3</translation>
     </message>
+    <message>
+        <source>NOTIFY_COMMAND has a quote that is not closed; no command is run.</source>
+        <translation>NOTIFY_COMMAND の引用符が閉じていません。コマンドは実行しません。</translation>
+    </message>
+    <message>
+        <source>NOTIFY_BODY is "json", "text" or "field NAME"; the event's JSON is posted.</source>
+        <translation>NOTIFY_BODY は "json"、"text"、"field 名前" のいずれかです。イベントの JSON を送信します。</translation>
+    </message>
+    <message>
+        <source>NOTIFY_HEADER is not one header "Name: value" that may be sent; no header is added.</source>
+        <translation>NOTIFY_HEADER が送信できる 1 つのヘッダー "名前: 値" ではありません。ヘッダーは追加しません。</translation>
+    </message>
 </context>
 <context>
     <name>OneBlock</name>

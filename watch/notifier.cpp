@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,8 +35,53 @@ NotifySettings NotifySettings::fromConfig(const ConfigStore &config)
 {
     NotifySettings s;
     const QStringList commands = config.rests(QStringLiteral("NOTIFY_COMMAND"));
-    if (!commands.isEmpty())
-        s.command = splitItems(commands.last());
+    if (!commands.isEmpty() && !commandItems(commands.last(), &s.command)) {
+        s.command.clear();
+        s.problems << Notifier::tr(
+            "NOTIFY_COMMAND has a quote that is not closed; no command is run.");
+    }
+    const QStringList bodies = config.rests(QStringLiteral("NOTIFY_BODY"));
+    if (!bodies.isEmpty()) {
+        const QStringList items = splitItems(bodies.last());
+        const QString form = items.value(0).toLower();
+        static const QRegularExpression FieldName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
+        if (form == QLatin1String("text")) {
+            s.body = NotifySettings::Body::Text;
+        } else if (form == QLatin1String("field") && items.size() == 2 &&
+                   FieldName.match(items.at(1)).hasMatch()) {
+            s.body = NotifySettings::Body::Field;
+            s.bodyField = items.at(1);
+        } else if (form != QLatin1String("json") || items.size() != 1) {
+            s.problems << Notifier::tr("NOTIFY_BODY is \"json\", \"text\" or \"field NAME\"; the "
+                                       "event's JSON is posted.");
+        }
+    }
+    const QStringList headers = config.rests(QStringLiteral("NOTIFY_HEADER"));
+    if (!headers.isEmpty()) {
+        QString line = headers.last().trimmed();
+        if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"'))
+            line = line.mid(1, line.size() - 2);
+        const qsizetype colon = line.indexOf(u':');
+        static const QRegularExpression Token(QStringLiteral("^[A-Za-z0-9!#$%&'*+.^_`|~-]+$"));
+        const QString name = colon > 0 ? line.left(colon).trimmed() : QString();
+        const QString value = colon > 0 ? line.mid(colon + 1).trimmed() : QString();
+        static const QStringList Own{
+            QStringLiteral("content-type"), QStringLiteral("content-length"),
+            QStringLiteral("host"),         QStringLiteral("user-agent"),
+            QStringLiteral("connection"),   QStringLiteral("transfer-encoding")};
+        bool plain = !value.isEmpty();
+        for (const QChar c : value)
+            plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+        if (Token.match(name).hasMatch() && plain && !Own.contains(name.toLower())) {
+            s.headerName = name.toLatin1();
+            s.headerValue = value.toLatin1();
+        } else {
+            // Nothing of the line itself: it may hold a secret.
+            s.problems << Notifier::tr(
+                "NOTIFY_HEADER is not one header \"Name: value\" that may be "
+                "sent; no header is added.");
+        }
+    }
     const QString url = config.value(QStringLiteral("NOTIFY_URL")).trimmed();
     if (!url.isEmpty()) {
         const QUrl u(url, QUrl::StrictMode);
@@ -65,6 +111,43 @@ NotifySettings NotifySettings::fromConfig(const ConfigStore &config)
                 "NOTIFY_AHEAD_MIN is not a whole number of minutes; no early notice.");
     }
     return s;
+}
+
+bool NotifySettings::commandItems(const QString &line, QStringList *items)
+{
+    items->clear();
+    QString item;
+    bool inItem = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == u'\\' && i + 1 < line.size() &&
+                (line.at(i + 1) == u'"' || line.at(i + 1) == u'\\')) {
+                item += line.at(++i);
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                item += c;
+            }
+        } else if (c.isSpace()) {
+            if (inItem)
+                *items << item;
+            item.clear();
+            inItem = false;
+        } else if (c == u'"') {
+            quoted = true;
+            inItem = true;
+        } else {
+            item += c;
+            inItem = true;
+        }
+    }
+    if (quoted)
+        return false;
+    if (inItem)
+        *items << item;
+    return true;
 }
 
 Notifier::Notifier(const NotifySettings &settings, QObject *parent)
@@ -109,7 +192,22 @@ void Notifier::notify(const WatchEvent &event)
         runCommand(event);
     if (m_net) {
         ++m_posting;
-        post(event.kind, QJsonDocument(event.json).toJson(QJsonDocument::Compact), 0);
+        const QString text = event.json.value(QStringLiteral("text")).toString();
+        switch (m_settings.body) {
+        case NotifySettings::Body::Json:
+            post(event.kind, QJsonDocument(event.json).toJson(QJsonDocument::Compact),
+                 QByteArrayLiteral("application/json"), 0);
+            break;
+        case NotifySettings::Body::Text:
+            post(event.kind, text.toUtf8(), QByteArrayLiteral("text/plain; charset=utf-8"), 0);
+            break;
+        case NotifySettings::Body::Field:
+            post(event.kind,
+                 QJsonDocument(QJsonObject{{m_settings.bodyField, text}})
+                     .toJson(QJsonDocument::Compact),
+                 QByteArrayLiteral("application/json"), 0);
+            break;
+        }
     }
 }
 
@@ -187,14 +285,17 @@ void Notifier::startNextCommand()
     }
 }
 
-void Notifier::post(const QString &kind, const QByteArray &body, int attempt)
+void Notifier::post(const QString &kind, const QByteArray &body, const QByteArray &type,
+                    int attempt)
 {
     QNetworkRequest request(m_settings.url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, type);
+    if (!m_settings.headerName.isEmpty())
+        request.setRawHeader(m_settings.headerName, m_settings.headerValue);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Vimbrel"));
     request.setTransferTimeout(m_settings.timeoutMs);
     QNetworkReply *reply = m_net->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, kind, body, attempt] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, kind, body, type, attempt] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
@@ -205,14 +306,17 @@ void Notifier::post(const QString &kind, const QByteArray &body, int attempt)
         }
         if (attempt < m_settings.retries) {
             const int pause = m_settings.backoffMs << std::min(attempt, 10);
-            QTimer::singleShot(pause, this,
-                               [this, kind, body, attempt] { post(kind, body, attempt + 1); });
+            QTimer::singleShot(pause, this, [this, kind, body, type, attempt] {
+                post(kind, body, type, attempt + 1);
+            });
             return;
         }
         // The error text names the whole address; the log gets only where it goes.
         QString why = status != 0 ? tr("the answer was HTTP %1").arg(status) : reply->errorString();
         why.replace(m_settings.url.toString(), whereTo(m_settings.url));
         why.replace(m_settings.url.toString(QUrl::RemoveUserInfo), whereTo(m_settings.url));
+        if (!m_settings.headerValue.isEmpty())
+            why.replace(QString::fromLatin1(m_settings.headerValue), QStringLiteral("…"));
         --m_posting;
         fail(kind, UrlChannel, why);
         checkSettled();

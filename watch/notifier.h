@@ -16,16 +16,29 @@ class ConfigStore;
 class QNetworkAccessManager;
 
 struct NotifySettings {
+    // What a POST carries: the event's JSON, its readable text alone (text/plain), or a JSON
+    // object with that text under one field name ({"content": "..."}).
+    enum class Body { Json, Text, Field };
+
     QStringList command; // the program, then its arguments
     QUrl url;
+    Body body = Body::Json;
+    QString bodyField;
+    // One header sent with every POST (a hook's key): never written to the log.
+    QByteArray headerName;
+    QByteArray headerValue;
     int timeoutMs = 10000;
     int retries = 3;      // POSTs after the first one
     int backoffMs = 2000; // before the first retry; doubled for each further one
     int aheadMin = 0;
     QStringList problems; // settings that could not be used, for the log
 
-    // NOTIFY_COMMAND, NOTIFY_URL, NOTIFY_TIMEOUT_SEC, NOTIFY_AHEAD_MIN.
+    // NOTIFY_COMMAND, NOTIFY_URL, NOTIFY_BODY ("json", "text" or "field NAME"), NOTIFY_HEADER
+    // ("Name: value"), NOTIFY_TIMEOUT_SEC, NOTIFY_AHEAD_MIN.
     static NotifySettings fromConfig(const ConfigStore &config);
+    // The items of a command line: separated by blanks, a double-quoted item may hold blanks,
+    // and inside it \" is a quote and \\ a backslash. False when a quote is not closed.
+    static bool commandItems(const QString &line, QStringList *items);
 };
 
 class Notifier : public QObject
@@ -66,7 +79,7 @@ signals:
 private:
     void runCommand(const WatchEvent &event);
     void startNextCommand();
-    void post(const QString &kind, const QByteArray &body, int attempt);
+    void post(const QString &kind, const QByteArray &body, const QByteArray &type, int attempt);
     void succeed(const QString &kind, const QString &channel);
     void fail(const QString &kind, const QString &channel, const QString &why);
     void checkSettled();

@@ -143,6 +143,12 @@ private slots:
     void commandTimeLimit();
     void endingWhileACommandRuns();
     void settingsFromConfiguration();
+    void bodyAndHeaderForAHook_data();
+    void bodyAndHeaderForAHook();
+    void hookSettingsFromConfiguration_data();
+    void hookSettingsFromConfiguration();
+    void commandItemsWithQuotes_data();
+    void commandItemsWithQuotes();
 };
 
 void TestNotifier::everyKindByCommand()
@@ -366,6 +372,142 @@ void TestNotifier::settingsFromConfiguration()
     QCOMPARE(s.timeoutMs, 10000);
     QCOMPARE(s.aheadMin, 0);
     QCOMPARE(s.problems.size(), 3);
+}
+
+void TestNotifier::bodyAndHeaderForAHook_data()
+{
+    QTest::addColumn<int>("body");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray text = "The run has ended. 3 ended well.";
+    QTest::newRow("event") << int(NotifySettings::Body::Json) << QByteArray("application/json")
+                           << QByteArray();
+    QTest::newRow("plain text") << int(NotifySettings::Body::Text)
+                                << QByteArray("text/plain; charset=utf-8") << text;
+    QTest::newRow("one field") << int(NotifySettings::Body::Field) << QByteArray("application/json")
+                               << QByteArray("{\"content\":\"" + text + "\"}");
+}
+
+void TestNotifier::bodyAndHeaderForAHook()
+{
+    QFETCH(int, body);
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, expected);
+    Receiver receiver({500});
+    NotifySettings s;
+    s.url = receiver.url();
+    s.retries = 0;
+    s.body = NotifySettings::Body(body);
+    s.bodyField = QStringLiteral("content");
+    s.headerName = "X-Hook-Key";
+    s.headerValue = "hook-secret-4711";
+    Notifier notifier(s);
+    QSignalSpy logged(&notifier, &Notifier::log);
+    WatchEvent e = eventOf(QStringLiteral("ended"));
+    e.json.insert(QStringLiteral("text"), QStringLiteral("The run has ended. 3 ended well."));
+    notifier.notify(e);
+    QTRY_COMPARE_WITH_TIMEOUT(logged.size(), 1, WaitMs);
+    QCOMPARE(receiver.bodies.size(), 1);
+    if (expected.isEmpty())
+        QCOMPARE(QJsonDocument::fromJson(receiver.bodies.first()).object(), e.json);
+    else
+        QCOMPARE(receiver.bodies.first(), expected);
+    const QByteArray head = receiver.heads.first().toLower();
+    QVERIFY2(head.contains("content-type: " + type), head.constData());
+    QVERIFY2(head.contains("x-hook-key: hook-secret-4711"), head.constData());
+    // The header's value is kept out of what is logged and kept.
+    QVERIFY(!logged.first().first().toString().contains(QStringLiteral("hook-secret")));
+    QVERIFY(!notifier.failures().join(u' ').contains(QStringLiteral("hook-secret")));
+}
+
+void TestNotifier::hookSettingsFromConfiguration_data()
+{
+    QTest::addColumn<QString>("bodyLine");
+    QTest::addColumn<QString>("headerLine");
+    QTest::addColumn<int>("body");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<int>("problems");
+    QTest::newRow("none") << QString() << QString() << int(NotifySettings::Body::Json) << QString()
+                          << QByteArray() << 0;
+    QTest::newRow("text, bearer") << " text"
+                                  << " Authorization: Bearer abc.def"
+                                  << int(NotifySettings::Body::Text) << QString()
+                                  << QByteArray("Authorization=Bearer abc.def") << 0;
+    QTest::newRow("field, quoted header") << " field content"
+                                          << " \"X-Key: a b\"" << int(NotifySettings::Body::Field)
+                                          << "content" << QByteArray("X-Key=a b") << 0;
+    QTest::newRow("unknown body") << " xml" << QString() << int(NotifySettings::Body::Json)
+                                  << QString() << QByteArray() << 1;
+    QTest::newRow("field without a name")
+        << " field" << QString() << int(NotifySettings::Body::Json) << QString() << QByteArray()
+        << 1;
+    QTest::newRow("header without a colon")
+        << QString() << " Bearer abc" << int(NotifySettings::Body::Json) << QString()
+        << QByteArray() << 1;
+    QTest::newRow("header the request sets itself")
+        << QString() << " Content-Type: text/html" << int(NotifySettings::Body::Json) << QString()
+        << QByteArray() << 1;
+    QTest::newRow("header with a line break")
+        << QString() << " X-Key: a\rInjected: b" << int(NotifySettings::Body::Json) << QString()
+        << QByteArray() << 1;
+}
+
+void TestNotifier::hookSettingsFromConfiguration()
+{
+    QFETCH(QString, bodyLine);
+    QFETCH(QString, headerLine);
+    QFETCH(int, body);
+    QFETCH(QString, field);
+    QFETCH(QByteArray, header);
+    QFETCH(int, problems);
+    ConfigStore config;
+    if (!bodyLine.isEmpty())
+        config.set(QStringLiteral("NOTIFY_BODY"), bodyLine.trimmed(), bodyLine);
+    if (!headerLine.isEmpty())
+        config.set(QStringLiteral("NOTIFY_HEADER"), headerLine.trimmed(), headerLine);
+    const NotifySettings s = NotifySettings::fromConfig(config);
+    QCOMPARE(int(s.body), body);
+    QCOMPARE(s.bodyField, field);
+    QCOMPARE(s.headerName.isEmpty() ? QByteArray() : s.headerName + '=' + s.headerValue, header);
+    QCOMPARE(s.problems.size(), problems);
+    // A refused header line is not repeated in the log: it may hold a secret.
+    for (const QString &p : s.problems)
+        QVERIFY(!p.contains(QStringLiteral("abc")) && !p.contains(QStringLiteral("Injected")));
+}
+
+void TestNotifier::commandItemsWithQuotes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("plain") << " /usr/bin/tee -a events.jsonl"
+                           << QStringList{"/usr/bin/tee", "-a", "events.jsonl"} << true;
+    QTest::newRow("blank in quotes")
+        << " tee \"my events.jsonl\"" << QStringList{"tee", "my events.jsonl"} << true;
+    QTest::newRow("escaped quote")
+        << " /bin/sh -c \"printf '%s\\n' \\\"a b\\\" >> out\""
+        << QStringList{"/bin/sh", "-c", "printf '%s\\n' \"a b\" >> out"} << true;
+    QTest::newRow("escaped backslash")
+        << " relay \"C:\\\\dir\"" << QStringList{"relay", "C:\\dir"} << true;
+    QTest::newRow("empty argument") << " relay \"\" x" << QStringList{"relay", "", "x"} << true;
+    QTest::newRow("quote not closed") << " relay \"abc" << QStringList{} << false;
+}
+
+void TestNotifier::commandItemsWithQuotes()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, items);
+    QFETCH(bool, ok);
+    QStringList got;
+    QCOMPARE(NotifySettings::commandItems(line, &got), ok);
+    if (ok)
+        QCOMPARE(got, items);
+    ConfigStore config;
+    config.set(QStringLiteral("NOTIFY_COMMAND"), QString(), line);
+    const NotifySettings s = NotifySettings::fromConfig(config);
+    QCOMPARE(s.command, ok ? items : QStringList());
+    QCOMPARE(s.problems.size(), ok ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestNotifier)
