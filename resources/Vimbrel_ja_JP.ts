@@ -1005,6 +1005,10 @@ rows read: %n, %2 of %3</source>
         <source>NOTIFY_HEADER is not one header "Name: value" that may be sent; no header is added.</source>
         <translation>NOTIFY_HEADER が送信できる 1 つのヘッダー "名前: 値" ではありません。ヘッダーは追加しません。</translation>
     </message>
+    <message>
+        <source>NOTIFY_CA_FILE [%1] holds no PEM certificate; only the system's authorities are trusted.</source>
+        <translation>NOTIFY_CA_FILE [%1] に PEM 証明書がありません。システムの認証局だけを信頼します。</translation>
+    </message>
 </context>
 <context>
     <name>OneBlock</name>
@@ -2194,6 +2198,22 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>The status page is not served: cannot listen on %1 port %2: %3</source>
         <translation>状態ページを提供しません: %1 のポート %2 で待ち受けできません: %3</translation>
+    </message>
+    <message>
+        <source>STATUS_HTTP_CERT and STATUS_HTTP_KEY go together.</source>
+        <translation>STATUS_HTTP_CERT と STATUS_HTTP_KEY は両方を指定してください。</translation>
+    </message>
+    <message>
+        <source>STATUS_HTTP_CERT [%1] holds no PEM certificate.</source>
+        <translation>STATUS_HTTP_CERT [%1] に PEM 証明書がありません。</translation>
+    </message>
+    <message>
+        <source>STATUS_HTTP_KEY [%1] holds no PEM private key without a passphrase.</source>
+        <translation>STATUS_HTTP_KEY [%1] にパスフレーズなしの PEM 秘密鍵がありません。</translation>
+    </message>
+    <message>
+        <source>The status page is not served: %1</source>
+        <translation>状態ページは提供されません: %1</translation>
     </message>
 </context>
 <context>

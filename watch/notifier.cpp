@@ -1,12 +1,14 @@
 #include "watch/notifier.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSslConfiguration>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,6 +57,17 @@ NotifySettings NotifySettings::fromConfig(const ConfigStore &config)
             s.problems << Notifier::tr("NOTIFY_BODY is \"json\", \"text\" or \"field NAME\"; the "
                                        "event's JSON is posted.");
         }
+    }
+    const QString caFile = config.value(QStringLiteral("NOTIFY_CA_FILE")).trimmed();
+    if (!caFile.isEmpty()) {
+        QFile f(caFile);
+        s.caCertificates = f.open(QIODevice::ReadOnly)
+                               ? QSslCertificate::fromData(f.readAll(), QSsl::Pem)
+                               : QList<QSslCertificate>();
+        if (s.caCertificates.isEmpty())
+            s.problems << Notifier::tr("NOTIFY_CA_FILE [%1] holds no PEM certificate; only the "
+                                       "system's authorities are trusted.")
+                              .arg(caFile);
     }
     const QStringList headers = config.rests(QStringLiteral("NOTIFY_HEADER"));
     if (!headers.isEmpty()) {
@@ -292,6 +305,11 @@ void Notifier::post(const QString &kind, const QByteArray &body, const QByteArra
     request.setHeader(QNetworkRequest::ContentTypeHeader, type);
     if (!m_settings.headerName.isEmpty())
         request.setRawHeader(m_settings.headerName, m_settings.headerValue);
+    if (!m_settings.caCertificates.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(m_settings.caCertificates);
+        request.setSslConfiguration(tls);
+    }
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Vimbrel"));
     request.setTransferTimeout(m_settings.timeoutMs);
     QNetworkReply *reply = m_net->post(request, body);

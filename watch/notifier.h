@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QQueue>
+#include <QSslCertificate>
 #include <QStringList>
 #include <QUrl>
 
@@ -27,6 +28,8 @@ struct NotifySettings {
     // One header sent with every POST (a hook's key): never written to the log.
     QByteArray headerName;
     QByteArray headerValue;
+    // Certificate authorities trusted for an https NOTIFY_URL besides the system's own.
+    QList<QSslCertificate> caCertificates;
     int timeoutMs = 10000;
     int retries = 3;      // POSTs after the first one
     int backoffMs = 2000; // before the first retry; doubled for each further one
@@ -34,7 +37,7 @@ struct NotifySettings {
     QStringList problems; // settings that could not be used, for the log
 
     // NOTIFY_COMMAND, NOTIFY_URL, NOTIFY_BODY ("json", "text" or "field NAME"), NOTIFY_HEADER
-    // ("Name: value"), NOTIFY_TIMEOUT_SEC, NOTIFY_AHEAD_MIN.
+    // ("Name: value"), NOTIFY_CA_FILE (PEM), NOTIFY_TIMEOUT_SEC, NOTIFY_AHEAD_MIN.
     static NotifySettings fromConfig(const ConfigStore &config);
     // The items of a command line: separated by blanks, a double-quoted item may hold blanks,
     // and inside it \" is a quote and \\ a backslash. False when a quote is not closed.

@@ -1,6 +1,7 @@
 #include "watch/requestguard.h"
 
 #include <QPointer>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -207,9 +208,15 @@ void RequestGuard::incomingConnection(qintptr handle)
     makeRoom();
 }
 
+void RequestGuard::setTls(const QSslConfiguration &tls)
+{
+    m_tls = true;
+    m_tlsConfig = tls;
+}
+
 void RequestGuard::admit(qintptr handle)
 {
-    auto *socket = new QTcpSocket(this);
+    QTcpSocket *socket = m_tls ? new QSslSocket(this) : new QTcpSocket(this);
     if (!socket->setSocketDescriptor(handle)) {
         socket->deleteLater();
         return;
@@ -222,6 +229,19 @@ void RequestGuard::admit(qintptr handle)
         admitWaiting();
     });
     m_watches.insert(socket, new SocketWatch(socket, this));
+    if (auto *tls = qobject_cast<QSslSocket *>(socket)) {
+        // A client that does not speak TLS, or fails its handshake, is closed; one that is
+        // silent keeps its place no longer than any new connection.
+        tls->setSslConfiguration(m_tlsConfig);
+        connect(tls, &QSslSocket::encrypted, this, [this, tls] { addPendingConnection(tls); });
+        connect(tls, &QSslSocket::sslErrors, tls, &QAbstractSocket::abort);
+        connect(tls, &QAbstractSocket::errorOccurred, tls, [tls] {
+            if (!tls->isEncrypted())
+                tls->abort();
+        });
+        tls->startServerEncryption();
+        return;
+    }
     addPendingConnection(socket);
 }
 

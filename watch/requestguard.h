@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QQueue>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -30,6 +31,10 @@ public:
     int openConnections() const { return m_open; }
     int waitingConnections() const { return int(m_waiting.size()); }
     const RequestLimits &limits() const { return m_limits; }
+    // From now on every connection speaks TLS with this configuration (its certificate and
+    // key); a client is handed to the HTTP server once its handshake is done.
+    void setTls(const QSslConfiguration &tls);
+    bool usesTls() const { return m_tls; }
 
     // The request just answered on `socket` came from someone allowed to read: the
     // connection may stay open for the next one, up to the idle time-out.
@@ -66,4 +71,6 @@ private:
     QTimer m_overdue;
     QHash<QTcpSocket *, class SocketWatch *> m_watches;
     quint64 m_replies = 0;
+    bool m_tls = false;
+    QSslConfiguration m_tlsConfig;
 };

@@ -1,10 +1,15 @@
 #include "watch/statusserver.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QNetworkInterface>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -94,6 +99,44 @@ QString hostName(QHostAddress address)
                : address.toString();
 }
 
+// The certificate (the first of the file; any further ones are its chain) and its key.
+bool tlsFromFiles(const QString &certFile, const QString &keyFile, QSslConfiguration *tls,
+                  QString *problem)
+{
+    if (certFile.isEmpty() || keyFile.isEmpty()) {
+        *problem = StatusServer::tr("STATUS_HTTP_CERT and STATUS_HTTP_KEY go together.");
+        return false;
+    }
+    QFile cert(certFile);
+    const QList<QSslCertificate> chain = cert.open(QIODevice::ReadOnly)
+                                             ? QSslCertificate::fromData(cert.readAll(), QSsl::Pem)
+                                             : QList<QSslCertificate>();
+    if (chain.isEmpty() || chain.first().isNull()) {
+        *problem =
+            StatusServer::tr("STATUS_HTTP_CERT [%1] holds no PEM certificate.").arg(certFile);
+        return false;
+    }
+    QFile keyText(keyFile);
+    const QByteArray pem = keyText.open(QIODevice::ReadOnly) ? keyText.readAll() : QByteArray();
+    QSslKey key;
+    for (QSsl::KeyAlgorithm a : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
+        key = QSslKey(pem, a, QSsl::Pem, QSsl::PrivateKey);
+        if (!key.isNull())
+            break;
+    }
+    if (key.isNull()) {
+        *problem =
+            StatusServer::tr("STATUS_HTTP_KEY [%1] holds no PEM private key without a passphrase.")
+                .arg(keyFile);
+        return false;
+    }
+    *tls = QSslConfiguration::defaultConfiguration();
+    tls->setLocalCertificateChain(chain);
+    tls->setPrivateKey(key);
+    tls->setPeerVerifyMode(QSslSocket::VerifyNone); // clients need no certificate
+    return true;
+}
+
 bool anyAddress(const QHostAddress &a)
 {
     return a == QHostAddress(QHostAddress::Any) || a == QHostAddress(QHostAddress::AnyIPv4) ||
@@ -123,6 +166,8 @@ StatusServiceSettings StatusServiceSettings::fromConfig(const ConfigStore &confi
         config.value(QStringLiteral("STATUS_HTTP_LINGER_SEC"), QStringLiteral("10")).toInt(&ok);
     if (ok && linger >= 0)
         s.lingerSec = linger;
+    s.certFile = config.value(QStringLiteral("STATUS_HTTP_CERT")).trimmed();
+    s.keyFile = config.value(QStringLiteral("STATUS_HTTP_KEY")).trimmed();
     return s;
 }
 
@@ -160,7 +205,16 @@ bool StatusServer::start(const StatusServiceSettings &settings, QString *why)
                "STATUS_HTTP_TOKEN must be set.")
                 .arg(address.toString()));
 
+    QSslConfiguration tls;
+    const bool https = !settings.certFile.isEmpty() || !settings.keyFile.isEmpty();
+    if (https) {
+        QString problem;
+        if (!tlsFromFiles(settings.certFile, settings.keyFile, &tls, &problem))
+            return fail(tr("The status page is not served: %1").arg(problem));
+    }
     auto *guard = new RequestGuard(settings.limits, this);
+    if (https)
+        guard->setTls(tls);
     if (!guard->listen(address, quint16(port))) {
         const QString error = guard->errorString();
         delete guard;
@@ -214,7 +268,9 @@ QStringList StatusServer::pageAddresses() const
     }
     names.removeDuplicates();
     for (const QString &n : std::as_const(names))
-        out << QStringLiteral("http://%1:%2/").arg(n).arg(port());
+        out << QStringLiteral("%1://%2:%3/")
+                   .arg(m_guard->usesTls() ? QStringLiteral("https") : QStringLiteral("http"), n)
+                   .arg(port());
     return out;
 }
 

@@ -29,10 +29,14 @@ struct StatusServiceSettings {
     // After an unattended run, the final state is served this long more to a page that was
     // following the run; 0: not at all.
     int lingerSec = 10;
+    // PEM files: with both, the service speaks HTTPS only.
+    QString certFile;
+    QString keyFile;
     RequestLimits limits;
 
     // STATUS_HTTP_PORT (off when missing), STATUS_HTTP_ADDRESS, STATUS_HTTP_TOKEN,
-    // STATUS_HTTP_HOSTS (names separated by blanks or commas), STATUS_HTTP_LINGER_SEC.
+    // STATUS_HTTP_HOSTS (names separated by blanks or commas), STATUS_HTTP_LINGER_SEC,
+    // STATUS_HTTP_CERT, STATUS_HTTP_KEY.
     static StatusServiceSettings fromConfig(const ConfigStore &config);
 };
 

@@ -9,6 +9,8 @@ vimbrel_add_qtest(tst_statusserver LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LI
 vimbrel_add_qtest(tst_statusslots LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h
   TIMEOUT 300)
 vimbrel_add_qtest(tst_notifier LIBS vimbrel_watch)
+# HTTPS for the service and for a notification receiver, with a certificate made by openssl.
+vimbrel_add_qtest(tst_statustls LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h)
 # The page's script under node, with a stand-in document.
 vimbrel_add_qtest(tst_statuspage LIBS vimbrel_watchcore
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/page/pagelogic.js)
