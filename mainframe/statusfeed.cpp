@@ -430,6 +430,24 @@ StatusSnapshot StatusFeed::build()
             if (listIndex >= 0 && listIndex < planned.size())
                 s.firstLateNumber = planned.at(listIndex).number;
         }
+        for (const PlannedEntry &p : plan.entries) {
+            StatusPlanned e;
+            if (p.listIndex >= 0 && p.listIndex < planned.size())
+                e.number = planned.at(p.listIndex).number;
+            e.start = planTime.addMSecs(qint64(p.startSec * 1000));
+            e.end = planTime.addMSecs(qint64(p.endSec * 1000));
+            s.planned.append(e);
+        }
+        for (const OperatorAction &a : plan.actions) {
+            StatusNextAction ahead;
+            ahead.set = true;
+            ahead.number = a.number;
+            ahead.what = RunPlanText::actionKinds(a);
+            ahead.at = planTime.addMSecs(qint64(a.atSec * 1000));
+            if (a.number >= 1 && a.number <= schedule.size())
+                ahead.sample = schedule.at(a.number - 1)->text(EntryField::SampleId);
+            s.actionsAhead.append(ahead);
+        }
         if (!plan.actions.isEmpty()) {
             const OperatorAction &a = plan.actions.first();
             s.nextAction.set = true;

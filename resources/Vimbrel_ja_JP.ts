@@ -2176,6 +2176,10 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>Last known: %1</source>
         <translation>最後の状態: %1</translation>
     </message>
+    <message>
+        <source>The night along time</source>
+        <translation>夜間の流れ</translation>
+    </message>
 </context>
 <context>
     <name>StatusServer</name>

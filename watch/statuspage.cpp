@@ -29,6 +29,7 @@ QJsonObject StatusPage::labels()
         {QStringLiteral("h-connection"), tr("Connection")},
         {QStringLiteral("h-lamps"), tr("Lamps")},
         {QStringLiteral("h-log"), tr("Log")},
+        {QStringLiteral("h-timeline"), tr("The night along time")},
         {QStringLiteral("entry"), tr("Entry")},
         {QStringLiteral("sample"), tr("Sample")},
         {QStringLiteral("holder"), tr("Holder")},

@@ -1,7 +1,8 @@
 // The status page's own script, run under node on a small stand-in of the document with a
 // scripted server and clock (tests/watch/page/pagelogic.js): the last state kept and marked
 // when the program has gone, the live banner dropped, refusals said in words, one poll at a
-// time, and only the table's box scrolled to the entry being measured.
+// time, only the table's box scrolled to the entry being measured, and the timeline's marks
+// where the planner puts them.
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -48,7 +49,8 @@ void TestStatusPage::pageScript_data()
     QTest::addColumn<QString>("name");
     for (const char *name :
          {"finalStateStaysWhenTheProgramHasEnded", "liveBannerDroppedWhenTheProgramIsSilent",
-          "refusalsSaidInWords", "pollsDoNotOverlap", "onlyTheTableBoxScrolls"})
+          "refusalsSaidInWords", "pollsDoNotOverlap", "onlyTheTableBoxScrolls",
+          "timelineMarksAtThePlannersTimes"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -9,7 +9,7 @@ class Element {
   constructor(tag) {
     this.tagName = tag.toUpperCase(); this.children = []; this._text = ""; this.className = "";
     this.style = {}; this.scrollTop = 0; this.scrollHeight = 0; this.clientHeight = 0;
-    this.rect = { top: 0, bottom: 0, height: 0 }; this.scrolledIntoView = 0;
+    this.rect = { top: 0, bottom: 0, height: 0 }; this.scrolledIntoView = 0; this.attributes = {};
     const el = this;
     this.classList = {
       add(c) { if (!this.contains(c)) el.className = (el.className + " " + c).trim(); },
@@ -26,6 +26,10 @@ class Element {
   append(...cs) { for (const c of cs) this.appendChild(c); }
   replaceChildren(...cs) { this.children = []; this._text = ""; this.append(...cs); }
   removeChild(c) { this.children.splice(this.children.indexOf(c), 1); return c; }
+  setAttribute(k, v) { this.attributes[k] = String(v); if (k === "class") this.className = String(v); }
+  getAttribute(k) { return k === "class" ? this.className : (k in this.attributes ? this.attributes[k] : null); }
+  // Every element below this one, depth first.
+  all() { const out = []; for (const c of this.children) if (c instanceof Element) out.push(c, ...c.all()); return out; }
   getBoundingClientRect() { return (Element.rectOf && Element.rectOf(this)) || this.rect; }
   scrollIntoView() { this.scrolledIntoView += 1; }
 }
@@ -43,6 +47,7 @@ function load(pagePath) {
       return ids.get(id);
     },
     createElement(tag) { const e = new Element(tag); made.push(e); return e; },
+    createElementNS(ns, tag) { const e = new Element(tag); e.ns = ns; made.push(e); return e; },
     createTextNode(t) { return new TextNode(t); },
   };
   const timers = [];
@@ -196,6 +201,48 @@ const cases = {
     check(w.made.every((e) => e.scrolledIntoView === 0), "scrollIntoView moves the window");
     check(w.windowScrolls === 0, "the window was scrolled");
     check(w.ids.get("banner").textContent.startsWith(w.L["person"]), "banner " + w.ids.get("banner").textContent);
+  },
+  // The timeline puts each mark where the planner says it falls.
+  async timelineMarksAtThePlannersTimes(w) {
+    const t0 = Date.parse("2026-03-02T22:00:00Z"), min = 60000, iso = (v) => new Date(v).toISOString();
+    const list = entries(2).entries.slice(0, 5);
+    list[0].start = iso(t0); list[0].end = iso(t0 + 30 * min);
+    list[1].start = iso(t0 + 30 * min);
+    const plan = {
+      entries: [{ number: 2, start: iso(t0 + 60 * min), end: iso(t0 + 90 * min) },
+                { number: 3, start: iso(t0 + 90 * min), end: iso(t0 + 150 * min) },
+                { number: 5, start: iso(t0 + 150 * min), end: iso(t0 + 240 * min) }],
+      actions: [{ number: 3, sample: "S3", what: "IC gases", at: iso(t0 + 90 * min) }],
+    };
+    list[3].state = "skipped";
+    const s = status("running", { now: iso(t0 + 60 * min), plan,
+                                  beamtime: { end: iso(t0 + 200 * min), firstLate: 5 } });
+    w.server = answering(s, { entries: list, current: 2, seq: 1 });
+    await w.start();
+    const svgRoot = w.ids.get("timeline").children[0];
+    check(svgRoot && svgRoot.tagName === "SVG" && svgRoot.ns === "http://www.w3.org/2000/svg", "no SVG drawn");
+    if (!svgRoot) return;
+    const marks = svgRoot.all();
+    const entry = (n) => marks.find((e) => e.getAttribute("data-kind") === "entry" && e.getAttribute("data-number") === String(n));
+    const num = (e, k) => Number(e.getAttribute(k));
+    const e1 = entry(1), e2 = entry(2), e3 = entry(3), e5 = entry(5);
+    check(e1 && e2 && e3 && e5 && !entry(4), "entries drawn: " + marks.filter((e) => e.getAttribute("data-kind") === "entry").map((e) => e.getAttribute("data-number")));
+    if (!(e1 && e2 && e3 && e5)) return;
+    check(e1.classList.contains("ended-well") && e2.classList.contains("measuring") && e3.classList.contains("ahead"), "kinds " + [e1, e2, e3].map((e) => e.className));
+    check(e5.classList.contains("late") && !e3.classList.contains("late"), "first late " + e5.className);
+    const near = (a, b) => Math.abs(a - b) < 0.5;
+    // Entry 1 ends where entry 2 began; entry 2 from its own start to its planned end.
+    check(near(num(e1, "x") + num(e1, "width"), num(e2, "x")), "1 then 2");
+    check(near(num(e2, "x") + num(e2, "width"), num(e3, "x")), "2 then 3");
+    check(near(num(e3, "width") * 1.5, num(e5, "width")), "estimates to scale: " + num(e3, "width") + " " + num(e5, "width"));
+    const action = marks.find((e) => e.getAttribute("data-kind") === "action");
+    check(action && action.getAttribute("data-number") === "3" && near(num(action, "cx"), num(e3, "x")), "action at entry 3's start");
+    const bt = marks.find((e) => e.getAttribute("data-kind") === "beamtime");
+    const x5 = num(e5, "x"), w5 = num(e5, "width");
+    check(bt && near(num(bt, "x1"), x5 + w5 * 50 / 90), "beamtime line 50 of entry 5's 90 minutes in");
+    const nowLine = marks.find((e) => e.getAttribute("data-kind") === "now");
+    check(nowLine && near(num(nowLine, "x1"), num(e2, "x") + num(e2, "width") / 2), "now halfway through entry 2");
+    check(svgRoot.textContent.includes(w.L["beamtimeEnd"]) && svgRoot.textContent.includes("IC gases"), "labels " + svgRoot.textContent);
   },
 };
 
