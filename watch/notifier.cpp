@@ -12,7 +12,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "app/configstore.h"
 #include "files/textutil.h"
@@ -22,6 +25,15 @@ namespace
 const QString CommandChannel = QStringLiteral("command");
 const QString UrlChannel = QStringLiteral("url");
 constexpr int EndGraceMs = 2000;
+
+// Ends the command and every process of its group (what a script started and left running).
+void killGroup(QProcess *process)
+{
+    const qint64 pid = process->processId();
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+    process->kill();
+}
 
 // Only where a notification goes: the path of such an address often holds its secret.
 QString whereTo(const QUrl &url)
@@ -180,7 +192,7 @@ Notifier::~Notifier()
         if (process->state() == QProcess::NotRunning)
             continue;
         if (!process->waitForFinished(int(std::max<qint64>(0, EndGraceMs - clock.elapsed())))) {
-            process->kill();
+            killGroup(process);
             process->waitForFinished(EndGraceMs);
         }
     }
@@ -245,6 +257,8 @@ void Notifier::startNextCommand()
     while (m_running < MaxRunning && !m_waiting.isEmpty()) {
         const WatchEvent event = m_waiting.dequeue();
         auto *process = new QProcess(this);
+        // A group of its own, so that its time limit ends what it started too.
+        process->setChildProcessModifier([] { ::setpgid(0, 0); });
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
         auto *limit = new QTimer(process);
@@ -269,7 +283,7 @@ void Notifier::startNextCommand()
         auto timedOut = std::make_shared<bool>(false);
         connect(limit, &QTimer::timeout, process, [process, timedOut] {
             *timedOut = true;
-            process->kill(); // its end comes as finished
+            killGroup(process); // its end comes as finished
         });
         connect(process, &QProcess::errorOccurred, process,
                 [process, finish](QProcess::ProcessError error) {

@@ -124,6 +124,12 @@ QStringList kindsIn(const QList<QByteArray> &jsonLines)
     return out;
 }
 
+QByteArray fileText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 WatchEvent eventOf(const QString &kind)
 {
     return {kind, QJsonObject{{QStringLiteral("event"), kind}}};
@@ -142,6 +148,7 @@ private slots:
     void failuresAreLoggedOncePerKind();
     void commandTimeLimit();
     void endingWhileACommandRuns();
+    void commandEndedWholeAtItsLimit();
     void settingsFromConfiguration();
     void bodyAndHeaderForAHook_data();
     void bodyAndHeaderForAHook();
@@ -317,6 +324,33 @@ void TestNotifier::commandTimeLimit()
     nobody.notify(eventOf(QStringLiteral("ended")));
     QTRY_COMPARE_WITH_TIMEOUT(logged.size(), 1, WaitMs);
     QVERIFY(logged.at(0).at(0).toString().contains(QStringLiteral("cannot be started")));
+}
+
+void TestNotifier::commandEndedWholeAtItsLimit()
+{
+    // A script that leaves a long sleep behind, named in a file: its time limit ends both.
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("sleep.pid"));
+    NotifySettings s;
+    s.command = {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                 QStringLiteral("sleep 120 & echo $! > '%1'; sleep 120; true").arg(pidFile)};
+    s.timeoutMs = 500;
+    Notifier notifier(s);
+    QSignalSpy failed(&notifier, &Notifier::failed);
+    notifier.notify(eventOf(QStringLiteral("prompt")));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, WaitMs);
+    const qint64 pid = fileText(pidFile).trimmed().toLongLong();
+    QVERIFY(pid > 1);
+    // Gone, or at most a zombie waiting for whoever reaps it now.
+    auto running = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close < 0 || text.mid(close + 2, 1) != "Z";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!running(), WaitMs);
 }
 
 void TestNotifier::endingWhileACommandRuns()
