@@ -180,6 +180,11 @@ Notifier::Notifier(const NotifySettings &settings, QObject *parent)
 {
     if (m_settings.url.isValid())
         m_net = new QNetworkAccessManager(this);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, [this] {
+        m_postBusy = false;
+        sendNextPost();
+    });
 }
 
 Notifier::~Notifier()
@@ -200,12 +205,10 @@ Notifier::~Notifier()
 
 int Notifier::settleBoundMs() const
 {
-    int posts = 0;
-    if (m_posting > 0) {
-        posts = m_settings.timeoutMs * (m_settings.retries + 1);
-        for (int i = 0; i < m_settings.retries; ++i)
-            posts += m_settings.backoffMs << std::min(i, 10);
-    }
+    int each = m_settings.timeoutMs * (m_settings.retries + 1);
+    for (int i = 0; i < m_settings.retries; ++i)
+        each += m_settings.backoffMs << std::min(i, 10);
+    const int posts = int(m_posts.size()) * each;
     // Commands run MaxRunning at a time, each within its limit.
     const int rounds = (m_running + int(m_waiting.size()) + MaxRunning - 1) / MaxRunning;
     return std::max(posts, rounds * m_settings.timeoutMs) + 1000;
@@ -213,27 +216,67 @@ int Notifier::settleBoundMs() const
 
 void Notifier::notify(const WatchEvent &event)
 {
+    // One number per event, rising, the same by both ways: a receiver can tell a copy (a POST
+    // that timed out here after it had arrived there, and was sent again) and the order.
+    WatchEvent numbered = event;
+    numbered.json.insert(QStringLiteral("id"), qint64(++m_lastId));
     if (!m_settings.command.isEmpty())
-        runCommand(event);
-    if (m_net) {
-        ++m_posting;
-        const QString text = event.json.value(QStringLiteral("text")).toString();
-        switch (m_settings.body) {
-        case NotifySettings::Body::Json:
-            post(event.kind, QJsonDocument(event.json).toJson(QJsonDocument::Compact),
-                 QByteArrayLiteral("application/json"), 0);
-            break;
-        case NotifySettings::Body::Text:
-            post(event.kind, text.toUtf8(), QByteArrayLiteral("text/plain; charset=utf-8"), 0);
-            break;
-        case NotifySettings::Body::Field:
-            post(event.kind,
-                 QJsonDocument(QJsonObject{{m_settings.bodyField, text}})
-                     .toJson(QJsonDocument::Compact),
-                 QByteArrayLiteral("application/json"), 0);
-            break;
-        }
+        runCommand(numbered);
+    if (m_net)
+        queuePost(numbered);
+}
+
+namespace
+{
+// Events that undo each other: a later one makes an earlier one still being retried stale.
+bool undoes(const QString &later, const QString &earlier)
+{
+    return (later == QLatin1String("back") && earlier == QLatin1String("held")) ||
+           (later == QLatin1String("held") && earlier == QLatin1String("back"));
+}
+
+// What a repeat may change: no answer, a time-out, a server's trouble, or "later".
+bool worthRetrying(QNetworkReply::NetworkError error, int status)
+{
+    if (status == 408 || status == 429 || status >= 500)
+        return true;
+    if (status != 0)
+        return false;
+    return error != QNetworkReply::NoError;
+}
+} // namespace
+
+void Notifier::queuePost(const WatchEvent &event)
+{
+    if (!m_posts.isEmpty() && m_retry.isActive() && undoes(event.kind, m_posts.head().kind)) {
+        m_retry.stop();
+        m_posts.dequeue();
+        m_postBusy = false;
     }
+    if (m_posts.size() >= MaxQueued) {
+        fail(event.kind, UrlChannel, tr("too many notifications are waiting"));
+        return;
+    }
+    Post p;
+    p.kind = event.kind;
+    const QString text = event.json.value(QStringLiteral("text")).toString();
+    switch (m_settings.body) {
+    case NotifySettings::Body::Json:
+        p.body = QJsonDocument(event.json).toJson(QJsonDocument::Compact);
+        p.type = QByteArrayLiteral("application/json");
+        break;
+    case NotifySettings::Body::Text:
+        p.body = text.toUtf8();
+        p.type = QByteArrayLiteral("text/plain; charset=utf-8");
+        break;
+    case NotifySettings::Body::Field:
+        p.body =
+            QJsonDocument(QJsonObject{{m_settings.bodyField, text}}).toJson(QJsonDocument::Compact);
+        p.type = QByteArrayLiteral("application/json");
+        break;
+    }
+    m_posts.enqueue(p);
+    sendNextPost();
 }
 
 void Notifier::checkSettled()
@@ -312,11 +355,14 @@ void Notifier::startNextCommand()
     }
 }
 
-void Notifier::post(const QString &kind, const QByteArray &body, const QByteArray &type,
-                    int attempt)
+void Notifier::sendNextPost()
 {
+    if (m_postBusy || m_posts.isEmpty())
+        return;
+    m_postBusy = true; // one at a time: the receiver gets them in order
+    const Post &p = m_posts.head();
     QNetworkRequest request(m_settings.url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, type);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, p.type);
     if (!m_settings.headerName.isEmpty())
         request.setRawHeader(m_settings.headerName, m_settings.headerValue);
     if (!m_settings.caCertificates.isEmpty()) {
@@ -326,21 +372,24 @@ void Notifier::post(const QString &kind, const QByteArray &body, const QByteArra
     }
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Vimbrel"));
     request.setTransferTimeout(m_settings.timeoutMs);
-    QNetworkReply *reply = m_net->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, kind, body, type, attempt] {
+    QNetworkReply *reply = m_net->post(request, p.body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
+        const QString kind = m_posts.head().kind;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-            --m_posting;
+            m_posts.dequeue();
+            m_postBusy = false;
             succeed(kind, UrlChannel);
+            sendNextPost();
             checkSettled();
             return;
         }
-        if (attempt < m_settings.retries) {
-            const int pause = m_settings.backoffMs << std::min(attempt, 10);
-            QTimer::singleShot(pause, this, [this, kind, body, type, attempt] {
-                post(kind, body, type, attempt + 1);
-            });
+        Post &head = m_posts.head();
+        if (head.attempt < m_settings.retries && worthRetrying(reply->error(), status)) {
+            m_retry.start(m_settings.backoffMs << std::min(head.attempt, 10));
+            ++head.attempt;
+            emit retrying(kind, head.attempt);
             return;
         }
         // The error text names the whole address; the log gets only where it goes.
@@ -349,8 +398,10 @@ void Notifier::post(const QString &kind, const QByteArray &body, const QByteArra
         why.replace(m_settings.url.toString(QUrl::RemoveUserInfo), whereTo(m_settings.url));
         if (!m_settings.headerValue.isEmpty())
             why.replace(QString::fromLatin1(m_settings.headerValue), QStringLiteral("…"));
-        --m_posting;
+        m_posts.dequeue();
+        m_postBusy = false;
         fail(kind, UrlChannel, why);
+        sendNextPost();
         checkSettled();
     });
 }

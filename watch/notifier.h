@@ -9,6 +9,7 @@
 #include <QQueue>
 #include <QSslCertificate>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include "watch/watchevents.h"
@@ -48,7 +49,7 @@ class Notifier : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int MaxRunning = 4;
+    static constexpr int MaxRunning = 1; // one at a time: the command gets them in order
     static constexpr int MaxQueued = 32;
 
     explicit Notifier(const NotifySettings &settings, QObject *parent = nullptr);
@@ -58,7 +59,7 @@ public:
 
     bool isActive() const { return !m_settings.command.isEmpty() || m_settings.url.isValid(); }
     // Notifications started and not yet delivered or failed for good (retries to come included).
-    int inFlight() const { return m_running + int(m_waiting.size()) + m_posting; }
+    int inFlight() const { return m_running + int(m_waiting.size()) + int(m_posts.size()); }
     // The longest the notifications in flight now can take to be delivered or to fail.
     int settleBoundMs() const;
     // Every notification that failed for good, oldest first (at most MaxFailuresKept):
@@ -78,11 +79,20 @@ signals:
     void failed(const QString &kind, const QString &channel, const QString &why);
     // Nothing is in flight any more.
     void settled();
+    // A POST was not taken and is sent again after a pause (`attempt` 1 for the first retry).
+    void retrying(const QString &kind, int attempt);
 
 private:
     void runCommand(const WatchEvent &event);
     void startNextCommand();
-    void post(const QString &kind, const QByteArray &body, const QByteArray &type, int attempt);
+    struct Post {
+        QString kind;
+        QByteArray body;
+        QByteArray type;
+        int attempt = 0;
+    };
+    void queuePost(const WatchEvent &event);
+    void sendNextPost();
     void succeed(const QString &kind, const QString &channel);
     void fail(const QString &kind, const QString &channel, const QString &why);
     void checkSettled();
@@ -91,7 +101,10 @@ private:
     QNetworkAccessManager *m_net = nullptr;
     QQueue<WatchEvent> m_waiting;
     int m_running = 0;
-    int m_posting = 0;
+    QQueue<Post> m_posts; // the first one is on its way or waits for its retry
+    bool m_postBusy = false;
+    QTimer m_retry;
+    quint64 m_lastId = 0;
     QStringList m_failures;
     QHash<QString, bool> m_reported; // "channel|kind" whose failure is in the log
 };

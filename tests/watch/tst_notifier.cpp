@@ -130,6 +130,12 @@ QByteArray fileText(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QJsonObject numbered(QJsonObject json, int id)
+{
+    json.insert(QStringLiteral("id"), id);
+    return json;
+}
+
 WatchEvent eventOf(const QString &kind)
 {
     return {kind, QJsonObject{{QStringLiteral("event"), kind}}};
@@ -143,6 +149,9 @@ private slots:
     void everyKindByCommand();
     void everyKindByPost();
     void postRetriesWithPauses();
+    void postsInOrderAndStaleRetriesDropped();
+    void retriesOnlyWhatMaySucceed_data();
+    void retriesOnlyWhatMaySucceed();
     void inFlightUntilDeliveredOrFailedForGood();
     void failuresAreLoggedOncePerKind_data();
     void failuresAreLoggedOncePerKind();
@@ -186,8 +195,9 @@ void TestNotifier::everyKindByCommand()
     QList<QByteArray> lines = f.readAll().split('\n');
     QCOMPARE(lines.takeLast(), QByteArray()); // each event is one line
     QCOMPARE(kindsIn(lines), AllKinds);
+    // Each as the detector made it, with its number, rising from 1.
     for (int i = 0; i < lines.size(); ++i)
-        QCOMPARE(QJsonDocument::fromJson(lines.at(i)).object(), events.at(i).json);
+        QCOMPARE(QJsonDocument::fromJson(lines.at(i)).object(), numbered(events.at(i).json, i + 1));
 }
 
 void TestNotifier::everyKindByPost()
@@ -204,7 +214,8 @@ void TestNotifier::everyKindByPost()
         QTRY_VERIFY_WITH_TIMEOUT(delivered.size() > before, WaitMs);
     }
     QCOMPARE(kindsIn(receiver.bodies), AllKinds);
-    QCOMPARE(QJsonDocument::fromJson(receiver.bodies.first()).object(), events.first().json);
+    QCOMPARE(QJsonDocument::fromJson(receiver.bodies.first()).object(),
+             numbered(events.first().json, 1));
     QVERIFY(receiver.heads.first().startsWith("POST /hook/secret-path HTTP/1.1"));
     QVERIFY(receiver.heads.first().toLower().contains("content-type: application/json"));
 }
@@ -226,6 +237,72 @@ void TestNotifier::postRetriesWithPauses()
     QCOMPARE(receiver.bodies.at(0), receiver.bodies.at(2));
     QCOMPARE(failed.size(), 0);
     QCOMPARE(logged.size(), 0);
+}
+
+void TestNotifier::postsInOrderAndStaleRetriesDropped()
+{
+    // Each first try of an event is refused once; every retry is taken.
+    Receiver receiver({503, 200, 503, 200, 503, 200});
+    NotifySettings s;
+    s.url = receiver.url();
+    s.backoffMs = 300;
+    Notifier notifier(s);
+    QSignalSpy delivered(&notifier, &Notifier::delivered);
+    QSignalSpy failed(&notifier, &Notifier::failed);
+    notifier.notify(eventOf(QStringLiteral("prompt")));
+    notifier.notify(eventOf(QStringLiteral("entry-error")));
+    // The later one waits for the earlier one's retry: they arrive in order.
+    QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, WaitMs);
+    QCOMPARE(kindsIn(receiver.bodies),
+             (QStringList{"prompt", "prompt", "entry-error", "entry-error"}));
+
+    // "held" refused, and "back" comes while its retry waits: "held" is not sent after it.
+    QSignalSpy retrying(&notifier, &Notifier::retrying);
+    notifier.notify(eventOf(QStringLiteral("held")));
+    QTRY_COMPARE_WITH_TIMEOUT(retrying.size(), 1, WaitMs);
+    QCOMPARE(receiver.bodies.size(), 5);
+    notifier.notify(eventOf(QStringLiteral("back")));
+    QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 3, WaitMs);
+    QCOMPARE(delivered.last().first().toString(), QStringLiteral("back"));
+    QCOMPARE(notifier.inFlight(), 0);
+    QTest::qWait(2 * s.backoffMs); // were its retry still due, it would come now
+    QCOMPARE(kindsIn(receiver.bodies).mid(4), (QStringList{"held", "back"}));
+    QCOMPARE(failed.size(), 0);
+    // Numbered as they came, rising.
+    QList<qint64> ids;
+    for (const QByteArray &body : std::as_const(receiver.bodies))
+        ids << QJsonDocument::fromJson(body).object().value(QStringLiteral("id")).toInteger();
+    QCOMPARE(ids, (QList<qint64>{1, 1, 2, 2, 3, 4}));
+}
+
+void TestNotifier::retriesOnlyWhatMaySucceed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("tries");
+    QTest::newRow("400") << 400 << 1;
+    QTest::newRow("401") << 401 << 1;
+    QTest::newRow("404") << 404 << 1;
+    QTest::newRow("408 Request Timeout") << 408 << 3;
+    QTest::newRow("429 Too Many Requests") << 429 << 3;
+    QTest::newRow("500") << 500 << 3;
+    QTest::newRow("503") << 503 << 3;
+}
+
+void TestNotifier::retriesOnlyWhatMaySucceed()
+{
+    QFETCH(int, status);
+    QFETCH(int, tries);
+    Receiver receiver({status});
+    NotifySettings s;
+    s.url = receiver.url();
+    s.retries = 2;
+    s.backoffMs = 10;
+    Notifier notifier(s);
+    QSignalSpy failed(&notifier, &Notifier::failed);
+    notifier.notify(eventOf(QStringLiteral("ended")));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, WaitMs);
+    QCOMPARE(receiver.bodies.size(), tries);
+    QVERIFY(failed.first().at(2).toString().contains(QString::number(status)));
 }
 
 void TestNotifier::inFlightUntilDeliveredOrFailedForGood()
@@ -443,7 +520,7 @@ void TestNotifier::bodyAndHeaderForAHook()
     QTRY_COMPARE_WITH_TIMEOUT(logged.size(), 1, WaitMs);
     QCOMPARE(receiver.bodies.size(), 1);
     if (expected.isEmpty())
-        QCOMPARE(QJsonDocument::fromJson(receiver.bodies.first()).object(), e.json);
+        QCOMPARE(QJsonDocument::fromJson(receiver.bodies.first()).object(), numbered(e.json, 1));
     else
         QCOMPARE(receiver.bodies.first(), expected);
     const QByteArray head = receiver.heads.first().toLower();
