@@ -2153,10 +2153,6 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <translation>Vimbrel は終了しました。表示は最後に提供された状態です。</translation>
     </message>
     <message>
-        <source>The token is not accepted: open the page at an address with the right token.</source>
-        <translation>トークンが受け付けられません。正しいトークン付きのアドレスでページを開いてください。</translation>
-    </message>
-    <message>
         <source>This address is not served: open the page at an address Vimbrel printed.</source>
         <translation>このアドレスでは提供していません。Vimbrel が表示したアドレスでページを開いてください。</translation>
     </message>
@@ -2179,6 +2175,18 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>The night along time</source>
         <translation>夜間の流れ</translation>
+    </message>
+    <message>
+        <source>A token is needed, or the one given is not accepted: give it below.</source>
+        <translation>トークンが必要か、入力したトークンが受け付けられません。下に入力してください。</translation>
+    </message>
+    <message>
+        <source>The token for this page:</source>
+        <translation>このページのトークン:</translation>
+    </message>
+    <message>
+        <source>Show the run</source>
+        <translation>実行を表示</translation>
     </message>
 </context>
 <context>

@@ -69,7 +69,7 @@ QJsonObject StatusPage::labels()
         {QStringLiteral("offline-ended"),
          tr("Vimbrel has ended; this is the last state it served.")},
         {QStringLiteral("offline-401"),
-         tr("The token is not accepted: open the page at an address with the right token.")},
+         tr("A token is needed, or the one given is not accepted: give it below.")},
         {QStringLiteral("offline-421"),
          tr("This address is not served: open the page at an address Vimbrel printed.")},
         {QStringLiteral("offline-503"),
@@ -77,6 +77,8 @@ QJsonObject StatusPage::labels()
         {QStringLiteral("offline-http"), tr("The status service answered HTTP %1; trying again.")},
         // The last state shown once the program answers no more, and when it was so.
         {QStringLiteral("asOf"), tr("as of %1")},
+        {QStringLiteral("token-ask"), tr("The token for this page:")},
+        {QStringLiteral("token-button"), tr("Show the run")},
         {QStringLiteral("lastKnown"), tr("Last known: %1")},
     };
 }

@@ -345,7 +345,11 @@ bool StatusServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
               TextType, Status::MisdirectedRequest);
         return true;
     }
-    if (!authorized(request)) {
+    // The page holds no data of the run: it is served without the token, and asks for it, so
+    // that a reload or a bookmark (the token in the address's fragment, never sent) works.
+    const bool page = request.url().path() == QLatin1String("/") &&
+                      request.method() == QHttpServerRequest::Method::Get;
+    if (!page && !authorized(request)) {
         send(r, socket, false, QByteArrayLiteral("A token is needed.\n"),
              {{"Content-Type", TextType},
               {"WWW-Authenticate", "Bearer"},

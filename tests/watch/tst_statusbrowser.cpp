@@ -91,6 +91,8 @@ private slots:
     void pageShowsTheRun();
     void bannerStaysInViewWithPromptsPending_data();
     void bannerStaysInViewWithPromptsPending();
+    void tokenInTheFragmentSurvivesAReload_data();
+    void tokenInTheFragmentSurvivesAReload();
 
 private:
     std::unique_ptr<QTranslator> m_translator;
@@ -248,6 +250,55 @@ void TestStatusBrowser::bannerStaysInViewWithPromptsPending()
     QVERIFY2(f.at(1).toInt() >= 0 && f.at(2).toInt() <= f.at(3).toInt(), qPrintable(m.captured(1)));
     QVERIFY2(f.at(4).toDouble() > 0 && f.at(5).toInt() >= 0 && f.at(6).toInt() >= 0,
              qPrintable(m.captured(1)));
+}
+
+void TestStatusBrowser::tokenInTheFragmentSurvivesAReload_data()
+{
+    QTest::addColumn<bool>("withToken");
+    QTest::newRow("reload or bookmark with #token=") << true;
+    QTest::newRow("opened without the token") << false;
+}
+
+void TestStatusBrowser::tokenInTheFragmentSurvivesAReload()
+{
+    QFETCH(bool, withToken);
+    StatusSnapshot run;
+    run.now = QDateTime::currentDateTime();
+    run.run = WatchRunState::Running;
+    StatusEntry e;
+    e.number = 1;
+    e.sample = QStringLiteral("Fragment Sample");
+    e.state = WatchEntryState::Measuring;
+    run.entries = {e};
+    run.current = 0;
+    StatusBoard board;
+    board.update(run);
+    StatusServer server(&board, [] { return StatusPage::html(); });
+    StatusServiceSettings settings;
+    settings.enabled = true;
+    settings.portText = QStringLiteral("0");
+    settings.token = Token.toUtf8();
+    QString why;
+    QVERIFY2(server.start(settings, &why), qPrintable(why));
+    // What the address bar holds after the first visit: the token in the fragment only.
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(server.port()) +
+                        (withToken ? QStringLiteral("#token=") + Token : QString());
+    QString problem;
+    const QString dom =
+        QString::fromUtf8(runBrowser(url, {QStringLiteral("--dump-dom")}, &problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString offline = dom.mid(dom.indexOf(QStringLiteral("id=\"offline\"")) - 30, 300);
+    if (withToken) {
+        QVERIFY2(dom.contains(QStringLiteral("Fragment Sample")), qPrintable(dom.left(3000)));
+        QVERIFY2(dom.contains(QStringLiteral("<div class=\"offline\" id=\"offline\"></div>")),
+                 qPrintable(offline));
+    } else {
+        // Nothing of the run; the page asks for the token.
+        QVERIFY(!dom.contains(QStringLiteral("Fragment Sample")));
+        QVERIFY2(dom.contains(QStringLiteral("offline show")), qPrintable(offline));
+        QVERIFY2(dom.contains(QStringLiteral("<div class=\"tokenform\" id=\"tokenform\">")),
+                 qPrintable(dom.mid(dom.indexOf(QStringLiteral("tokenform")) - 30, 300)));
+    }
 }
 
 QTEST_MAIN(TestStatusBrowser)

@@ -50,7 +50,8 @@ void TestStatusPage::pageScript_data()
     for (const char *name :
          {"finalStateStaysWhenTheProgramHasEnded", "liveBannerDroppedWhenTheProgramIsSilent",
           "refusalsSaidInWords", "pollsDoNotOverlap", "onlyTheTableBoxScrolls",
-          "timelineMarksAtThePlannersTimes"})
+          "timelineMarksAtThePlannersTimes", "tokenFromTheFragment",
+          "tokenFromTheQueryMovedToTheFragment", "tokenAskedFor"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

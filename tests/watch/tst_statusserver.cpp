@@ -198,7 +198,10 @@ void TestStatusServer::tokenIsNeededWhenSet_data()
         << QByteArray("/api/log?token=" + Token.left(Token.size() - 1)) << QByteArray() << 401;
     QTest::newRow("token plus more")
         << QByteArray("/api/entries?token=" + Token + "x") << QByteArray() << 401;
-    QTest::newRow("empty") << QByteArray("/?token=") << QByteArray() << 401;
+    QTest::newRow("empty") << QByteArray("/api/status?token=") << QByteArray() << 401;
+    // The page holds no data and asks for the token itself: served without it.
+    QTest::newRow("page without the token") << QByteArray("/") << QByteArray() << 200;
+    QTest::newRow("page, wrong token") << QByteArray("/?token=nope") << QByteArray() << 200;
     QTest::newRow("basic scheme") << QByteArray("/api/status")
                                   << QByteArray("Authorization: Basic " + Token + "\r\n") << 401;
 }

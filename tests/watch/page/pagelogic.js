@@ -9,7 +9,7 @@ class Element {
   constructor(tag) {
     this.tagName = tag.toUpperCase(); this.children = []; this._text = ""; this.className = "";
     this.style = {}; this.scrollTop = 0; this.scrollHeight = 0; this.clientHeight = 0;
-    this.rect = { top: 0, bottom: 0, height: 0 }; this.scrolledIntoView = 0; this.attributes = {};
+    this.rect = { top: 0, bottom: 0, height: 0 }; this.scrolledIntoView = 0; this.attributes = {}; this.listeners = {}; this.value = ""; this.hidden = false;
     const el = this;
     this.classList = {
       add(c) { if (!this.contains(c)) el.className = (el.className + " " + c).trim(); },
@@ -26,6 +26,8 @@ class Element {
   append(...cs) { for (const c of cs) this.appendChild(c); }
   replaceChildren(...cs) { this.children = []; this._text = ""; this.append(...cs); }
   removeChild(c) { this.children.splice(this.children.indexOf(c), 1); return c; }
+  addEventListener(type, fn) { (this.listeners[type] = this.listeners[type] || []).push(fn); }
+  click() { for (const fn of this.listeners.click || []) fn({}); }
   setAttribute(k, v) { this.attributes[k] = String(v); if (k === "class") this.className = String(v); }
   getAttribute(k) { return k === "class" ? this.className : (k in this.attributes ? this.attributes[k] : null); }
   // Every element below this one, depth first.
@@ -35,7 +37,7 @@ class Element {
 }
 class TextNode { constructor(t) { this.textContent = String(t); } }
 
-function load(pagePath) {
+function load(pagePath, address = {}) {
   const html = fs.readFileSync(pagePath, "utf8");
   const scripts = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
   const ids = new Map();
@@ -53,7 +55,7 @@ function load(pagePath) {
   const timers = [];
   let now = 0;
   const world = {
-    document, made, ids, requests: [], inFlight: 0, mostInFlight: 0, windowScrolls: 0,
+    document, made, ids, requests: [], auth: [], replaced: [], inFlight: 0, mostInFlight: 0, windowScrolls: 0,
     // The server: path -> {status, body} or a promise of it; null: nothing answers.
     server: () => ({ status: 200, body: {} }),
     async advance(ms) {
@@ -68,8 +70,9 @@ function load(pagePath) {
     },
   };
   const flush = async () => { for (let i = 0; i < 50; ++i) await new Promise((r) => setImmediate(r)); };
-  const fetch = async (path) => {
-    world.requests.push(path); world.inFlight += 1;
+  const fetch = async (path, options = {}) => {
+    world.requests.push(path); world.auth.push((options.headers || {}).Authorization || null);
+    world.inFlight += 1;
     world.mostInFlight = Math.max(world.mostInFlight, world.inFlight);
     try {
       const a = await world.server(path);
@@ -80,9 +83,12 @@ function load(pagePath) {
   const context = {
     document, fetch, console, URLSearchParams, Date, Math, String, Number, JSON, Object, Array,
     Error, TypeError, Promise, isNaN,
-    location: { search: "", pathname: "/" },
-    history: { replaceState() {} },
-    sessionStorage: { getItem: () => null, setItem() {} },
+    location: { search: address.search || "", hash: address.hash || "", pathname: "/" },
+    history: { replaceState(state, title, url) {
+      world.replaced.push(url); const h = url.indexOf("#"); context.location.hash = h < 0 ? "" : url.slice(h);
+      context.location.search = ""; } },
+    sessionStorage: { items: {}, getItem(k) { return k in this.items ? this.items[k] : null; },
+                      setItem(k, v) { this.items[k] = String(v); } },
     setTimeout: (fn, ms) => { timers.push({ at: now + (ms || 0), fn }); return timers.length; },
     setInterval: (fn, ms) => { const tick = () => { fn(); timers.push({ at: now + ms, fn: tick }); };
                                timers.push({ at: now + ms, fn: tick }); return 0; },
@@ -118,6 +124,12 @@ function answering(statusBody, entriesBody = entries(2)) {
   return (path) => ({ status: 200, body: path.startsWith("/api/status") ? statusBody
                                        : path.startsWith("/api/entries") ? entriesBody : { lines: [], more: false } });
 }
+
+// The address a case opens the page at.
+const addresses = {
+  tokenFromTheFragment: { hash: "#token=t%C3%B6ken%201" },
+  tokenFromTheQueryMovedToTheFragment: { search: "?token=abc123" },
+};
 
 const failures = [];
 const check = (ok, what) => { if (!ok) failures.push(what); };
@@ -202,6 +214,39 @@ const cases = {
     check(w.windowScrolls === 0, "the window was scrolled");
     check(w.ids.get("banner").textContent.startsWith(w.L["person"]), "banner " + w.ids.get("banner").textContent);
   },
+  // Opened, reloaded or bookmarked with the token in the fragment: it is used as it is.
+  async tokenFromTheFragment(w) {
+    w.server = answering(status("running"));
+    await w.start();
+    check(w.auth.length > 0 && w.auth.every((a) => a === "Bearer t\u00f6ken 1"), "sent " + w.auth.join(","));
+    check(w.ids.get("banner").classList.contains("running"), "not shown");
+    check(w.ids.get("tokenform").hidden, "asked for the token it has");
+  },
+  // Given in the query, it leaves the address for the fragment: not in the history's address,
+  // and a reload still has it.
+  async tokenFromTheQueryMovedToTheFragment(w) {
+    w.server = answering(status("running"));
+    await w.start();
+    check(w.replaced.length === 1 && w.replaced[0] === "/#token=abc123", "address " + w.replaced.join(","));
+    check(w.auth.every((a) => a === "Bearer abc123"), "sent " + w.auth.join(","));
+  },
+  // Opened without the token: the page asks for it, then follows the run with it.
+  async tokenAskedFor(w) {
+    w.server = () => ({ status: 401, body: {} });
+    await w.start();
+    const form = w.ids.get("tokenform");
+    check(!form.hidden, "not asked for the token");
+    check(w.ids.get("offline").textContent === w.L["offline-401"], "red line " + w.ids.get("offline").textContent);
+    w.server = answering(status("running"));
+    w.document.getElementById("token-input").value = "  s3cret ";
+    w.ids.get("token-button").click();
+    await w.advance(0);
+    check(w.auth[w.auth.length - 1] === "Bearer s3cret", "sent " + w.auth.join(","));
+    check(form.hidden && w.ids.get("banner").classList.contains("running"), "not shown after the token");
+    check(w.replaced[w.replaced.length - 1] === "/#token=s3cret", "address " + w.replaced.join(","));
+    await w.advance(20000);
+    check(w.mostInFlight === 1, "polls overlapped: " + w.mostInFlight);
+  },
   // The timeline puts each mark where the planner says it falls.
   async timelineMarksAtThePlannersTimes(w) {
     const t0 = Date.parse("2026-03-02T22:00:00Z"), min = 60000, iso = (v) => new Date(v).toISOString();
@@ -249,7 +294,7 @@ const cases = {
 (async () => {
   const [page, name] = process.argv.slice(2);
   if (!cases[name]) { console.log("no such case: " + name + "; cases: " + Object.keys(cases).join(" ")); process.exit(2); }
-  const w = load(page);
+  const w = load(page, addresses[name] || {});
   await cases[name](w);
   if (failures.length) { console.log(failures.join("\n")); process.exit(1); }
   console.log("ok");
