@@ -92,6 +92,8 @@ private slots:
     void bannerStaysInViewWithPromptsPending_data();
     void bannerStaysInViewWithPromptsPending();
     void tokenInTheFragmentSurvivesAReload_data();
+    void lastStateStaysWhenTheProgramHasGone_data();
+    void lastStateStaysWhenTheProgramHasGone();
     void tokenInTheFragmentSurvivesAReload();
 
 private:
@@ -299,6 +301,96 @@ void TestStatusBrowser::tokenInTheFragmentSurvivesAReload()
         QVERIFY2(dom.contains(QStringLiteral("<div class=\"tokenform\" id=\"tokenform\">")),
                  qPrintable(dom.mid(dom.indexOf(QStringLiteral("tokenform")) - 30, 300)));
     }
+}
+
+void TestStatusBrowser::lastStateStaysWhenTheProgramHasGone_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("ended well") << false << false;
+    QTest::newRow("stopped on an error") << true << false;
+    QTest::newRow("ended well, Japanese") << false << true;
+    QTest::newRow("stopped on an error, Japanese") << true << true;
+}
+
+void TestStatusBrowser::lastStateStaysWhenTheProgramHasGone()
+{
+    QFETCH(bool, stopped);
+    QFETCH(bool, japanese);
+    std::unique_ptr<QTranslator> translator;
+    if (japanese) {
+        translator = std::make_unique<QTranslator>();
+        QVERIFY(translator->load(QStringLiteral(":Vimbrel_ja_JP")));
+        QCoreApplication::installTranslator(translator.get());
+    }
+    // The last state an unattended run served before its program ended.
+    const QDateTime now = QDateTime::currentDateTime();
+    StatusSnapshot run;
+    run.now = now;
+    run.run = stopped ? WatchRunState::Stopped : WatchRunState::Ended;
+    run.serviceEnds = now.addSecs(10);
+    const char *samples[] = {"CuO A", "CuO B", "ZnO"};
+    for (int i = 0; i < 3; ++i) {
+        StatusEntry e;
+        e.number = i + 1;
+        e.sample = QString::fromLatin1(samples[i]);
+        e.elementEdge = i < 2 ? QStringLiteral("Cu-K") : QStringLiteral("Zn-K");
+        e.dataFile = QString(e.sample).replace(u' ', u'_');
+        e.estimateSec = 600;
+        e.start = now.addSecs(-1800 + i * 600);
+        e.end = e.start.addSecs(590);
+        e.state = WatchEntryState::EndedWell;
+        run.entries.append(e);
+    }
+    if (stopped) {
+        run.entries[1].state = WatchEntryState::Error;
+        run.entries[1].message = QStringLiteral("The measurement could not be started.");
+        run.entries[2].state = WatchEntryState::NotYetRun;
+        run.entries[2].start = run.entries[2].end = QDateTime();
+        run.errorMessage = run.entries[1].message;
+    }
+    StatusBoard board;
+    board.update(run);
+    const QString gone = StatusPage::labels().value(QStringLiteral("offline-ended")).toString();
+    // The program goes away after the page's first answers: from then on nothing answers.
+    const QByteArray away =
+        QByteArrayLiteral("<script>setTimeout(function () { window.fetch = function () {"
+                          " return Promise.reject(new TypeError('gone')); }; }, 1000);</script>");
+    StatusServer server(&board, [away] { return StatusPage::html() + away; });
+    StatusServiceSettings settings;
+    settings.enabled = true;
+    settings.portText = QStringLiteral("0");
+    QString why;
+    QVERIFY2(server.start(settings, &why), qPrintable(why));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
+    QString problem;
+    const QString dom = QString::fromUtf8(runBrowser(
+        url, {QStringLiteral("--dump-dom"), QStringLiteral("--window-size=390,844")}, &problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString state = stopped ? QStringLiteral("stopped") : QStringLiteral("ended");
+    const QString banner = dom.mid(dom.indexOf(QStringLiteral("id=\"banner\"")) - 40, 300);
+    QVERIFY2(dom.contains(QStringLiteral("class=\"banner stale %1\"").arg(state)),
+             qPrintable(banner));
+    const QString asOf = StatusPage::labels()
+                             .value(QStringLiteral("asOf"))
+                             .toString()
+                             .arg(now.toString(QStringLiteral("hh:mm")));
+    QVERIFY2(banner.contains(asOf), qPrintable(banner));
+    QVERIFY2(dom.contains(gone.toHtmlEscaped()), qPrintable(dom.left(2000)));
+    QVERIFY(dom.contains(QStringLiteral("CuO B")));
+
+    const QString shots = qEnvironmentVariable("VIMBREL_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        const QString file = QDir(shots).absoluteFilePath(
+            QStringLiteral("status-%1-phone%2.png").arg(state, japanese ? "-ja" : ""));
+        runBrowser(url,
+                   {QStringLiteral("--screenshot=") + file,
+                    QStringLiteral("--window-size=390,1100"), QStringLiteral("--hide-scrollbars")},
+                   &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    if (translator)
+        QCoreApplication::removeTranslator(translator.get());
 }
 
 QTEST_MAIN(TestStatusBrowser)
