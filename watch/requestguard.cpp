@@ -148,6 +148,15 @@ RequestGuard::RequestGuard(const RequestLimits &limits, QObject *parent)
     connect(&m_overdue, &QTimer::timeout, this, &RequestGuard::dropOverdue);
 }
 
+RequestGuard::~RequestGuard()
+{
+    while (!m_waiting.isEmpty()) {
+        QTcpSocket socket;
+        if (socket.setSocketDescriptor(m_waiting.dequeue().handle))
+            socket.abort();
+    }
+}
+
 QByteArray RequestGuard::refusal(int status)
 {
     const char *reason = "Bad Request";

@@ -27,6 +27,8 @@ class RequestGuard : public QTcpServer
     Q_OBJECT
 public:
     explicit RequestGuard(const RequestLimits &limits, QObject *parent = nullptr);
+    // Closes the connections still waiting for a place.
+    ~RequestGuard() override;
 
     int openConnections() const { return m_open; }
     int waitingConnections() const { return int(m_waiting.size()); }

@@ -62,6 +62,7 @@ private slots:
     void refusedReadersDoNotKeepTheirPlace();
     void placesGoToThoseWhoAsk_data();
     void placesGoToThoseWhoAsk();
+    void waitingConnectionsCloseWithTheService();
     void slowClientsAreDropped();
     void tokensCompare();
 };
@@ -513,6 +514,28 @@ void TestStatusServer::placesGoToThoseWhoAsk()
         for (size_t i = 1; i < holders.size(); ++i)
             QCOMPARE(holders.at(i)->state(), QAbstractSocket::ConnectedState);
     }
+}
+
+void TestStatusServer::waitingConnectionsCloseWithTheService()
+{
+    StatusBoard board;
+    auto server = std::make_unique<StatusServer>(&board, StatusServer::PageSource());
+    StatusServiceSettings s = settings();
+    s.limits.firstRequestMs = 60000;
+    QString why;
+    QVERIFY2(server->start(s, &why), qPrintable(why));
+    const int most = server->guard()->limits().maxClients;
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i <= most; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, server->port());
+        if (i < most)
+            QTRY_COMPARE_WITH_TIMEOUT(server->guard()->openConnections(), i + 1, ReplyMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server->guard()->waitingConnections(), 1, ReplyMs);
+    server.reset();
+    // The one that waited is closed too, not left open with no one to answer it.
+    QTRY_COMPARE_WITH_TIMEOUT(held.back()->state(), QAbstractSocket::UnconnectedState, ReplyMs);
 }
 
 void TestStatusServer::slowClientsAreDropped()
