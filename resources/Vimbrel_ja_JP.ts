@@ -2440,5 +2440,41 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>in the cut buffer (%1, %2)</source>
         <translation>カットバッファ内 (%1、%2)</translation>
     </message>
+    <message>
+        <source>the monochromator to move</source>
+        <translation>分光器の移動</translation>
+    </message>
+    <message>
+        <source>the sample holder to move</source>
+        <translation>試料ホルダーの移動</translation>
+    </message>
+    <message>
+        <source>the ion-chamber gases</source>
+        <translation>電離箱ガスの変更</translation>
+    </message>
+    <message>
+        <source>the mirror mode</source>
+        <translation>ミラーモードの変更</translation>
+    </message>
+    <message>
+        <source>the monochromator mode</source>
+        <translation>分光器モードの変更</translation>
+    </message>
+    <message>
+        <source>the dark measurement to end</source>
+        <translation>ダーク測定の終了</translation>
+    </message>
+    <message>
+        <source>the measurement to end</source>
+        <translation>測定の終了</translation>
+    </message>
+    <message>
+        <source>the measurement program's block count</source>
+        <translation>測定プログラムからのブロック数</translation>
+    </message>
+    <message>
+        <source>The run has waited longer than expected for %1.</source>
+        <translation>実行は予定より長く %1 を待っています。</translation>
+    </message>
 </context>
 </TS>

@@ -227,6 +227,17 @@ void TestWatchEvents::nothingFalseOrDoubled()
     QCOMPARE(kinds(detector.next(running(), held)), QStringList{"held"});
     QCOMPARE(kinds(detector.next(held, heldLonger)), QStringList{});
 
+    // Back: the warning says in words what the run waits for, not the lamp's name.
+    StatusSnapshot waiting = running();
+    waiting.waitingFor = {QStringLiteral("inXafsMeas")};
+    waiting.waitWarning = heldLonger.waitWarning;
+    const QVector<WatchEvent> warned = detector.next(running(), waiting);
+    QCOMPARE(kinds(warned), QStringList{"wait-warning"});
+    QCOMPARE(warned.first().json.value(QStringLiteral("text")).toString(),
+             QStringLiteral("The run has waited longer than expected for the measurement to end."));
+    QCOMPARE(warned.first().json.value(QStringLiteral("waitWarning")).toString(),
+             waiting.waitWarning);
+
     // The engine's message in one line with single blanks.
     StatusSnapshot failed = running();
     failed.entries[0].state = WatchEntryState::Error;
