@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -308,7 +309,24 @@ void AutoRun::finish(int status, const QString &why)
     if (m_awayTimer)
         m_awayTimer->stop();
     print(why);
+    m_exitStatus = status;
     emit ending(status, why);
-    print(tr("Autorun: exit status %1.").arg(status));
-    emit done(status);
+    if (m_exitHolds == 0)
+        exitNow();
+}
+
+void AutoRun::releaseExit()
+{
+    m_exitHolds = std::max(0, m_exitHolds - 1);
+    if (m_finished && m_exitHolds == 0)
+        exitNow();
+}
+
+void AutoRun::exitNow()
+{
+    if (m_exited)
+        return;
+    m_exited = true;
+    print(tr("Autorun: exit status %1.").arg(m_exitStatus));
+    emit done(m_exitStatus);
 }

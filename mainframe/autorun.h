@@ -74,6 +74,12 @@ public slots:
     // Ends the autorun with the given status (once).
     void finish(int status, const QString &why);
 
+public:
+    // Called on `ending`: the exit waits until each hold is released (what is still to be
+    // told or served about the run's end); the exit status is printed then.
+    void holdExit() { ++m_exitHolds; }
+    void releaseExit();
+
 signals:
     // Start should be pressed now.
     void startRequested();
@@ -93,6 +99,7 @@ private:
     void holdWhileAway(const QString &what);
     void pressStart();
     void noticeLostBeforeStart();
+    void exitNow();
 
     Options m_options;
     QIODevice *m_out = nullptr;
@@ -109,4 +116,7 @@ private:
     bool m_finished = false;
     // Entries that ended, but not well (released, measured again), each as "entry N: result".
     QStringList m_notWell;
+    int m_exitHolds = 0;
+    int m_exitStatus = 0;
+    bool m_exited = false;
 };

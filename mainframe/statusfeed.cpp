@@ -1,6 +1,8 @@
 #include "mainframe/statusfeed.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSet>
@@ -10,6 +12,7 @@
 #include "exec/prompt.h"
 #include "exec/prompter.h"
 #include "log/logarea.h"
+#include "mainframe/autorun.h"
 #include "mainframe/body.h"
 #include "mainframe/progressrunstates.h"
 #include "mainframe/runplanner.h"
@@ -100,6 +103,24 @@ StatusFeed::StatusFeed(Body *body) : QObject(body), m_body(body), m_board(new St
     connectSources();
     m_poll.start();
     scheduleRefresh();
+
+    m_linger.setSingleShot(true);
+    connect(&m_linger, &QTimer::timeout, this, &StatusFeed::releaseWhenDone);
+    m_settleGuard.setSingleShot(true);
+    connect(&m_settleGuard, &QTimer::timeout, this, [this] {
+        m_linger.stop();
+        if (m_holdingExit) {
+            m_holdingExit = false;
+            reportNotifications();
+            m_body->autoRun()->releaseExit();
+        }
+    });
+    if (AutoRun *batch = body->autoRun(); batch && batch->isActive())
+        connect(batch, &AutoRun::ending, this, &StatusFeed::noticeAutoRunEnding);
+    if (m_notifier) {
+        connect(m_notifier, &Notifier::settled, this, &StatusFeed::releaseWhenDone);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &StatusFeed::settleBeforeQuit);
+    }
 }
 
 StatusFeed::~StatusFeed() = default;
@@ -122,11 +143,74 @@ void StatusFeed::setUpService()
         return;
     }
     m_server = server;
-    note(tr("Status page: http://%1:%2/%3")
-             .arg(server->address().toString())
-             .arg(server->port())
-             .arg(settings.token.isEmpty() ? QString() : tr(" (with the token)")),
+    m_lingerSec = settings.lingerSec;
+    const QStringList addresses = server->pageAddresses();
+    note(tr("Status page: %1%2")
+             .arg(addresses.isEmpty()
+                      ? tr("port %1 (STATUS_HTTP_HOSTS names the addresses)").arg(server->port())
+                      : addresses.join(QStringLiteral(", ")),
+                  settings.token.isEmpty() ? QString() : tr(" (with the token)")),
          NoteColor);
+}
+
+void StatusFeed::noticeAutoRunEnding()
+{
+    if (m_holdingExit || !m_active)
+        return;
+    m_holdingExit = true;
+    m_body->autoRun()->holdExit();
+    refresh(); // the events of the end are on their way before anything waits for them
+    const qint64 read = m_server ? m_server->msSinceStatusRead() : -1;
+    // Someone has been following the run: the end is served to them before the program goes.
+    if (m_lingerSec > 0 && read >= 0 && read <= qint64(m_lingerSec) * 1000) {
+        m_serviceEnds = QDateTime::currentDateTime().addSecs(m_lingerSec);
+        refresh();
+        note(tr("The status page shows the end of the run until %1.")
+                 .arg(m_serviceEnds.toString(QStringLiteral("hh:mm:ss"))),
+             NoteColor);
+        m_linger.start(m_lingerSec * 1000);
+    }
+    if (m_notifier && m_notifier->inFlight() > 0)
+        m_settleGuard.start(std::max(m_notifier->settleBoundMs(), m_lingerSec * 1000) + 1000);
+    releaseWhenDone();
+}
+
+void StatusFeed::releaseWhenDone()
+{
+    if (!m_holdingExit || m_linger.isActive() || (m_notifier && m_notifier->inFlight() > 0))
+        return;
+    m_holdingExit = false;
+    m_settleGuard.stop();
+    reportNotifications();
+    m_body->autoRun()->releaseExit();
+}
+
+void StatusFeed::reportNotifications()
+{
+    if (!m_notifier)
+        return;
+    const QStringList failures = m_notifier->failures();
+    if (failures.isEmpty())
+        note(tr("Every notification was delivered."), NoteColor);
+    else
+        note(tr("Notifications not delivered (%1): %2")
+                 .arg(failures.size())
+                 .arg(failures.join(QStringLiteral("; "))),
+             ProblemColor);
+}
+
+void StatusFeed::settleBeforeQuit()
+{
+    if (!m_notifier || m_holdingExit)
+        return;
+    refresh();
+    if (m_notifier->inFlight() == 0)
+        return;
+    // Bounded by the notifications' own time limits and retries.
+    QEventLoop wait;
+    connect(m_notifier, &Notifier::settled, &wait, &QEventLoop::quit);
+    QTimer::singleShot(m_notifier->settleBoundMs(), &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 void StatusFeed::setUpNotifications()
@@ -140,7 +224,11 @@ void StatusFeed::setUpNotifications()
         return;
     }
     m_notifier = notifier;
+    m_notifyHeader = QString::fromLatin1(settings.headerValue);
+    hideSecrets();
     m_events = std::make_unique<WatchEventDetector>(settings.aheadMin);
+    const AutoRun::Options batch = AutoRun::optionsFrom(ConfigStore::instance());
+    m_events->setPromptsConfirmedByThemselves(batch.autorun && batch.confirmPrompts);
     connect(notifier, &Notifier::log, this,
             [this](const QString &msg) { note(msg, ProblemColor); });
     connect(m_board, &StatusBoard::updated, this,
@@ -185,6 +273,9 @@ void StatusFeed::note(const QString &msg, const QColor &c)
 {
     m_body->logArea()->log(msg, c);
     appendLog(msg, c);
+    // An unattended run's output carries the log: these lines too.
+    if (AutoRun *batch = m_body->autoRun())
+        batch->printLog(msg, c);
 }
 
 void StatusFeed::hideSecrets()
@@ -192,7 +283,8 @@ void StatusFeed::hideSecrets()
     // Nothing of the key file and the token may leave the program through the log; the
     // operator may name another key file in the client panel at any time.
     m_keyFile = m_body->tarvo()->keyFileName();
-    QStringList hidden{m_token};
+    QStringList hidden{m_token, m_notifyHeader};
+    hidden.removeAll(QString());
     if (!m_keyFile.trimmed().isEmpty())
         hidden << m_keyFile << QFileInfo(m_keyFile).absoluteFilePath()
                << QFileInfo(m_keyFile).fileName();
@@ -291,6 +383,7 @@ StatusSnapshot StatusFeed::build()
     s.run = states->runState();
     s.held = states->hold();
     s.heldWhy = states->heldWhy();
+    s.serviceEnds = m_serviceEnds;
     if (m_entriesDirty)
         readEntries();
     s.entries = m_entries;
@@ -336,6 +429,24 @@ StatusSnapshot StatusFeed::build()
             const int listIndex = plan.entries.at(plan.firstLate).listIndex;
             if (listIndex >= 0 && listIndex < planned.size())
                 s.firstLateNumber = planned.at(listIndex).number;
+        }
+        for (const PlannedEntry &p : plan.entries) {
+            StatusPlanned e;
+            if (p.listIndex >= 0 && p.listIndex < planned.size())
+                e.number = planned.at(p.listIndex).number;
+            e.start = planTime.addMSecs(qint64(p.startSec * 1000));
+            e.end = planTime.addMSecs(qint64(p.endSec * 1000));
+            s.planned.append(e);
+        }
+        for (const OperatorAction &a : plan.actions) {
+            StatusNextAction ahead;
+            ahead.set = true;
+            ahead.number = a.number;
+            ahead.what = RunPlanText::actionKinds(a);
+            ahead.at = planTime.addMSecs(qint64(a.atSec * 1000));
+            if (a.number >= 1 && a.number <= schedule.size())
+                ahead.sample = schedule.at(a.number - 1)->text(EntryField::SampleId);
+            s.actionsAhead.append(ahead);
         }
         if (!plan.actions.isEmpty()) {
             const OperatorAction &a = plan.actions.first();

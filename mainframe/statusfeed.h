@@ -61,6 +61,13 @@ private:
     void scheduleRefresh();
     void readEntries();
     void hideSecrets();
+    // The end of an unattended run: the exit waits for the notifications in flight and, for a
+    // page that was following the run, for the final state to be served a while.
+    void noticeAutoRunEnding();
+    void releaseWhenDone();
+    // Before the program quits by any way: the notifications in flight settle first.
+    void settleBeforeQuit();
+    void reportNotifications();
 
     Body *m_body;
     StatusBoard *m_board;
@@ -74,8 +81,14 @@ private:
     int m_currentEntry = -1;
     bool m_entriesDirty = true;
     QString m_token;
+    QString m_notifyHeader; // NOTIFY_HEADER's value
     QString m_keyFile;
     QTimer m_poll;
     QTimer m_soon;
     bool m_active = false;
+    int m_lingerSec = 0;
+    QDateTime m_serviceEnds;
+    QTimer m_linger;
+    QTimer m_settleGuard;
+    bool m_holdingExit = false;
 };

@@ -1216,6 +1216,30 @@ rows read: %n, %2 of %3</source>
         <source>The notification "%1" to NOTIFY_URL [%2] failed: %3</source>
         <translation>NOTIFY_URL [%2] への通知「%1」に失敗しました: %3</translation>
     </message>
+    <message>
+        <source>"%1" by NOTIFY_COMMAND: %2</source>
+        <translation>"%1"（NOTIFY_COMMAND）: %2</translation>
+    </message>
+    <message>
+        <source>"%1" to NOTIFY_URL [%2]: %3</source>
+        <translation>"%1"（NOTIFY_URL [%2]）: %3</translation>
+    </message>
+    <message>
+        <source>NOTIFY_COMMAND has a quote that is not closed; no command is run.</source>
+        <translation>NOTIFY_COMMAND の引用符が閉じていません。コマンドは実行しません。</translation>
+    </message>
+    <message>
+        <source>NOTIFY_BODY is "json", "text" or "field NAME"; the event's JSON is posted.</source>
+        <translation>NOTIFY_BODY は "json"、"text"、"field 名前" のいずれかです。イベントの JSON を送信します。</translation>
+    </message>
+    <message>
+        <source>NOTIFY_HEADER is not one header "Name: value" that may be sent; no header is added.</source>
+        <translation>NOTIFY_HEADER が送信できる 1 つのヘッダー "名前: 値" ではありません。ヘッダーは追加しません。</translation>
+    </message>
+    <message>
+        <source>NOTIFY_CA_FILE [%1] holds no PEM certificate; only the system's authorities are trusted.</source>
+        <translation>NOTIFY_CA_FILE [%1] に PEM 証明書がありません。システムの認証局だけを信頼します。</translation>
+    </message>
 </context>
 <context>
     <name>OneBlock</name>
@@ -2193,12 +2217,28 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
 <context>
     <name>StatusFeed</name>
     <message>
-        <source>Status page: http://%1:%2/%3</source>
-        <translation>状態ページ: http://%1:%2/%3</translation>
-    </message>
-    <message>
         <source> (with the token)</source>
         <translation> (トークン付き)</translation>
+    </message>
+    <message>
+        <source>Status page: %1%2</source>
+        <translation>状態ページ: %1%2</translation>
+    </message>
+    <message>
+        <source>port %1 (STATUS_HTTP_HOSTS names the addresses)</source>
+        <translation>ポート %1（アドレスは STATUS_HTTP_HOSTS で指定します）</translation>
+    </message>
+    <message>
+        <source>The status page shows the end of the run until %1.</source>
+        <translation>状態ページは %1 まで実行の終わりを表示します。</translation>
+    </message>
+    <message>
+        <source>Every notification was delivered.</source>
+        <translation>すべての通知が届きました。</translation>
+    </message>
+    <message>
+        <source>Notifications not delivered (%1): %2</source>
+        <translation>届かなかった通知（%1 件）: %2</translation>
     </message>
 </context>
 <context>
@@ -2416,6 +2456,46 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <comment>the entry is in the cut buffer</comment>
         <translation>切取</translation>
     </message>
+    <message>
+        <source>Vimbrel has ended; this is the last state it served.</source>
+        <translation>Vimbrel は終了しました。表示は最後に提供された状態です。</translation>
+    </message>
+    <message>
+        <source>This address is not served: open the page at an address Vimbrel printed.</source>
+        <translation>このアドレスでは提供していません。Vimbrel が表示したアドレスでページを開いてください。</translation>
+    </message>
+    <message>
+        <source>The status service is busy with other viewers; trying again.</source>
+        <translation>状態サービスは他の閲覧者で混み合っています。再試行しています。</translation>
+    </message>
+    <message>
+        <source>The status service answered HTTP %1; trying again.</source>
+        <translation>状態サービスが HTTP %1 を返しました。再試行しています。</translation>
+    </message>
+    <message>
+        <source>as of %1</source>
+        <translation>%1 時点</translation>
+    </message>
+    <message>
+        <source>Last known: %1</source>
+        <translation>最後の状態: %1</translation>
+    </message>
+    <message>
+        <source>The night along time</source>
+        <translation>夜間の流れ</translation>
+    </message>
+    <message>
+        <source>A token is needed, or the one given is not accepted: give it below.</source>
+        <translation>トークンが必要か、入力したトークンが受け付けられません。下に入力してください。</translation>
+    </message>
+    <message>
+        <source>The token for this page:</source>
+        <translation>このページのトークン:</translation>
+    </message>
+    <message>
+        <source>Show the run</source>
+        <translation>実行を表示</translation>
+    </message>
 </context>
 <context>
     <name>StatusServer</name>
@@ -2438,6 +2518,22 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>The status page is not served: cannot listen on %1 port %2: %3</source>
         <translation>状態ページを提供しません: %1 のポート %2 で待ち受けできません: %3</translation>
+    </message>
+    <message>
+        <source>STATUS_HTTP_CERT and STATUS_HTTP_KEY go together.</source>
+        <translation>STATUS_HTTP_CERT と STATUS_HTTP_KEY は両方を指定してください。</translation>
+    </message>
+    <message>
+        <source>STATUS_HTTP_CERT [%1] holds no PEM certificate.</source>
+        <translation>STATUS_HTTP_CERT [%1] に PEM 証明書がありません。</translation>
+    </message>
+    <message>
+        <source>STATUS_HTTP_KEY [%1] holds no PEM private key without a passphrase.</source>
+        <translation>STATUS_HTTP_KEY [%1] にパスフレーズなしの PEM 秘密鍵がありません。</translation>
+    </message>
+    <message>
+        <source>The status page is not served: %1</source>
+        <translation>状態ページは提供されません: %1</translation>
     </message>
 </context>
 <context>
@@ -2663,6 +2759,42 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>in the cut buffer (%1, %2)</source>
         <translation>カットバッファ内 (%1、%2)</translation>
+    </message>
+    <message>
+        <source>the monochromator to move</source>
+        <translation>分光器の移動</translation>
+    </message>
+    <message>
+        <source>the sample holder to move</source>
+        <translation>試料ホルダーの移動</translation>
+    </message>
+    <message>
+        <source>the ion-chamber gases</source>
+        <translation>電離箱ガスの変更</translation>
+    </message>
+    <message>
+        <source>the mirror mode</source>
+        <translation>ミラーモードの変更</translation>
+    </message>
+    <message>
+        <source>the monochromator mode</source>
+        <translation>分光器モードの変更</translation>
+    </message>
+    <message>
+        <source>the dark measurement to end</source>
+        <translation>ダーク測定の終了</translation>
+    </message>
+    <message>
+        <source>the measurement to end</source>
+        <translation>測定の終了</translation>
+    </message>
+    <message>
+        <source>the measurement program's block count</source>
+        <translation>測定プログラムからのブロック数</translation>
+    </message>
+    <message>
+        <source>The run has waited longer than expected for %1.</source>
+        <translation>実行は予定より長く %1 を待っています。</translation>
     </message>
 </context>
 </TS>

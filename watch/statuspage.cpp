@@ -29,6 +29,7 @@ QJsonObject StatusPage::labels()
         {QStringLiteral("h-connection"), tr("Connection")},
         {QStringLiteral("h-lamps"), tr("Lamps")},
         {QStringLiteral("h-log"), tr("Log")},
+        {QStringLiteral("h-timeline"), tr("The night along time")},
         {QStringLiteral("entry"), tr("Entry")},
         {QStringLiteral("sample"), tr("Sample")},
         {QStringLiteral("holder"), tr("Holder")},
@@ -65,6 +66,20 @@ QJsonObject StatusPage::labels()
         {QStringLiteral("entry-skipped"), tr("not run (unchecked)")},
         {QStringLiteral("updated"), tr("Updated")},
         {QStringLiteral("offline"), tr("Vimbrel does not answer; trying again.")},
+        {QStringLiteral("offline-ended"),
+         tr("Vimbrel has ended; this is the last state it served.")},
+        {QStringLiteral("offline-401"),
+         tr("A token is needed, or the one given is not accepted: give it below.")},
+        {QStringLiteral("offline-421"),
+         tr("This address is not served: open the page at an address Vimbrel printed.")},
+        {QStringLiteral("offline-503"),
+         tr("The status service is busy with other viewers; trying again.")},
+        {QStringLiteral("offline-http"), tr("The status service answered HTTP %1; trying again.")},
+        // The last state shown once the program answers no more, and when it was so.
+        {QStringLiteral("asOf"), tr("as of %1")},
+        {QStringLiteral("token-ask"), tr("The token for this page:")},
+        {QStringLiteral("token-button"), tr("Show the run")},
+        {QStringLiteral("lastKnown"), tr("Last known: %1")},
     };
 }
 

@@ -204,6 +204,21 @@ QJsonObject statusJson(const StatusSnapshot &s)
     o.insert(QStringLiteral("connection"),
              QJsonObject{{QStringLiteral("server"), s.serverConnected},
                          {QStringLiteral("target"), s.targetConnected}});
+    o.insert(QStringLiteral("serviceEnds"), timeOrNull(s.serviceEnds));
+    QJsonArray planned;
+    for (const StatusPlanned &p : s.planned)
+        planned.append(QJsonObject{
+            {QStringLiteral("number"), p.number > 0 ? QJsonValue(p.number) : QJsonValue()},
+            {QStringLiteral("start"), timeOrNull(p.start)},
+            {QStringLiteral("end"), timeOrNull(p.end)}});
+    QJsonArray actions;
+    for (const StatusNextAction &a : s.actionsAhead)
+        actions.append(QJsonObject{{QStringLiteral("number"), a.number},
+                                   {QStringLiteral("sample"), a.sample},
+                                   {QStringLiteral("what"), a.what},
+                                   {QStringLiteral("at"), timeOrNull(a.at)}});
+    o.insert(QStringLiteral("plan"),
+             QJsonObject{{QStringLiteral("entries"), planned}, {QStringLiteral("actions"), actions}});
     return o;
 }
 

@@ -57,6 +57,13 @@ struct StatusNextAction {
     QDateTime at;
 };
 
+// An entry still to run as the plan sees it: when it starts and ends.
+struct StatusPlanned {
+    int number = 0; // its row; 0 in the cut buffer
+    QDateTime start;
+    QDateTime end;
+};
+
 struct StatusSnapshot {
     QDateTime now;
     WatchRunState run = WatchRunState::Idle;
@@ -78,6 +85,11 @@ struct StatusSnapshot {
     bool serverConnected = false;
     bool targetConnected = false;
     QVector<StatusEntry> entries;
+    // The program is ending: the service stops answering at this time. Invalid while it runs.
+    QDateTime serviceEnds;
+    // The plan ahead: each entry still to run and each operator action, in run order.
+    QVector<StatusPlanned> planned;
+    QVector<StatusNextAction> actionsAhead;
 };
 
 struct StatusCounts {

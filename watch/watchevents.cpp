@@ -28,6 +28,26 @@ const StatusEntry *sameEntry(const StatusSnapshot &s, const StatusEntry &entry)
     return nullptr;
 }
 
+// What the run waits for while one of the engine's flags is raised, by its name in the JSON.
+QString waitInWords(const QString &flag)
+{
+    static const std::pair<const char *, const char *> Words[] = {
+        {"mainThIsMoving", QT_TRANSLATE_NOOP("WatchEventDetector", "the monochromator to move")},
+        {"sHolderIsMoving", QT_TRANSLATE_NOOP("WatchEventDetector", "the sample holder to move")},
+        {"icGasesChanging", QT_TRANSLATE_NOOP("WatchEventDetector", "the ion-chamber gases")},
+        {"hocmModeChanging", QT_TRANSLATE_NOOP("WatchEventDetector", "the mirror mode")},
+        {"monoModeChanging", QT_TRANSLATE_NOOP("WatchEventDetector", "the monochromator mode")},
+        {"inDarkMeas", QT_TRANSLATE_NOOP("WatchEventDetector", "the dark measurement to end")},
+        {"inXafsMeas", QT_TRANSLATE_NOOP("WatchEventDetector", "the measurement to end")},
+        {"busyAskingBlockNum",
+         QT_TRANSLATE_NOOP("WatchEventDetector", "the measurement program's block count")},
+    };
+    for (const auto &[name, words] : Words)
+        if (flag == QLatin1String(name))
+            return QCoreApplication::translate("WatchEventDetector", words);
+    return QString();
+}
+
 QString entryLabel(const StatusEntry &e)
 {
     if (e.inCutBuffer)
@@ -62,6 +82,8 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before,
         m_aheadSent.clear();
 
     for (const StatusPrompt &p : after.prompts) {
+        if (m_promptsConfirmed)
+            break;
         bool known = false;
         for (const StatusPrompt &q : before.prompts)
             known = known || (q.text == p.text && q.since == p.since && q.what == p.what);
@@ -82,11 +104,12 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before,
         const StatusEntry *was = sameEntry(before, entry);
         if (was && was->state == WatchEntryState::Error && was->end == entry.end)
             continue;
+        // The engine's message may carry line breaks and runs of blanks.
+        const QString why = entry.message.simplified();
         WatchEvent e =
             make(QStringLiteral("entry-error"),
-                 entry.message.isEmpty()
-                     ? tr("Entry %1 ended with an error.").arg(entryLabel(entry))
-                     : tr("Entry %1 ended with an error: %2").arg(entryLabel(entry), entry.message),
+                 why.isEmpty() ? tr("Entry %1 ended with an error.").arg(entryLabel(entry))
+                               : tr("Entry %1 ended with an error: %2").arg(entryLabel(entry), why),
                  after);
         e.json.insert(QStringLiteral("entry"), entryJson(entry));
         events.append(e);
@@ -104,8 +127,19 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before,
             make(QStringLiteral("back"), tr("The run goes on: the connection is back."), after));
     }
 
-    if (!after.waitWarning.isEmpty() && after.waitWarning != before.waitWarning) {
-        WatchEvent e = make(QStringLiteral("wait-warning"), after.waitWarning, after);
+    // While the server or the target is away, "held" has told why the run waits.
+    if (!after.waitWarning.isEmpty() && after.waitWarning != before.waitWarning &&
+        after.held == WatchHold::None) {
+        // Said in words, not by the lamps' names; the engine's own text goes along.
+        QStringList waits;
+        for (const QString &flag : after.waitingFor)
+            if (const QString w = waitInWords(flag); !w.isEmpty())
+                waits << w;
+        WatchEvent e = make(QStringLiteral("wait-warning"),
+                            waits.isEmpty() ? after.waitWarning
+                                            : tr("The run has waited longer than expected for %1.")
+                                                  .arg(waits.join(QStringLiteral(", "))),
+                            after);
         e.json.insert(QStringLiteral("waitWarning"), after.waitWarning);
         events.append(e);
     }

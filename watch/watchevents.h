@@ -24,11 +24,16 @@ public:
     // aheadMin > 0: an event when the next operator action is at most that many minutes away.
     explicit WatchEventDetector(int aheadMin = 0);
 
+    // With prompts confirmed by the program itself (a dry run), nobody is waited for: no
+    // "prompt" events.
+    void setPromptsConfirmedByThemselves(bool yes) { m_promptsConfirmed = yes; }
+
     QVector<WatchEvent> next(const StatusSnapshot &before, const StatusSnapshot &after);
 
 private:
     WatchEvent make(const QString &kind, const QString &text, const StatusSnapshot &s) const;
 
     int m_aheadMin;
+    bool m_promptsConfirmed = false;
     QSet<QString> m_aheadSent; // operator actions already announced in this run
 };

@@ -23,6 +23,7 @@
 #include "watch/statusboard.h"
 #include "watch/statuspage.h"
 #include "watch/statusserver.h"
+#include "watch/statussnapshot.h"
 #include "xray/xraydatabase.h"
 
 using namespace e2e;
@@ -88,6 +89,12 @@ private slots:
     void initTestCase();
     void pageShowsTheRun_data();
     void pageShowsTheRun();
+    void bannerStaysInViewWithPromptsPending_data();
+    void bannerStaysInViewWithPromptsPending();
+    void tokenInTheFragmentSurvivesAReload_data();
+    void lastStateStaysWhenTheProgramHasGone_data();
+    void lastStateStaysWhenTheProgramHasGone();
+    void tokenInTheFragmentSurvivesAReload();
 
 private:
     std::unique_ptr<QTranslator> m_translator;
@@ -181,6 +188,209 @@ void TestStatusBrowser::pageShowsTheRun()
     }
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
+}
+
+void TestStatusBrowser::bannerStaysInViewWithPromptsPending_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::newRow("phone") << QStringLiteral("390,844");
+    QTest::newRow("desktop") << QStringLiteral("1280,800");
+}
+
+void TestStatusBrowser::bannerStaysInViewWithPromptsPending()
+{
+    QFETCH(QString, size);
+    // A long schedule measuring far down, three prompts pending.
+    StatusSnapshot run;
+    run.now = QDateTime::currentDateTime();
+    run.run = WatchRunState::Running;
+    for (int i = 1; i <= 80; ++i) {
+        StatusEntry e;
+        e.number = i;
+        e.sample = QStringLiteral("Sample %1").arg(i);
+        e.elementEdge = QStringLiteral("Cu-K");
+        e.state = i < 60 ? WatchEntryState::EndedWell
+                         : (i == 60 ? WatchEntryState::Measuring : WatchEntryState::NotYetRun);
+        run.entries.append(e);
+    }
+    run.current = 59;
+    for (const char *what : {"IC gases", "mirror mode", "monochromator mode"})
+        run.prompts.append({QString::fromLatin1(what),
+                            QStringLiteral("Set the %1 now.").arg(QString::fromLatin1(what)),
+                            run.now});
+    StatusBoard board;
+    board.update(run);
+    // The page as served, with a probe that writes where things are once it has shown the run.
+    const QByteArray probe = QByteArrayLiteral(
+        "<script>setTimeout(function () {"
+        " var b = document.getElementById('banner').getBoundingClientRect();"
+        " var w = document.getElementById('tablewrap');"
+        " var row = document.querySelector('tr.measuring').getBoundingClientRect();"
+        " var box = w.getBoundingClientRect();"
+        " document.body.setAttribute('data-probe', [window.scrollY, Math.round(b.top),"
+        "  Math.round(b.bottom), window.innerHeight, w.scrollTop, Math.round(row.top - box.top),"
+        "  Math.round(box.bottom - row.bottom)].join(' '));"
+        "}, 3000);</script>");
+    StatusServer server(&board, [probe] { return StatusPage::html() + probe; });
+    StatusServiceSettings settings;
+    settings.enabled = true;
+    settings.portText = QStringLiteral("0");
+    QString why;
+    QVERIFY2(server.start(settings, &why), qPrintable(why));
+    QString problem;
+    const QString dom = QString::fromUtf8(runBrowser(
+        QStringLiteral("http://127.0.0.1:%1/").arg(server.port()),
+        {QStringLiteral("--dump-dom"), QStringLiteral("--window-size=") + size}, &problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QRegularExpression probed(QStringLiteral("data-probe=\"([-0-9. ]+)\""));
+    const QRegularExpressionMatch m = probed.match(dom);
+    QVERIFY2(m.hasMatch(), qPrintable(dom.left(2000)));
+    const QStringList f = m.captured(1).split(QLatin1Char(' '));
+    QCOMPARE(f.size(), 7);
+    // The window is where it opened, the banner in view; the table's box shows the row.
+    QCOMPARE(f.at(0).toDouble(), 0.0);
+    QVERIFY2(f.at(1).toInt() >= 0 && f.at(2).toInt() <= f.at(3).toInt(), qPrintable(m.captured(1)));
+    QVERIFY2(f.at(4).toDouble() > 0 && f.at(5).toInt() >= 0 && f.at(6).toInt() >= 0,
+             qPrintable(m.captured(1)));
+}
+
+void TestStatusBrowser::tokenInTheFragmentSurvivesAReload_data()
+{
+    QTest::addColumn<bool>("withToken");
+    QTest::newRow("reload or bookmark with #token=") << true;
+    QTest::newRow("opened without the token") << false;
+}
+
+void TestStatusBrowser::tokenInTheFragmentSurvivesAReload()
+{
+    QFETCH(bool, withToken);
+    StatusSnapshot run;
+    run.now = QDateTime::currentDateTime();
+    run.run = WatchRunState::Running;
+    StatusEntry e;
+    e.number = 1;
+    e.sample = QStringLiteral("Fragment Sample");
+    e.state = WatchEntryState::Measuring;
+    run.entries = {e};
+    run.current = 0;
+    StatusBoard board;
+    board.update(run);
+    StatusServer server(&board, [] { return StatusPage::html(); });
+    StatusServiceSettings settings;
+    settings.enabled = true;
+    settings.portText = QStringLiteral("0");
+    settings.token = Token.toUtf8();
+    QString why;
+    QVERIFY2(server.start(settings, &why), qPrintable(why));
+    // What the address bar holds after the first visit: the token in the fragment only.
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(server.port()) +
+                        (withToken ? QStringLiteral("#token=") + Token : QString());
+    QString problem;
+    const QString dom =
+        QString::fromUtf8(runBrowser(url, {QStringLiteral("--dump-dom")}, &problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString offline = dom.mid(dom.indexOf(QStringLiteral("id=\"offline\"")) - 30, 300);
+    if (withToken) {
+        QVERIFY2(dom.contains(QStringLiteral("Fragment Sample")), qPrintable(dom.left(3000)));
+        QVERIFY2(dom.contains(QStringLiteral("<div class=\"offline\" id=\"offline\"></div>")),
+                 qPrintable(offline));
+    } else {
+        // Nothing of the run; the page asks for the token.
+        QVERIFY(!dom.contains(QStringLiteral("Fragment Sample")));
+        QVERIFY2(dom.contains(QStringLiteral("offline show")), qPrintable(offline));
+        QVERIFY2(dom.contains(QStringLiteral("<div class=\"tokenform\" id=\"tokenform\">")),
+                 qPrintable(dom.mid(dom.indexOf(QStringLiteral("tokenform")) - 30, 300)));
+    }
+}
+
+void TestStatusBrowser::lastStateStaysWhenTheProgramHasGone_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("ended well") << false << false;
+    QTest::newRow("stopped on an error") << true << false;
+    QTest::newRow("ended well, Japanese") << false << true;
+    QTest::newRow("stopped on an error, Japanese") << true << true;
+}
+
+void TestStatusBrowser::lastStateStaysWhenTheProgramHasGone()
+{
+    QFETCH(bool, stopped);
+    QFETCH(bool, japanese);
+    std::unique_ptr<QTranslator> translator;
+    if (japanese) {
+        translator = std::make_unique<QTranslator>();
+        QVERIFY(translator->load(QStringLiteral(":Vimbrel_ja_JP")));
+        QCoreApplication::installTranslator(translator.get());
+    }
+    // The last state an unattended run served before its program ended.
+    const QDateTime now = QDateTime::currentDateTime();
+    StatusSnapshot run;
+    run.now = now;
+    run.run = stopped ? WatchRunState::Stopped : WatchRunState::Ended;
+    run.serviceEnds = now.addSecs(10);
+    const char *samples[] = {"CuO A", "CuO B", "ZnO"};
+    for (int i = 0; i < 3; ++i) {
+        StatusEntry e;
+        e.number = i + 1;
+        e.sample = QString::fromLatin1(samples[i]);
+        e.elementEdge = i < 2 ? QStringLiteral("Cu-K") : QStringLiteral("Zn-K");
+        e.dataFile = QString(e.sample).replace(u' ', u'_');
+        e.estimateSec = 600;
+        e.start = now.addSecs(-1800 + i * 600);
+        e.end = e.start.addSecs(590);
+        e.state = WatchEntryState::EndedWell;
+        run.entries.append(e);
+    }
+    if (stopped) {
+        run.entries[1].state = WatchEntryState::Error;
+        run.entries[1].message = QStringLiteral("The measurement could not be started.");
+        run.entries[2].state = WatchEntryState::NotYetRun;
+        run.entries[2].start = run.entries[2].end = QDateTime();
+        run.errorMessage = run.entries[1].message;
+    }
+    StatusBoard board;
+    board.update(run);
+    const QString gone = StatusPage::labels().value(QStringLiteral("offline-ended")).toString();
+    // The program goes away after the page's first answers: from then on nothing answers.
+    const QByteArray away =
+        QByteArrayLiteral("<script>setTimeout(function () { window.fetch = function () {"
+                          " return Promise.reject(new TypeError('gone')); }; }, 1000);</script>");
+    StatusServer server(&board, [away] { return StatusPage::html() + away; });
+    StatusServiceSettings settings;
+    settings.enabled = true;
+    settings.portText = QStringLiteral("0");
+    QString why;
+    QVERIFY2(server.start(settings, &why), qPrintable(why));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
+    QString problem;
+    const QString dom = QString::fromUtf8(runBrowser(
+        url, {QStringLiteral("--dump-dom"), QStringLiteral("--window-size=390,844")}, &problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString state = stopped ? QStringLiteral("stopped") : QStringLiteral("ended");
+    const QString banner = dom.mid(dom.indexOf(QStringLiteral("id=\"banner\"")) - 40, 300);
+    QVERIFY2(dom.contains(QStringLiteral("class=\"banner stale %1\"").arg(state)),
+             qPrintable(banner));
+    const QString asOf = StatusPage::labels()
+                             .value(QStringLiteral("asOf"))
+                             .toString()
+                             .arg(now.toString(QStringLiteral("hh:mm")));
+    QVERIFY2(banner.contains(asOf), qPrintable(banner));
+    QVERIFY2(dom.contains(gone.toHtmlEscaped()), qPrintable(dom.left(2000)));
+    QVERIFY(dom.contains(QStringLiteral("CuO B")));
+
+    const QString shots = qEnvironmentVariable("VIMBREL_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        const QString file = QDir(shots).absoluteFilePath(
+            QStringLiteral("status-%1-phone%2.png").arg(state, japanese ? "-ja" : ""));
+        runBrowser(url,
+                   {QStringLiteral("--screenshot=") + file,
+                    QStringLiteral("--window-size=390,1100"), QStringLiteral("--hide-scrollbars")},
+                   &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    if (translator)
+        QCoreApplication::removeTranslator(translator.get());
 }
 
 QTEST_MAIN(TestStatusBrowser)

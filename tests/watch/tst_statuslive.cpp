@@ -258,6 +258,22 @@ void TestStatusLive::followsARunThatHoldsComesBackStopsAndEnds()
     QCOMPARE(cur.value(QStringLiteral("sample")).toString(), QStringLiteral("CuO A"));
     QCOMPARE(cur.value(QStringLiteral("elementEdge")).toString(), QStringLiteral("Cu-K"));
     QCOMPARE(cur.value(QStringLiteral("dataFile")).toString(), QStringLiteral("CuO_A"));
+    // The plan ahead as the planner has it: the three entries in order, one after the other,
+    // and the zinc entry's change of gases where it starts.
+    const QJsonObject plan = s.value(QStringLiteral("plan")).toObject();
+    const QJsonArray ahead = plan.value(QStringLiteral("entries")).toArray();
+    QCOMPARE(ahead.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(ahead.at(i).toObject().value(QStringLiteral("number")).toInt(), i + 1);
+    QCOMPARE(ahead.at(1).toObject().value(QStringLiteral("start")).toString(),
+             ahead.at(0).toObject().value(QStringLiteral("end")).toString());
+    bool zincAction = false;
+    for (const QJsonValue &a : plan.value(QStringLiteral("actions")).toArray())
+        zincAction =
+            zincAction || (a.toObject().value(QStringLiteral("number")).toInt() == 3 &&
+                           a.toObject().value(QStringLiteral("at")).toString() ==
+                               ahead.at(2).toObject().value(QStringLiteral("start")).toString());
+    QVERIFY2(zincAction, qPrintable(QJsonDocument(plan).toJson()));
     QVERIFY(cur.value(QStringLiteral("waitingFor"))
                 .toArray()
                 .contains(QStringLiteral("icGasesChanging")));

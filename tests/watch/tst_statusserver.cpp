@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/configstore.h"
 #include "httpclient.h"
 #include "watch/statusboard.h"
 #include "watch/statusserver.h"
@@ -53,6 +54,15 @@ private slots:
     void refusals_data();
     void refusals();
     void tooManyClientsAreTurnedAway();
+    void onlyNamesOfThisServiceAreAnswered_data();
+    void onlyNamesOfThisServiceAreAnswered();
+    void hostsFromTheConfiguration();
+    void closesWhenAsked_data();
+    void closesWhenAsked();
+    void refusedReadersDoNotKeepTheirPlace();
+    void placesGoToThoseWhoAsk_data();
+    void placesGoToThoseWhoAsk();
+    void waitingConnectionsCloseWithTheService();
     void slowClientsAreDropped();
     void tokensCompare();
 };
@@ -189,7 +199,10 @@ void TestStatusServer::tokenIsNeededWhenSet_data()
         << QByteArray("/api/log?token=" + Token.left(Token.size() - 1)) << QByteArray() << 401;
     QTest::newRow("token plus more")
         << QByteArray("/api/entries?token=" + Token + "x") << QByteArray() << 401;
-    QTest::newRow("empty") << QByteArray("/?token=") << QByteArray() << 401;
+    QTest::newRow("empty") << QByteArray("/api/status?token=") << QByteArray() << 401;
+    // The page holds no data and asks for the token itself: served without it.
+    QTest::newRow("page without the token") << QByteArray("/") << QByteArray() << 200;
+    QTest::newRow("page, wrong token") << QByteArray("/?token=nope") << QByteArray() << 200;
     QTest::newRow("basic scheme") << QByteArray("/api/status")
                                   << QByteArray("Authorization: Basic " + Token + "\r\n") << 401;
 }
@@ -260,25 +273,269 @@ void TestStatusServer::tooManyClientsAreTurnedAway()
 {
     StatusBoard board;
     StatusServer server(&board, {});
+    StatusServiceSettings s = settings();
+    s.limits.maxWaiting = 1;
+    s.limits.firstRequestMs = 60000; // the silent ones keep their places through the test
     QString why;
-    QVERIFY2(server.start(settings(), &why), qPrintable(why));
+    QVERIFY2(server.start(s, &why), qPrintable(why));
     const int most = server.guard()->limits().maxClients;
     std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < most; ++i) {
+    for (int i = 0; i <= most; ++i) {
         idle.push_back(std::make_unique<QTcpSocket>());
         idle.back()->connectToHost(QHostAddress::LocalHost, server.port());
+        if (i < most)
+            QTRY_COMPARE_WITH_TIMEOUT(server.guard()->openConnections(), i + 1, ReplyMs);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(server.guard()->openConnections(), most, ReplyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server.guard()->waitingConnections(), 1, ReplyMs);
+    // Every place is taken and as many wait as may: the next one is turned away at once.
     QSignalSpy refused(server.guard(), &RequestGuard::refused);
     Reply r = get(server.port(), "/api/status");
     QCOMPARE(r.status, 503);
     QCOMPARE(refused.size(), 1);
     QCOMPARE(refused.at(0).at(0).toInt(), 503);
-    // One leaves: the next one is served.
+    // One leaves: the one that waited takes its place, and the next one waits and is served
+    // when another leaves.
+    idle.front()->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(server.guard()->waitingConnections(), 0, ReplyMs);
+    QCOMPARE(server.guard()->openConnections(), most);
+    QTcpSocket later;
+    later.connectToHost(QHostAddress::LocalHost, server.port());
+    QTRY_COMPARE_WITH_TIMEOUT(server.guard()->waitingConnections(), 1, ReplyMs);
     idle.back()->disconnectFromHost();
-    idle.pop_back();
-    QTRY_COMPARE_WITH_TIMEOUT(server.guard()->openConnections(), most - 1, ReplyMs);
-    QCOMPARE(get(server.port(), "/api/status").status, 200);
+    later.write("GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray data;
+    Reply answer;
+    QTRY_VERIFY_WITH_TIMEOUT((data += later.readAll(), complete(data, answer)), ReplyMs);
+    QCOMPARE(answer.status, 200);
+}
+
+void TestStatusServer::onlyNamesOfThisServiceAreAnswered_data()
+{
+    QTest::addColumn<QByteArray>("host"); // PORT stands for the service's port
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<int>("status");
+    QTest::newRow("address and port") << QByteArray("127.0.0.1:PORT") << QByteArray() << 200;
+    QTest::newRow("localhost") << QByteArray("localhost:PORT") << QByteArray() << 200;
+    QTest::newRow("any case") << QByteArray("LocalHost:PORT") << QByteArray() << 200;
+    QTest::newRow("IPv6 loopback") << QByteArray("[::1]:PORT") << QByteArray() << 200;
+    QTest::newRow("no port") << QByteArray("127.0.0.1") << QByteArray() << 200;
+    QTest::newRow("configured name") << QByteArray("viewer.example:PORT") << QByteArray() << 200;
+    QTest::newRow("another site's name")
+        << QByteArray("rebound.example:PORT") << QByteArray() << 421;
+    QTest::newRow("loopback as a prefix")
+        << QByteArray("127.0.0.1.rebound.example:PORT") << QByteArray() << 421;
+    QTest::newRow("localhost as a prefix")
+        << QByteArray("localhost.rebound.example:PORT") << QByteArray() << 421;
+    QTest::newRow("another port") << QByteArray("127.0.0.1:1") << QByteArray() << 421;
+    QTest::newRow("port not a number") << QByteArray("127.0.0.1:x") << QByteArray() << 421;
+    QTest::newRow("user part") << QByteArray("127.0.0.1:PORT@rebound.example") << QByteArray()
+                               << 421;
+    QTest::newRow("unclosed bracket") << QByteArray("[::1:PORT") << QByteArray() << 421;
+    QTest::newRow("empty") << QByteArray("") << QByteArray() << 421;
+    QTest::newRow("none") << QByteArray("-") << QByteArray() << 421;
+    QTest::newRow("another name, with the token")
+        << QByteArray("rebound.example:PORT") << Token << 421;
+}
+
+void TestStatusServer::onlyNamesOfThisServiceAreAnswered()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(QByteArray, token);
+    QFETCH(int, status);
+    StatusBoard board;
+    board.update(aRun());
+    board.log().append(QDateTime::currentDateTime(), QStringLiteral("a line"),
+                       QStringLiteral("#000000"));
+    StatusServer server(&board, [] { return QByteArrayLiteral("<!DOCTYPE html>page"); });
+    StatusServiceSettings s = settings(token);
+    s.hosts = {QStringLiteral("viewer.example")};
+    QString why;
+    QVERIFY2(server.start(s, &why), qPrintable(why));
+    host.replace("PORT", QByteArray::number(server.port()));
+    const QByteArray hostLine = host == "-" ? QByteArray() : "Host: " + host + "\r\n";
+    const QByteArray auth =
+        token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n";
+    for (const QByteArray path : {"/api/entries", "/api/status", "/api/log", "/"}) {
+        const Reply r = exchange(server.port(), "GET " + path + " HTTP/1.1\r\n" + hostLine + auth +
+                                                    "Connection: close\r\n\r\n");
+        QCOMPARE(r.status, status);
+        if (status != 200) {
+            // Nothing of the run, not even the page.
+            QVERIFY(!r.body.contains("CuO") && !r.body.contains("a line") &&
+                    !r.body.contains("page") && !r.body.startsWith('{'));
+            QCOMPARE(r.header("Connection"), QByteArray("close"));
+        }
+    }
+}
+
+void TestStatusServer::hostsFromTheConfiguration()
+{
+    ConfigStore config;
+    config.set(QStringLiteral("STATUS_HTTP_PORT"), QStringLiteral("0"), QStringLiteral(" 0"));
+    config.set(QStringLiteral("STATUS_HTTP_HOSTS"), QStringLiteral("beamline-pc,"),
+               QStringLiteral(" beamline-pc, status.example  10.1.2.3"));
+    const StatusServiceSettings s = StatusServiceSettings::fromConfig(config);
+    QCOMPARE(s.hosts, QStringList({QStringLiteral("beamline-pc"), QStringLiteral("status.example"),
+                                   QStringLiteral("10.1.2.3")}));
+    StatusBoard board;
+    StatusServer server(&board, {});
+    QString why;
+    QVERIFY2(server.start(s, &why), qPrintable(why));
+    // The page is named as it can be opened: its own address first, then the names given.
+    const QString port = QString::number(server.port());
+    QCOMPARE(server.pageAddresses(),
+             QStringList({QStringLiteral("http://127.0.0.1:%1/").arg(port),
+                          QStringLiteral("http://beamline-pc:%1/").arg(port),
+                          QStringLiteral("http://status.example:%1/").arg(port),
+                          QStringLiteral("http://10.1.2.3:%1/").arg(port)}));
+    QCOMPARE(get(server.port(), "/api/status", "X-Unused: 1\r\n").status, 200);
+    QCOMPARE(exchange(server.port(), "GET /api/status HTTP/1.1\r\nHost: beamline-pc:" +
+                                         port.toLatin1() + "\r\nConnection: close\r\n\r\n")
+                 .status,
+             200);
+}
+
+void TestStatusServer::closesWhenAsked_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("HTTP/1.1") << QByteArray("GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                              << false;
+    QTest::newRow("Connection: close")
+        << QByteArray("GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
+        << true;
+    QTest::newRow("Connection: Close, with another option")
+        << QByteArray(
+               "GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: TE, Close\r\n\r\n")
+        << true;
+    QTest::newRow("HTTP/1.0") << QByteArray("GET /api/status HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n")
+                              << true;
+    QTest::newRow("HTTP/1.0, keep-alive")
+        << QByteArray(
+               "GET /api/status HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n")
+        << false;
+    QTest::newRow("not found, close")
+        << QByteArray("GET /nothing HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
+        << true;
+}
+
+void TestStatusServer::closesWhenAsked()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(bool, closes);
+    StatusBoard board;
+    StatusServer server(&board, {});
+    QString why;
+    QVERIFY2(server.start(settings(), &why), qPrintable(why));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(socket.waitForConnected(ReplyMs));
+    socket.write(request);
+    QByteArray data;
+    Reply r;
+    QTRY_VERIFY_WITH_TIMEOUT((data += socket.readAll(), complete(data, r)), ReplyMs);
+    QVERIFY(r.status == 200 || r.status == 404);
+    if (closes) {
+        QCOMPARE(r.header("Connection"), QByteArray("close"));
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, ReplyMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.guard()->openConnections(), 0, ReplyMs);
+    } else {
+        QVERIFY(r.header("Connection").isEmpty());
+        // The same connection answers again.
+        socket.write("GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        data.clear();
+        QTRY_VERIFY_WITH_TIMEOUT((data += socket.readAll(), complete(data, r)), ReplyMs);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    }
+}
+
+void TestStatusServer::refusedReadersDoNotKeepTheirPlace()
+{
+    StatusBoard board;
+    StatusServer server(&board, {});
+    QString why;
+    QVERIFY2(server.start(settings(Token), &why), qPrintable(why));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(socket.waitForConnected(ReplyMs));
+    // Kept alive as far as the client is concerned, but without the token.
+    socket.write("GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray data;
+    Reply r;
+    QTRY_VERIFY_WITH_TIMEOUT((data += socket.readAll(), complete(data, r)), ReplyMs);
+    QCOMPARE(r.status, 401);
+    QCOMPARE(r.header("Connection"), QByteArray("close"));
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, ReplyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server.guard()->openConnections(), 0, ReplyMs);
+}
+
+void TestStatusServer::placesGoToThoseWhoAsk_data()
+{
+    QTest::addColumn<bool>("served"); // the places are taken by readers between two requests
+    QTest::newRow("silent connections") << false;
+    QTest::newRow("kept-alive readers") << true;
+}
+
+void TestStatusServer::placesGoToThoseWhoAsk()
+{
+    QFETCH(bool, served);
+    StatusBoard board;
+    StatusServer server(&board, {});
+    StatusServiceSettings s = settings(Token);
+    // Silent connections keep their place a tenth of a second; readers far longer.
+    s.limits.firstRequestMs = 100;
+    QString why;
+    QVERIFY2(server.start(s, &why), qPrintable(why));
+    const int most = server.guard()->limits().maxClients;
+    std::vector<std::unique_ptr<QTcpSocket>> holders;
+    for (int i = 0; i < most; ++i) {
+        holders.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket &h = *holders.back();
+        h.connectToHost(QHostAddress::LocalHost, server.port());
+        QVERIFY(h.waitForConnected(ReplyMs));
+        if (served) {
+            h.write("GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                    Token + "\r\n\r\n");
+            QByteArray data;
+            Reply r;
+            QTRY_VERIFY_WITH_TIMEOUT((data += h.readAll(), complete(data, r)), ReplyMs);
+            QCOMPARE(r.status, 200);
+        }
+    }
+    if (served)
+        QTRY_COMPARE_WITH_TIMEOUT(server.guard()->openConnections(), most, ReplyMs);
+    // One more reader is answered: a silent one or the longest idle reader made room.
+    const Reply r = get(server.port(), "/api/status", "Authorization: Bearer " + Token + "\r\n");
+    QCOMPARE(r.status, 200);
+    if (served) {
+        QTRY_COMPARE_WITH_TIMEOUT(holders.front()->state(), QAbstractSocket::UnconnectedState,
+                                  ReplyMs);
+        for (size_t i = 1; i < holders.size(); ++i)
+            QCOMPARE(holders.at(i)->state(), QAbstractSocket::ConnectedState);
+    }
+}
+
+void TestStatusServer::waitingConnectionsCloseWithTheService()
+{
+    StatusBoard board;
+    auto server = std::make_unique<StatusServer>(&board, StatusServer::PageSource());
+    StatusServiceSettings s = settings();
+    s.limits.firstRequestMs = 60000;
+    QString why;
+    QVERIFY2(server->start(s, &why), qPrintable(why));
+    const int most = server->guard()->limits().maxClients;
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i <= most; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, server->port());
+        if (i < most)
+            QTRY_COMPARE_WITH_TIMEOUT(server->guard()->openConnections(), i + 1, ReplyMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server->guard()->waitingConnections(), 1, ReplyMs);
+    server.reset();
+    // The one that waited is closed too, not left open with no one to answer it.
+    QTRY_COMPARE_WITH_TIMEOUT(held.back()->state(), QAbstractSocket::UnconnectedState, ReplyMs);
 }
 
 void TestStatusServer::slowClientsAreDropped()

@@ -1,6 +1,7 @@
 // The JSON of the status replies made from a snapshot: the run state and why it holds, the
 // current entry, the counts, the plan, the prompts and lamps.
 #include <QJsonArray>
+#include <QTimeZone>
 #include <QtTest>
 
 #include "watch/statussnapshot.h"
@@ -34,6 +35,7 @@ private slots:
     void currentEntryCarriesStageAndWaits();
     void planPromptsLampsAndTimes();
     void entriesListEveryEntry();
+    void planAheadAndTheServiceEnd();
 };
 
 void TestStatusSnapshot::countsFollowTheEntryStates_data()
@@ -236,6 +238,44 @@ void TestStatusSnapshot::entriesListEveryEntry()
     QVERIFY(list.at(1).toObject().value(QStringLiteral("estimateSec")).isNull());
     QCOMPARE(list.at(2).toObject().value(QStringLiteral("exec")).toBool(true), false);
     QVERIFY(list.at(2).toObject().value(QStringLiteral("start")).isNull());
+}
+
+void TestStatusSnapshot::planAheadAndTheServiceEnd()
+{
+    const QDateTime at(QDate(2026, 3, 2), QTime(22, 0), QTimeZone(3600));
+    StatusSnapshot s;
+    QJsonObject o = statusJson(s);
+    QVERIFY(o.value(QStringLiteral("serviceEnds")).isNull());
+    QCOMPARE(o.value(QStringLiteral("plan"))
+                 .toObject()
+                 .value(QStringLiteral("entries"))
+                 .toArray()
+                 .size(),
+             0);
+
+    s.serviceEnds = at.addSecs(10);
+    s.planned = {{2, at, at.addSecs(1800)}, {0, at.addSecs(1800), at.addSecs(3600)}};
+    StatusNextAction a;
+    a.set = true;
+    a.number = 2;
+    a.sample = QStringLiteral("ZnO");
+    a.what = QStringLiteral("IC gases");
+    a.at = at;
+    s.actionsAhead = {a};
+    o = statusJson(s);
+    QCOMPARE(o.value(QStringLiteral("serviceEnds")).toString(),
+             QStringLiteral("2026-03-02T22:00:10+01:00"));
+    const QJsonObject plan = o.value(QStringLiteral("plan")).toObject();
+    const QJsonArray entries = plan.value(QStringLiteral("entries")).toArray();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).toObject().value(QStringLiteral("number")).toInt(), 2);
+    QCOMPARE(entries.at(0).toObject().value(QStringLiteral("end")).toString(),
+             QStringLiteral("2026-03-02T22:30:00+01:00"));
+    QVERIFY(entries.at(1).toObject().value(QStringLiteral("number")).isNull()); // cut buffer
+    const QJsonObject action = plan.value(QStringLiteral("actions")).toArray().at(0).toObject();
+    QCOMPARE(action.value(QStringLiteral("what")).toString(), QStringLiteral("IC gases"));
+    QCOMPARE(action.value(QStringLiteral("at")).toString(),
+             QStringLiteral("2026-03-02T22:00:00+01:00"));
 }
 
 QTEST_GUILESS_MAIN(TestStatusSnapshot)

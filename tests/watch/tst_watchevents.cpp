@@ -58,6 +58,7 @@ private slots:
     void eachKindOnItsChange();
     void eventCarriesWhatHappened();
     void aheadOncePerActionAndRun();
+    void nothingFalseOrDoubled();
 };
 
 void TestWatchEvents::eachKindOnItsChange_data()
@@ -205,6 +206,48 @@ void TestWatchEvents::aheadOncePerActionAndRun()
     const QJsonObject action = again.at(0).json.value(QStringLiteral("nextAction")).toObject();
     QCOMPARE(action.value(QStringLiteral("number")).toInt(), 2);
     QCOMPARE(action.value(QStringLiteral("what")).toString(), QStringLiteral("IC gases"));
+}
+
+void TestWatchEvents::nothingFalseOrDoubled()
+{
+    // A dry run confirms its prompts by itself: nobody is waited for.
+    WatchEventDetector dry;
+    dry.setPromptsConfirmedByThemselves(true);
+    StatusSnapshot prompted = running();
+    prompted.prompts = {{QStringLiteral("IC gases"), QStringLiteral("Change the gases."), At}};
+    QCOMPARE(kinds(dry.next(running(), prompted)), QStringList{});
+
+    // The target away: "held" tells it, not a wait warning naming the flag still raised.
+    WatchEventDetector detector;
+    StatusSnapshot held = running();
+    held.run = WatchRunState::Held;
+    held.held = WatchHold::Target;
+    StatusSnapshot heldLonger = held;
+    heldLonger.waitWarning = QStringLiteral("\"In XAFS Meas\" has held the run since 13:50:00.");
+    QCOMPARE(kinds(detector.next(running(), held)), QStringList{"held"});
+    QCOMPARE(kinds(detector.next(held, heldLonger)), QStringList{});
+
+    // Back: the warning says in words what the run waits for, not the lamp's name.
+    StatusSnapshot waiting = running();
+    waiting.waitingFor = {QStringLiteral("inXafsMeas")};
+    waiting.waitWarning = heldLonger.waitWarning;
+    const QVector<WatchEvent> warned = detector.next(running(), waiting);
+    QCOMPARE(kinds(warned), QStringList{"wait-warning"});
+    QCOMPARE(warned.first().json.value(QStringLiteral("text")).toString(),
+             QStringLiteral("The run has waited longer than expected for the measurement to end."));
+    QCOMPARE(warned.first().json.value(QStringLiteral("waitWarning")).toString(),
+             waiting.waitWarning);
+
+    // The engine's message in one line with single blanks.
+    StatusSnapshot failed = running();
+    failed.entries[0].state = WatchEntryState::Error;
+    failed.entries[0].message = QStringLiteral(" holder  stuck\nat 12 ");
+    const QVector<WatchEvent> events = detector.next(running(), failed);
+    QCOMPARE(kinds(events), QStringList{"entry-error"});
+    const QString text = events.first().json.value(QStringLiteral("text")).toString();
+    QVERIFY2(!text.contains(QStringLiteral("  ")) &&
+                 text.endsWith(QStringLiteral(": holder stuck at 12")),
+             qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestWatchEvents)
