@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/checkmain.h"
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "app/translations.h"
@@ -71,6 +72,8 @@ int vimbrelMain(int argc, char **argv)
         return printVersion();
     if (AutoRun::optionsFrom(args).help)
         return printHelp(argc, argv, args);
+    if (checkRequested(args))
+        return checkMain(argc, argv, args);
     QApplication app(argc, argv); // takes its own options out of argc/argv
     Translations translations;
 
