@@ -64,6 +64,12 @@ int checkMain(int argc, char **argv, const ConfigStore &args)
         printLine(line);
     if (!check.canRun() || !rehearse) {
         const int status = check.canRun() ? 0 : 1;
+        // What would stop the run before its first entry: the rehearsal would show no more.
+        if (rehearse)
+            printLine(check.errorCount() > 0
+                          ? CheckTexts::tr("Rehearsal: not run: Start would be refused: %1")
+                                .arg(check.refusal())
+                          : CheckTexts::tr("Rehearsal: not run: there is nothing to measure."));
         printLine(CheckTexts::tr("Check: exit status %1.").arg(status));
         return status;
     }

@@ -68,6 +68,14 @@ QRegularExpressionMatch waitForOutput(QProcess &p, const QString &outFile,
     }
 }
 
+// Test hook: VIMBREL_REHEARSAL_TARGET_ARGS holds further arguments of the stand-in target,
+// separated by blanks (its fault switches, "--fail-start 2").
+QStringList testTargetArguments()
+{
+    return qEnvironmentVariable("VIMBREL_REHEARSAL_TARGET_ARGS")
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 // A node name the stand-in server can keep a key file for.
 bool usableNodeName(const QString &name)
 {
@@ -185,10 +193,12 @@ int Rehearsal::run(const QString &schedulePath)
     auto targetProcess = childProcess(dir.filePath(QStringLiteral("target.out")),
                                       dir.filePath(QStringLiteral("target.err")));
     targetProcess->start(target,
-                         {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                          QStringLiteral("--port"), QString::number(port), QStringLiteral("--name"),
-                          targetName, QStringLiteral("--key"), targetKeyFile,
-                          QStringLiteral("--time-scale"), QString::number(TimeScale)});
+                         QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                     QStringLiteral("--port"), QString::number(port),
+                                     QStringLiteral("--name"), targetName, QStringLiteral("--key"),
+                                     targetKeyFile, QStringLiteral("--time-scale"),
+                                     QString::number(TimeScale)} +
+                             testTargetArguments());
     const Ender endTarget{targetProcess.get()};
     const QRegularExpression loggedIn(
         QStringLiteral("logged in as %1\n").arg(QRegularExpression::escape(targetName)));
@@ -198,7 +208,7 @@ int Rehearsal::run(const QString &schedulePath)
                         .arg(fileText(dir.filePath(QStringLiteral("target.err"))).trimmed()));
 
     // The operator's configuration, pointed at the stand-ins; nothing of the rehearsal reaches
-    // the beamline's status page, notifications or log folder.
+    // the beamline's status page, notifications, log folder or file-dialog folders.
     const QStringList lines{
         QStringLiteral("INCLUDE %1").arg(quoted(configFile)),
         QStringLiteral("TARVO_IP 127.0.0.1"),
@@ -206,6 +216,8 @@ int Rehearsal::run(const QString &schedulePath)
         QStringLiteral("KEY_ON_TARVO %1").arg(quoted(ownKeyFile)),
         QStringLiteral("CONNECT_TO_TARVO 1"),
         QStringLiteral("LOG_FILE_DIR %1").arg(quoted(dir.path())),
+        QStringLiteral("ROOT_DIR %1").arg(quoted(dir.path())),
+        QStringLiteral("CSV_FILE_LOCATION %1").arg(quoted(dir.path())),
         QStringLiteral("LOG_TO_FILE 0"),
         QStringLiteral("RUN_REPORT 1"),
         QStringLiteral("STATUS_HTTP_PORT 0"),
@@ -283,7 +295,7 @@ int Rehearsal::run(const QString &schedulePath)
                 continue;
             const int number = items.at(1).toInt();
             if (items.at(0) == QLatin1String("entry")) {
-                outcome.entries.insert(number, {items.at(10), items.value(11)});
+                outcome.entries.insert(number, {items.at(10), items.value(11).trimmed()});
             } else if (items.at(0) == QLatin1String("prompt")) {
                 outcome.prompts[number] << items.value(11);
                 if (!items.at(7).isEmpty())
@@ -308,6 +320,7 @@ int Rehearsal::printTimeline(const Outcome &outcome) const
         const PlanEntry &e = entries.at(p.listIndex);
         const QString name = RunPlanText::entryName(e);
         const QStringList prompts = outcome.prompts.value(e.number);
+        const bool reached = outcome.entries.contains(e.number) || !prompts.isEmpty();
         bool actionShown = false;
         for (const OperatorAction &a : plan.actions) {
             if (a.listIndex != p.listIndex)
@@ -315,7 +328,8 @@ int Rehearsal::printTimeline(const Outcome &outcome) const
             actionShown = true;
             const int confirmed = outcome.confirmed.value(e.number);
             const QString happened =
-                prompts.isEmpty() ? tr("not prompted")
+                !reached            ? tr("not reached")
+                : prompts.isEmpty() ? tr("not prompted")
                 : confirmed == prompts.size()
                     ? tr("%n prompt(s) raised and confirmed", nullptr, int(prompts.size()))
                     : tr("%n prompt(s) raised, %1 confirmed", nullptr, int(prompts.size()))
@@ -328,9 +342,16 @@ int Rehearsal::printTimeline(const Outcome &outcome) const
             for (const QString &text : prompts)
                 m_print(tr("  %1  prompt before %2, not foreseen by the plan: %3")
                             .arg(ScheduleCheck::offset(p.startSec), name, text));
+        if (!reached) {
+            m_print(
+                tr("  %1  %2 — not reached")
+                    .arg(ScheduleCheck::offset(p.startSec), m_check.entryDescription(p.listIndex)));
+            continue;
+        }
         m_print(tr("  %1  start of %2")
                     .arg(ScheduleCheck::offset(p.startSec), m_check.entryDescription(p.listIndex)));
         if (!outcome.entries.contains(e.number)) {
+            // Its prompts were raised, but the run ended before the entry did.
             m_print(tr("  %1  end of %2 — not reached").arg(ScheduleCheck::offset(p.endSec), name));
             continue;
         }
@@ -339,7 +360,7 @@ int Rehearsal::printTimeline(const Outcome &outcome) const
                            : r.result == QLatin1String("stopped")  ? tr("stopped")
                                                                    : tr("ERROR: %1").arg(r.message);
         if (r.result == QLatin1String("error") && p.listIndex == lastWithResult)
-            happened += tr("; the run stops here");
+            happened += QLatin1Char(' ') + tr("(the run stops here)");
         m_print(tr("  %1  end of %2 — %3").arg(ScheduleCheck::offset(p.endSec), name, happened));
     }
     for (const QString &why : outcome.why)

@@ -194,8 +194,10 @@ QStringList ScheduleCheck::reportLines(const QString &path) const
         out << tr("Result: the schedule cannot run.");
         return out;
     }
-    out << tr("Schedule [%1]: %n entries", nullptr, entryCount()).arg(shown) +
-               tr(", %n checked.", nullptr, checkedCount());
+    out << tr("Schedule [%1]: entries: %2, checked: %3.")
+               .arg(shown)
+               .arg(entryCount())
+               .arg(checkedCount());
     for (const Finding &f : m_findings) {
         const QString prefix = linePrefixOf(f.line);
         const bool placed = !prefix.isEmpty() && f.text.startsWith(prefix);
