@@ -24,6 +24,18 @@ void printLine(const QString &line)
 }
 } // namespace
 
+QString checkHelpText()
+{
+    return CheckTexts::tr(
+        "  -check FILE             check a schedule without a window or a connection: its\n"
+        "                          errors and warnings by line, the estimated run and the\n"
+        "                          operator actions ahead; exit status 0 it can run (with\n"
+        "                          warnings -autorun needs -accept-warnings), 1 it cannot\n"
+        "  -rehearse               with -check FILE or -load FILE: run it against the\n"
+        "                          stand-in server and target at high speed and print the\n"
+        "                          night's timeline; exit status as with -autorun\n");
+}
+
 bool checkRequested(const ConfigStore &args)
 {
     return args.contains(QStringLiteral("-check")) || args.contains(QStringLiteral("-rehearse"));

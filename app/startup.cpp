@@ -51,7 +51,7 @@ int printHelp(int argc, char **argv, const ConfigStore &args)
     QCoreApplication app(argc, argv);
     Translations translations;
     translations.install(app, args.contains(QStringLiteral("-e")));
-    std::fputs(AutoRun::helpText().toUtf8().constData(), stdout);
+    std::fputs((AutoRun::helpText() + checkHelpText()).toUtf8().constData(), stdout);
     std::fflush(stdout);
     return 0;
 }

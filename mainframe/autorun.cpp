@@ -66,13 +66,6 @@ QString AutoRun::helpText()
         "  -autorun-timeout SEC    time allowed to reach the server and the target, and for\n"
         "                          them to come back when they go away (default 60)\n"
         "  -confirm-prompts        with -autorun: confirm every prompt by itself (dry runs)\n"
-        "  -check FILE             check a schedule without a window or a connection: its\n"
-        "                          errors and warnings by line, the estimated run and the\n"
-        "                          operator actions ahead; exit status 0 it can run (with\n"
-        "                          warnings -autorun needs -accept-warnings), 1 it cannot\n"
-        "  -rehearse               with -check FILE or -load FILE: run it against the\n"
-        "                          stand-in server and target at high speed and print the\n"
-        "                          night's timeline; exit status as with -autorun\n"
         "  -help                   show this text and end\n");
 }
 
