@@ -25,6 +25,19 @@ namespace
 {
 constexpr int UpMs = 30000; // for a stand-in to listen or log in, on a busy machine too
 
+// Ctrl+C, a closed terminal or a kill end the rehearsal the ordinary way, so that the
+// stand-ins are stopped and the temporary folder goes.
+volatile std::sig_atomic_t interruptedBy = 0;
+extern "C" void noteInterrupt(int signal)
+{
+    interruptedBy = signal;
+}
+void catchInterrupts()
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, noteInterrupt);
+}
+
 // A child that dies with this process, so that no stand-in outlives a rehearsal cut short.
 std::unique_ptr<QProcess> childProcess(const QString &outFile, const QString &errFile)
 {
@@ -62,7 +75,8 @@ QRegularExpressionMatch waitForOutput(QProcess &p, const QString &outFile,
     clock.start();
     for (;;) {
         const QRegularExpressionMatch m = pattern.match(fileText(outFile));
-        if (m.hasMatch() || p.state() == QProcess::NotRunning || clock.elapsed() > UpMs)
+        if (m.hasMatch() || p.state() == QProcess::NotRunning || clock.elapsed() > UpMs ||
+            interruptedBy)
             return m;
         QThread::msleep(20);
     }
@@ -136,6 +150,7 @@ QString Rehearsal::findTool(const QString &name)
 
 int Rehearsal::run(const QString &schedulePath)
 {
+    catchInterrupts();
     auto fail = [this](const QString &why) {
         m_print(tr("Rehearsal: %1").arg(why));
         m_print(tr("Rehearsal: exit status %1.").arg(int(AutoRun::NotReached)));
@@ -186,6 +201,8 @@ int Rehearsal::run(const QString &schedulePath)
         quint16(waitForOutput(*serverProcess, dir.filePath(QStringLiteral("server.out")), listening)
                     .captured(1)
                     .toUInt());
+    if (interruptedBy)
+        return fail(tr("interrupted; the run and the stand-ins were stopped."));
     if (port == 0)
         return fail(tr("the stand-in server did not start: %1")
                         .arg(fileText(dir.filePath(QStringLiteral("server.err"))).trimmed()));
@@ -204,8 +221,10 @@ int Rehearsal::run(const QString &schedulePath)
         QStringLiteral("logged in as %1\n").arg(QRegularExpression::escape(targetName)));
     if (!waitForOutput(*targetProcess, dir.filePath(QStringLiteral("target.out")), loggedIn)
              .hasMatch())
-        return fail(tr("the stand-in target did not log in: %1")
-                        .arg(fileText(dir.filePath(QStringLiteral("target.err"))).trimmed()));
+        return fail(interruptedBy
+                        ? tr("interrupted; the run and the stand-ins were stopped.")
+                        : tr("the stand-in target did not log in: %1")
+                              .arg(fileText(dir.filePath(QStringLiteral("target.err"))).trimmed()));
 
     // The operator's configuration, pointed at the stand-ins; nothing of the rehearsal reaches
     // the beamline's status page, notifications, log folder or file-dialog folders.
@@ -262,9 +281,17 @@ int Rehearsal::run(const QString &schedulePath)
     const int guardMs = int(qMin(24.0 * 3600, 2.0 * timeoutSec + 300 + 20 * runSec)) * 1000;
     if (!runProcess->waitForStarted(UpMs))
         return fail(tr("the run could not be started: %1").arg(runProcess->errorString()));
-    if (!runProcess->waitForFinished(guardMs)) {
-        endProcess(runProcess.get());
-        return fail(tr("the run did not end within %1 s; it was stopped.").arg(guardMs / 1000));
+    QElapsedTimer running;
+    running.start();
+    while (!runProcess->waitForFinished(100)) {
+        if (interruptedBy) {
+            endProcess(runProcess.get());
+            return fail(tr("interrupted; the run and the stand-ins were stopped."));
+        }
+        if (running.elapsed() > guardMs) {
+            endProcess(runProcess.get());
+            return fail(tr("the run did not end within %1 s; it was stopped.").arg(guardMs / 1000));
+        }
     }
 
     Outcome outcome;

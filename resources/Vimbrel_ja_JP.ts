@@ -1321,6 +1321,10 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>Rehearsal: the run would not end well.</source>
         <translation>リハーサル: 実行は正常には終わりません。</translation>
     </message>
+    <message>
+        <source>interrupted; the run and the stand-ins were stopped.</source>
+        <translation>中断しました。実行と代役を止めました。</translation>
+    </message>
 </context>
 <context>
     <name>RunPlanText</name>
