@@ -2,6 +2,7 @@
 // display; the rehearsal against the stand-ins it starts itself on 127.0.0.1.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -86,6 +87,8 @@ private slots:
     void rehearsalPrintsTheTimeline();
     void rehearsalOfAFailingEntryEndsWithStatus1();
     void rehearsalOfARefusedScheduleIsNotRun();
+    void interruptedRehearsalStopsTheStandIns();
+    void rehearsalWithoutStandInsEndsWithStatus2();
     void helpNamesTheOptions();
 };
 
@@ -295,6 +298,59 @@ void TestCheck::rehearsalOfARefusedScheduleIsNotRun()
                             why),
              qPrintable(r.out));
     QVERIFY2(!r.out.contains(QStringLiteral("Timeline")), qPrintable(r.out));
+}
+
+void TestCheck::interruptedRehearsalStopsTheStandIns()
+{
+    Rig rig;
+    QVERIFY(rig.valid());
+    // A day of measuring: the rehearsal is far from its end when it is interrupted.
+    const QString schedule = rig.writeSchedule(
+        {row(QStringLiteral("1"), QStringLiteral("Long"), QStringLiteral("Cu"),
+             QStringLiteral("long_A"), QStringLiteral("Quick"), QStringLiteral("86400"))});
+    auto p = childProcess();
+    p->setWorkingDirectory(rig.path(QString()));
+    p->setStandardOutputFile(rig.path(QStringLiteral("vimbrel.out")));
+    p->setStandardErrorFile(rig.path(QStringLiteral("vimbrel.err")));
+    p->start(QStringLiteral(E2E_VIMBREL),
+             {QStringLiteral("-e"), QStringLiteral("-c"), rig.writeConfig(),
+              QStringLiteral("-load"), schedule, QStringLiteral("-rehearse")});
+    QVERIFY(waitForFileText(*p, rig.path(QStringLiteral("vimbrel.out")), "Rehearsal: the whole run",
+                            RunMs));
+    p->terminate(); // as kill does
+    QVERIFY(p->waitForFinished(RunMs));
+    const QString out = QString::fromUtf8(fileText(rig.path(QStringLiteral("vimbrel.out"))));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(p->exitCode() == 2, qPrintable(out));
+    QVERIFY2(out.contains(
+                 QStringLiteral("Rehearsal: interrupted; the run and the stand-ins were stopped.")),
+             qPrintable(out));
+    const quint16 port = rehearsalPort(out);
+    QVERIFY2(port != 0, qPrintable(out));
+    QVERIFY(!listening(port));
+}
+
+void TestCheck::rehearsalWithoutStandInsEndsWithStatus2()
+{
+    // A copy of the program in a folder of its own finds no stand-ins beside it.
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(QDir().mkpath(rig.path(QStringLiteral("alone"))));
+    const QString alone = rig.path(QStringLiteral("alone/vimbrel"));
+    QVERIFY(QFile::copy(QStringLiteral(E2E_VIMBREL), alone));
+    auto p = childProcess();
+    p->setWorkingDirectory(rig.path(QString()));
+    p->start(alone, {QStringLiteral("-e"), QStringLiteral("-c"), rig.writeConfig(),
+                     QStringLiteral("-check"), rig.writeSchedule(threeEntries()),
+                     QStringLiteral("-rehearse")});
+    QVERIFY(p->waitForFinished(RunMs));
+    const QString out = QString::fromUtf8(p->readAllStandardOutput());
+    QVERIFY2(p->exitCode() == 2, qPrintable(out));
+    QVERIFY2(
+        out.contains(QStringLiteral("Rehearsal: the stand-ins tarvo-server and dorvak-sim "
+                                    "were not found beside [%1].")
+                         .arg(QFileInfo(rig.path(QStringLiteral("alone"))).canonicalFilePath())),
+        qPrintable(out));
 }
 
 void TestCheck::helpNamesTheOptions()
