@@ -38,10 +38,22 @@ void catchInterrupts()
         std::signal(signal, noteInterrupt);
 }
 
-// A child that dies with this process, so that no stand-in outlives a rehearsal cut short.
-std::unique_ptr<QProcess> childProcess(const QString &outFile, const QString &errFile)
+void endProcess(QProcess *p);
+
+// A child process ends with its owner, and dies with this process, so that no stand-in
+// outlives a rehearsal cut short.
+struct EndAndDelete {
+    void operator()(QProcess *p) const
+    {
+        endProcess(p);
+        delete p;
+    }
+};
+using Child = std::unique_ptr<QProcess, EndAndDelete>;
+
+Child childProcess(const QString &outFile, const QString &errFile)
 {
-    auto p = std::make_unique<QProcess>();
+    Child p(new QProcess);
     p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     p->setStandardOutputFile(outFile);
     p->setStandardErrorFile(errFile);
@@ -98,12 +110,13 @@ bool usableNodeName(const QString &name)
            !name.contains(bad);
 }
 
-bool writeKey(const QString &path, QString *key)
+// A fresh random key: the rehearsal's nodes need no key of the beamline.
+bool writeKey(const QString &path)
 {
-    *key = QString::number(QRandomGenerator::system()->generate64(), 16) +
-           QString::number(QRandomGenerator::system()->generate64(), 16);
+    const QString key = QString::number(QRandomGenerator::system()->generate64(), 16) +
+                        QString::number(QRandomGenerator::system()->generate64(), 16);
     QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(key->toUtf8() + '\n') > 0;
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(key.toUtf8() + '\n') > 0;
 }
 
 QString quoted(const QString &path)
@@ -179,23 +192,17 @@ int Rehearsal::run(const QString &schedulePath)
     if (!dir.isValid())
         return fail(tr("no temporary folder: %1").arg(dir.errorString()));
     const QString keys = dir.filePath(QStringLiteral("keys"));
-    QString ownKey, targetKey;
     const QString ownKeyFile = QDir(keys).filePath(ownName + QStringLiteral(".key"));
     const QString targetKeyFile = QDir(keys).filePath(targetName + QStringLiteral(".key"));
-    if (!QDir().mkpath(keys) || !writeKey(ownKeyFile, &ownKey) ||
-        !writeKey(targetKeyFile, &targetKey))
+    if (!QDir().mkpath(keys) || !writeKey(ownKeyFile) || !writeKey(targetKeyFile))
         return fail(tr("the key files could not be written in [%1].").arg(keys));
 
-    // Declared in this order, they end in the reverse: the run, the target, then the server.
+    // They end in the reverse of their start: the run, the target, then the server.
     auto serverProcess = childProcess(dir.filePath(QStringLiteral("server.out")),
                                       dir.filePath(QStringLiteral("server.err")));
     serverProcess->start(server, {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
                                   QStringLiteral("--port"), QStringLiteral("0"),
                                   QStringLiteral("--keys"), keys});
-    const struct Ender {
-        QProcess *p;
-        ~Ender() { endProcess(p); }
-    } endServer{serverProcess.get()};
     static const QRegularExpression listening(QStringLiteral("listening on (\\d+)\n"));
     const quint16 port =
         quint16(waitForOutput(*serverProcess, dir.filePath(QStringLiteral("server.out")), listening)
@@ -216,7 +223,6 @@ int Rehearsal::run(const QString &schedulePath)
                                      targetKeyFile, QStringLiteral("--time-scale"),
                                      QString::number(TimeScale)} +
                              testTargetArguments());
-    const Ender endTarget{targetProcess.get()};
     const QRegularExpression loggedIn(
         QStringLiteral("logged in as %1\n").arg(QRegularExpression::escape(targetName)));
     if (!waitForOutput(*targetProcess, dir.filePath(QStringLiteral("target.out")), loggedIn)
@@ -275,7 +281,6 @@ int Rehearsal::run(const QString &schedulePath)
                 .arg(port)
                 .arg(TimeScale));
     runProcess->start(QCoreApplication::applicationFilePath(), args);
-    const Ender endRun{runProcess.get()};
     // Only a hang guard: the run ends by itself, at the latest by -autorun-timeout.
     const double runSec = m_check.plan().remainingSec * TimeScale;
     const int guardMs = int(qMin(24.0 * 3600, 2.0 * timeoutSec + 300 + 20 * runSec)) * 1000;
