@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/checkmain.h"
 #include "app/configstore.h"
 #include "app/tables.h"
 #include "app/translations.h"
@@ -50,7 +51,7 @@ int printHelp(int argc, char **argv, const ConfigStore &args)
     QCoreApplication app(argc, argv);
     Translations translations;
     translations.install(app, args.contains(QStringLiteral("-e")));
-    std::fputs(AutoRun::helpText().toUtf8().constData(), stdout);
+    std::fputs((AutoRun::helpText() + checkHelpText()).toUtf8().constData(), stdout);
     std::fflush(stdout);
     return 0;
 }
@@ -71,6 +72,8 @@ int vimbrelMain(int argc, char **argv)
         return printVersion();
     if (AutoRun::optionsFrom(args).help)
         return printHelp(argc, argv, args);
+    if (checkRequested(args))
+        return checkMain(argc, argv, args);
     QApplication app(argc, argv); // takes its own options out of argc/argv
     Translations translations;
 

@@ -1376,6 +1376,141 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
 </context>
 <context>
+    <name>Rehearsal</name>
+    <message>
+        <source>Rehearsal: %1</source>
+        <translation>リハーサル: %1</translation>
+    </message>
+    <message>
+        <source>Rehearsal: exit status %1.</source>
+        <translation>リハーサル: 終了ステータス %1。</translation>
+    </message>
+    <message>
+        <source>the stand-ins tarvo-server and dorvak-sim were not found beside [%1].</source>
+        <translation>代役の tarvo-server と dorvak-sim が [%1] に見つかりません。</translation>
+    </message>
+    <message>
+        <source>the node name "%1" of the configuration cannot be given to the stand-in server.</source>
+        <translation>設定のノード名 "%1" は代役のサーバーに渡せません。</translation>
+    </message>
+    <message>
+        <source>a file name with a double quote cannot be passed on to the rehearsal.</source>
+        <translation>二重引用符を含むファイル名はリハーサルに渡せません。</translation>
+    </message>
+    <message>
+        <source>no temporary folder: %1</source>
+        <translation>一時フォルダーがありません: %1</translation>
+    </message>
+    <message>
+        <source>the key files could not be written in [%1].</source>
+        <translation>キーファイルを [%1] に書き込めませんでした。</translation>
+    </message>
+    <message>
+        <source>interrupted; the run and the stand-ins were stopped.</source>
+        <translation>中断しました。実行と代役を止めました。</translation>
+    </message>
+    <message>
+        <source>the stand-in server did not start: %1</source>
+        <translation>代役のサーバーが起動しませんでした: %1</translation>
+    </message>
+    <message>
+        <source>the stand-in target did not log in: %1</source>
+        <translation>代役のターゲットがログインしませんでした: %1</translation>
+    </message>
+    <message>
+        <source>the configuration could not be written in [%1].</source>
+        <translation>設定を [%1] に書き込めませんでした。</translation>
+    </message>
+    <message>
+        <source>Rehearsal: the whole run against the stand-in server and target on 127.0.0.1 (port %1), at %2 times the target's real durations, every prompt confirmed by itself.</source>
+        <translation>リハーサル: 127.0.0.1 (ポート %1) の代役のサーバーとターゲットを相手に、ターゲットの実際の所要時間の %2 倍で全体を実行します。確認にはすべて自動で OK と答えます。</translation>
+    </message>
+    <message>
+        <source>the run could not be started: %1</source>
+        <translation>実行を始められませんでした: %1</translation>
+    </message>
+    <message>
+        <source>the run did not end within %1 s; it was stopped.</source>
+        <translation>実行が %1 秒以内に終わらなかったため止めました。</translation>
+    </message>
+    <message>
+        <source>The run ended abnormally: %1</source>
+        <translation>実行が異常終了しました: %1</translation>
+    </message>
+    <message>
+        <source>Timeline (expected times at real speed, from the start of the run; what happened in the rehearsal after each dash):</source>
+        <translation>予定表 (実際の速さでの予定時刻、実行開始から。ダッシュの後はリハーサルで起きたこと):</translation>
+    </message>
+    <message>
+        <source>not reached</source>
+        <translation>到達せず</translation>
+    </message>
+    <message>
+        <source>not prompted</source>
+        <translation>確認なし</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n prompt(s) raised and confirmed</source>
+        <translation>
+            <numerusform>確認 %n 件、すべて OK</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n prompt(s) raised, %1 confirmed</source>
+        <translation>
+            <numerusform>確認 %n 件、うち OK %1 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>  %1  operator action before %2: %3 — %4</source>
+        <translation>  %1  %2 の前の操作: %3 — %4</translation>
+    </message>
+    <message>
+        <source>  %1  prompt before %2, not foreseen by the plan: %3</source>
+        <translation>  %1  %2 の前の確認 (予定外): %3</translation>
+    </message>
+    <message>
+        <source>  %1  %2 — not reached</source>
+        <translation>  %1  %2 — 到達せず</translation>
+    </message>
+    <message>
+        <source>  %1  start of %2</source>
+        <translation>  %1  開始 %2</translation>
+    </message>
+    <message>
+        <source>  %1  end of %2 — not reached</source>
+        <translation>  %1  終了 %2 — 到達せず</translation>
+    </message>
+    <message>
+        <source>ended well</source>
+        <translation>正常終了</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>ERROR: %1</source>
+        <translation>エラー: %1</translation>
+    </message>
+    <message>
+        <source>(the run stops here)</source>
+        <translation>(実行はここで止まります)</translation>
+    </message>
+    <message>
+        <source>  %1  end of %2 — %3</source>
+        <translation>  %1  終了 %2 — %3</translation>
+    </message>
+    <message>
+        <source>Rehearsal: the run ended well.</source>
+        <translation>リハーサル: 実行は正常に終わりました。</translation>
+    </message>
+    <message>
+        <source>Rehearsal: the run would not end well.</source>
+        <translation>リハーサル: 実行は正常には終わりません。</translation>
+    </message>
+</context>
+<context>
     <name>RunPlanText</name>
     <message>
         <source>%1 min</source>
@@ -1520,6 +1655,155 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>The run report is written again [%1]</source>
         <translation>実行記録への書き込みを再開しました [%1]</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleCheck</name>
+    <message>
+        <source>  -check FILE             check a schedule without a window or a connection: its
+                          errors and warnings by line, the estimated run and the
+                          operator actions ahead; exit status 0 it can run (with
+                          warnings -autorun needs -accept-warnings), 1 it cannot
+  -rehearse               with -check FILE or -load FILE: run it against the
+                          stand-in server and target at high speed and print the
+                          night's timeline; exit status as with -autorun
+</source>
+        <translation>  -check FILE             ウィンドウも接続もなしにスケジュールを検査する: エラーと
+                          警告を行ごとに、実行の見積もりと予定の操作を表示する;
+                          終了ステータス 0 実行できる (警告があると -autorun には
+                          -accept-warnings が要る)、1 実行できない
+  -rehearse               -check FILE または -load FILE と共に: 代役のサーバーと
+                          ターゲットを相手に高速で実行し、夜間の予定表を表示する;
+                          終了ステータスは -autorun と同じ
+</translation>
+    </message>
+    <message>
+        <source>-rehearse needs a schedule: -check FILE or -load FILE.</source>
+        <translation>-rehearse にはスケジュールが要ります: -check FILE または -load FILE。</translation>
+    </message>
+    <message>
+        <source>-check needs the name of a schedule file.</source>
+        <translation>-check にはスケジュールファイルの名前が要ります。</translation>
+    </message>
+    <message>
+        <source>Note: the configuration file [%1] could not be read; every setting takes its default.</source>
+        <translation>注: 設定ファイル [%1] を読めませんでした。すべての設定は既定値になります。</translation>
+    </message>
+    <message>
+        <source>Rehearsal: not run: Start would be refused: %1</source>
+        <translation>リハーサル: 実行しません。「開始」は拒否されます: %1</translation>
+    </message>
+    <message>
+        <source>Rehearsal: not run: there is nothing to measure.</source>
+        <translation>リハーサル: 実行しません。測定するものがありません。</translation>
+    </message>
+    <message>
+        <source>Check: exit status %1.</source>
+        <translation>検査: 終了ステータス %1。</translation>
+    </message>
+    <message>
+        <source>it could not be read</source>
+        <translation>読めませんでした</translation>
+    </message>
+    <message>
+        <source>BEAMTIME_END "%1" is neither yyyy-MM-dd hh:mm nor hh:mm; it is not used.</source>
+        <translation>BEAMTIME_END "%1" は yyyy-MM-dd hh:mm でも hh:mm でもないため使いません。</translation>
+    </message>
+    <message>
+        <source>%1: sample "%2", holder %3, data file "%4"</source>
+        <translation>%1: 試料 "%2"、ホルダー %3、データファイル "%4"</translation>
+    </message>
+    <message>
+        <source>The schedule could not be loaded: [%1]: %2</source>
+        <translation>スケジュールを読み込めませんでした: [%1]: %2</translation>
+    </message>
+    <message>
+        <source>Result: the schedule cannot run.</source>
+        <translation>結果: このスケジュールは実行できません。</translation>
+    </message>
+    <message>
+        <source>Schedule [%1]: entries: %2, checked: %3.</source>
+        <translation>スケジュール [%1]: エントリー %2 件、うち実行対象 %3 件。</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Entry %1, %2: %3</source>
+        <translation>エントリー %1、%2: %3</translation>
+    </message>
+    <message>
+        <source>Line %1, entry %2, %3: %4</source>
+        <translation>%1 行目、エントリー %2、%3: %4</translation>
+    </message>
+    <message>
+        <source>Warning: %1</source>
+        <translation>警告: %1</translation>
+    </message>
+    <message>
+        <source>Note: %1</source>
+        <translation>注: %1</translation>
+    </message>
+    <message>
+        <source>Estimated duration: %1; started now, the run ends about %2.</source>
+        <translation>見積もり所要時間: %1。今開始すると %2 頃に終わります。</translation>
+    </message>
+    <message>
+        <source>  %1 to %2  %3</source>
+        <translation>  %1 から %2  %3</translation>
+    </message>
+    <message>
+        <source>Operator actions ahead: none expected.</source>
+        <translation>予定の操作: なし。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Operator actions ahead: %n</source>
+        <translation>
+            <numerusform>予定の操作: %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>  %1  before %2: %3</source>
+        <translation>  %1  %2 の前: %3</translation>
+    </message>
+    <message>
+        <source>Warning: started now, %1.</source>
+        <translation>警告: 今開始すると、%1。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Result: %n error(s)</source>
+        <translation>
+            <numerusform>結果: エラー %n 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> and %n warning(s): Start would be refused; the schedule cannot run.</source>
+        <translation>
+            <numerusform>、警告 %n 件: 「開始」は拒否されます。このスケジュールは実行できません。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Result: nothing to measure: the schedule has no checked entry.</source>
+        <translation>結果: 測定するものがありません。実行対象のエントリーがありません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Result: %n warning(s), no errors: the schedule can run.</source>
+        <translation>
+            <numerusform>結果: 警告 %n 件、エラーなし: このスケジュールは実行できます。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>-autorun will need -accept-warnings to start it.</source>
+        <translation>-autorun で開始するには -accept-warnings が要ります。</translation>
+    </message>
+    <message>
+        <source>Result: no errors, no warnings: the schedule can run.</source>
+        <translation>結果: エラーも警告もなし: このスケジュールは実行できます。</translation>
     </message>
 </context>
 <context>
