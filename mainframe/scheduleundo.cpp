@@ -80,7 +80,8 @@ class EntryEditCommand : public QUndoCommand
 public:
     EntryEditCommand(ScheduleUndo *undo, const QString &text, ScheduleEntry *entry,
                      std::shared_ptr<const ScheduleEntry> before,
-                     std::shared_ptr<const ScheduleEntry> after, QObject *field, int generation)
+                     std::shared_ptr<const ScheduleEntry> after, const QString &field,
+                     int generation)
         : QUndoCommand(text), m_undo(undo), m_entry(entry), m_before(std::move(before)),
           m_after(std::move(after)), m_field(field), m_generation(generation)
     {
@@ -92,7 +93,7 @@ public:
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *o = static_cast<const EntryEditCommand *>(other);
-        if (o->m_entry != m_entry || !m_field || o->m_field != m_field ||
+        if (o->m_entry != m_entry || m_field.isEmpty() || o->m_field != m_field ||
             o->m_generation != m_generation)
             return false;
         m_after = o->m_after;
@@ -112,7 +113,7 @@ private:
     ScheduleUndo *m_undo;
     ScheduleEntry *m_entry;
     std::shared_ptr<const ScheduleEntry> m_before, m_after;
-    QPointer<QObject> m_field;
+    QString m_field; // what was edited: the field with the focus, or the columns changed
     int m_generation;
     bool m_done = false;
 };
@@ -336,14 +337,23 @@ void ScheduleUndo::noticeEntryChanged(ScheduleEntry *entry)
     ScheduleEdit *form = m_list->builtForm(entry);
     QWidget *focus = QApplication::focusWidget();
     QString what = tr("Edit");
-    if (form && focus && form->isAncestorOf(focus) && !focus->accessibleName().isEmpty())
-        what = focus->accessibleName();
-    else
-        focus = nullptr;
+    QString field;
+    if (form && focus && form->isAncestorOf(focus)) {
+        field = QString::number(quintptr(focus), 16);
+        if (!focus->accessibleName().isEmpty())
+            what = focus->accessibleName();
+    } else {
+        // Edited without the focus (an accessibility tool, a script): the columns tell.
+        const QStringList a = before->toRow(), b = after->toRow();
+        for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
+            if (a.value(i) != b.value(i))
+                field += QString::number(i) + QLatin1Char(',');
+        }
+    }
     //: An undo step: the field edited (%1) and the entry (%2)
     const QString text = tr("%1 of %2").arg(what, entryName(entry));
     m_stack->push(new EntryEditCommand(this, text, entry, std::move(before), std::move(after),
-                                       focus, m_editGeneration));
+                                       field, m_editGeneration));
 }
 
 QString ScheduleUndo::entryName(const ScheduleEntry *entry) const

@@ -20,3 +20,5 @@ set_tests_properties(tst_windowfit_scale2 PROPERTIES TIMEOUT 120 ENVIRONMENT
   "VIMBREL_TEST_SCREEN=1920x1080;QT_SCALE_FACTOR=2;LC_ALL=C.UTF-8;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data")
 vimbrel_add_qtest(tst_entryfinder LIBS vimbrel_mainframe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)
+vimbrel_add_qtest(tst_scheduleundo LIBS vimbrel_mainframe
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)
