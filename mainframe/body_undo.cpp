@@ -50,6 +50,8 @@ void Body::setUpUndo()
     auto refresh = [stack, undoButton, redoButton] {
         undoButton->setEnabled(stack->canUndo());
         redoButton->setEnabled(stack->canRedo());
+        undoButton->setAccessibleDescription(stack->undoText());
+        redoButton->setAccessibleDescription(stack->redoText());
         undoButton->setToolTip(KeyboardShortcuts::toolTipFor(
             stack->canUndo() ? tr("Undo %1").arg(stack->undoText()) : tr("Nothing to undo"),
             UndoKeys));

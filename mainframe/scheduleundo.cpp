@@ -316,7 +316,7 @@ void ScheduleUndo::noticeFormBuilt(ScheduleEntry *entry, ScheduleEdit *form)
     // A form that goes (scrolled away, the entry moved) leaves an entry nobody edits.
     connect(form, &QObject::destroyed, this, [this, entry] {
         if (!m_list->builtForm(entry) && m_baseline.remove(entry))
-            disconnect(entry, &ScheduleEntry::changed, this, nullptr);
+            disconnect(entry, nullptr, this, nullptr);
     });
 }
 

@@ -3,6 +3,8 @@
 // come back, load, empty cut buffer) and each finished edit of an entry's field. Entries a
 // command may bring back stay alive while the command is on the stack, also when the cut
 // buffer lets them go; the entry being measured is never changed or removed by an undo.
+// While the list lives, entries of it are deleted only here (the cut buffer hands over those it
+// lets go), so the commands hold plain pointers.
 #include <QColor>
 #include <QHash>
 #include <QList>
