@@ -32,20 +32,42 @@ bool isUndoKey(const QKeyEvent *key)
 }
 } // namespace
 
+// A command that keeps entries alive for its undo and redo; once spent it lets them go and can
+// no longer be undone.
+class KeepingCommand : public QUndoCommand
+{
+public:
+    KeepingCommand(ScheduleUndo *undo, const QString &text) : QUndoCommand(text), m_undo(undo) {}
+    void spend()
+    {
+        if (!std::exchange(m_spent, true))
+            m_undo->release(kept());
+    }
+    bool isSpent() const { return m_spent; }
+
+protected:
+    virtual QList<ScheduleEntry *> kept() const = 0;
+    void keep() { m_undo->hold(kept()); }
+    ScheduleUndo *m_undo;
+
+private:
+    bool m_spent = false;
+};
+
 // A change of the list and the cut buffer: the rows [index, index + removed) became `added`,
 // and the cut buffer went from one list to the other.
-class ListCommand : public QUndoCommand
+class ListCommand : public KeepingCommand
 {
 public:
     ListCommand(ScheduleUndo *undo, const QString &text, int index,
                 const QList<ScheduleEntry *> &removed, const QList<ScheduleEntry *> &added,
                 const QList<ScheduleEntry *> &cutBefore, const QList<ScheduleEntry *> &cutAfter)
-        : QUndoCommand(text), m_undo(undo), m_index(index), m_removed(removed), m_added(added),
+        : KeepingCommand(undo, text), m_index(index), m_removed(removed), m_added(added),
           m_cutBefore(cutBefore), m_cutAfter(cutAfter)
     {
-        m_undo->hold(all());
+        keep();
     }
-    ~ListCommand() override { m_undo->release(all()); }
+    ~ListCommand() override { spend(); }
 
     void redo() override
     {
@@ -65,29 +87,32 @@ public:
         return from.subtract(to);
     }
 
-private:
-    QList<ScheduleEntry *> all() const { return m_removed + m_added + m_cutBefore + m_cutAfter; }
+protected:
+    QList<ScheduleEntry *> kept() const override
+    {
+        return m_removed + m_added + m_cutBefore + m_cutAfter;
+    }
 
-    ScheduleUndo *m_undo;
+private:
     int m_index;
     QList<ScheduleEntry *> m_removed, m_added, m_cutBefore, m_cutAfter;
     bool m_done = false;
 };
 
 // One finished edit of an entry's field (keystrokes in one field, without leaving it, merge).
-class EntryEditCommand : public QUndoCommand
+class EntryEditCommand : public KeepingCommand
 {
 public:
     EntryEditCommand(ScheduleUndo *undo, const QString &text, ScheduleEntry *entry,
                      std::shared_ptr<const ScheduleEntry> before,
                      std::shared_ptr<const ScheduleEntry> after, const QString &field,
                      int generation)
-        : QUndoCommand(text), m_undo(undo), m_entry(entry), m_before(std::move(before)),
+        : KeepingCommand(undo, text), m_entry(entry), m_before(std::move(before)),
           m_after(std::move(after)), m_field(field), m_generation(generation)
     {
-        m_undo->hold({m_entry});
+        keep();
     }
-    ~EntryEditCommand() override { m_undo->release({m_entry}); }
+    ~EntryEditCommand() override { spend(); }
 
     int id() const override { return EntryEditId; }
     bool mergeWith(const QUndoCommand *other) override
@@ -109,8 +134,10 @@ public:
     void undo() override { m_undo->applyEdit(m_entry, m_before); }
     ScheduleEntry *entry() const { return m_entry; }
 
+protected:
+    QList<ScheduleEntry *> kept() const override { return {m_entry}; }
+
 private:
-    ScheduleUndo *m_undo;
     ScheduleEntry *m_entry;
     std::shared_ptr<const ScheduleEntry> m_before, m_after;
     QString m_field; // what was edited: the field with the focus, or the columns changed
@@ -228,6 +255,7 @@ void ScheduleUndo::endStep()
             new ListCommand(this, m_stepText, int(head), removed, added, cutBefore, cutAfter));
     if (std::exchange(m_cleanAtStepEnd, false))
         setClean();
+    keepWithinBound();
     // Entries the cut buffer let go during the step: kept when the command may bring them back.
     const QList<ScheduleEntry *> pending = std::exchange(m_pendingDispose, {});
     for (ScheduleEntry *entry : pending) {
@@ -362,6 +390,28 @@ QString ScheduleUndo::entryName(const ScheduleEntry *entry) const
     return row >= 0 ? tr("entry %1").arg(row + 1) : tr("an entry of the cut buffer");
 }
 
+void ScheduleUndo::keepWithinBound()
+{
+    if (m_limbo.size() <= m_keptBound)
+        return;
+    // The oldest steps let their entries go first; the newest one keeps them whatever they are.
+    QString spentText;
+    for (int i = 0; i < m_stack->index() - 1 && m_limbo.size() > m_keptBound; ++i) {
+        auto *command =
+            static_cast<KeepingCommand *>(const_cast<QUndoCommand *>(m_stack->command(i)));
+        if (command->isSpent())
+            continue;
+        command->spend();
+        spentText = command->text();
+    }
+    if (!spentText.isEmpty())
+        emit log(tr("Undo keeps at most %1 entries that are in neither the schedule nor the cut "
+                    "buffer: the steps up to \"%2\" can no longer be undone.")
+                     .arg(m_keptBound)
+                     .arg(spentText),
+                 Qt::black);
+}
+
 // ---- undo and redo ----
 
 bool ScheduleUndo::isHeldByRun(const ScheduleEntry *entry) const
@@ -387,6 +437,13 @@ void ScheduleUndo::undo()
     if (!m_stack->canUndo())
         return;
     const QUndoCommand *command = m_stack->command(m_stack->index() - 1);
+    if (static_cast<const KeepingCommand *>(command)->isSpent()) {
+        emit log(tr("Undo refused: \"%1\" can no longer be undone; its entries were let go to "
+                    "free memory.")
+                     .arg(command->text()),
+                 Qt::red);
+        return;
+    }
     if (touchesRun(command, true)) {
         emit log(tr("Undo refused: \"%1\" would change or remove an entry the run still "
                     "measures.")

@@ -44,8 +44,12 @@ public:
     // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y go to the schedule (not to a field's own text) in these
     // windows.
     void takeUndoKeysIn(QWidget *window);
-    // How many entries are kept alive only for the commands on the stack.
+    // How many entries are kept alive only for the commands on the stack, and at most how many
+    // (beyond it the oldest steps let theirs go, and can no longer be undone; the newest step
+    // keeps its entries, as many as they are).
     int keptForUndo() const { return int(m_limbo.size()); }
+    static constexpr int DefaultKeptBound = 100000;
+    void setKeptBound(int entries) { m_keptBound = entries; }
 
     // One list command: what the list and the cut buffer are before and after it. Steps
     // inside a step are part of it.
@@ -74,6 +78,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class KeepingCommand;
     friend class ListCommand;
     friend class EntryEditCommand;
 
@@ -89,6 +94,7 @@ private:
     void noticeFormBuilt(ScheduleEntry *entry, ScheduleEdit *form);
     void noticeEntryChanged(ScheduleEntry *entry);
     void dispose(ScheduleEntry *entry);
+    void keepWithinBound();
     void hold(const QList<ScheduleEntry *> &entries);
     void release(const QList<ScheduleEntry *> &entries);
     QString entryName(const ScheduleEntry *entry) const;
@@ -106,6 +112,7 @@ private:
     int m_applying = 0;
     bool m_cleanAtStepEnd = false;
     bool m_dying = false;
+    qsizetype m_keptBound = DefaultKeptBound;
     // Raised by every change of focus, undo and list step: an edit after it is a new command.
     int m_editGeneration = 0;
     QHash<ScheduleEntry *, int> m_refs;

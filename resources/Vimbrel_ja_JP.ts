@@ -2123,6 +2123,14 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>Redone: %1.</source>
         <translation>やり直しました: %1。</translation>
     </message>
+    <message>
+        <source>Undo keeps at most %1 entries that are in neither the schedule nor the cut buffer: the steps up to "%2" can no longer be undone.</source>
+        <translation>「元に戻す」のために保持するのは、スケジュールにもカットバッファにもないエントリー最大 %1 件です: 「%2」までの操作は元に戻せなくなりました。</translation>
+    </message>
+    <message>
+        <source>Undo refused: "%1" can no longer be undone; its entries were let go to free memory.</source>
+        <translation>元に戻すのを拒否しました: 「%1」はもう元に戻せません。メモリーを空けるため、そのエントリーは解放されました。</translation>
+    </message>
 </context>
 <context>
     <name>StartCheck</name>

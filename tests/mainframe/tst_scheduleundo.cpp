@@ -42,6 +42,7 @@ private slots:
     void keysUndoTheScheduleInAField();
     void theLast100StepsAreKept();
     void entriesTheCutBufferDroppedComeBack();
+    void entriesKeptForUndoAreBounded();
     void theRunsEntriesAreProtected();
     void emptyCutBufferAsks();
     void loadWithClearAsksBeforeTheCutBufferDrops();
@@ -223,6 +224,33 @@ void TestScheduleUndo::entriesTheCutBufferDroppedComeBack()
     button("Undo")->click();
     QCOMPARE(m_body->schedule(), entries);
     QCOMPARE(stateOf(m_body.get()), before);
+}
+
+void TestScheduleUndo::entriesKeptForUndoAreBounded()
+{
+    undo()->setKeptBound(5);
+    for (int i = 0; i < CutBuffer::MaxItems + 5; ++i)
+        button("NewAtBottom")->click();
+    button("Clear")->click();
+    const int dropped = undo()->keptForUndo();
+    QCOMPARE(dropped, 9); // D and the 8 bottom rows: more than the bound, kept by the newest step
+    const QList<QStringList> cleared = stateOf(m_body.get());
+    button("Undo")->click();
+    QCOMPARE(m_body->schedule().size(), CutBuffer::MaxItems + 8);
+    button("Redo")->click();
+    QCOMPARE(stateOf(m_body.get()), cleared);
+
+    // The next step lets Clear's go: Clear can no longer be undone, and nothing changes.
+    QSignalSpy logged(m_body.get(), &Body::logged);
+    button("NewAtBottom")->click();
+    QCOMPARE(undo()->keptForUndo(), 0);
+    QVERIFY(!logged.isEmpty());
+    QVERIFY(logged.last().at(0).toString().contains(QStringLiteral("can no longer be undone")));
+    button("Undo")->click();
+    QCOMPARE(m_body->schedule().size(), 0);
+    button("Undo")->click();
+    QCOMPARE(stateOf(m_body.get()), cleared);
+    QVERIFY(logged.last().at(0).toString().startsWith(QStringLiteral("Undo refused: ")));
 }
 
 void TestScheduleUndo::theRunsEntriesAreProtected()
