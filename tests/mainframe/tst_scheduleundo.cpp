@@ -2,6 +2,7 @@
 // go for good, and the question before closing with edits that are not saved.
 #include "bodytestcase.h"
 
+#include "mainframe/closeguard.h"
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/unsavedguard.h"
 
@@ -50,6 +51,7 @@ private slots:
     void closeAsksAboutUnsavedEdits_data();
     void closeAsksAboutUnsavedEdits();
     void closeWithoutEditsAsksNothing();
+    void closeDuringARunAsksAboutEditsFirst();
     void recoveryCopyStaysUntilTheAnswer();
 
 private:
@@ -407,6 +409,24 @@ void TestScheduleUndo::closeWithoutEditsAsksNothing()
     QVERIFY(QTest::qWaitForWindowExposed(m_body.get()));
     QVERIFY(m_body->close());
     QVERIFY(!guard()->question());
+}
+
+void TestScheduleUndo::closeDuringARunAsksAboutEditsFirst()
+{
+    const QList<ScheduleEntry *> ss = m_body->schedule();
+    emit m_body->engine()->runStarted({ss.cbegin(), ss.cend()});
+    emit m_body->engine()->executing(0);
+    QTRY_VERIFY(m_body->closeGuard()->runGoing());
+    m_body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_body.get()));
+    QVERIFY(!m_body->close());
+    QVERIFY(!m_body->closeGuard()->question()); // nothing is stopped before the edits are decided
+    answerQuestion("UnsavedQuestion", QMessageBox::Discard);
+    QTRY_VERIFY(m_body->closeGuard()->question() && m_body->closeGuard()->question()->isVisible());
+    m_body->closeGuard()->question()->button(QMessageBox::Cancel)->click();
+    QTest::qWait(0);
+    QVERIFY(m_body->isVisible()); // the run goes on
+    QVERIFY(m_body->closeGuard()->runGoing());
 }
 
 void TestScheduleUndo::recoveryCopyStaysUntilTheAnswer()
