@@ -15,6 +15,7 @@
 #include "mainframe/schedulelist.h"
 #include "mainframe/statusfeed.h"
 #include "mainframe/targetevents.h"
+#include "mainframe/unsavedguard.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleentry.h"
 #include "widgets/entrylistarea.h"
@@ -71,6 +72,7 @@ Body::Body(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Body>())
     setUpAutoRun();
     setUpRecord();
     setUpCloseGuard();
+    setUpUndo();
     StatusFeed::attach(this);
     new KeyboardShortcuts(this, KeyboardShortcuts::mainWindowBindings());
 }
@@ -147,7 +149,7 @@ void Body::connectListParts()
     connect(ui->ComeBack, &QPushButton::clicked, list, &ScheduleList::comeBackAtBottom);
     connect(ui->SaveSchedule, &QPushButton::clicked, list, &ScheduleList::saveSchedule);
     connect(ui->LoadSchedule, &QPushButton::clicked, list, &ScheduleList::loadSchedule);
-    connect(ui->EmptyCutBuffer, &QPushButton::clicked, list, &ScheduleList::emptyCutBuffer);
+    connect(ui->EmptyCutBuffer, &QPushButton::clicked, list, &ScheduleList::askEmptyCutBuffer);
     list->followShowBox(ui->ShowCutBuffer);
     connect(this, &Body::scheduleChanged, list, &ScheduleList::recheckClashes);
     m_finder = new EntryFinder(list, this);
@@ -348,6 +350,11 @@ void Body::log(const QString &msg, const QColor &c)
 
 void Body::closeEvent(QCloseEvent *event)
 {
+    // Unsaved edits first: nothing is stopped before the operator has decided about them.
+    if (m_unsavedGuard && !m_unsavedGuard->mayClose()) {
+        event->ignore();
+        return;
+    }
     if (m_closeGuard && !m_closeGuard->mayClose()) {
         event->ignore(); // asked, or stopping the run first: the window closes by itself after it
         return;

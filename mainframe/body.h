@@ -35,6 +35,7 @@ class ScheduleEdit;
 class ScheduleEntry;
 class ScheduleList;
 class TargetEvents;
+class UnsavedGuard;
 class Tarvo;
 
 namespace Ui
@@ -77,6 +78,8 @@ public:
     RunPlanView *runPlanView() const { return m_runPlanView; }
     // Asks before the window closes during a run (body_close.cpp).
     CloseGuard *closeGuard() const { return m_closeGuard; }
+    // Asks before the window closes with edits that are not saved (body_undo.cpp).
+    UnsavedGuard *unsavedGuard() const { return m_unsavedGuard; }
     Tarvo *tarvo() const;
     QString targetName() const { return m_targetName; }
     QString targetChannel() const { return m_targetCh; }
@@ -168,6 +171,7 @@ private:
     void refuseStart(const QString &why);
     void askAboutWarnings(const QString &list, int count);
     void startAfterWarningsAccepted();
+    void setUpUndo();       // body_undo.cpp
 
     // Validates in order; true when no entry has errors (the first faulty one stops it).
     bool validateForStart();
@@ -202,4 +206,5 @@ private:
     bool m_serverNotAnswering = false; // from the probe's finding until the next log-in
     RunPlanView *m_runPlanView = nullptr;
     CloseGuard *m_closeGuard = nullptr;
+    UnsavedGuard *m_unsavedGuard = nullptr;
 };

@@ -95,7 +95,16 @@ void CutBuffer::discard(const QList<QPointer<ScheduleEntry>> &entries)
     // have sent the signal that led here.
     emit removed();
     for (const QPointer<ScheduleEntry> &entry : entries) {
-        if (entry)
+        if (entry && m_dispose)
+            m_dispose(entry.data());
+        else if (entry)
             entry->deleteLater();
     }
+}
+
+void CutBuffer::setEntries(const QList<ScheduleEntry *> &entries)
+{
+    m_items.clear();
+    for (ScheduleEntry *entry : entries)
+        m_items.append(QPointer<ScheduleEntry>(entry));
 }

@@ -41,6 +41,17 @@ public:
     // Drops the oldest beyond the bound (after a run, too).
     void keepToBounds();
 
+    // Whether the run still needs the entry.
+    bool isHeld(const ScheduleEntry *entry) const { return entry && m_held && m_held(entry); }
+    // Entries that leave the buffer for good go to `dispose` (undo may still need them) rather
+    // than being deleted.
+    void setDisposer(std::function<void(ScheduleEntry *)> dispose)
+    {
+        m_dispose = std::move(dispose);
+    }
+    // Puts the buffer back as it was (undo); the entries it no longer has are the caller's.
+    void setEntries(const QList<ScheduleEntry *> &entries);
+
 signals:
     // Entries went because the buffer was full; `count` of them.
     void dropped(int count);
@@ -52,5 +63,6 @@ private:
     void discard(const QList<QPointer<ScheduleEntry>> &entries);
 
     std::function<bool(const ScheduleEntry *)> m_held;
+    std::function<void(ScheduleEntry *)> m_dispose;
     QList<QPointer<ScheduleEntry>> m_items;
 };

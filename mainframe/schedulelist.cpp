@@ -5,6 +5,7 @@
 #include "log/logarea.h"
 #include "mainframe/cutbuffer.h"
 #include "mainframe/datafileclashes.h"
+#include "mainframe/scheduleundo.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
 #include "widgets/entrylistarea.h"
@@ -84,6 +85,7 @@ ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEnt
                  Qt::black);
     });
     connect(m_cutBuffer, &CutBuffer::removed, this, &ScheduleList::syncCutArea);
+    m_undo = new ScheduleUndo(this);
 
     m_fileDialog = new QFileDialog(window);
     m_fileDialog->setModal(false);
@@ -269,6 +271,7 @@ void ScheduleList::syncCutArea()
 
 void ScheduleList::newAtTop()
 {
+    const ScheduleUndo::Step step(m_undo, tr("New Top"));
     ss.prepend(newEntry());
     m_area->insertRows(0, 1);
     showSs();
@@ -277,6 +280,7 @@ void ScheduleList::newAtTop()
 
 void ScheduleList::newAtBottom()
 {
+    const ScheduleUndo::Step step(m_undo, tr("New Bottom"));
     ss.append(newEntry());
     m_area->insertRows(int(ss.size()) - 1, 1);
     showSs();
@@ -304,6 +308,8 @@ void ScheduleList::focusHolderOf(int row)
 
 void ScheduleList::clear()
 {
+    const ScheduleUndo::Step step(m_undo, tr("Clear"));
+    const int cleared = int(ss.size());
     forgetForms(ss);
     m_area->removeRows(0, int(ss.size()));
     for (qsizetype i = 0; i < ss.size(); ++i)
@@ -313,10 +319,14 @@ void ScheduleList::clear()
         putInCutBuffer(ss.takeLast());
     m_cutBuffer->keepToBounds();
     showSs();
+    if (cleared > 0)
+        emit log(tr("Schedule cleared: %n entries put in the cut buffer.", nullptr, cleared),
+                 Qt::black);
 }
 
 void ScheduleList::emptyCutBuffer()
 {
+    const ScheduleUndo::Step step(m_undo, tr("Empty Cut Buffer"));
     const qsizetype before = m_cutBuffer->size();
     const int removed = m_cutBuffer->empty();
     if (removed < before)
@@ -330,6 +340,7 @@ void ScheduleList::emptyCutBuffer()
 
 void ScheduleList::comeBackAtBottom()
 {
+    const ScheduleUndo::Step step(m_undo, tr("Come Back at Bottom"));
     if (ScheduleEntry *entry = takeFromCutBuffer()) {
         ss.append(entry);
         m_area->insertRows(int(ss.size()) - 1, 1);
@@ -339,6 +350,7 @@ void ScheduleList::comeBackAtBottom()
 
 void ScheduleList::insertFromCutBuffer(int offset)
 {
+    const ScheduleUndo::Step step(m_undo, offset == 0 ? tr("Insert Up") : tr("Insert Down"));
     if (m_cutBuffer->isEmpty())
         return;
     const qsizetype i = ss.indexOf(sendingEntry());
@@ -363,6 +375,7 @@ void ScheduleList::insertDown()
 
 void ScheduleList::copy()
 {
+    const ScheduleUndo::Step step(m_undo, tr("Copy"));
     ScheduleEntry *from = sendingEntry();
     if (from && ss.contains(from)) {
         ScheduleEntry *entry = newEntry();
@@ -376,6 +389,7 @@ void ScheduleList::copy()
 
 void ScheduleList::cut()
 {
+    const ScheduleUndo::Step step(m_undo, tr("Cut"));
     ScheduleEntry *entry = sendingEntry();
     const qsizetype i = ss.indexOf(entry);
     if (i >= 0) {
@@ -431,6 +445,8 @@ void ScheduleList::scheduleFileSelected(const QString &fname)
     m_fileDialog->hide();
     if (savingSchedule)
         saveScheduleFile(fname);
+    else if (m_clearOnLoad && m_clearOnLoad->isChecked() && droppedByClear() > 0)
+        askLoadWithClear(fname);
     else
         loadScheduleFile(fname);
 }
@@ -448,6 +464,7 @@ bool ScheduleList::saveScheduleFile(const QString &name)
         return false;
     }
     emit log(tr("Schedule saved to [%1].").arg(path), Qt::black);
+    emit saved(path);
     return true;
 }
 
@@ -458,6 +475,7 @@ bool ScheduleList::readEntries(const QString &path, QList<ScheduleEntry *> &entr
 
 void ScheduleList::appendEntries(const QList<ScheduleEntry *> &entries)
 {
+    const ScheduleUndo::Step step(m_undo, tr("Add %n entries", nullptr, int(entries.size())));
     for (ScheduleEntry *entry : entries)
         adopt(entry);
     const int first = int(ss.size());
@@ -511,8 +529,10 @@ bool ScheduleList::loadScheduleFile(const QString &path)
                               tr("Nothing of the file was added: the schedule is as it was."));
         return false;
     }
+    const ScheduleUndo::Step step(m_undo, tr("Load [%1]").arg(QFileInfo(path).fileName()));
     if (m_clearOnLoad && m_clearOnLoad->isChecked())
         clear();
+    const bool whole = ss.isEmpty();
     appendEntries(loaded);
     for (ScheduleEntry *entry : ss)
         entry->validate();
@@ -521,6 +541,7 @@ bool ScheduleList::loadScheduleFile(const QString &path)
     const QString defaults = ScheduleEntry::rowDefaultsText(loaded);
     if (!defaults.isEmpty())
         emit log(defaults, Qt::black);
+    emit fileLoaded(path, whole);
     const CsvLoadReport &gaps = m_csv->loadReport();
     if (!gaps.isEmpty())
         reportFileProblem(

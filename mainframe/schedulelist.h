@@ -24,6 +24,7 @@ class QMessageBox;
 class QWidget;
 class ScheduleEdit;
 class ScheduleEntry;
+class ScheduleUndo;
 
 class ScheduleList : public QObject
 {
@@ -80,8 +81,25 @@ public:
     void appendEntries(const QList<ScheduleEntry *> &entries);
     void reportFileProblem(const QString &title, const QString &path, const QString &reason);
 
+    // Undo and redo of the list's commands and the entries' edits.
+    ScheduleUndo *undo() const { return m_undo; }
+    // What undo and redo do to the list (scheduleundo.cpp's commands): rows [index, index +
+    // count) become `entries`; the cut buffer becomes `entries`, oldest first.
+    void spliceSchedule(int index, int count, const QList<ScheduleEntry *> &entries);
+    void setCutBufferEntries(const QList<ScheduleEntry *> &entries);
+    // The question before Empty Cut Buffer, and before a Load whose Clear on Load makes the cut
+    // buffer drop entries; null before the first.
+    QMessageBox *emptyQuestion() const { return m_emptyQuestion; }
+    QMessageBox *clearOnLoadQuestion() const { return m_clearOnLoadQuestion; }
+    // How many entries Clear would make the cut buffer drop.
+    int droppedByClear() const;
+
 signals:
     void log(const QString &msg, const QColor &c);
+    // The schedule was written to `path`.
+    void saved(const QString &path);
+    // A file's entries were loaded; `whole`: the schedule is now the file's entries alone.
+    void fileLoaded(const QString &path, bool whole);
     // The list changed (entries added, removed or moved).
     void scheduleChanged();
     // An entry of the list or the cut buffer was validated.
@@ -96,6 +114,8 @@ public slots:
     void newAtBottom();
     void clear();
     void emptyCutBuffer();
+    // Asks first when entries would go (schedulelistquestions.cpp).
+    void askEmptyCutBuffer();
     void comeBackAtBottom();
     void insertUp();
     void insertDown();
@@ -127,6 +147,7 @@ private:
     ScheduleEdit *buildForm(ScheduleEntry *entry, int number);
     void forgetForms(const QList<ScheduleEntry *> &entries);
     bool mayRelease(const ScheduleEdit *form) const;
+    void askLoadWithClear(const QString &fname);
 
     QWidget *m_window;
     QList<ScheduleEntry *> ss;
@@ -147,4 +168,7 @@ private:
     QHash<const ScheduleEntry *, ScheduleEdit *> m_built;
     // The number an entry had last in the list; its form in the cut buffer shows it.
     QHash<const ScheduleEntry *, int> m_lastNumber;
+    ScheduleUndo *m_undo = nullptr;
+    QMessageBox *m_emptyQuestion = nullptr;
+    QMessageBox *m_clearOnLoadQuestion = nullptr;
 };

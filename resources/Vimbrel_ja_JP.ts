@@ -394,6 +394,38 @@
         <source>%1 (the server stopped answering)</source>
         <translation>%1 (サーバーが応答しなくなりました)</translation>
     </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation>やり直す(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>やり直す</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>元に戻す: %1</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation>元に戻す操作はありません</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>やり直す: %1</translation>
+    </message>
+    <message>
+        <source>Nothing to redo</source>
+        <translation>やり直す操作はありません</translation>
+    </message>
 </context>
 <context>
     <name>CloseGuard</name>
@@ -2447,6 +2479,126 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>Save Meas. Schedule</source>
         <translation>測定スケジュールの保存</translation>
     </message>
+    <message>
+        <source>New Top</source>
+        <translation>先頭に新規</translation>
+    </message>
+    <message>
+        <source>New Bottom</source>
+        <translation>末尾に新規</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message numerus="yes">
+        <source>Schedule cleared: %n entries put in the cut buffer.</source>
+        <translation>
+            <numerusform>スケジュールをクリアしました: %n 件のエントリーをカットバッファに移しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Empty Cut Buffer</source>
+        <translation>カットバッファを空にする</translation>
+    </message>
+    <message>
+        <source>Come Back at Bottom</source>
+        <translation>末尾に戻す</translation>
+    </message>
+    <message>
+        <source>Insert Up</source>
+        <translation>上挿入</translation>
+    </message>
+    <message>
+        <source>Insert Down</source>
+        <translation>下挿入</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>切取</translation>
+    </message>
+    <message numerus="yes">
+        <source>Add %n entries</source>
+        <translation>
+            <numerusform>%n 件のエントリーを追加</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Load [%1]</source>
+        <translation>読み込み [%1]</translation>
+    </message>
+    <message>
+        <source>Vimbrel</source>
+        <translation>Vimbrel</translation>
+    </message>
+    <message>
+        <source>Empty</source>
+        <translation>空にする</translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove the %n entries of the cut buffer? Undo (Ctrl+Z) brings them back.</source>
+        <translation>
+            <numerusform>カットバッファの %n 件のエントリーを削除しますか? 「元に戻す」(Ctrl+Z) で戻せます。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>読み込み</translation>
+    </message>
+    <message numerus="yes">
+        <source>"Clear on Load" puts the schedule's %1 entries into the cut buffer, which keeps at most %2: %n entries are removed from it, the oldest first. Undo (Ctrl+Z) brings them back.</source>
+        <translation>
+            <numerusform>「読み込み時にクリア」でスケジュールの %1 件のエントリーがカットバッファに移りますが、カットバッファに保持するのは最大 %2 件です: 古いものから %n 件が削除されます。「元に戻す」(Ctrl+Z) で戻せます。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleUndo</name>
+    <message>
+        <source>Edit</source>
+        <translation>編集</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>An undo step: the field edited (%1) and the entry (%2)</extracomment>
+        <translation>%2 の %1</translation>
+    </message>
+    <message>
+        <source>entry %1</source>
+        <translation>エントリー %1</translation>
+    </message>
+    <message>
+        <source>an entry of the cut buffer</source>
+        <translation>カットバッファのエントリー</translation>
+    </message>
+    <message>
+        <source>Undo keeps at most %1 entries that are in neither the schedule nor the cut buffer: the steps up to "%2" can no longer be undone.</source>
+        <translation>「元に戻す」のために保持するのは、スケジュールにもカットバッファにもないエントリー最大 %1 件です: 「%2」までの操作は元に戻せなくなりました。</translation>
+    </message>
+    <message>
+        <source>Undo refused: "%1" can no longer be undone; its entries were let go to free memory.</source>
+        <translation>元に戻すのを拒否しました: 「%1」はもう元に戻せません。メモリーを空けるため、そのエントリーは解放されました。</translation>
+    </message>
+    <message>
+        <source>Undo refused: "%1" would change or remove an entry the run still measures.</source>
+        <translation>元に戻すのを拒否しました: 「%1」は実行がまだ測定するエントリーを変更または削除します。</translation>
+    </message>
+    <message>
+        <source>Undone: %1.</source>
+        <translation>元に戻しました: %1。</translation>
+    </message>
+    <message>
+        <source>Redo refused: "%1" would change or remove an entry the run still measures.</source>
+        <translation>やり直すのを拒否しました: 「%1」は実行がまだ測定するエントリーを変更または削除します。</translation>
+    </message>
+    <message>
+        <source>Redone: %1.</source>
+        <translation>やり直しました: %1。</translation>
+    </message>
 </context>
 <context>
     <name>StartCheck</name>
@@ -2992,6 +3144,29 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>Tarvo at [%1:%2] is not answering: nothing came back within %3 s of a probe after %4 s of silence. The connection is taken as lost.</source>
         <translation>Tarvo [%1:%2] が応答しません: %4 秒間応答がなかった後の確認に %3 秒以内に何も返ってきませんでした。接続は失われたものとして扱います。</translation>
+    </message>
+</context>
+<context>
+    <name>UnsavedGuard</name>
+    <message>
+        <source>Vimbrel</source>
+        <translation>Vimbrel</translation>
+    </message>
+    <message>
+        <source>The schedule has changes that are not saved. Save them before Vimbrel closes?</source>
+        <translation>スケジュールに保存されていない変更があります。Vimbrel を閉じる前に保存しますか?</translation>
+    </message>
+    <message>
+        <source>Save asks for a file. Discard closes without saving; Cancel keeps Vimbrel open.</source>
+        <translation>「保存」では保存先のファイルを選びます。「破棄」は保存せずに閉じ、「キャンセル」は Vimbrel を開いたままにします。</translation>
+    </message>
+    <message>
+        <source>Save writes [%1]. Discard closes without saving; Cancel keeps Vimbrel open.</source>
+        <translation>「保存」は [%1] に書き込みます。「破棄」は保存せずに閉じ、「キャンセル」は Vimbrel を開いたままにします。</translation>
+    </message>
+    <message>
+        <source>Vimbrel closes without saving the schedule's changes.</source>
+        <translation>スケジュールの変更を保存せずに Vimbrel を閉じます。</translation>
     </message>
 </context>
 <context>

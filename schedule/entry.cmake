@@ -8,6 +8,7 @@ vimbrel_library(vimbrel_entry CORE
     ${CMAKE_CURRENT_LIST_DIR}/entryscope.h ${CMAKE_CURRENT_LIST_DIR}/entryprototype.cpp
     ${CMAKE_CURRENT_LIST_DIR}/entryrow.cpp ${CMAKE_CURRENT_LIST_DIR}/entryvalidation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/entryblockfile.cpp ${CMAKE_CURRENT_LIST_DIR}/entrycaptions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/entrysnapshot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/blockfilecontents.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfile.h
     ${CMAKE_CURRENT_LIST_DIR}/blockfilecheck.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfilecheck.h
     ${CMAKE_CURRENT_LIST_DIR}/blockfilereadings.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfilereadings.h

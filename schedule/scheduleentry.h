@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 #include "schedule/blockset.h"
 #include "xray/units.h"
@@ -185,6 +186,14 @@ public:
     bool readBlockFromNormal(const QString &fname);
     static bool isFormat9809(const QString &fname);
     static QString completedBlockFileName(const QString &fname);
+
+    // ---- undo ----
+    // A copy of every value, mark and finding, belonging to no list; restoreFrom takes them back
+    // as one change.
+    std::unique_ptr<ScheduleEntry> snapshot() const;
+    void restoreFrom(const ScheduleEntry &snapshot);
+    // Texts, choices, counts, Exec, both block sets and the times each scan type keeps are equal.
+    bool sameValuesAs(const ScheduleEntry &other) const;
 
 signals:
     // Any value, mark or finding may have changed.

@@ -26,6 +26,7 @@
 #include "mainframe/cutbuffer.h"
 #include "mainframe/runprogress.h"
 #include "mainframe/schedulelist.h"
+#include "mainframe/scheduleundo.h"
 #include "msgclient/tarvo.h"
 #include "schedule/entrystyle.h"
 #include "schedule/scheduleedit.h"
@@ -99,6 +100,20 @@ protected:
         m_sent.reset();
         m_answered.reset();
         m_body.reset();
+    }
+
+    // Answers the window's question box of that object name (it is shown) with `answer`.
+    void answerQuestion(const char *boxName, QMessageBox::StandardButton answer)
+    {
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (box = m_body->findChild<QMessageBox *>(boxName)) && box->isVisible(), 10000);
+        QVERIFY(box->button(answer));
+        box->button(answer)->click();
+    }
+    void answerEmptyQuestion(QMessageBox::StandardButton answer)
+    {
+        answerQuestion("EmptyCutBufferQuestion", answer);
     }
 
     // The entry's form in the list or the cut buffer window, built when it has none.

@@ -23,3 +23,5 @@ vimbrel_add_qtest(tst_entryfinder LIBS vimbrel_mainframe
 # What Start asks besides valid values: the whole schedule, an entry to measure, warnings accepted.
 vimbrel_add_qtest(tst_bodystart LIBS vimbrel_mainframe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)
+vimbrel_add_qtest(tst_scheduleundo LIBS vimbrel_mainframe
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)

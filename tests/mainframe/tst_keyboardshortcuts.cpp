@@ -238,7 +238,7 @@ void TestKeyboardShortcuts::mnemonicsAreUniqueInTheWindow()
                 clashes << keys.toString() + QStringLiteral(": shortcut and mnemonic of ") +
                                b->objectName();
     }
-    QCOMPARE(count, 7); // the control row
+    QCOMPARE(count, 9); // the control row, Undo and Redo
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
 }
 

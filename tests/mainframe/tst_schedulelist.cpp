@@ -267,10 +267,12 @@ void TestScheduleList::cutBufferIsBounded()
     }
     button("Clear")->click();
     QCOMPARE(m_body->cutBuffer()->size(), qsizetype(CutBuffer::MaxItems));
-    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged.size(), 2);
     QCOMPARE(
         logged[0][0].toString(),
         QStringLiteral("The cut buffer keeps at most 200 entries: the 3 oldest were removed."));
+    QCOMPARE(logged[1][0].toString(),
+             QStringLiteral("Schedule cleared: 203 entries put in the cut buffer."));
     // The oldest to go in were the bottom rows; the top ones come back first.
     button("ComeBack")->click();
     QCOMPARE(m_body->schedule().first()->text(EntryField::SampleId), QStringLiteral("1"));
@@ -289,12 +291,15 @@ void TestScheduleList::emptyCutBuffer()
     QPushButton *empty = button("EmptyCutBuffer");
     QVERIFY(empty);
     empty->click();
+    answerEmptyQuestion(QMessageBox::Yes);
     QVERIFY(m_body->cutBuffer()->isEmpty());
     QCOMPARE(m_body->scheduleList()->cutBufferArea()->rowCount(), 0);
     QCOMPARE(logged.size(), 1);
     QCOMPARE(logged[0][0].toString(), QStringLiteral("Cut buffer emptied: 3 entries removed."));
+    // Kept only for Undo, which can bring them back.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(copy.isNull());
+    QVERIFY(!copy.isNull());
+    QCOMPARE(m_body->scheduleList()->undo()->keptForUndo(), 3);
     button("ComeBack")->click();
     QVERIFY(m_body->schedule().isEmpty());
 }
@@ -322,6 +327,7 @@ void TestScheduleList::cutBufferKeepsTheRunsEntries()
     QTRY_VERIFY(!m_body->runProgress()->isRunning());
     QCOMPARE(m_body->cutBuffer()->size(), 13);
     button("EmptyCutBuffer")->click();
+    answerEmptyQuestion(QMessageBox::Yes);
     QVERIFY(m_body->cutBuffer()->isEmpty());
 }
 
