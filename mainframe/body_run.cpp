@@ -69,6 +69,9 @@ bool Body::validateForStart()
     m_refusedStart.clear();
     const QList<StartCheck::Fault> faults = StartCheck::faults(schedule(), true);
     m_refusedStart = faults.isEmpty() ? QString() : StartCheck::refusal(faults);
+    // The operator is taken to the first entry the refusal names.
+    if (!faults.isEmpty())
+        m_list->showEntry(faults.first().number - 1);
     return faults.isEmpty();
 }
 

@@ -19,6 +19,7 @@ private slots:
     void goToEntryShowsItAndTakesTheKeyboard();
     void findGoesOnToTheNextAndRound();
     void findWithoutAMatchSaysSo();
+    void refusedStartShowsTheFirstFaultyEntry();
 
 private:
     // `count` entries, the window shown: entry i has the sample "S<i>", the data file "d<i>".
@@ -34,6 +35,8 @@ QList<ScheduleEntry *> TestEntryFinder::schedule(int count)
         ScheduleEntry *e = m_body->schedule().last();
         e->setText(EntryField::SampleId, QStringLiteral("S%1").arg(i));
         e->setText(EntryField::DataFile, QStringLiteral("d%1").arg(i));
+        e->setText(EntryField::HolderNo, QString::number(i));
+        e->setText(EntryField::TargetElm, QStringLiteral("Cu"));
         es << e;
     }
     m_body->show();
@@ -122,6 +125,18 @@ void TestEntryFinder::findWithoutAMatchSaysSo()
     QCOMPARE(logged.size(), 1);
     QCOMPARE(logged.at(0).at(0).toString(),
              QStringLiteral("No entry's sample or data file holds \"Au\"."));
+}
+
+void TestEntryFinder::refusedStartShowsTheFirstFaultyEntry()
+{
+    const QList<ScheduleEntry *> es = schedule(300);
+    es[279]->setText(EntryField::HolderNo, QString());
+    es[249]->setText(EntryField::HolderNo, QString());
+    QSignalSpy refused(m_body.get(), &Body::startRefused);
+    button("Go")->click();
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(rowInView(es[249]));
+    QCOMPARE(QApplication::focusWidget(), form(es[249])->SampleId);
 }
 
 QTEST_MAIN(TestEntryFinder)
