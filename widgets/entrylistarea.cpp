@@ -36,7 +36,11 @@ EntryListArea::EntryListArea(QWidget *parent) : QAbstractScrollArea(parent)
             [this](QWidget *, QWidget *now) { ensureWidgetVisible(now); });
 }
 
-EntryListArea::~EntryListArea() = default;
+EntryListArea::~EntryListArea()
+{
+    // The focus moves while the widget parts below go; this part is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void EntryListArea::setBuildMargin(int rows)
 {
