@@ -5,7 +5,8 @@ set(_e2e_tools
   E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
   E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
 
-vimbrel_add_qtest(tst_runschedule LIBS Qt6::Network SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h TIMEOUT 600)
+vimbrel_add_qtest(tst_runschedule LIBS Qt6::Network
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/runrig.h ${CMAKE_CURRENT_LIST_DIR}/vimbrelrun.h TIMEOUT 600)
 add_dependencies(tst_runschedule vimbrel tarvo-server dorvak-sim)
 target_compile_definitions(tst_runschedule PRIVATE ${_e2e_tools})
 

@@ -1,7 +1,7 @@
 #pragma once
 // One unattended vimbrel process of an end-to-end test, offscreen, in the rig's folder: its
-// standard output read while waiting, prompts answered with "ok" on request. The same as the
-// one tst_runschedule.cpp still defines for itself, which can use this header instead.
+// standard output read while waiting; when `okOnStdin` is set, every prompt it prints is
+// answered with an "ok" line, as an operator at a terminal would.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -38,6 +38,8 @@ public:
 
     bool okOnStdin = false;
     QByteArray output;
+    int oksSent = 0;
+    int prompts() const { return int(output.count("PROMPT: ")); }
 
     // Reads output until it holds `text`; false after `ms` or when the process has ended.
     bool waitForOutput(const QByteArray &text, int ms = RunMs)
@@ -78,15 +80,14 @@ private:
     void pump()
     {
         output += m_process->readAllStandardOutput();
-        while (okOnStdin && m_oksSent < int(output.count("PROMPT: "))) {
+        while (okOnStdin && oksSent < prompts()) {
             m_process->write("ok\n");
-            ++m_oksSent;
+            ++oksSent;
         }
     }
 
     Rig &m_rig;
     std::unique_ptr<QProcess> m_process = childProcess();
-    int m_oksSent = 0;
 };
 
 // The unattended options: English, this configuration, this schedule, then `more`.
