@@ -6,11 +6,10 @@ qsizetype RunProgress::indexOf(const QObject *entry) const
 {
     if (!entry)
         return -1;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].entry == entry)
-            return i;
-    }
-    return -1;
+    // By the index made at the run's start; an entry deleted since (its pointer gone null) is
+    // not found even where a new object took its address.
+    const qsizetype i = m_index.value(entry, -1);
+    return i >= 0 && m_items[i].entry == entry ? i : -1;
 }
 
 RunProgress::EntryState RunProgress::state(const QObject *entry) const
@@ -79,9 +78,13 @@ void RunProgress::noticeRunStarted(QList<QObject *> entries)
 {
     clear();
     m_items.clear();
+    m_index.clear();
     m_runEnd = RunEnd::None;
-    for (QObject *o : entries)
+    for (QObject *o : entries) {
+        if (o && !m_index.contains(o))
+            m_index.insert(o, m_items.size());
         m_items.append(Item{QPointer<QObject>(o), EntryState::NotRun, QString(), {}, {}});
+    }
     emit runStarted();
 }
 

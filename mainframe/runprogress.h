@@ -5,6 +5,7 @@
 // list during the run change nothing here. Read by the main window's colours and run
 // controls, and by anything else that reports on the run.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -76,6 +77,7 @@ private:
     void setRunning(bool running);
 
     QList<Item> m_items;
+    QHash<const QObject *, qsizetype> m_index; // each entry's step in m_items
     QPointer<QObject> m_current;
     bool m_running = false;
     RunEnd m_runEnd = RunEnd::None;
