@@ -5,27 +5,14 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cmath>
 
 #include "schedule/oneline.h"
+#include "schedule/positiontext.h"
 
 namespace
 {
 // As the reader takes them: a block file is a few hundred bytes.
 const qint64 MaxBlockFileBytes = 1024 * 1024;
-
-// As the entry reads positions: "R-300", "r40", "R" (the edge itself) or a number.
-bool isPosition(QString text)
-{
-    if (text.startsWith(u'R', Qt::CaseInsensitive)) {
-        text.remove(0, 1);
-        if (text.isEmpty())
-            return true;
-    }
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok && std::isfinite(v);
-}
 
 // "QB j p c t": index, position and point count, the time being optional.
 bool isUsableBlockLine(const QStringList &items, const QString &tag)
@@ -35,7 +22,7 @@ bool isUsableBlockLine(const QStringList &items, const QString &tag)
     bool indexOk = false, countOk = false;
     items.at(1).toInt(&indexOk);
     items.at(3).toInt(&countOk);
-    return indexOk && countOk && isPosition(items.at(2));
+    return indexOk && countOk && readPositionText(items.at(2)).valid;
 }
 } // namespace
 

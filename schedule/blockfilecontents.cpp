@@ -8,6 +8,7 @@
 
 #include "schedule/blockfile.h"
 #include "schedule/oneline.h"
+#include "schedule/positiontext.h"
 #include "xray/units.h"
 
 namespace
@@ -88,13 +89,12 @@ QStringList blockFilePositionsInEv(const QStringList &positions, int unit, doubl
     const double edgeValue = units.keVToUnit(edgeEV / 1000, unit, spacing);
     QStringList result;
     for (const QString &given : positions) {
-        const QString text = given.trimmed();
-        const bool relative = !text.isEmpty() && text.at(0).toUpper() == QLatin1Char('R');
-        const QString number = relative ? text.mid(1) : text;
-        bool ok = relative && number.isEmpty(); // "R" alone is the edge itself
-        const double x = ok ? 0.0 : number.toDouble(&ok);
-        const double eV =
-            ok ? units.unitToKeV(relative ? edgeValue + x : x, unit, spacing) * 1000 : std::nan("");
+        const PositionText read = readPositionText(given);
+        const bool relative = read.relative;
+        const double x = read.number;
+        const double eV = read.valid
+                              ? units.unitToKeV(relative ? edgeValue + x : x, unit, spacing) * 1000
+                              : std::nan("");
         if (relative)
             result << QLatin1Char('R') + QString::number(eV - edgeEV, 'g', 17);
         else

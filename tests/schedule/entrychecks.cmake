@@ -1,3 +1,5 @@
 vimbrel_add_qtest(tst_entrychecks SOURCES entryfixture.h LIBS vimbrel_schedule)
 # The field each warning of an entry is about.
 vimbrel_add_qtest(tst_entrywarnings SOURCES entryfixture.h LIBS vimbrel_entry)
+# One table of block position texts through every reader of them.
+vimbrel_add_qtest(tst_positiontext SOURCES entryfixture.h LIBS vimbrel_entry)
