@@ -318,7 +318,12 @@ QStringList ScheduleEntry::blockErrors(const QString &fileProblem) const
 
 QStringList ScheduleEntry::blockFileErrors(const QString &fname) const
 {
-    const BlockFileContents contents = BlockFileReadings::ofThisThread().contents(fname);
+    return blockFileErrors(fname, BlockFileReadings::ofThisThread().contents(fname));
+}
+
+QStringList ScheduleEntry::blockFileErrors(const QString &fname,
+                                           const BlockFileContents &contents) const
+{
     if (!contents.read)
         return {};
     const bool stepScan = selectedKind() == BlockSet::StepSet;

@@ -15,6 +15,8 @@
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
+struct BlockFileContents;
+
 // The entry's fields, numbered as their row columns (column = field + 1), then Exec.
 enum class EntryField {
     HolderNo,
@@ -244,6 +246,9 @@ private:
 
     // Validation parts (entryvalidation.cpp).
     QStringList blockErrors(const QString &fileProblem) const;
+    QStringList blockFileErrors(const QString &fname, const BlockFileContents &contents) const;
+    // Both sets from a block file already read (readBlockFromNormal without the reading).
+    void applyBlockFile(const QString &fname, const BlockFileContents &contents);
     QStringList sentBlockErrors(const SentBlocks &sent) const;
     void colourBlockFields();
     void addFurtherChecks(QStringList &errors, QStringList &warnings, const QString &fileProblem);
