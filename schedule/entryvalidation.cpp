@@ -76,6 +76,7 @@ struct ScheduleEntry::SentBlocks {
 
 bool ScheduleEntry::validate()
 {
+    m_validationDue = false; // whatever the change asked for, this run answers
     ChangeScope scope(this);
     struct HeldReadings {
         HeldReadings() { BlockFileReadings::ofThisThread().hold(true); }

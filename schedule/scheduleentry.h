@@ -228,6 +228,7 @@ private:
     void changeBlocksValue(int value);
     void revalidate();
     void validateAfterReaction();
+    void runDueValidation();
     // What validate() leaves behind that a later validate() does not give anew: the edge it
     // fills in and the node marks. Reading a row that nobody watches needs no more until its end.
     void validateMarks();
@@ -290,4 +291,5 @@ private:
     bool m_marksOnly = false;
     int m_changeDepth = 0;
     bool m_changed = false;
+    bool m_validationDue = false; // asked for inside a change; runs once at its end
 };

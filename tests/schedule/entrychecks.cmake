@@ -3,3 +3,5 @@ vimbrel_add_qtest(tst_entrychecks SOURCES entryfixture.h LIBS vimbrel_schedule)
 vimbrel_add_qtest(tst_entrywarnings SOURCES entryfixture.h LIBS vimbrel_entry)
 # One table of block position texts through every reader of them.
 vimbrel_add_qtest(tst_positiontext SOURCES entryfixture.h LIBS vimbrel_entry)
+# How often one edit validates its entry.
+vimbrel_add_qtest(tst_entryvalidationcount SOURCES entryfixture.h LIBS vimbrel_entry)
