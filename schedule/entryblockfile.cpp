@@ -9,6 +9,7 @@
 
 #include "schedule/blockfile.h"
 #include "schedule/blockfilecheck.h"
+#include "schedule/blockfilereadings.h"
 #include "schedule/entryscope.h"
 #include "schedule/scheduleentry.h"
 #include "xray/units.h"
@@ -96,9 +97,11 @@ bool ScheduleEntry::saveBlockFile(const QString &fname, QString *why)
 bool ScheduleEntry::loadBlockFile(const QString &fname, QString *why)
 {
     ChangeScope scope(this);
-    // The file is read once; a measured data file is offered beside block files but gives no
-    // blocks.
-    const BlockFileContents contents = readBlockFileContents(fname, true);
+    // The file is parsed once: the validation after loading finds the same bytes and takes the
+    // same parse. A measured data file is offered beside block files but gives no blocks.
+    const BlockFileContents contents = BlockFileReadings::ofThisThread().contents(fname);
+    if (!contents.read)
+        isReadableBlockFile(fname, true); // says why, when the file exists
     const bool stepScan = choice(EntryField::ScanType) == StepScan;
     if (contents.measured) {
         if (why)
