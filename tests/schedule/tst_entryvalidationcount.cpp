@@ -1,14 +1,19 @@
 // One edit of an entry validates it once: the checks read the block file and every node, so
 // each further run is work the operator waits for, at every key and every choice.
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <functional>
 
 #include "entryfixture.h"
+#include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
 #include "tests/filedir.h"
 
 using Edit = std::function<void(ScheduleEntry &, const QString &blockFile)>;
 Q_DECLARE_METATYPE(Edit)
+using FormEdit = std::function<void(ScheduleEdit &)>;
+Q_DECLARE_METATYPE(FormEdit)
 
 class TestEntryValidationCount : public QObject
 {
@@ -17,6 +22,8 @@ private slots:
     void initTestCase();
     void oneEditValidatesOnce_data();
     void oneEditValidatesOnce();
+    void oneFormEditValidatesOnce_data();
+    void oneFormEditValidatesOnce();
 
 private:
     FileDir m_dir;
@@ -111,5 +118,29 @@ void TestEntryValidationCount::oneEditValidatesOnce()
     QCOMPARE(validations, 1);
 }
 
-QTEST_GUILESS_MAIN(TestEntryValidationCount)
+void TestEntryValidationCount::oneFormEditValidatesOnce_data()
+{
+    QTest::addColumn<FormEdit>("edit");
+    QTest::newRow("typed holder, field left") << FormEdit([](ScheduleEdit &form) {
+        QTest::keyClicks(form.HolderNo, QStringLiteral("7"));
+        emit form.HolderNo->editingFinished();
+    });
+    QTest::newRow("scan type chosen")
+        << FormEdit([](ScheduleEdit &form) { form.ScanType->setCurrentIndex(StepScan); });
+    QTest::newRow("block definition chosen")
+        << FormEdit([](ScheduleEdit &form) { form.BlockDefType->setCurrentIndex(UserBlocks); });
+    QTest::newRow("block count") << FormEdit([](ScheduleEdit &form) { form.Blocks->setValue(3); });
+}
+
+void TestEntryValidationCount::oneFormEditValidatesOnce()
+{
+    QFETCH(FormEdit, edit);
+    ScheduleEdit form;
+    int validations = 0;
+    connect(&form, &ScheduleEdit::validated, this, [&] { ++validations; });
+    edit(form);
+    QCOMPARE(validations, 1);
+}
+
+QTEST_MAIN(TestEntryValidationCount)
 #include "tst_entryvalidationcount.moc"
