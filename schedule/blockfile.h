@@ -10,11 +10,13 @@ struct BlockFileSet {
     QStringList positions; // as written, in the file's unit, "R" for edge-relative
     QList<int> points;     // 0 for a count that is not a decimal integer
     QStringList times;     // as written; the end node contributes one too
+    bool usable = false;   // a whole block line: index, position and point count
 };
 
 struct BlockFileContents {
-    bool read = false; // false: not a plain file of block-file size, or not opened
-    int unit = -1;     // "U"; -1 when the file gives none
+    bool read = false;     // false: not a plain file of block-file size, or not opened
+    bool measured = false; // the first line holds "9809": a measured data file, nothing read
+    int unit = -1;         // "U"; -1 when the file gives none
     BlockFileSet quick;
     BlockFileSet step;
 };
@@ -23,6 +25,11 @@ struct BlockFileContents {
 // and a device or a huge file would be read without end (a diagnostic line says why when
 // `sayWhy` is set and the file exists).
 bool isReadableBlockFile(const QString &fname, bool sayWhy);
+// The bytes of a file (lines ended by LF or CR LF, UTF-8) as loading takes them: the file is
+// read once and everything about it is answered from what this gives.
+BlockFileContents parseBlockFile(const QByteArray &bytes);
+// The whole of a file that isReadableBlockFile() lets through; false when it is not read.
+bool readBlockFileBytes(const QString &fname, QByteArray *bytes, bool sayWhy);
 // Reads the file; `read` stays false for a file that is not read (a diagnostic line says why
 // when `sayWhy` is set and the file exists).
 BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy = false);

@@ -3,40 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
-
-#include <cmath>
-
-#include "schedule/oneline.h"
 
 namespace
 {
 // As the reader takes them: a block file is a few hundred bytes.
 const qint64 MaxBlockFileBytes = 1024 * 1024;
-
-// As the entry reads positions: "R-300", "r40", "R" (the edge itself) or a number.
-bool isPosition(QString text)
-{
-    if (text.startsWith(u'R', Qt::CaseInsensitive)) {
-        text.remove(0, 1);
-        if (text.isEmpty())
-            return true;
-    }
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok && std::isfinite(v);
-}
-
-// "QB j p c t": index, position and point count, the time being optional.
-bool isUsableBlockLine(const QStringList &items, const QString &tag)
-{
-    if (items.size() < 4 || items.at(0) != tag)
-        return false;
-    bool indexOk = false, countOk = false;
-    items.at(1).toInt(&indexOk);
-    items.at(3).toInt(&countOk);
-    return indexOk && countOk && isPosition(items.at(2));
-}
 } // namespace
 
 QString blockFileProblem(const QString &fname, bool stepScan)
@@ -51,21 +22,19 @@ QString blockFileProblem(const QString &fname, bool stepScan)
     if (info.size() > MaxBlockFileBytes)
         return QCoreApplication::translate("BlockFileCheck", "it is larger than 1 MiB");
     QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return QCoreApplication::translate("BlockFileCheck", "it cannot be read (%1)")
             .arg(file.errorString());
-    QByteArray line = file.readLine(64 * 1024);
-    if (QString::fromUtf8(line).contains(QStringLiteral("9809")))
+    return blockFileProblemOf(parseBlockFile(file.read(MaxBlockFileBytes + 1)), stepScan);
+}
+
+QString blockFileProblemOf(const BlockFileContents &contents, bool stepScan)
+{
+    if (contents.measured)
         return QCoreApplication::translate("BlockFileCheck",
                                            "it is a measured data file (9809), not a block file");
-    const QString tag = stepScan ? QStringLiteral("SB") : QStringLiteral("QB");
-    for (;;) {
-        if (isUsableBlockLine(blankSeparatedItems(QString::fromUtf8(line)), tag))
-            return QString();
-        if (file.atEnd())
-            break;
-        line = file.readLine(64 * 1024);
-    }
+    if ((stepScan ? contents.step : contents.quick).usable)
+        return QString();
     return QCoreApplication::translate("BlockFileCheck", "it holds no usable \"%1\" block line")
-        .arg(tag);
+        .arg(stepScan ? QStringLiteral("SB") : QStringLiteral("QB"));
 }

@@ -2,12 +2,11 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTextStream>
 #include <cmath>
 
 #include "schedule/blockfile.h"
 #include "schedule/oneline.h"
+#include "schedule/positiontext.h"
 #include "xray/units.h"
 
 namespace
@@ -30,9 +29,16 @@ int clampedCount(int n)
     return qBound(1, n, MaxFileBlocks);
 }
 
-// "QB j p c t": the index j is not used, lines count in the order they come.
+// "QB j p c t": the index j is not used, lines count in the order they come. A line with an
+// index, a position and a point count (the time being optional) can give the set a block.
 void appendNode(BlockFileSet &set, const QStringList &items)
 {
+    if (items.size() >= 4 && !set.usable) {
+        bool indexOk = false, countOk = false;
+        items.at(1).toInt(&indexOk);
+        items.at(3).toInt(&countOk);
+        set.usable = indexOk && countOk && readPositionText(items.at(2)).valid;
+    }
     if (items.size() >= 3)
         set.positions << items.at(2);
     if (items.size() >= 4)
@@ -53,16 +59,29 @@ bool isReadableBlockFile(const QString &fname, bool sayWhy)
     return plain && small;
 }
 
-BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy)
+bool readBlockFileBytes(const QString &fname, QByteArray *bytes, bool sayWhy)
+{
+    QFile file(fname);
+    if (!isReadableBlockFile(fname, sayWhy) || !file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.read(MaxBlockFileBytes + 1);
+    return true;
+}
+
+BlockFileContents parseBlockFile(const QByteArray &bytes)
 {
     BlockFileContents contents;
-    QFile file(fname);
-    if (!isReadableBlockFile(fname, sayWhy) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return contents;
     contents.read = true;
-    QTextStream in(&file);
-    QString line;
-    while (in.readLineInto(&line)) {
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    // Only the first line tells a measured data file; nothing else of it is read.
+    if (lines.first().contains(QStringLiteral("9809"))) {
+        contents.measured = true;
+        return contents;
+    }
+    for (const QString &line : lines) {
         const QStringList items = blankSeparatedItems(line);
         const QString &tag = items.first();
         if (tag == QLatin1String("U"))
@@ -79,6 +98,14 @@ BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy)
     return contents;
 }
 
+BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy)
+{
+    QByteArray bytes;
+    if (!readBlockFileBytes(fname, &bytes, sayWhy))
+        return BlockFileContents();
+    return parseBlockFile(bytes);
+}
+
 QStringList blockFilePositionsInEv(const QStringList &positions, int unit, double spacing,
                                    double edgeEV)
 {
@@ -88,13 +115,12 @@ QStringList blockFilePositionsInEv(const QStringList &positions, int unit, doubl
     const double edgeValue = units.keVToUnit(edgeEV / 1000, unit, spacing);
     QStringList result;
     for (const QString &given : positions) {
-        const QString text = given.trimmed();
-        const bool relative = !text.isEmpty() && text.at(0).toUpper() == QLatin1Char('R');
-        const QString number = relative ? text.mid(1) : text;
-        bool ok = relative && number.isEmpty(); // "R" alone is the edge itself
-        const double x = ok ? 0.0 : number.toDouble(&ok);
-        const double eV =
-            ok ? units.unitToKeV(relative ? edgeValue + x : x, unit, spacing) * 1000 : std::nan("");
+        const PositionText read = readPositionText(given);
+        const bool relative = read.relative;
+        const double x = read.number;
+        const double eV = read.valid
+                              ? units.unitToKeV(relative ? edgeValue + x : x, unit, spacing) * 1000
+                              : std::nan("");
         if (relative)
             result << QLatin1Char('R') + QString::number(eV - edgeEV, 'g', 17);
         else

@@ -1,29 +1,18 @@
 #include "schedule/blockfilereadings.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-
 #include "schedule/blockfilecheck.h"
 
 QString BlockFileReadings::problem(const QString &fname, bool stepScan)
 {
-    Reading *r = reading(fname);
-    if (!r)
-        return blockFileProblem(fname, stepScan);
-    if (!r->problem[stepScan])
-        r->problem[stepScan] = blockFileProblem(fname, stepScan);
-    return *r->problem[stepScan];
+    // A file that is not read gets its reason from the file itself (missing, not plain, ...).
+    const Reading *r = reading(fname);
+    return r ? blockFileProblemOf(r->contents, stepScan) : blockFileProblem(fname, stepScan);
 }
 
 BlockFileContents BlockFileReadings::contents(const QString &fname)
 {
-    Reading *r = reading(fname);
-    if (!r)
-        return readBlockFileContents(fname);
-    if (!r->contents)
-        r->contents = readBlockFileContents(fname);
-    return *r->contents;
+    const Reading *r = reading(fname);
+    return r ? r->contents : BlockFileContents();
 }
 
 void BlockFileReadings::hold(bool held)
@@ -50,21 +39,15 @@ BlockFileReadings::Reading *BlockFileReadings::reading(const QString &fname)
 // writer), over 1 MiB, or not opened.
 BlockFileReadings::Reading *BlockFileReadings::read(const QString &fname)
 {
-    constexpr qint64 MaxBytes = 1024 * 1024;
-    const QFileInfo info(fname);
-    if (!info.isFile() || info.size() > MaxBytes)
+    QByteArray bytes;
+    if (!readBlockFileBytes(fname, &bytes, false))
         return nullptr;
-    QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    const QByteArray bytes = file.read(MaxBytes + 1);
-    const QString translated = QCoreApplication::translate("BlockFileCheck", "it does not exist");
     for (Reading &r : m_readings) {
-        if (r.fname == fname && r.bytes == bytes && r.translated == translated)
+        if (r.fname == fname && r.bytes == bytes)
             return &r;
     }
     Reading &r = m_readings[m_next];
     m_next = (m_next + 1) % int(m_readings.size());
-    r = Reading{fname, bytes, translated, {}, {}};
+    r = Reading{fname, bytes, parseBlockFile(bytes)};
     return &r;
 }

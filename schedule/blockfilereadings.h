@@ -1,11 +1,10 @@
 #pragma once
 // What an entry's validation reads of its block file. A block file is read at every
-// validation; what reading it gave is kept with its bytes, so a file that reads the same
-// again gives the same problem and contents without being parsed again.
+// validation and parsed once from those bytes; the parse is kept with its bytes, so a file
+// that reads the same again gives the same problem and contents without being parsed again.
 #include <QByteArray>
 #include <QString>
 #include <array>
-#include <optional>
 
 #include "schedule/blockfile.h"
 
@@ -26,9 +25,7 @@ private:
     struct Reading {
         QString fname;
         QByteArray bytes;
-        QString translated; // the problems are translated texts
-        std::optional<QString> problem[2];
-        std::optional<BlockFileContents> contents;
+        BlockFileContents contents;
     };
     Reading *reading(const QString &fname);
     Reading *read(const QString &fname);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "schedule/oneline.h"
+#include "schedule/positiontext.h"
 #include "schedule/textnumbers.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
@@ -34,12 +35,6 @@ double valueOf(double eV, int unit, double d)
 double energyOf(double value, int unit, double d)
 {
     return Units::instance().unitToKeV(value, unit, d) * 1000;
-}
-
-// "R-40", "r40", "R+40" and "R" are relative; a one-character text is tested whole.
-bool isRelativeText(const QString &text)
-{
-    return !text.isEmpty() && text.at(0).toUpper() == QLatin1Char('R');
 }
 
 double copperEdgeEV()
@@ -266,18 +261,17 @@ void BlockSet::takeStart(int k)
 {
     makeStartText(k);
     BlockNode &n = m_nodes[k];
-    const QString text = n.startText.trimmed();
-    n.relative = isRelativeText(text);
+    const PositionText typed = readPositionText(n.startText);
+    n.relative = typed.relative;
     double position;
     if (n.relative) {
         // The position whose value in this unit lies x above the edge's value, so that what is
         // typed is what the node shows, in every unit.
-        const double x = numberOf(text.mid(1));
-        position = energyOf(valueIn(n.edge, m_unit) + x, m_unit, m_spacing);
+        position = energyOf(valueIn(n.edge, m_unit) + typed.number, m_unit, m_spacing);
         if (!std::isfinite(position))
             position = n.edge;
     } else {
-        position = energyOf(numberOf(text), m_unit, m_spacing);
+        position = energyOf(typed.number, m_unit, m_spacing);
         if (!std::isfinite(position))
             position = 0;
     }
@@ -413,7 +407,7 @@ void BlockSet::setDefinitionPos(int k, const QString &text)
 {
     if (k < 0 || k >= m_nodes.size())
         return;
-    const DefinitionText given = definitionTextOf(text);
+    const PositionText given = readPositionText(text);
     BlockNode &n = m_nodes[k];
     n.relative = given.relative;
     n.position = given.relative ? given.number + n.edge : given.number;

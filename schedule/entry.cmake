@@ -4,6 +4,7 @@ vimbrel_library(vimbrel_entry CORE
     ${CMAKE_CURRENT_LIST_DIR}/blockset.cpp ${CMAKE_CURRENT_LIST_DIR}/blockset.h
     ${CMAKE_CURRENT_LIST_DIR}/oneline.cpp ${CMAKE_CURRENT_LIST_DIR}/oneline.h
     ${CMAKE_CURRENT_LIST_DIR}/textnumbers.cpp ${CMAKE_CURRENT_LIST_DIR}/textnumbers.h
+    ${CMAKE_CURRENT_LIST_DIR}/positiontext.cpp ${CMAKE_CURRENT_LIST_DIR}/positiontext.h
     ${CMAKE_CURRENT_LIST_DIR}/scheduleentry.cpp ${CMAKE_CURRENT_LIST_DIR}/scheduleentry.h
     ${CMAKE_CURRENT_LIST_DIR}/entryscope.h ${CMAKE_CURRENT_LIST_DIR}/entryprototype.cpp
     ${CMAKE_CURRENT_LIST_DIR}/entryrow.cpp ${CMAKE_CURRENT_LIST_DIR}/entryvalidation.cpp

@@ -9,6 +9,7 @@
 
 #include "schedule/blockfile.h"
 #include "schedule/blockfilecheck.h"
+#include "schedule/blockfilereadings.h"
 #include "schedule/entryscope.h"
 #include "schedule/scheduleentry.h"
 #include "xray/units.h"
@@ -38,12 +39,7 @@ void writeSet(QTextStream &out, const QString &tag, const BlockSet &blocks, int 
 
 bool ScheduleEntry::isFormat9809(const QString &fname)
 {
-    QFile file(fname);
-    if (!isReadableBlockFile(fname, false) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    // Only the first line is looked at; a huge file without line ends is not read whole.
-    const QString first = QString::fromUtf8(file.readLine(64 * 1024));
-    return first.contains(QStringLiteral("9809"));
+    return readBlockFileContents(fname).measured;
 }
 
 QString ScheduleEntry::completedBlockFileName(const QString &fname)
@@ -101,22 +97,37 @@ bool ScheduleEntry::saveBlockFile(const QString &fname, QString *why)
 bool ScheduleEntry::loadBlockFile(const QString &fname, QString *why)
 {
     ChangeScope scope(this);
-    // A measured data file is offered beside block files but gives no blocks.
-    const bool measured = isFormat9809(fname);
-    const bool read = !measured && readBlockFromNormal(fname);
-    if (!read && why)
-        *why = blockFileProblem(fname, choice(EntryField::ScanType) == StepScan);
-    if (!measured)
-        revalidate();
-    return read;
+    // The file is parsed once: the validation after loading finds the same bytes and takes the
+    // same parse. A measured data file is offered beside block files but gives no blocks.
+    const BlockFileContents contents = BlockFileReadings::ofThisThread().contents(fname);
+    if (!contents.read)
+        isReadableBlockFile(fname, true); // says why, when the file exists
+    const bool stepScan = choice(EntryField::ScanType) == StepScan;
+    if (contents.measured) {
+        if (why)
+            *why = blockFileProblemOf(contents, stepScan);
+        return false;
+    }
+    if (contents.read)
+        applyBlockFile(fname, contents);
+    else if (why)
+        *why = blockFileProblem(fname, stepScan);
+    revalidate();
+    return contents.read;
 }
 
 bool ScheduleEntry::readBlockFromNormal(const QString &fname)
 {
-    ChangeScope scope(this);
     const BlockFileContents contents = readBlockFileContents(fname, true);
     if (!contents.read)
         return false;
+    applyBlockFile(fname, contents);
+    return true;
+}
+
+void ScheduleEntry::applyBlockFile(const QString &fname, const BlockFileContents &contents)
+{
+    ChangeScope scope(this);
     const BlockFileSet &quick = contents.quick;
     const BlockFileSet &step = contents.step;
     if (quick.count >= 0)
@@ -162,12 +173,11 @@ bool ScheduleEntry::readBlockFromNormal(const QString &fname)
     // Values that cannot be measured are loaded as they are (the entry shows them and is in
     // error), with a warning on the entry and a log line each.
     m_loadWarnings.clear();
-    const QStringList problems = blockFileErrors(fname);
+    const QStringList problems = blockFileErrors(fname, contents);
     if (!problems.isEmpty())
         m_loadWarnings << EntryTexts::tr(
                               "Block file %1 was loaded with values that cannot be measured.")
                               .arg(QFileInfo(fname).fileName());
     for (const QString &problem : problems)
         qWarning().noquote() << problem;
-    return true;
 }

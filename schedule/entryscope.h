@@ -20,6 +20,9 @@ public:
     }
     ~ChangeScope()
     {
+        // The checks an edit asked for run once, after all its reactions.
+        if (m_entry->m_changeDepth == 1 && m_entry->m_validationDue)
+            m_entry->runDueValidation();
         if (--m_entry->m_changeDepth == 0 && m_entry->m_changed) {
             m_entry->m_changed = false;
             emit m_entry->changed();

@@ -13,6 +13,7 @@
 #include "schedule/blockfilereadings.h"
 #include "schedule/entryscope.h"
 #include "schedule/oneline.h"
+#include "schedule/positiontext.h"
 #include "schedule/scheduleentry.h"
 #include "schedule/textnumbers.h"
 #include "xray/units.h"
@@ -36,15 +37,10 @@ QString ev(double eV)
 // A definition text in eV ("R-300" or "8700") as an energy; NaN when it is not a number.
 double definitionEnergy(const QString &given, double edgeEV)
 {
-    const QString text = given.trimmed();
-    const bool relative = text.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
-    if (relative && text.size() == 1)
-        return edgeEV;
-    bool ok = false;
-    const double x = textNumber(relative ? text.mid(1) : text, &ok);
-    if (!ok)
+    const PositionText read = readPositionText(given);
+    if (!read.valid)
         return std::nan("");
-    return relative ? edgeEV + x : x;
+    return read.relative ? edgeEV + read.number : read.number;
 }
 
 // The measuring-time items that blocks 0 to count - 1 use; every item when count is -1.
@@ -80,6 +76,7 @@ struct ScheduleEntry::SentBlocks {
 
 bool ScheduleEntry::validate()
 {
+    m_validationDue = false; // whatever the change asked for, this run answers
     ChangeScope scope(this);
     struct HeldReadings {
         HeldReadings() { BlockFileReadings::ofThisThread().hold(true); }
@@ -322,7 +319,12 @@ QStringList ScheduleEntry::blockErrors(const QString &fileProblem) const
 
 QStringList ScheduleEntry::blockFileErrors(const QString &fname) const
 {
-    const BlockFileContents contents = BlockFileReadings::ofThisThread().contents(fname);
+    return blockFileErrors(fname, BlockFileReadings::ofThisThread().contents(fname));
+}
+
+QStringList ScheduleEntry::blockFileErrors(const QString &fname,
+                                           const BlockFileContents &contents) const
+{
     if (!contents.read)
         return {};
     const bool stepScan = selectedKind() == BlockSet::StepSet;

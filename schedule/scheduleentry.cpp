@@ -274,18 +274,28 @@ void ScheduleEntry::typeNode(BlockSet::SetKind kind, int k, int part, const QStr
     set(kind).setTypedText(k, part, text);
 }
 
-// The checks run before the reactions, as the form always ran them; once the edit has had all
-// its effects they run again, so the errors and marks describe the entry as it now is.
+// Within an edit the checks run once, when the edit has had all its effects, so that the
+// errors and marks describe the entry as it now is; the reactions do not depend on them (an
+// edge that names none is taken as the automatic one until the checks fill it in).
 void ScheduleEntry::validateAfterReaction()
 {
-    if (m_changeDepth == 1)
-        revalidate();
+    revalidate();
 }
 
 void ScheduleEntry::revalidate()
 {
     if (m_building)
         return;
+    if (m_changeDepth > 0) {
+        m_validationDue = true;
+        return;
+    }
+    runDueValidation();
+}
+
+void ScheduleEntry::runDueValidation()
+{
+    m_validationDue = false;
     if (m_marksOnly)
         validateMarks();
     else

@@ -15,6 +15,8 @@
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
+struct BlockFileContents;
+
 // The entry's fields, numbered as their row columns (column = field + 1), then Exec.
 enum class EntryField {
     HolderNo,
@@ -226,6 +228,7 @@ private:
     void changeBlocksValue(int value);
     void revalidate();
     void validateAfterReaction();
+    void runDueValidation();
     // What validate() leaves behind that a later validate() does not give anew: the edge it
     // fills in and the node marks. Reading a row that nobody watches needs no more until its end.
     void validateMarks();
@@ -244,6 +247,9 @@ private:
 
     // Validation parts (entryvalidation.cpp).
     QStringList blockErrors(const QString &fileProblem) const;
+    QStringList blockFileErrors(const QString &fname, const BlockFileContents &contents) const;
+    // Both sets from a block file already read (readBlockFromNormal without the reading).
+    void applyBlockFile(const QString &fname, const BlockFileContents &contents);
     QStringList sentBlockErrors(const SentBlocks &sent) const;
     void colourBlockFields();
     void addFurtherChecks(QStringList &errors, QStringList &warnings, const QString &fileProblem);
@@ -285,4 +291,5 @@ private:
     bool m_marksOnly = false;
     int m_changeDepth = 0;
     bool m_changed = false;
+    bool m_validationDue = false; // asked for inside a change; runs once at its end
 };

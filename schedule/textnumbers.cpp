@@ -50,17 +50,3 @@ int textPointCount(const QString &text)
         return ok && points > 0 ? points : 0;
     });
 }
-
-DefinitionText definitionTextOf(const QString &text)
-{
-    return remembered<DefinitionText, 64>(text, [](const QString &given) {
-        const QString t = given.trimmed();
-        DefinitionText read;
-        // A one-character text is tested whole.
-        read.relative = !t.isEmpty() && t.at(0).toUpper() == QLatin1Char('R');
-        bool ok = false;
-        const double value = textNumber(read.relative ? t.mid(1) : t, &ok);
-        read.number = ok && std::isfinite(value) ? value : 0.0;
-        return read;
-    });
-}

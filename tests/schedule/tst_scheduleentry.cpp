@@ -42,7 +42,7 @@ private slots:
     void dataFileNames_data();
     void dataFileNames();
     void userBlockMarks();
-    void editFinishedValidatesBeforeTheReaction();
+    void editFinishedValidatesOnceAfterTheReaction();
     void errorsDescribeTheEntryAfterTheEdit_data();
     void errorsDescribeTheEntryAfterTheEdit();
 
@@ -749,16 +749,19 @@ void TestScheduleEntry::userBlockMarks()
     QCOMPARE(entry.mark(EntryField::BlockUnit), FieldMark::Error);
 }
 
-void TestScheduleEntry::editFinishedValidatesBeforeTheReaction()
+void TestScheduleEntry::editFinishedValidatesOnceAfterTheReaction()
 {
-    // As the form always did: leaving the element field validates, then moves the blocks.
+    // Leaving the element field moves the blocks and the crystal, then validates once; the
+    // blocks move to the automatic edge of an edge field that names none, which that run fills in.
     ScheduleEntry entry;
     entry.setText(EntryField::HolderNo, QStringLiteral("1"));
+    entry.setText(EntryField::TargetCore, QStringLiteral("none"));
     entry.setText(EntryField::TargetElm, QStringLiteral("Mo"));
     QSignalSpy validated(&entry, &ScheduleEntry::validated);
     entry.finishText(EntryField::TargetElm);
-    // Once before the blocks move (that run fixes an invalid edge), once after.
-    QCOMPARE(validated.count(), 2);
+    QCOMPARE(validated.count(), 1);
+    QCOMPARE(entry.text(EntryField::TargetCore), QStringLiteral("K"));
+    QCOMPARE(entry.quickBlocks().position(0), entry.edgeEnergy() - 300);
     QCOMPARE(entry.crystalIndex(), 1);
     QCOMPARE(entry.crystalSpacing(), 1.63747);
 }
@@ -989,11 +992,11 @@ void TestScheduleEntry::oneChangedPerEdit()
     switch (edit) {
     case 0:
         entry.fromRow(csv("1,S,c,,f.dat,Fe,K,Y,Y,Si111,Step,Fluo,Def. User,XANES,,2,2,keV"));
-        QVERIFY(validated.count() > 1);
+        QCOMPARE(validated.count(), 1);
         break;
     case 1:
         entry.setChoice(EntryField::ScanType, 1);
-        QVERIFY(validated.count() > 1);
+        QCOMPARE(validated.count(), 1);
         break;
     case 2:
         entry.setText(EntryField::TargetElm, QStringLiteral("Fe"));
