@@ -607,6 +607,36 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
         <source>Ended: %1</source>
         <translation>終了: %1</translation>
     </message>
+    <message>
+        <source>measuring</source>
+        <comment>run state of an entry</comment>
+        <translation>測定中</translation>
+    </message>
+    <message>
+        <source>end released</source>
+        <comment>run state of an entry</comment>
+        <translation>終了を解除</translation>
+    </message>
+    <message>
+        <source>measured again</source>
+        <comment>run state of an entry</comment>
+        <translation>再測定</translation>
+    </message>
+    <message>
+        <source>ended well</source>
+        <comment>run state of an entry</comment>
+        <translation>正常終了</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <comment>run state of an entry</comment>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <comment>run state of an entry</comment>
+        <translation>停止</translation>
+    </message>
 </context>
 <context>
     <name>Exec</name>
@@ -984,6 +1014,36 @@ Then Click Ok.</source>
         <source>Measured again after an interruption, into [%1].</source>
         <translation>中断の後、[%1] に測定し直しました。</translation>
     </message>
+    <message>
+        <source>ICGases Check.
+Check that the IC gases are set for %1-%2.
+Do any action for that.
+Then Click Ok.</source>
+        <translation>電離箱ガスの確認。
+電離箱ガスが %1-%2 用になっているか確認してください。
+必要な作業をしてください。
+その後 OK を押してください。</translation>
+    </message>
+    <message>
+        <source>Higher Order Cut Mirror Mode Check
+Check that the mirror is in Mode %1(%2[eV]-%3[eV]).
+Do any action for that.
+Then Click Ok.</source>
+        <translation>高次光カットミラーのモードの確認
+ミラーがモード %1(%2[eV]-%3[eV]) になっているか確認してください。
+必要な作業をしてください。
+その後 OK を押してください。</translation>
+    </message>
+    <message>
+        <source>Monochromator Mode Check
+Check that the monochromator is in Mode %1(%2[eV]-%3[eV]).
+Do any action for that.
+Then Click Ok.</source>
+        <translation>分光器のモードの確認
+分光器がモード %1(%2[eV]-%3[eV]) になっているか確認してください。
+必要な作業をしてください。
+その後 OK を押してください。</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>
@@ -1329,6 +1389,10 @@ rows read: %n, %2 of %3</source>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>OK: %1</source>
+        <translation>OK: %1</translation>
     </message>
 </context>
 <context>

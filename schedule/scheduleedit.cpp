@@ -8,6 +8,7 @@
 #include "schedule/oneblocks.h"
 #include "schedule/onelinetext.h"
 #include "widgets/fileselectdialog.h"
+#include "widgets/plaintips.h"
 
 namespace
 {
@@ -40,6 +41,7 @@ ScheduleEdit::ScheduleEdit(ScheduleEntry *entry, QWidget *parent) : QFrame(paren
     Q_UNUSED(registered);
 
     setupUi(this);
+    describeRichToolTips(this);
     // Made after the form, so that it goes after the fields that show it.
     m_entry = entry ? entry : new ScheduleEntry(this);
 
