@@ -2456,6 +2456,30 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>The data file name "%1" has a blank inside: a target that splits its parameters at blanks would read "%2".</source>
         <translation>データファイル名 "%1" の途中に空白があります。パラメーターを空白で区切る測定プログラムは "%2" と読みます。</translation>
     </message>
+    <message>
+        <source>Errors of this entry</source>
+        <translation>このエントリーのエラー</translation>
+    </message>
+    <message>
+        <source>Errors of entry %1</source>
+        <translation>エントリー %1 のエラー</translation>
+    </message>
+    <message>
+        <source>Warnings of this entry</source>
+        <translation>このエントリーの警告</translation>
+    </message>
+    <message>
+        <source>Warnings of entry %1</source>
+        <translation>エントリー %1 の警告</translation>
+    </message>
+    <message>
+        <source>Block file of this entry</source>
+        <translation>このエントリーのブロックファイル</translation>
+    </message>
+    <message>
+        <source>Block file of entry %1</source>
+        <translation>エントリー %1 のブロックファイル</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleList</name>

@@ -300,19 +300,36 @@ void ScheduleEdit::updateMessageBoxes()
                                                   : warnings.join(QLatin1Char('\n')));
 }
 
-static QMessageBox *makeMessageBox(QWidget *owner)
+static QMessageBox *makeMessageBox()
 {
     // A top-level window that does not block the rest of the application.
     auto *box = new QMessageBox(nullptr);
     box->setWindowModality(Qt::NonModal);
-    box->setWindowTitle(owner->window()->windowTitle());
     return box;
+}
+
+QString ScheduleEdit::boxTitle(BoxTopic topic) const
+{
+    // Several boxes can be open at once: each says what it is about and whose it is.
+    const QString number = No->text().trimmed();
+    switch (topic) {
+    case BoxTopic::Errors:
+        return number.isEmpty() ? tr("Errors of this entry") : tr("Errors of entry %1").arg(number);
+    case BoxTopic::Warnings:
+        return number.isEmpty() ? tr("Warnings of this entry")
+                                : tr("Warnings of entry %1").arg(number);
+    case BoxTopic::BlockFile:
+        break;
+    }
+    return number.isEmpty() ? tr("Block file of this entry")
+                            : tr("Block file of entry %1").arg(number);
 }
 
 void ScheduleEdit::showErrorsBox()
 {
     if (!m_errorsBox)
-        m_errorsBox = makeMessageBox(this);
+        m_errorsBox = makeMessageBox();
+    m_errorsBox->setWindowTitle(boxTitle(BoxTopic::Errors)); // the entry's number may have changed
     updateMessageBoxes();
     m_errorsBox->show();
     m_errorsBox->raise();
@@ -321,7 +338,8 @@ void ScheduleEdit::showErrorsBox()
 void ScheduleEdit::showWarningsBox()
 {
     if (!m_warningsBox)
-        m_warningsBox = makeMessageBox(this);
+        m_warningsBox = makeMessageBox();
+    m_warningsBox->setWindowTitle(boxTitle(BoxTopic::Warnings));
     updateMessageBoxes();
     m_warningsBox->show();
     m_warningsBox->raise();
