@@ -95,6 +95,11 @@ QString RunPlanText::promptsWaiting(int count)
     return tr("Operator action needed now: %n prompt(s) waiting", nullptr, count);
 }
 
+QString RunPlanText::promptsLeftOpen(int count)
+{
+    return tr("No run going on: %n prompt(s) still open", nullptr, count);
+}
+
 QString RunPlanText::expectedPrompt(const OperatorAction &a, const PlanEntry &entry,
                                     const QDateTime &now)
 {
@@ -127,6 +132,16 @@ QString RunPlanText::entryMeasured(int number, int scanType, double measuredSec,
 QString RunPlanText::entryEstimate(double sec)
 {
     return tr("≈ %1").arg(duration(sec));
+}
+
+QString RunPlanText::entryTook(double sec)
+{
+    return tr("took %1", "an entry that ended, under its number").arg(duration(sec));
+}
+
+QString RunPlanText::entryTookTip(double sec)
+{
+    return tr("Measured in %1 (prompt waits left out)").arg(duration(sec));
 }
 
 QString RunPlanText::entryEstimateTip(double sec, double factor)

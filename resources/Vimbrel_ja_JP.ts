@@ -1714,6 +1714,21 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>Corrected by the entries already measured: %1 times the base estimate.</source>
         <translation>測定済みのエントリーによる補正: 基本見積もりの %1 倍。</translation>
     </message>
+    <message numerus="yes">
+        <source>No run going on: %n prompt(s) still open</source>
+        <translation>
+            <numerusform>実行中の測定はありません: 未確認 %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>took %1</source>
+        <comment>an entry that ended, under its number</comment>
+        <translation>所要 %1</translation>
+    </message>
+    <message>
+        <source>Measured in %1 (prompt waits left out)</source>
+        <translation>測定時間 %1 (確認待ちの時間を除く)</translation>
+    </message>
 </context>
 <context>
     <name>RunPlanView</name>
