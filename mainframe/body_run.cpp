@@ -217,6 +217,7 @@ void Body::showRunLook(ScheduleEntry *entry, ScheduleEdit *form)
 void Body::noticedCurrentExecStage(const QString &stage)
 {
     ui->StageName->setText(stage);
+    ui->StageName->setCursorPosition(0); // a long text shows its start
 }
 
 void Body::noticedRunHeld(const QString &why)
