@@ -308,7 +308,7 @@
     <message numerus="yes">
         <source>%n operator action(s) waiting</source>
         <translation>
-            <numerusform>オペレータ操作待ち %n 件</numerusform>
+            <numerusform>オペレーター操作待ち %n 件</numerusform>
         </translation>
     </message>
     <message>
@@ -601,7 +601,7 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     </message>
     <message>
         <source>Stopped by the operator</source>
-        <translation>オペレータが停止</translation>
+        <translation>オペレーターが停止</translation>
     </message>
     <message>
         <source>Ended: %1</source>
@@ -1957,7 +1957,7 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
     <message>
         <source>Holder No.</source>
-        <translation>ホルダ番号</translation>
+        <translation>ホルダー番号</translation>
     </message>
     <message>
         <source>Sample ID</source>
@@ -2157,7 +2157,7 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
     <message>
         <source>Holder No. must be specified.</source>
-        <translation>ホルダ番号を指定してください。</translation>
+        <translation>ホルダー番号を指定してください。</translation>
     </message>
     <message>
         <source>Target Element must be specified.</source>
@@ -2213,7 +2213,7 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
     <message>
         <source>Holder number</source>
-        <translation>ホルダ番号</translation>
+        <translation>ホルダー番号</translation>
     </message>
     <message>
         <source>Target element</source>
