@@ -2495,6 +2495,10 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>Block file of entry %1</source>
         <translation>エントリー %1 のブロックファイル</translation>
     </message>
+    <message>
+        <source>Fixed for a quick scan: it measures in the mode its entry holds (%1). The mode can be chosen for a step scan; choosing the quick scan sets %2.</source>
+        <translation>クイックスキャンでは固定です: エントリーが持つモード (%1) で測定します。モードはステップスキャンで選べます。クイックスキャンを選ぶと %2 になります。</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleList</name>

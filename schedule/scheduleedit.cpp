@@ -231,6 +231,17 @@ void ScheduleEdit::showEntry()
 void ScheduleEdit::showColumns()
 {
     const int scanType = m_entry->choice(EntryField::ScanType);
+    // A greyed box says why: the mode is chosen for a step scan only.
+    QString modeTip;
+    if (scanType == QuickScan) {
+        const QStringList modes = ScheduleEntry::choiceNames(EntryField::MeasMode);
+        const QString now = modes.value(m_entry->choice(EntryField::MeasMode));
+        modeTip = tr("Fixed for a quick scan: it measures in the mode its entry holds (%1). The "
+                     "mode can be chosen for a step scan; choosing the quick scan sets %2.")
+                      .arg(now, modes.value(0));
+    }
+    if (MeasMode->toolTip() != modeTip)
+        MeasMode->setToolTip(modeTip);
     if (scanType != m_shownScanType) {
         m_shownScanType = scanType;
         if (scanType == QuickScan)

@@ -227,6 +227,17 @@ void TestScheduleEdit::quickScanHoldsMeasModeButRowMaySetIt()
     other.fromRow(row);
     QCOMPARE(other.ScanType->currentIndex(), 0);
     QCOMPARE(other.MeasMode->currentIndex(), 1);
+
+    // The greyed box says why, and which mode it holds.
+    const QString heldTrans = entry.MeasMode->toolTip();
+    QVERIFY2(heldTrans.startsWith(QStringLiteral("Fixed for a quick scan: it measures in the mode "
+                                                 "its entry holds (Trans).")),
+             qPrintable(heldTrans));
+    QVERIFY2(other.MeasMode->toolTip().contains(QStringLiteral("(Fluo)")),
+             qPrintable(other.MeasMode->toolTip()));
+    other.ScanType->setCurrentIndex(1);
+    QVERIFY(other.MeasMode->isEnabled());
+    QCOMPARE(other.MeasMode->toolTip(), QString());
 }
 
 void TestScheduleEdit::blockDefTypeShowsColumns_data()
