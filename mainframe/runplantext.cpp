@@ -67,13 +67,20 @@ QString RunPlanText::actionKinds(const OperatorAction &a)
 QString RunPlanText::actionDetails(const OperatorAction &a)
 {
     QStringList parts;
-    if (a.gases)
+    // The first entry's prompts change nothing: they ask for a check of the set-up.
+    if (a.gases && a.oldSymbol == a.newSymbol && a.oldEdgeIndex == a.newEdgeIndex)
+        parts << tr("IC gases check (%1-%2)").arg(a.newSymbol, edgeNameOf(a.newEdgeIndex));
+    else if (a.gases)
         parts << tr("IC gases (%1-%2 to %3-%4)")
                      .arg(a.oldSymbol, edgeNameOf(a.oldEdgeIndex), a.newSymbol,
                           edgeNameOf(a.newEdgeIndex));
-    if (a.hocm)
+    if (a.hocm && a.oldHocm == a.newHocm)
+        parts << tr("mirror mode check (%1)").arg(a.newHocm);
+    else if (a.hocm)
         parts << tr("mirror mode (%1 to %2)").arg(a.oldHocm).arg(a.newHocm);
-    if (a.mono)
+    if (a.mono && a.oldMono == a.newMono)
+        parts << tr("monochromator mode check (%1)").arg(a.newMono);
+    else if (a.mono)
         parts << tr("monochromator mode (%1 to %2)").arg(a.oldMono).arg(a.newMono);
     return parts.join(tr(", "));
 }

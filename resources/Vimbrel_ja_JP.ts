@@ -1729,6 +1729,18 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>Measured in %1 (prompt waits left out)</source>
         <translation>測定時間 %1 (確認待ちの時間を除く)</translation>
     </message>
+    <message>
+        <source>IC gases check (%1-%2)</source>
+        <translation>電離箱ガスの確認 (%1-%2)</translation>
+    </message>
+    <message>
+        <source>mirror mode check (%1)</source>
+        <translation>ミラーモードの確認 (%1)</translation>
+    </message>
+    <message>
+        <source>monochromator mode check (%1)</source>
+        <translation>分光器モードの確認 (%1)</translation>
+    </message>
 </context>
 <context>
     <name>RunPlanView</name>

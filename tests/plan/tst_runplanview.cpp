@@ -208,8 +208,8 @@ void TestRunPlanView::startLogsEveryExpectedPrompt()
     QCOMPARE(lines.filter(QStringLiteral("prompt")),
              (QStringList{
                  QStringLiteral(
-                     "Expected prompt before entry 1 (Cu K), about 10:00: IC gases (Cu-K to Cu-K), "
-                     "mirror mode (0 to 0), monochromator mode (0 to 0)"),
+                     "Expected prompt before entry 1 (Cu K), about 10:00: IC gases check (Cu-K), "
+                     "mirror mode check (0), monochromator mode check (0)"),
                  QStringLiteral(
                      "Expected prompt before entry 3 (Zn K), about 10:12: IC gases (Cu-K to Zn-K), "
                      "mirror mode (0 to 1)")}));
