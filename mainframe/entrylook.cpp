@@ -18,7 +18,6 @@ QLabel *makeWordLabel(ScheduleEdit *form)
     label->setObjectName(WordLabelName);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
-    font.setBold(true);
     label->setFont(font);
     // Below the number, the check box, the buttons and the estimate.
     form->gridLayout_frame_12->addWidget(label, 4, 0, 1, 2);
