@@ -434,10 +434,6 @@
         <translation>実行が時間内に終わりませんでした。Vimbrel をそのまま閉じます。</translation>
     </message>
     <message>
-        <source>Vimbrel</source>
-        <translation>Vimbrel</translation>
-    </message>
-    <message>
         <source>Stop and Close</source>
         <translation>停止して閉じる</translation>
     </message>
@@ -450,6 +446,10 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     <message>
         <source>Closing during a run: "Stop" is sent to the target.</source>
         <translation>実行中に閉じます: ターゲットに "Stop" を送ります。</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Close During a Run</source>
+        <translation>Vimbrel / 実行中の終了</translation>
     </message>
 </context>
 <context>
@@ -2651,10 +2651,6 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <translation>読み込み [%1]</translation>
     </message>
     <message>
-        <source>Vimbrel</source>
-        <translation>Vimbrel</translation>
-    </message>
-    <message>
         <source>Empty</source>
         <translation>空にする</translation>
     </message>
@@ -2673,6 +2669,14 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <translation>
             <numerusform>「読み込み時にクリア」でスケジュールの %1 件のエントリーがカットバッファに移りますが、カットバッファに保持するのは最大 %2 件です: 古いものから %n 件が削除されます。「元に戻す」(Ctrl+Z) で戻せます。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Vimbrel / Empty Cut Buffer</source>
+        <translation>Vimbrel / カットバッファを空にする</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Clear on Load</source>
+        <translation>Vimbrel / 読み込み時にクリア</translation>
     </message>
 </context>
 <context>
@@ -3268,10 +3272,6 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
 <context>
     <name>UnsavedGuard</name>
     <message>
-        <source>Vimbrel</source>
-        <translation>Vimbrel</translation>
-    </message>
-    <message>
         <source>The schedule has changes that are not saved. Save them before Vimbrel closes?</source>
         <translation>スケジュールに保存されていない変更があります。Vimbrel を閉じる前に保存しますか?</translation>
     </message>
@@ -3286,6 +3286,10 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>Vimbrel closes without saving the schedule's changes.</source>
         <translation>スケジュールの変更を保存せずに Vimbrel を閉じます。</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Unsaved Changes</source>
+        <translation>Vimbrel / 未保存の変更</translation>
     </message>
 </context>
 <context>
