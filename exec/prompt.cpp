@@ -7,6 +7,8 @@ Prompt::Prompt(const QString &msg, PromptType pType, QWidget *parent)
 {
     ui->setupUi(this);
     ui->PromptMsg->setText(msg);
+    // Every prompt's button says "OK": its name says which prompt it confirms.
+    ui->PromptOk->setAccessibleName(tr("OK: %1").arg(msg.simplified()));
     connect(ui->PromptOk, &QPushButton::clicked, this, &Prompt::ok);
 }
 

@@ -42,6 +42,12 @@ QString edgeNameOf(int edgeIndex)
 QString icGasesPromptText(const QString &oldSymbol, int oldCore, const QString &newSymbol,
                           int newCore)
 {
+    // The first entry is always checked, though nothing changes: the operator checks the set-up.
+    if (oldSymbol == newSymbol && oldCore == newCore)
+        return QCoreApplication::translate(
+                   "Exec", "ICGases Check.\nCheck that the IC gases are set for %1-%2.\n"
+                           "Do any action for that.\nThen Click Ok.")
+            .arg(newSymbol, edgeNameOf(newCore));
     return QCoreApplication::translate(
                "Exec", "ICGases Changing.\nThe Target Edge is changing (from %1-%2 to %3-%4).\n"
                        "Do any action for that.\nThen Click Ok.")
@@ -61,8 +67,20 @@ static QString fillModeText(QString text, const ModeTable &table, int nMode, int
                     limit(n.lower), limit(n.upper));
 }
 
+static QString fillCheckText(QString text, const ModeTable &table, int mode)
+{
+    const ModeRange m = table.hasRow(mode) ? *table.row(mode) : ModeRange();
+    return text.arg(QString::number(mode), limit(m.lower), limit(m.upper));
+}
+
 QString hocmModePromptText(const ModeTable &table, int nMode, int oMode)
 {
+    if (nMode == oMode)
+        return fillCheckText(QCoreApplication::translate(
+                                 "Exec", "Higher Order Cut Mirror Mode Check\n"
+                                         "Check that the mirror is in Mode %1(%2[eV]-%3[eV]).\n"
+                                         "Do any action for that.\nThen Click Ok."),
+                             table, nMode);
     return fillModeText(QCoreApplication::translate(
                             "Exec", "Higher Order Cut Mirror Mode Should Change\n"
                                     "from Mode %1(%2[eV]-%3[eV]) to Mode %4(%5[eV]-%6[eV]).\n"
@@ -72,6 +90,13 @@ QString hocmModePromptText(const ModeTable &table, int nMode, int oMode)
 
 QString monoModePromptText(const ModeTable &table, int nMode, int oMode)
 {
+    if (nMode == oMode)
+        return fillCheckText(QCoreApplication::translate(
+                                 "Exec",
+                                 "Monochromator Mode Check\n"
+                                 "Check that the monochromator is in Mode %1(%2[eV]-%3[eV]).\n"
+                                 "Do any action for that.\nThen Click Ok."),
+                             table, nMode);
     return fillModeText(QCoreApplication::translate(
                             "Exec", "Monochromator Mode Should Change\n"
                                     "from Mode %1(%2[eV]-%3[eV]) to Mode %4(%5[eV]-%6[eV]).\n"

@@ -33,6 +33,7 @@ SetupChanges compareSetups(bool first, const SetupOfEntry &cur, const SetupOfEnt
                            const ModeTable &hocm, const ModeTable &mono);
 
 QString edgeNameOf(int edgeIndex);
+// With old and new the same (the first entry), each prompt asks to check the set-up instead.
 QString icGasesPromptText(const QString &oldSymbol, int oldCore, const QString &newSymbol,
                           int newCore);
 // Both indices must name rows of the table.

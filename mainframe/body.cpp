@@ -16,6 +16,7 @@
 #include "mainframe/statusfeed.h"
 #include "mainframe/targetevents.h"
 #include "mainframe/unsavedguard.h"
+#include "mainframe/windowrole.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleentry.h"
 #include "widgets/entrylistarea.h"
@@ -39,6 +40,7 @@ constexpr unsigned int LogLineLimit = 2000;
 
 Body::Body(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Body>())
 {
+    installWindowRoles();
     buildListParts();
     buildRunParts();
     ui->setupUi(this);

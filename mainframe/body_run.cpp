@@ -44,7 +44,8 @@ void Body::setUpRunProgress()
     connect(m_runProgress, &RunProgress::entryStateChanged, this,
             [this, list](QObject *entry, RunProgress::EntryState s) {
                 if (auto *e = qobject_cast<ScheduleEntry *>(entry))
-                    EntryLook::apply(list->builtForm(e), s, m_runProgress->message(entry));
+                    EntryLook::apply(list->builtForm(e), s, m_runProgress->message(entry),
+                                     m_runProgress->endNote(entry));
             });
     connect(list, &ScheduleList::formBuilt, this, &Body::showRunLook);
     connect(m_runProgress, &RunProgress::currentChanged, this, &Body::showCurrentEntry);
@@ -213,12 +214,13 @@ void Body::showRunLook(ScheduleEntry *entry, ScheduleEdit *form)
 {
     const RunProgress::EntryState state = m_runProgress->state(entry);
     if (state != RunProgress::EntryState::NotRun)
-        EntryLook::apply(form, state, m_runProgress->message(entry));
+        EntryLook::apply(form, state, m_runProgress->message(entry), m_runProgress->endNote(entry));
 }
 
 void Body::noticedCurrentExecStage(const QString &stage)
 {
     ui->StageName->setText(stage);
+    ui->StageName->setCursorPosition(0); // a long text shows its start
 }
 
 void Body::noticedRunHeld(const QString &why)

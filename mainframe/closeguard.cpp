@@ -50,8 +50,8 @@ void CloseGuard::noticeRunFinished()
 void CloseGuard::ask()
 {
     if (!m_question) {
-        m_question = new QMessageBox(QMessageBox::Question, tr("Vimbrel"), QString(),
-                                     QMessageBox::Yes | QMessageBox::Cancel, m_window);
+        m_question = new QMessageBox(QMessageBox::Question, tr("Vimbrel / Close During a Run"),
+                                     QString(), QMessageBox::Yes | QMessageBox::Cancel, m_window);
         m_question->setDefaultButton(QMessageBox::Cancel);
         m_question->button(QMessageBox::Yes)->setText(tr("Stop and Close"));
         connect(m_question, &QMessageBox::finished, this, [this](int answer) {

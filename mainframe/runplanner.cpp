@@ -64,6 +64,7 @@ void RunPlanner::noticeRunStarted(const QList<ScheduleEntry *> &runList)
     m_running = false;
     m_inRun = true;
     m_current = -1;
+    m_measured.clear();
     refresh();
 }
 
@@ -88,6 +89,11 @@ void RunPlanner::noticeEntryEnded(int index, bool endedWell)
     if (!m_running || index != m_current || m_current >= m_runList.size() || m_entryMeasured)
         return;
     m_entryMeasured = true;
+    if (ScheduleEntry *ended = m_runList.at(m_current)) {
+        if (!m_measured.contains(ended))
+            connect(ended, &QObject::destroyed, this, [this, ended] { m_measured.remove(ended); });
+        m_measured.insert(ended, currentElapsedSec());
+    }
     if (!endedWell) {
         refresh();
         return;
@@ -156,7 +162,8 @@ void RunPlanner::refresh()
         watch(e);
         const PlanEntry p = readPlanEntry(*e, int(i) + 1);
         read.insert(e, p);
-        m_entryEstimates.append({e, m_estimator.estimateSec(p), m_estimator.factor(p.scanType)});
+        m_entryEstimates.append({e, m_estimator.estimateSec(p), m_estimator.factor(p.scanType),
+                                 m_measured.value(e, -1)});
     }
 
     m_planned.clear();

@@ -3,6 +3,7 @@
 // entry estimates, remaining time, the next operator action and the end of beamtime.
 // It learns from every entry that ends well; it never talks to the engine or the target.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,7 @@ public:
         ScheduleEntry *entry = nullptr;
         double sec = 0;
         double factor = 1;
+        double measuredSec = -1; // how long it took, once it ended in the last run
     };
     // Every entry of the schedule with its own estimate, top row first.
     const QVector<EntryEstimate> &entryEstimates() const { return m_entryEstimates; }
@@ -97,4 +99,6 @@ private:
     QDateTime m_planTime;
     QVector<PlanEntry> m_planned;
     QVector<EntryEstimate> m_entryEstimates;
+    QHash<const ScheduleEntry *, double>
+        m_measured; // entries of the run that ended, until the next
 };

@@ -67,13 +67,20 @@ QString RunPlanText::actionKinds(const OperatorAction &a)
 QString RunPlanText::actionDetails(const OperatorAction &a)
 {
     QStringList parts;
-    if (a.gases)
+    // The first entry's prompts change nothing: they ask for a check of the set-up.
+    if (a.gases && a.oldSymbol == a.newSymbol && a.oldEdgeIndex == a.newEdgeIndex)
+        parts << tr("IC gases check (%1-%2)").arg(a.newSymbol, edgeNameOf(a.newEdgeIndex));
+    else if (a.gases)
         parts << tr("IC gases (%1-%2 to %3-%4)")
                      .arg(a.oldSymbol, edgeNameOf(a.oldEdgeIndex), a.newSymbol,
                           edgeNameOf(a.newEdgeIndex));
-    if (a.hocm)
+    if (a.hocm && a.oldHocm == a.newHocm)
+        parts << tr("mirror mode check (%1)").arg(a.newHocm);
+    else if (a.hocm)
         parts << tr("mirror mode (%1 to %2)").arg(a.oldHocm).arg(a.newHocm);
-    if (a.mono)
+    if (a.mono && a.oldMono == a.newMono)
+        parts << tr("monochromator mode check (%1)").arg(a.newMono);
+    else if (a.mono)
         parts << tr("monochromator mode (%1 to %2)").arg(a.oldMono).arg(a.newMono);
     return parts.join(tr(", "));
 }
@@ -93,6 +100,11 @@ QString RunPlanText::noNextAction()
 QString RunPlanText::promptsWaiting(int count)
 {
     return tr("Operator action needed now: %n prompt(s) waiting", nullptr, count);
+}
+
+QString RunPlanText::promptsLeftOpen(int count)
+{
+    return tr("No run going on: %n prompt(s) still open", nullptr, count);
 }
 
 QString RunPlanText::expectedPrompt(const OperatorAction &a, const PlanEntry &entry,
@@ -127,6 +139,16 @@ QString RunPlanText::entryMeasured(int number, int scanType, double measuredSec,
 QString RunPlanText::entryEstimate(double sec)
 {
     return tr("≈ %1").arg(duration(sec));
+}
+
+QString RunPlanText::entryTook(double sec)
+{
+    return tr("took %1", "an entry that ended, under its number").arg(duration(sec));
+}
+
+QString RunPlanText::entryTookTip(double sec)
+{
+    return tr("Measured in %1 (prompt waits left out)").arg(duration(sec));
 }
 
 QString RunPlanText::entryEstimateTip(double sec, double factor)

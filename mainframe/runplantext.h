@@ -38,4 +38,9 @@ public:
                                  double factor);
     static QString entryEstimate(double sec);
     static QString entryEstimateTip(double sec, double factor);
+    // An entry that ended shows how long it took.
+    static QString entryTook(double sec);
+    static QString entryTookTip(double sec);
+    // Prompts still open while no run goes on (after Stop or an error).
+    static QString promptsLeftOpen(int count);
 };

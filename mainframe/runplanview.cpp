@@ -40,6 +40,11 @@ QLabel *estimateLabelOf(ScheduleEdit *entry)
 void showEstimate(ScheduleEdit *form, const RunPlanner::EntryEstimate &e)
 {
     QLabel *label = estimateLabelOf(form);
+    if (e.measuredSec >= 0) {
+        setTextIfChanged(label, RunPlanText::entryTook(e.measuredSec));
+        label->setToolTip(RunPlanText::entryTookTip(e.measuredSec));
+        return;
+    }
     setTextIfChanged(label, RunPlanText::entryEstimate(e.sec));
     label->setToolTip(RunPlanText::entryEstimateTip(e.sec, e.factor));
 }
@@ -111,8 +116,11 @@ void RunPlanView::render()
     ui->Remaining->setStyleSheet(m_late || held ? WarningStyle : QString());
 
     QString next;
-    if (m_planner->pendingPrompts() > 0)
+    // After Stop the prompts stay open, but nothing waits for them now.
+    if (m_planner->pendingPrompts() > 0 && m_planner->isRunning())
         next = RunPlanText::promptsWaiting(m_planner->pendingPrompts());
+    else if (m_planner->pendingPrompts() > 0)
+        next = RunPlanText::promptsLeftOpen(m_planner->pendingPrompts());
     else if (!plan.actions.isEmpty())
         next = RunPlanText::nextAction(plan.actions.first(),
                                        planned.at(plan.actions.first().listIndex), now);

@@ -24,6 +24,12 @@ QString RunProgress::message(const QObject *entry) const
     return i < 0 ? QString() : m_items[i].message;
 }
 
+RunProgress::EndNote RunProgress::endNote(const QObject *entry) const
+{
+    const qsizetype i = indexOf(entry);
+    return i < 0 ? EndNote::None : m_items[i].note;
+}
+
 QDateTime RunProgress::startedAt(const QObject *entry) const
 {
     const qsizetype i = indexOf(entry);
@@ -110,6 +116,9 @@ void RunProgress::noticeEntryEnded(int step, int result, QString message)
 {
     if (step < 0 || step >= m_items.size())
         return;
+    m_items[step].note = result == 3   ? EndNote::Released
+                         : result == 4 ? EndNote::MeasuredAgain
+                                       : EndNote::None;
     switch (result) {
     case 0:
         setState(step, EntryState::EndedWell);
@@ -156,6 +165,8 @@ void RunProgress::setState(qsizetype step, EntryState state, const QString &mess
         item.end = QDateTime::currentDateTime();
     item.state = state;
     item.message = message;
+    if (state != EntryState::EndedWell)
+        item.note = EndNote::None;
     if (item.entry)
         emit entryStateChanged(item.entry.data(), state);
 }

@@ -24,6 +24,9 @@ public:
     EntryState state(const QObject *entry) const;
     // Why the entry ended in error; empty otherwise.
     QString message(const QObject *entry) const;
+    // How an entry that ended well came to its end beyond its state.
+    enum class EndNote { None, Released, MeasuredAgain };
+    EndNote endNote(const QObject *entry) const;
     // The entry being measured; null between entries and while no run goes on.
     QObject *current() const { return m_current; }
     // From the engine's "executing" to its "finished".
@@ -69,6 +72,7 @@ private:
         QPointer<QObject> entry;
         EntryState state = EntryState::NotRun;
         QString message;
+        EndNote note = EndNote::None;
         QDateTime start, end;
     };
     qsizetype indexOf(const QObject *entry) const;

@@ -12,9 +12,10 @@
 
 namespace
 {
-QMessageBox *question(QWidget *window, const char *objectName, const QString &yes)
+QMessageBox *question(QWidget *window, const char *objectName, const QString &title,
+                      const QString &yes)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, ScheduleList::tr("Vimbrel"), QString(),
+    auto *box = new QMessageBox(QMessageBox::Question, title, QString(),
                                 QMessageBox::Yes | QMessageBox::Cancel, window);
     box->setObjectName(QLatin1String(objectName));
     box->setWindowModality(Qt::WindowModal);
@@ -74,7 +75,8 @@ void ScheduleList::askEmptyCutBuffer()
         return;
     }
     if (!m_emptyQuestion) {
-        m_emptyQuestion = question(m_window, "EmptyCutBufferQuestion", tr("Empty"));
+        m_emptyQuestion = question(m_window, "EmptyCutBufferQuestion",
+                                   tr("Vimbrel / Empty Cut Buffer"), tr("Empty"));
         connect(m_emptyQuestion, &QMessageBox::finished, this, [this](int answer) {
             if (answer == QMessageBox::Yes)
                 emptyCutBuffer();
@@ -89,7 +91,8 @@ void ScheduleList::askEmptyCutBuffer()
 void ScheduleList::askLoadWithClear(const QString &fname)
 {
     if (!m_clearOnLoadQuestion)
-        m_clearOnLoadQuestion = question(m_window, "ClearOnLoadQuestion", tr("Load"));
+        m_clearOnLoadQuestion =
+            question(m_window, "ClearOnLoadQuestion", tr("Vimbrel / Clear on Load"), tr("Load"));
     m_clearOnLoadQuestion->disconnect(this);
     connect(m_clearOnLoadQuestion, &QMessageBox::finished, this, [this, fname](int answer) {
         if (answer == QMessageBox::Yes)

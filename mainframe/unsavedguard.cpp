@@ -35,9 +35,9 @@ bool UnsavedGuard::mayClose()
 void UnsavedGuard::ask()
 {
     if (!m_question) {
-        m_question = new QMessageBox(QMessageBox::Question, tr("Vimbrel"), QString(),
-                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                     m_window);
+        m_question = new QMessageBox(
+            QMessageBox::Question, tr("Vimbrel / Unsaved Changes"), QString(),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_window);
         m_question->setObjectName(QStringLiteral("UnsavedQuestion"));
         m_question->setWindowModality(Qt::WindowModal);
         m_question->setDefaultButton(QMessageBox::Save);

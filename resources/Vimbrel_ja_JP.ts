@@ -308,7 +308,7 @@
     <message numerus="yes">
         <source>%n operator action(s) waiting</source>
         <translation>
-            <numerusform>オペレータ操作待ち %n 件</numerusform>
+            <numerusform>オペレーター操作待ち %n 件</numerusform>
         </translation>
     </message>
     <message>
@@ -434,10 +434,6 @@
         <translation>実行が時間内に終わりませんでした。Vimbrel をそのまま閉じます。</translation>
     </message>
     <message>
-        <source>Vimbrel</source>
-        <translation>Vimbrel</translation>
-    </message>
-    <message>
         <source>Stop and Close</source>
         <translation>停止して閉じる</translation>
     </message>
@@ -450,6 +446,10 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     <message>
         <source>Closing during a run: "Stop" is sent to the target.</source>
         <translation>実行中に閉じます: ターゲットに "Stop" を送ります。</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Close During a Run</source>
+        <translation>Vimbrel / 実行中の終了</translation>
     </message>
 </context>
 <context>
@@ -601,11 +601,41 @@ Stop it and close Vimbrel? "Stop" is sent to the target; the entry being measure
     </message>
     <message>
         <source>Stopped by the operator</source>
-        <translation>オペレータが停止</translation>
+        <translation>オペレーターが停止</translation>
     </message>
     <message>
         <source>Ended: %1</source>
         <translation>終了: %1</translation>
+    </message>
+    <message>
+        <source>measuring</source>
+        <comment>run state of an entry</comment>
+        <translation>測定中</translation>
+    </message>
+    <message>
+        <source>end released</source>
+        <comment>run state of an entry</comment>
+        <translation>終了を解除</translation>
+    </message>
+    <message>
+        <source>measured again</source>
+        <comment>run state of an entry</comment>
+        <translation>再測定</translation>
+    </message>
+    <message>
+        <source>ended well</source>
+        <comment>run state of an entry</comment>
+        <translation>正常終了</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <comment>run state of an entry</comment>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <comment>run state of an entry</comment>
+        <translation>停止</translation>
     </message>
 </context>
 <context>
@@ -984,6 +1014,36 @@ Then Click Ok.</source>
         <source>Measured again after an interruption, into [%1].</source>
         <translation>中断の後、[%1] に測定し直しました。</translation>
     </message>
+    <message>
+        <source>ICGases Check.
+Check that the IC gases are set for %1-%2.
+Do any action for that.
+Then Click Ok.</source>
+        <translation>電離箱ガスの確認。
+電離箱ガスが %1-%2 用になっているか確認してください。
+必要な作業をしてください。
+その後 OK を押してください。</translation>
+    </message>
+    <message>
+        <source>Higher Order Cut Mirror Mode Check
+Check that the mirror is in Mode %1(%2[eV]-%3[eV]).
+Do any action for that.
+Then Click Ok.</source>
+        <translation>高次光カットミラーのモードの確認
+ミラーがモード %1(%2[eV]-%3[eV]) になっているか確認してください。
+必要な作業をしてください。
+その後 OK を押してください。</translation>
+    </message>
+    <message>
+        <source>Monochromator Mode Check
+Check that the monochromator is in Mode %1(%2[eV]-%3[eV]).
+Do any action for that.
+Then Click Ok.</source>
+        <translation>分光器のモードの確認
+分光器がモード %1(%2[eV]-%3[eV]) になっているか確認してください。
+必要な作業をしてください。
+その後 OK を押してください。</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>
@@ -1330,6 +1390,10 @@ rows read: %n, %2 of %3</source>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>OK: %1</source>
+        <translation>OK: %1</translation>
+    </message>
 </context>
 <context>
     <name>Prompter</name>
@@ -1650,6 +1714,33 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>Corrected by the entries already measured: %1 times the base estimate.</source>
         <translation>測定済みのエントリーによる補正: 基本見積もりの %1 倍。</translation>
     </message>
+    <message numerus="yes">
+        <source>No run going on: %n prompt(s) still open</source>
+        <translation>
+            <numerusform>実行中の測定はありません: 未確認 %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>took %1</source>
+        <comment>an entry that ended, under its number</comment>
+        <translation>所要 %1</translation>
+    </message>
+    <message>
+        <source>Measured in %1 (prompt waits left out)</source>
+        <translation>測定時間 %1 (確認待ちの時間を除く)</translation>
+    </message>
+    <message>
+        <source>IC gases check (%1-%2)</source>
+        <translation>電離箱ガスの確認 (%1-%2)</translation>
+    </message>
+    <message>
+        <source>mirror mode check (%1)</source>
+        <translation>ミラーモードの確認 (%1)</translation>
+    </message>
+    <message>
+        <source>monochromator mode check (%1)</source>
+        <translation>分光器モードの確認 (%1)</translation>
+    </message>
 </context>
 <context>
     <name>RunPlanView</name>
@@ -1878,7 +1969,7 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
     <message>
         <source>Holder No.</source>
-        <translation>ホルダ番号</translation>
+        <translation>ホルダー番号</translation>
     </message>
     <message>
         <source>Sample ID</source>
@@ -2078,7 +2169,7 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
     <message>
         <source>Holder No. must be specified.</source>
-        <translation>ホルダ番号を指定してください。</translation>
+        <translation>ホルダー番号を指定してください。</translation>
     </message>
     <message>
         <source>Target Element must be specified.</source>
@@ -2134,7 +2225,7 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     </message>
     <message>
         <source>Holder number</source>
-        <translation>ホルダ番号</translation>
+        <translation>ホルダー番号</translation>
     </message>
     <message>
         <source>Target element</source>
@@ -2392,6 +2483,34 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <source>The data file name "%1" has a blank inside: a target that splits its parameters at blanks would read "%2".</source>
         <translation>データファイル名 "%1" の途中に空白があります。パラメーターを空白で区切る測定プログラムは "%2" と読みます。</translation>
     </message>
+    <message>
+        <source>Errors of this entry</source>
+        <translation>このエントリーのエラー</translation>
+    </message>
+    <message>
+        <source>Errors of entry %1</source>
+        <translation>エントリー %1 のエラー</translation>
+    </message>
+    <message>
+        <source>Warnings of this entry</source>
+        <translation>このエントリーの警告</translation>
+    </message>
+    <message>
+        <source>Warnings of entry %1</source>
+        <translation>エントリー %1 の警告</translation>
+    </message>
+    <message>
+        <source>Block file of this entry</source>
+        <translation>このエントリーのブロックファイル</translation>
+    </message>
+    <message>
+        <source>Block file of entry %1</source>
+        <translation>エントリー %1 のブロックファイル</translation>
+    </message>
+    <message>
+        <source>Fixed for a quick scan: it measures in the mode its entry holds (%1). The mode can be chosen for a step scan; choosing the quick scan sets %2.</source>
+        <translation>クイックスキャンでは固定です: エントリーが持つモード (%1) で測定します。モードはステップスキャンで選べます。クイックスキャンを選ぶと %2 になります。</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleList</name>
@@ -2532,10 +2651,6 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <translation>読み込み [%1]</translation>
     </message>
     <message>
-        <source>Vimbrel</source>
-        <translation>Vimbrel</translation>
-    </message>
-    <message>
         <source>Empty</source>
         <translation>空にする</translation>
     </message>
@@ -2554,6 +2669,14 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
         <translation>
             <numerusform>「読み込み時にクリア」でスケジュールの %1 件のエントリーがカットバッファに移りますが、カットバッファに保持するのは最大 %2 件です: 古いものから %n 件が削除されます。「元に戻す」(Ctrl+Z) で戻せます。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Vimbrel / Empty Cut Buffer</source>
+        <translation>Vimbrel / カットバッファを空にする</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Clear on Load</source>
+        <translation>Vimbrel / 読み込み時にクリア</translation>
     </message>
 </context>
 <context>
@@ -3149,10 +3272,6 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
 <context>
     <name>UnsavedGuard</name>
     <message>
-        <source>Vimbrel</source>
-        <translation>Vimbrel</translation>
-    </message>
-    <message>
         <source>The schedule has changes that are not saved. Save them before Vimbrel closes?</source>
         <translation>スケジュールに保存されていない変更があります。Vimbrel を閉じる前に保存しますか?</translation>
     </message>
@@ -3167,6 +3286,10 @@ The run goes on; writing is tried again, and the lines held meanwhile are writte
     <message>
         <source>Vimbrel closes without saving the schedule's changes.</source>
         <translation>スケジュールの変更を保存せずに Vimbrel を閉じます。</translation>
+    </message>
+    <message>
+        <source>Vimbrel / Unsaved Changes</source>
+        <translation>Vimbrel / 未保存の変更</translation>
     </message>
 </context>
 <context>

@@ -61,8 +61,8 @@ void ScheduleEdit::reportBlockFileFailure(const QString &name, const QString &re
         m_blockFileBox = new QMessageBox(nullptr);
         m_blockFileBox->setWindowModality(Qt::NonModal);
         m_blockFileBox->setIcon(QMessageBox::Warning);
-        m_blockFileBox->setWindowTitle(window()->windowTitle());
     }
+    m_blockFileBox->setWindowTitle(boxTitle(BoxTopic::BlockFile));
     m_blockFileBox->setText(text);
     m_blockFileBox->show();
     m_blockFileBox->raise();

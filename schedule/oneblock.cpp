@@ -1,6 +1,7 @@
 #include "schedule/oneblock.h"
 
 #include "schedule/oneblocks.h"
+#include "widgets/plaintips.h"
 #include "xray/units.h"
 
 namespace
@@ -29,6 +30,7 @@ OneBlock::OneBlock(OneBlocks *owner, int k, QWidget *parent)
 void OneBlock::setUp()
 {
     setupUi(this);
+    describeRichToolTips(this);
     // Only a real edit counts: the cursor passing through a field (Tab, a click elsewhere) also
     // finishes editing, and re-reading a shown step would recount the points.
     connect(StartPos, &QLineEdit::editingFinished, this, [this] {

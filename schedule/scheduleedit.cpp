@@ -8,6 +8,7 @@
 #include "schedule/oneblocks.h"
 #include "schedule/onelinetext.h"
 #include "widgets/fileselectdialog.h"
+#include "widgets/plaintips.h"
 
 namespace
 {
@@ -40,6 +41,7 @@ ScheduleEdit::ScheduleEdit(ScheduleEntry *entry, QWidget *parent) : QFrame(paren
     Q_UNUSED(registered);
 
     setupUi(this);
+    describeRichToolTips(this);
     // Made after the form, so that it goes after the fields that show it.
     m_entry = entry ? entry : new ScheduleEntry(this);
 
@@ -229,6 +231,17 @@ void ScheduleEdit::showEntry()
 void ScheduleEdit::showColumns()
 {
     const int scanType = m_entry->choice(EntryField::ScanType);
+    // A greyed box says why: the mode is chosen for a step scan only.
+    QString modeTip;
+    if (scanType == QuickScan) {
+        const QStringList modes = ScheduleEntry::choiceNames(EntryField::MeasMode);
+        const QString now = modes.value(m_entry->choice(EntryField::MeasMode));
+        modeTip = tr("Fixed for a quick scan: it measures in the mode its entry holds (%1). The "
+                     "mode can be chosen for a step scan; choosing the quick scan sets %2.")
+                      .arg(now, modes.value(0));
+    }
+    if (MeasMode->toolTip() != modeTip)
+        MeasMode->setToolTip(modeTip);
     if (scanType != m_shownScanType) {
         m_shownScanType = scanType;
         if (scanType == QuickScan)
@@ -298,19 +311,36 @@ void ScheduleEdit::updateMessageBoxes()
                                                   : warnings.join(QLatin1Char('\n')));
 }
 
-static QMessageBox *makeMessageBox(QWidget *owner)
+static QMessageBox *makeMessageBox()
 {
     // A top-level window that does not block the rest of the application.
     auto *box = new QMessageBox(nullptr);
     box->setWindowModality(Qt::NonModal);
-    box->setWindowTitle(owner->window()->windowTitle());
     return box;
+}
+
+QString ScheduleEdit::boxTitle(BoxTopic topic) const
+{
+    // Several boxes can be open at once: each says what it is about and whose it is.
+    const QString number = No->text().trimmed();
+    switch (topic) {
+    case BoxTopic::Errors:
+        return number.isEmpty() ? tr("Errors of this entry") : tr("Errors of entry %1").arg(number);
+    case BoxTopic::Warnings:
+        return number.isEmpty() ? tr("Warnings of this entry")
+                                : tr("Warnings of entry %1").arg(number);
+    case BoxTopic::BlockFile:
+        break;
+    }
+    return number.isEmpty() ? tr("Block file of this entry")
+                            : tr("Block file of entry %1").arg(number);
 }
 
 void ScheduleEdit::showErrorsBox()
 {
     if (!m_errorsBox)
-        m_errorsBox = makeMessageBox(this);
+        m_errorsBox = makeMessageBox();
+    m_errorsBox->setWindowTitle(boxTitle(BoxTopic::Errors)); // the entry's number may have changed
     updateMessageBoxes();
     m_errorsBox->show();
     m_errorsBox->raise();
@@ -319,7 +349,8 @@ void ScheduleEdit::showErrorsBox()
 void ScheduleEdit::showWarningsBox()
 {
     if (!m_warningsBox)
-        m_warningsBox = makeMessageBox(this);
+        m_warningsBox = makeMessageBox();
+    m_warningsBox->setWindowTitle(boxTitle(BoxTopic::Warnings));
     updateMessageBoxes();
     m_warningsBox->show();
     m_warningsBox->raise();

@@ -156,6 +156,9 @@ private:
     void updateMessageBoxes();
     void ensureFileDialog();
     void reportBlockFileFailure(const QString &name, const QString &reason);
+    enum class BoxTopic { Errors, Warnings, BlockFile };
+    // "Errors of entry 4": the title of the entry's message boxes.
+    QString boxTitle(BoxTopic topic) const;
 
     ScheduleEntry *m_entry = nullptr;
     OneBlocks *m_quickBlocks = nullptr;

@@ -16,6 +16,8 @@ RULES = [
     (re.compile(r"エントリ(?!ー)"), "エントリー"),
     (re.compile(r"IC\s*ガス|イオン\s*チャンバ|電離槽"), "電離箱ガス (ionisation-chamber gases)"),
     (re.compile(r"ＯＫ|オーケー|オッケー|(?<![A-Za-z])Ok(?![A-Za-z])"), "OK, as on the button"),
+    (re.compile(r"ホルダ(?!ー)"), "ホルダー"),
+    (re.compile(r"オペレータ(?!ー)"), "オペレーター"),
 ]
 
 

@@ -19,6 +19,9 @@ CAUGHT = [
     ("OK in katakana", "Prompt\tOK\tオーケー"),
     ("OK button called Ok", "Exec\tThen Click Ok.\tその後 Ok を押してください。"),
     ("OK rendered otherwise", "OK\t了解"),
+    ("short holder", "ScheduleEdit\tHolder No.\tホルダ番号"),
+    ("short holder at the end", "StartCheck\tan empty holder\t空のホルダ"),
+    ("short operator", "Body\tStopped by the operator\tオペレータが停止"),
 ]
 PASSED = [
     ("long entry", "Exec\tEntry %1 ended.\tエントリー %1 が終わりました。"),
@@ -27,6 +30,8 @@ PASSED = [
     ("OK in a text", "Exec\tThen Click Ok.\tその後 OK を押してください。"),
     ("ok typed on standard input", "AutoRun\ta line ok\t標準入力の ok の行"),
     ("a word holding ok", "Log\tLooking\tLooking"),
+    ("long holder", "ScheduleEdit\tHolder No.\tホルダー番号"),
+    ("long operator", "Body\tStopped by the operator\tオペレーターが停止"),
 ]
 
 

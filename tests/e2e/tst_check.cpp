@@ -107,7 +107,7 @@ void TestCheck::checkReportsTheSchedule_data()
                        "data file \"CuO_A\"",
                        "entry 3 (Zn K): sample \"ZnO\", holder 2",
                        "Operator actions ahead: 2",
-                       "+0:00  before entry 1 (Cu K): IC gases (Cu-K to Cu-K)",
+                       "+0:00  before entry 1 (Cu K): IC gases check (Cu-K)",
                        "before entry 3 (Zn K): IC gases (Cu-K to Zn-K), mirror mode "
                        "(0 to 1)",
                        "Result: no errors, no warnings: the schedule can run.",
@@ -226,8 +226,8 @@ void TestCheck::rehearsalPrintsTheTimeline()
     QVERIFY2(r.exitCode == 0, qPrintable(r.out));
     // Prompts and entries in run order, each with its time at real speed.
     const QStringList timeline{
-        "  +0:00  operator action before entry 1 (Cu K): IC gases (Cu-K to Cu-K), mirror mode (0 "
-        "to 0), monochromator mode (0 to 0) — 3 prompt(s) raised and confirmed",
+        "  +0:00  operator action before entry 1 (Cu K): IC gases check (Cu-K), mirror mode check "
+        "(0), monochromator mode check (0) — 3 prompt(s) raised and confirmed",
         "  +0:00  start of entry 1 (Cu K): sample \"CuO A\", holder 1, data file \"CuO_A\"",
         "  +0:01  end of entry 1 (Cu K) — ended well",
         "  +0:01  start of entry 2 (Cu K): sample \"CuO B\"",

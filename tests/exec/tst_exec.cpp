@@ -127,7 +127,7 @@ void TestExec::oneCopperEntryRunsEveryStageHeldByItsFlags()
     QCOMPARE(prompts.at(0).at(1).value<PromptType>(), PromptICGases);
     QCOMPARE(prompts.at(1).at(1).value<PromptType>(), PromptHOCMMode);
     QCOMPARE(prompts.at(2).at(1).value<PromptType>(), PromptMonoMode);
-    QVERIFY(prompts.at(0).at(0).toString().contains("(from Cu-K to Cu-K)"));
+    QVERIFY(prompts.at(0).at(0).toString().contains("Check that the IC gases are set for Cu-K."));
     QVERIFY(h.flag(Exec::ICGasesChanging));
 
     // Held by the prompts until the last Ok.

@@ -68,8 +68,18 @@ void TestSetupChange::firstEntryRaisesEveryPrompt()
     QVERIFY(c.mono);
     QCOMPARE(c.newHocm, 0);
     QCOMPARE(c.oldHocm, 0);
-    QVERIFY(icGasesPromptText(Cu.symbol, 0, Cu.symbol, 0)
-                .contains("The Target Edge is changing (from Cu-K to Cu-K)."));
+    // Nothing changes: the prompts ask for a check of the set-up for the entry.
+    QCOMPARE(icGasesPromptText(Cu.symbol, 0, Cu.symbol, 0),
+             QStringLiteral("ICGases Check.\nCheck that the IC gases are set for Cu-K.\n"
+                            "Do any action for that.\nThen Click Ok."));
+    QCOMPARE(hocmModePromptText(hocm, 0, 0),
+             QStringLiteral("Higher Order Cut Mirror Mode Check\n"
+                            "Check that the mirror is in Mode 0(5000[eV]-20000[eV]).\n"
+                            "Do any action for that.\nThen Click Ok."));
+    QCOMPARE(monoModePromptText(mono, 0, 0),
+             QStringLiteral("Monochromator Mode Check\n"
+                            "Check that the monochromator is in Mode 0(5000[eV]-20000[eV]).\n"
+                            "Do any action for that.\nThen Click Ok."));
 }
 
 void TestSetupChange::gasesFollowElementAndEdge_data()

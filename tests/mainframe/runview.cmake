@@ -14,3 +14,5 @@ target_compile_definitions(screens_runview PRIVATE
   VIMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>" E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
 add_dependencies(screens_runview tarvo-server dorvak-sim)
+# An entry's run state without colour, and what assistive technology hears of the windows.
+vimbrel_add_qtest(tst_runstateaccess LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)

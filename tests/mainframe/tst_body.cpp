@@ -308,6 +308,11 @@ void TestBody::stageNameFollowsTheEngine()
     QVERIFY(!lineEdit("CurrentNo")->isReadOnly());
     emit m_body->engine()->currentStage(QStringLiteral("Moving Mono"));
     QTRY_COMPARE(lineEdit("StageName")->text(), QStringLiteral("Moving Mono"));
+    // A text longer than the field shows its start, where it says what the stage is.
+    const QString longer = QStringLiteral("Waiting for the end of the measurement of block 3 of 4");
+    emit m_body->engine()->currentStage(longer);
+    QTRY_COMPARE(lineEdit("StageName")->text(), longer);
+    QCOMPARE(lineEdit("StageName")->cursorPosition(), 0);
 }
 
 void TestBody::visibilities()

@@ -95,6 +95,7 @@ void TestCloseGuard::runGoingAsksAndCancelKeepsIt()
     QVERIFY(f.guard->question());
     QTRY_VERIFY(f.guard->question()->isVisible());
     QVERIFY(f.guard->question()->text().contains(QStringLiteral("A run is in progress.")));
+    QCOMPARE(f.guard->question()->windowTitle(), QStringLiteral("Vimbrel / Close During a Run"));
     QVERIFY(f.calls.isEmpty());
     // A second close while asked shows the same question, not a second one.
     QMessageBox *asked = f.guard->question();

@@ -294,6 +294,7 @@ void TestScheduleUndo::emptyCutBufferAsks()
     button("EmptyCutBuffer")->click();
     QMessageBox *box = m_body->scheduleList()->emptyQuestion();
     QVERIFY(box);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Vimbrel / Empty Cut Buffer"));
     QVERIFY2(box->text().contains(QStringLiteral("1 entries")) ||
                  box->text().contains(QStringLiteral("1 entry")),
              qPrintable(box->text()));
@@ -323,6 +324,7 @@ void TestScheduleUndo::loadWithClearAsksBeforeTheCutBufferDrops()
     list->loadSchedule();
     emit m_body->scheduleFileDialog()->fileSelected(file);
     QVERIFY(list->clearOnLoadQuestion());
+    QCOMPARE(list->clearOnLoadQuestion()->windowTitle(), QStringLiteral("Vimbrel / Clear on Load"));
     QVERIFY2(list->clearOnLoadQuestion()->text().contains(QStringLiteral("202 entries")),
              qPrintable(list->clearOnLoadQuestion()->text()));
     answerQuestion("ClearOnLoadQuestion", QMessageBox::Cancel);
@@ -363,6 +365,7 @@ void TestScheduleUndo::closeAsksAboutUnsavedEdits()
     QMessageBox *box = guard()->question();
     QVERIFY(box);
     QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->windowTitle(), QStringLiteral("Vimbrel / Unsaved Changes"));
     QVERIFY(m_body->isVisible());
 
     if (answer == "cancel") {

@@ -69,6 +69,7 @@ private slots:
     void anIdleScheduleIsNotReplannedOverAndOver();
     void startLogsEveryExpectedPrompt();
     void runProgressLearnsAndLeavesPromptWaitsOut();
+    void promptsLeftAfterStopNeedNoActionNow();
     void endOfBeamtimeWarning_data();
     void endOfBeamtimeWarning();
     void endOfBeamtimeFromConfiguration_data();
@@ -207,8 +208,8 @@ void TestRunPlanView::startLogsEveryExpectedPrompt()
     QCOMPARE(lines.filter(QStringLiteral("prompt")),
              (QStringList{
                  QStringLiteral(
-                     "Expected prompt before entry 1 (Cu K), about 10:00: IC gases (Cu-K to Cu-K), "
-                     "mirror mode (0 to 0), monochromator mode (0 to 0)"),
+                     "Expected prompt before entry 1 (Cu K), about 10:00: IC gases check (Cu-K), "
+                     "mirror mode check (0), monochromator mode check (0)"),
                  QStringLiteral(
                      "Expected prompt before entry 3 (Zn K), about 10:12: IC gases (Cu-K to Zn-K), "
                      "mirror mode (0 to 1)")}));
@@ -250,7 +251,8 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
     advance(12);
     emit m_body->engine()->entryEnded(0, Exec::EntryEndedWell, QString());
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(second), QStringLiteral("≈ 12 min"), 10000);
-    QCOMPARE(estimateLabel(first), QStringLiteral("≈ 12 min"));
+    // The entry that ended shows what it took, not a fresh estimate.
+    QCOMPARE(estimateLabel(first), QStringLiteral("took 12 min"));
     QVERIFY(loggedLines(logged).contains(
         QStringLiteral("Entry 1 took 12 min (estimated 6 min); quick scans are now estimated at "
                        "2.00 times the base estimate.")));
@@ -273,12 +275,39 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
                                       .arg(result == Exec::EntryStopped ? 47 : 46),
                                   10000);
         QCOMPARE(planner()->estimator().sampleCount(0), 1);
+        QCOMPARE(estimateLabel(second), QStringLiteral("took 1 min"));
     }
 
     emit m_body->engine()->finished(false);
     QTRY_COMPARE_WITH_TIMEOUT(
         view()->remainingText(),
         QStringLiteral("Schedule takes about 36 min · ends about 11:00 when started now"), 10000);
+    QCOMPARE(estimateLabel(first), QStringLiteral("took 12 min")); // until the next Start
+    QVERIFY2(estimateLabel(m_body->schedule().at(2)).startsWith(QStringLiteral("≈ ")),
+             qPrintable(estimateLabel(m_body->schedule().at(2))));
+    emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
+    QTRY_VERIFY_WITH_TIMEOUT(estimateLabel(first).startsWith(QStringLiteral("≈ ")), 10000);
+}
+
+void TestRunPlanView::promptsLeftAfterStopNeedNoActionNow()
+{
+    addEntry(QStringLiteral("Cu"));
+    emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
+    emit m_body->engine()->executing(0);
+    m_body->prompter()->addPrompt(QStringLiteral("gases"), PromptICGases);
+    QTRY_COMPARE_WITH_TIMEOUT(view()->nextActionText(),
+                              QStringLiteral("Operator action needed now: 1 prompt(s) waiting"),
+                              10000);
+    // Stopped: the prompt stays open for a later Resume, but nothing waits for it now.
+    emit m_body->engine()->entryEnded(0, Exec::EntryStopped, QString());
+    emit m_body->engine()->finished(false);
+    QTRY_COMPARE_WITH_TIMEOUT(view()->nextActionText(),
+                              QStringLiteral("No run going on: 1 prompt(s) still open"), 10000);
+    // Resumed, it is needed again.
+    emit m_body->engine()->executing(0);
+    QTRY_COMPARE_WITH_TIMEOUT(view()->nextActionText(),
+                              QStringLiteral("Operator action needed now: 1 prompt(s) waiting"),
+                              10000);
 }
 
 void TestRunPlanView::endOfBeamtimeWarning_data()

@@ -21,6 +21,8 @@ class TestScheduleEdit : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void boxesSayWhatAndWhoseTheyAre_data();
+    void boxesSayWhatAndWhoseTheyAre();
 
     void newEntryState();
     void newEntryHasNoHelpersYet();
@@ -225,6 +227,17 @@ void TestScheduleEdit::quickScanHoldsMeasModeButRowMaySetIt()
     other.fromRow(row);
     QCOMPARE(other.ScanType->currentIndex(), 0);
     QCOMPARE(other.MeasMode->currentIndex(), 1);
+
+    // The greyed box says why, and which mode it holds.
+    const QString heldTrans = entry.MeasMode->toolTip();
+    QVERIFY2(heldTrans.startsWith(QStringLiteral("Fixed for a quick scan: it measures in the mode "
+                                                 "its entry holds (Trans).")),
+             qPrintable(heldTrans));
+    QVERIFY2(other.MeasMode->toolTip().contains(QStringLiteral("(Fluo)")),
+             qPrintable(other.MeasMode->toolTip()));
+    other.ScanType->setCurrentIndex(1);
+    QVERIFY(other.MeasMode->isEnabled());
+    QCOMPARE(other.MeasMode->toolTip(), QString());
 }
 
 void TestScheduleEdit::blockDefTypeShowsColumns_data()
@@ -452,6 +465,36 @@ void TestScheduleEdit::validation()
     // The edge was repaired: the next run no longer warns about it.
     entry.validate();
     QVERIFY(!entry.warnings().contains(QStringLiteral("Target Edge is not specified.")));
+}
+
+void TestScheduleEdit::boxesSayWhatAndWhoseTheyAre_data()
+{
+    QTest::addColumn<QString>("number"); // what the list wrote under the entry
+    QTest::addColumn<QString>("errors");
+    QTest::addColumn<QString>("warnings");
+    QTest::newRow("numbered") << "4"
+                              << "Errors of entry 4"
+                              << "Warnings of entry 4";
+    QTest::newRow("without a number") << ""
+                                      << "Errors of this entry"
+                                      << "Warnings of this entry";
+}
+
+void TestScheduleEdit::boxesSayWhatAndWhoseTheyAre()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, errors);
+    QFETCH(QString, warnings);
+    ScheduleEdit entry;
+    entry.No->setText(number);
+    entry.Errors->click();
+    entry.Warns->click();
+    QCOMPARE(entry.errorsBox()->windowTitle(), errors);
+    QCOMPARE(entry.warningsBox()->windowTitle(), warnings);
+    // Moved in the list: the box shown again says the new number.
+    entry.No->setText(QStringLiteral("12"));
+    entry.Errors->click();
+    QCOMPARE(entry.errorsBox()->windowTitle(), QStringLiteral("Errors of entry 12"));
 }
 
 void TestScheduleEdit::twoErrorsInOrderInTheBox()
