@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "app/configstore.h"
 #include "app/rehearsal.h"
 #include "app/schedulecheck.h"
-#include "app/tables.h"
 #include "app/translations.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "xray/xraydatabase.h"
 
 namespace

@@ -15,8 +15,8 @@
 #include <memory>
 #include <sys/prctl.h>
 
-#include "app/configstore.h"
 #include "app/schedulecheck.h"
+#include "config/configstore.h"
 #include "files/csv.h"
 #include "mainframe/autorun.h"
 #include "mainframe/runplantext.h"

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <cmath>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "files/csv.h"
 #include "mainframe/datafileclashes.h"
 #include "mainframe/planentryreader.h"

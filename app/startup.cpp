@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
 #include "app/checkmain.h"
-#include "app/configstore.h"
-#include "app/tables.h"
 #include "app/translations.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "mainframe/autorun.h"
 #include "mainframe/body.h"
 #include "xray/xraydatabase.h"

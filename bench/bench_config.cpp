@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "engineharness.h"
 
 namespace

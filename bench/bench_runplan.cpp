@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "mainframe/runplanner.h"
 #include "plan/runplan.h"
 #include "schedule/scheduleentry.h"

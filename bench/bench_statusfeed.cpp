@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/configstore.h"
 #include "bench/schedulemaker.h"
+#include "config/configstore.h"
 #include "mainframe/body.h"
 #include "mainframe/statusfeed.h"
 #include "watch/statusboard.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "files/csv.h"
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"

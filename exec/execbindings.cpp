@@ -1,6 +1,6 @@
 #include "exec/execbindings.h"
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "exec/exec.h"
 #include "msgclient/tarvo.h"
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "exec/execlogcolours.h"
-#include "exec/setupchange.h"
 #include "exec/targetcommands.h"
+#include "plan/setupchange.h"
 
 using ExecLog::NoteColor;
 using ExecLog::TraceColor;

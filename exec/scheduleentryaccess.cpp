@@ -1,5 +1,5 @@
 // Reading schedule entry models for the engine, in the GUI thread.
-#include "app/tables.h"
+#include "config/tables.h"
 #include "exec/entryvalues.h"
 #include "exec/execbindings.h"
 #include "schedule/blockfilecheck.h"

@@ -1,8 +1,8 @@
 #include "files/csv.h"
 
-#include "files/textutil.h"
 #include "schedule/oneline.h"
 #include "schedule/scheduleentry.h"
+#include "text/textutil.h"
 #include "xray/xraydatabase.h"
 
 #include <QBuffer>

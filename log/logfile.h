@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QString>
 
-#include "files/wholelines.h"
+#include "text/wholelines.h"
 
 class LogFile
 {

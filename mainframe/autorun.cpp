@@ -1,6 +1,6 @@
 #include "mainframe/autorun.h"
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"
 #include "log/logarea.h"

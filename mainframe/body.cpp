@@ -2,7 +2,7 @@
 
 #include "ui_Body.h"
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
 #include "log/logarea.h"

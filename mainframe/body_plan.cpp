@@ -4,7 +4,7 @@
 
 #include "ui_Body.h"
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "exec/prompter.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runplantext.h"

@@ -1,6 +1,6 @@
 #include "mainframe/recoveryoffer.h"
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/schedulelist.h"
 #include "schedule/scheduleentry.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "mainframe/planentryreader.h"
 #include "schedule/scheduleentry.h"
 

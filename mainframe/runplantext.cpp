@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "exec/setupchange.h"
+#include "plan/setupchange.h"
 
 QString RunPlanText::duration(double sec)
 {

@@ -1,6 +1,6 @@
 #include "mainframe/schedulelist.h"
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "files/csv.h"
 #include "log/logarea.h"
 #include "mainframe/cutbuffer.h"

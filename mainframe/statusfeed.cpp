@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QSet>
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"

@@ -1,9 +1,9 @@
 #include "mainframe/targetevents.h"
 
 #include "exec/exec.h"
-#include "files/textutil.h"
 #include "msgclient/commandtable.h"
 #include "msgclient/tarvo.h"
+#include "text/textutil.h"
 
 #include <QDebug>
 

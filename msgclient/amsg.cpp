@@ -1,6 +1,6 @@
 #include "msgclient/amsg.h"
 
-#include "files/textutil.h"
+#include "text/textutil.h"
 
 namespace
 {
@@ -181,20 +181,7 @@ QString AMsg::commandBody(const QString &cmd, const QString &value)
 
 QByteArray AMsg::encodeLine(const QString &line)
 {
-    QByteArray bytes;
-    bytes.reserve(line.size() + 1);
-    const qsizetype n = line.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = line[i].unicode();
-        if (u <= 0xff) {
-            bytes.append(char(u));
-        } else {
-            // A surrogate pair is one character and becomes one "?".
-            if (QChar::isHighSurrogate(u) && i + 1 < n && line[i + 1].isLowSurrogate())
-                ++i;
-            bytes.append('?');
-        }
-    }
+    QByteArray bytes = latin1Bytes(line);
     bytes.append('\n');
     return bytes;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/tables.h"
-#include "exec/setupchange.h"
+#include "config/tables.h"
+#include "plan/setupchange.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "files/textutil.h"
+#include "text/textutil.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "files/wholelines.h"
+#include "text/wholelines.h"
 
 struct RunReportEntry {
     // EndReleased: the operator released its end of measurement; MeasuredAgain: it ended well on

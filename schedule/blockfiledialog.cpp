@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "schedule/scheduleedit.h"
 #include "widgets/fileselectdialog.h"
 

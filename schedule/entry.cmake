@@ -13,4 +13,4 @@ vimbrel_library(vimbrel_entry CORE
     ${CMAKE_CURRENT_LIST_DIR}/blockfilecontents.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfile.h
     ${CMAKE_CURRENT_LIST_DIR}/blockfilecheck.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfilecheck.h
     ${CMAKE_CURRENT_LIST_DIR}/blockfilereadings.cpp ${CMAKE_CURRENT_LIST_DIR}/blockfilereadings.h
-  LIBS vimbrel_config vimbrel_xray vimbrel_msg Qt6::Core)
+  LIBS vimbrel_config vimbrel_xray vimbrel_text Qt6::Core)

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <memory>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "schedule/entryscope.h"
 #include "schedule/scheduleentry.h"
 

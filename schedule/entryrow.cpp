@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "schedule/entryscope.h"
 #include "schedule/oneline.h"
 #include "schedule/scheduleentry.h"

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/tables.h"
-#include "msgclient/amsg.h"
+#include "config/tables.h"
 #include "schedule/blockfile.h"
 #include "schedule/blockfilecheck.h"
 #include "schedule/blockfilereadings.h"
@@ -16,6 +15,7 @@
 #include "schedule/positiontext.h"
 #include "schedule/scheduleentry.h"
 #include "schedule/textnumbers.h"
+#include "text/textutil.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
@@ -60,7 +60,7 @@ QStringList timeItemsFor(const QString &times, int count)
 // What a message line carries of the text: each character outside Latin-1 as "?".
 QString latin1Form(const QString &text)
 {
-    return QString::fromLatin1(AMsg::encodeLine(text).chopped(1));
+    return QString::fromLatin1(latin1Bytes(text));
 }
 } // namespace
 

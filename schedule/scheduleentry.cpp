@@ -2,7 +2,7 @@
 // always run them: validation first, then the field's own reaction.
 #include "schedule/scheduleentry.h"
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "schedule/entryscope.h"
 #include "schedule/oneline.h"
 #include "xray/units.h"

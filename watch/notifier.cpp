@@ -17,8 +17,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "app/configstore.h"
-#include "files/textutil.h"
+#include "config/configstore.h"
+#include "text/textutil.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "watch/statusboard.h"
 
 namespace

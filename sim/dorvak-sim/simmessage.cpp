@@ -1,6 +1,6 @@
 #include "sim/dorvak-sim/simmessage.h"
 
-#include "files/textutil.h"
+#include "text/textutil.h"
 
 SimMessage SimMessage::parse(const QString &received)
 {

@@ -11,8 +11,8 @@
 
 #include <cstdio>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "files/csv.h"
 #include "log/logarea.h"
 #include "schedule/scheduleentry.h"

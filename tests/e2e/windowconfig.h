@@ -3,8 +3,8 @@
 // and its tables, the client pointed at 127.0.0.1 with the example key of "Pelmot".
 #include <QString>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "xray/xraydatabase.h"
 
 namespace e2e

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "engineharness.h"
 
 class TestExec : public QObject

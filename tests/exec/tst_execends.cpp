@@ -5,7 +5,7 @@
 // interruption writes a data file of its own.
 #include <QtTest>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "engineharness.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "engineharness.h"
 #include "exec/execctrl.h"
 

@@ -4,7 +4,7 @@
 // checked against the entry's own.
 #include <QtTest>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "engineharness.h"
 
 namespace

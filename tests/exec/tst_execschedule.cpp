@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <cmath>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "engineharness.h"
 #include "exec/execbindings.h"
 #include "exec/execctrl.h"

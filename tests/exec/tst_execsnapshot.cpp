@@ -2,8 +2,8 @@
 // into the GUI thread, and sends that snapshot whatever is edited while the entry runs.
 #include <QtTest>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "engineharness.h"
 #include "exec/execbindings.h"
 #include "schedule/scheduleedit.h"

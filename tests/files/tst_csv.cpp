@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "files/csv.h"
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"

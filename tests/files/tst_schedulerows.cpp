@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QTextStream>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "files/csv.h"
 #include "schedule/scheduleentry.h"
 #include "tests/filedir.h"

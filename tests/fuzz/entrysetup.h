@@ -1,8 +1,8 @@
 #pragma once
 // The configured tables of the example configuration and the built-in X-ray table, which
 // schedule entries need before the first one is made.
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "tests/fuzz/fuzzsupport.h"
 #include "xray/xraydatabase.h"
 

@@ -1,8 +1,8 @@
 // A configuration file with includes, then the configured tables built from it.
 // The input is cut at "\n@@\n" into up to four files c0.cfg .. c3.cfg in a scratch
 // folder (the working folder, so "INCLUDE c1.cfg" finds its file); c0.cfg is read.
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 #include <QDir>

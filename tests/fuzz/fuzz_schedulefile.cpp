@@ -2,8 +2,8 @@
 // VIMBREL_FUZZ_ROUNDTRIP=1 each entry's row must also survive a second load unchanged
 // (what was loaded once is what gets saved again). The file is a buffer: the file operations
 // read and write through the same device code, and a fuzz input needs no disk.
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "files/csv.h"
 #include "schedule/scheduleentry.h"
 #include "tests/fuzz/fuzzsupport.h"

@@ -1,6 +1,6 @@
 // The quoted-item splitter, comment stripping and the CSV item codec on arbitrary text.
-#include "files/textutil.h"
 #include "tests/fuzz/fuzzsupport.h"
+#include "text/textutil.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "msgclient/amsg.h"
 #include "msgclient/commandtable.h"
 #include "xray/xraydatabase.h"

@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "entryform.h"
 #include "files/csv.h"
 #include "mainframe/body.h"

@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "entryform.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"

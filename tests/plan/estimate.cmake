@@ -3,3 +3,4 @@
 vimbrel_add_qtest(tst_runestimator LIBS vimbrel_plan)
 vimbrel_add_qtest(tst_runplan LIBS vimbrel_plan)
 vimbrel_add_qtest(tst_runplanview LIBS vimbrel_mainframe TIMEOUT 120)
+vimbrel_add_qtest(tst_setupchange LIBS vimbrel_setupchange)

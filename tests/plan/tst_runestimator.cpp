@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "plan/runestimator.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "plan/beamtime.h"
 #include "plan/runplan.h"
 

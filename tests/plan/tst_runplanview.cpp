@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "../mainframe/entryform.h"
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "exec/exec.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "../exec/engineharness.h"
-#include "app/tables.h"
+#include "config/tables.h"
 
 class TestStopAfterEntry : public QObject
 {

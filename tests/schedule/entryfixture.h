@@ -3,8 +3,8 @@
 // and the built-in X-ray table.
 #include <QString>
 
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "xray/xraydatabase.h"
 
 inline void setUpEntryTables()

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "watch/notifier.h"
 
 namespace

@@ -13,8 +13,8 @@
 
 #include "../e2e/runrig.h"
 #include "../e2e/windowconfig.h"
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "httpclient.h"
 #include "watch/statusboard.h"
 #include "watch/statusserver.h"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/configstore.h"
+#include "config/configstore.h"
 #include "httpclient.h"
 #include "watch/notifier.h"
 #include "watch/statusboard.h"

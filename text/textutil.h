@@ -1,6 +1,7 @@
 #pragma once
 // Free-standing string helpers shared by the configuration reader, the message
 // parser, the choice tables and the schedule CSV file. Stateless and thread-safe.
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,9 @@ QString nextCsvItem(const QString &line, QString &item);
 // item starts, line.size() when none follows. Walking a line with it costs the line's length once.
 qsizetype csvItemAt(const QString &line, qsizetype pos, QString &item);
 QString padLeft(const QString &text, int width, QChar fill);
+// The text as Latin-1 bytes, as a message line carries it: each character outside Latin-1
+// (a surrogate pair being one) as "?".
+QByteArray latin1Bytes(const QString &text);
 
 // Splits a whole line with nextItem, dropping empty items.
 QStringList splitItems(const QString &line);

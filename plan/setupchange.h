@@ -4,7 +4,7 @@
 // the monochromator each have modes serving configured energy ranges.
 #include <QString>
 
-#include "app/tables.h"
+#include "config/tables.h"
 #include "xray/xraydatabase.h"
 
 // What the setup checks compare of an entry.

@@ -1,4 +1,4 @@
-#include "exec/setupchange.h"
+#include "plan/setupchange.h"
 
 #include <QCoreApplication>
 

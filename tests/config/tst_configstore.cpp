@@ -1,4 +1,4 @@
-#include "app/configstore.h"
+#include "config/configstore.h"
 
 #include <QDir>
 #include <QRegularExpression>

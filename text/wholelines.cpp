@@ -1,4 +1,4 @@
-#include "files/wholelines.h"
+#include "text/wholelines.h"
 
 bool WholeLines::appendWhole(QFile &file, const QByteArray &bytes, QString *error)
 {

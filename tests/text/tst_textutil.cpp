@@ -1,4 +1,4 @@
-#include "files/textutil.h"
+#include "text/textutil.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "app/configstore.h"
+#include "config/configstore.h"
 
-#include "files/textutil.h"
+#include "text/textutil.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "exec/setupchange.h"
+#include "plan/setupchange.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "files/textutil.h"
+#include "text/textutil.h"
 
 #include <QDebug>
 
@@ -133,4 +133,23 @@ QStringList splitItems(const QString &line)
             items << item;
     }
     return items;
+}
+
+QByteArray latin1Bytes(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() + 1);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u <= 0xff) {
+            bytes.append(char(u));
+        } else {
+            // A surrogate pair is one character and becomes one "?".
+            if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate())
+                ++i;
+            bytes.append('?');
+        }
+    }
+    return bytes;
 }

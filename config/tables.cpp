@@ -1,7 +1,7 @@
-#include "app/tables.h"
+#include "config/tables.h"
 
-#include "app/configstore.h"
-#include "files/textutil.h"
+#include "config/configstore.h"
+#include "text/textutil.h"
 
 #include <QDebug>
 

@@ -1,5 +1,5 @@
-#include "app/configstore.h"
-#include "app/tables.h"
+#include "config/configstore.h"
+#include "config/tables.h"
 
 #include <QLocale>
 #include <QtTest>
