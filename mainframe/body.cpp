@@ -5,6 +5,7 @@
 #include "config/configstore.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
+#include "exec/targetcommands.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/closeguard.h"
@@ -185,7 +186,7 @@ void Body::setUpClient()
     client->setKeyFileName(
         config.value(QStringLiteral("KEY_ON_TARVO"), QStringLiteral("Pelmot.key")));
     m_targetName = config.value(QStringLiteral("TARGET_NAME_ON_TARVO"), QStringLiteral("Dorvak"));
-    m_targetCh = QStringLiteral("%1.remote").arg(m_targetName);
+    m_targetCh = TargetCommands::remoteChannel(m_targetName);
     m_targetEvents = new TargetEvents(client, m_exec.get(), m_targetName, this);
     m_targetEvents->setInitCommands(
         config.rests(QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TARVO")),

@@ -1,6 +1,7 @@
 #include "mainframe/targetevents.h"
 
 #include "exec/exec.h"
+#include "exec/targetcommands.h"
 #include "msgclient/commandtable.h"
 #include "msgclient/tarvo.h"
 #include "text/textutil.h"
@@ -20,7 +21,7 @@ int decimalOrZero(const QString &text)
 
 TargetEvents::TargetEvents(Tarvo *client, Exec *engine, const QString &targetName, QObject *parent)
     : QObject(parent), m_client(client), m_engine(engine), m_targetName(targetName),
-      m_targetCh(QStringLiteral("%1.remote").arg(targetName))
+      m_targetCh(TargetCommands::remoteChannel(targetName))
 {
     connect(this, &TargetEvents::targetAnswered, engine, &Exec::noticedTargetAnswer,
             Qt::QueuedConnection);
