@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <time.h>
 

@@ -27,6 +27,8 @@ namespace
 {
 const QColor ProblemColor(255, 0, 0);
 constexpr int ScrollMargin = 50;
+// Entries checked between two turns of the event loop during a load.
+constexpr int CheckSlice = 500;
 
 // Unchecks Show Cut Buffer when the operator closes the cut buffer window itself, so that
 // checking the box shows the window again.
@@ -475,13 +477,48 @@ bool ScheduleList::readEntries(const QString &path, QList<ScheduleEntry *> &entr
 
 void ScheduleList::appendEntries(const QList<ScheduleEntry *> &entries)
 {
-    const ScheduleUndo::Step step(m_undo, tr("Add %n entries", nullptr, int(entries.size())));
     for (ScheduleEntry *entry : entries)
         adopt(entry);
+    takeEntries(entries);
+}
+
+void ScheduleList::takeEntries(const QList<ScheduleEntry *> &entries)
+{
+    const ScheduleUndo::Step step(m_undo, tr("Add %n entries", nullptr, int(entries.size())));
     const int first = int(ss.size());
     ss.append(entries);
     m_area->insertRows(first, int(entries.size()));
     showSs();
+}
+
+bool ScheduleList::checkLoaded(const QList<ScheduleEntry *> &loaded, bool clearing)
+{
+    // The entries the schedule will hold are validated, with the data files they share, before
+    // it takes them: until then a Cancel leaves the schedule as it was. The entries that stay
+    // are validated again with values that do not change.
+    const QList<ScheduleEntry *> kept = clearing ? QList<ScheduleEntry *>() : ss;
+    const qsizetype total = kept.size() + loaded.size();
+    m_progress->check(0, total);
+    if (m_progress->cancelled())
+        return false;
+    const QHash<ScheduleEntry *, QStringList> clashes = DataFileClashes::clashes(kept + loaded);
+    for (qsizetype i = 0; i < total; ++i) {
+        if (i % CheckSlice == 0) {
+            m_progress->check(i, total);
+            if (m_progress->cancelled())
+                return false;
+        }
+        if (i < kept.size()) {
+            kept[i]->validate();
+            continue;
+        }
+        ScheduleEntry *entry = loaded[i - kept.size()];
+        entry->setListWarnings(clashes.value(entry));
+        entry->validate();
+        adopt(entry);
+    }
+    m_progress->check(total, total);
+    return !m_progress->cancelled();
 }
 
 bool ScheduleList::isLoading() const
@@ -508,19 +545,20 @@ bool ScheduleList::loadScheduleFile(const QString &path)
             m_progress->step(done, total, loaded.size());
             return !m_progress->cancelled();
         });
-    m_progress->finish();
     // Said once the entries are in the list (or the load has failed), whichever way it returns.
     struct LoadEnd {
         ScheduleList *list;
         ~LoadEnd()
         {
+            list->m_progress->finish();
             list->m_loading = false;
             emit list->loadBusy(false);
         }
     } loadEnd{this};
-    if (!read || m_csv->wasCancelled()) {
-        // Read before Clear on Load, so a file that cannot be read, or a cancelled load,
-        // changes nothing.
+    const bool clearing = m_clearOnLoad && m_clearOnLoad->isChecked();
+    if (!read || m_csv->wasCancelled() || !checkLoaded(loaded, clearing)) {
+        // Read and checked before Clear on Load, so a file that cannot be read, or a cancelled
+        // load, changes nothing.
         qDeleteAll(loaded);
         if (!read)
             reportFileProblem(tr("The schedule could not be loaded"), path, why);
@@ -530,12 +568,10 @@ bool ScheduleList::loadScheduleFile(const QString &path)
         return false;
     }
     const ScheduleUndo::Step step(m_undo, tr("Load [%1]").arg(QFileInfo(path).fileName()));
-    if (m_clearOnLoad && m_clearOnLoad->isChecked())
+    if (clearing)
         clear();
     const bool whole = ss.isEmpty();
-    appendEntries(loaded);
-    for (ScheduleEntry *entry : ss)
-        entry->validate();
+    takeEntries(loaded);
     emit log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path),
              Qt::black);
     const QString defaults = ScheduleEntry::rowDefaultsText(loaded);

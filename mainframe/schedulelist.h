@@ -148,6 +148,11 @@ private:
     void forgetForms(const QList<ScheduleEntry *> &entries);
     bool mayRelease(const ScheduleEdit *form) const;
     void askLoadWithClear(const QString &fname);
+    // Validates the entries a load brings, and those it keeps, a slice at a time with the
+    // progress turning; false when the load was cancelled meanwhile.
+    bool checkLoaded(const QList<ScheduleEntry *> &loaded, bool clearing);
+    // Puts entries already adopted below the list.
+    void takeEntries(const QList<ScheduleEntry *> &entries);
 
     QWidget *m_window;
     QList<ScheduleEntry *> ss;
