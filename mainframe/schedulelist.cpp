@@ -141,7 +141,9 @@ void ScheduleList::followShowBox(QCheckBox *showCutBuffer)
 
 void ScheduleList::recheckClashes()
 {
-    m_clashes->recheck();
+    // A load gives the clash warnings it found itself as the list takes its entries.
+    if (!m_takingLoad)
+        m_clashes->recheck();
 }
 
 ScheduleEntry *ScheduleList::newEntry()
@@ -491,7 +493,8 @@ void ScheduleList::takeEntries(const QList<ScheduleEntry *> &entries)
     showSs();
 }
 
-bool ScheduleList::checkLoaded(const QList<ScheduleEntry *> &loaded, bool clearing)
+bool ScheduleList::checkLoaded(const QList<ScheduleEntry *> &loaded, bool clearing,
+                               QHash<ScheduleEntry *, QStringList> &clashes)
 {
     // The entries the schedule will hold are validated, with the data files they share, before
     // it takes them: until then a Cancel leaves the schedule as it was. The entries that stay
@@ -501,7 +504,7 @@ bool ScheduleList::checkLoaded(const QList<ScheduleEntry *> &loaded, bool cleari
     m_progress->check(0, total);
     if (m_progress->cancelled())
         return false;
-    const QHash<ScheduleEntry *, QStringList> clashes = DataFileClashes::clashes(kept + loaded);
+    clashes = DataFileClashes::clashes(kept + loaded);
     for (qsizetype i = 0; i < total; ++i) {
         if (i % CheckSlice == 0) {
             m_progress->check(i, total);
@@ -556,7 +559,8 @@ bool ScheduleList::loadScheduleFile(const QString &path)
         }
     } loadEnd{this};
     const bool clearing = m_clearOnLoad && m_clearOnLoad->isChecked();
-    if (!read || m_csv->wasCancelled() || !checkLoaded(loaded, clearing)) {
+    QHash<ScheduleEntry *, QStringList> clashes;
+    if (!read || m_csv->wasCancelled() || !checkLoaded(loaded, clearing, clashes)) {
         // Read and checked before Clear on Load, so a file that cannot be read, or a cancelled
         // load, changes nothing.
         qDeleteAll(loaded);
@@ -571,7 +575,17 @@ bool ScheduleList::loadScheduleFile(const QString &path)
     if (clearing)
         clear();
     const bool whole = ss.isEmpty();
+    m_takingLoad = true;
     takeEntries(loaded);
+    m_takingLoad = false;
+    // The entries that stayed may now share a data file with new ones.
+    for (ScheduleEntry *entry : std::as_const(ss)) {
+        const QStringList warnings = clashes.value(entry);
+        if (warnings != entry->listWarnings()) {
+            entry->setListWarnings(warnings);
+            entry->validate();
+        }
+    }
     emit log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path),
              Qt::black);
     const QString defaults = ScheduleEntry::rowDefaultsText(loaded);

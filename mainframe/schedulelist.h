@@ -149,8 +149,10 @@ private:
     bool mayRelease(const ScheduleEdit *form) const;
     void askLoadWithClear(const QString &fname);
     // Validates the entries a load brings, and those it keeps, a slice at a time with the
-    // progress turning; false when the load was cancelled meanwhile.
-    bool checkLoaded(const QList<ScheduleEntry *> &loaded, bool clearing);
+    // progress turning, and finds the data files they share (`clashes`, the warnings of each
+    // entry); false when the load was cancelled meanwhile.
+    bool checkLoaded(const QList<ScheduleEntry *> &loaded, bool clearing,
+                     QHash<ScheduleEntry *, QStringList> &clashes);
     // Puts entries already adopted below the list.
     void takeEntries(const QList<ScheduleEntry *> &entries);
 
@@ -168,6 +170,8 @@ private:
     LoadProgress *m_progress = nullptr;
     DataFileClashes *m_clashes = nullptr;
     bool m_loading = false; // from the start of a load until its entries are in the list
+    // A load's entries join the list: it gives the clash warnings it found itself.
+    bool m_takingLoad = false;
     LogArea *m_logArea = nullptr;
     QCheckBox *m_clearOnLoad = nullptr;
     QHash<const ScheduleEntry *, ScheduleEdit *> m_built;
