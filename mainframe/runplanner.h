@@ -3,6 +3,7 @@
 // entry estimates, remaining time, the next operator action and the end of beamtime.
 // It learns from every entry that ends well; it never talks to the engine or the target.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -62,6 +63,9 @@ public slots:
     void refresh();
     // Something about the schedule changed: one refresh shortly, for a burst of changes.
     void scheduleChanged();
+    // Reads entries about to join the schedule now (a load, a slice at a time), so that the
+    // refresh after it has only the changed ones to read.
+    void prepare(const QList<ScheduleEntry *> &entries);
 
 signals:
     void updated();
@@ -71,6 +75,8 @@ signals:
 
 private:
     void watch(ScheduleEntry *entry);
+    // What the plan reads of the entry, read again only after it changed.
+    PlanEntry planEntryOf(ScheduleEntry *entry, int number);
     double currentElapsedSec() const;
     int numberOf(ScheduleEntry *entry, int listIndex) const;
 
@@ -90,6 +96,7 @@ private:
     int m_pendingPrompts = 0;
 
     QSet<ScheduleEntry *> m_watched;
+    QHash<const ScheduleEntry *, PlanEntry> m_read;
     QTimer m_tick; // the clock moves on: remaining time and expected end follow
     QTimer m_soon; // an edit was made: one refresh for a burst of field changes
 

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace
 {
 const QColor ProblemColor(255, 0, 0);
@@ -505,8 +507,11 @@ bool ScheduleList::checkLoaded(const QList<ScheduleEntry *> &loaded, bool cleari
     if (m_progress->cancelled())
         return false;
     clashes = DataFileClashes::clashes(kept + loaded);
+    QList<ScheduleEntry *> slice;
     for (qsizetype i = 0; i < total; ++i) {
         if (i % CheckSlice == 0) {
+            if (!slice.isEmpty())
+                emit entriesChecked(std::exchange(slice, {}));
             m_progress->check(i, total);
             if (m_progress->cancelled())
                 return false;
@@ -519,7 +524,10 @@ bool ScheduleList::checkLoaded(const QList<ScheduleEntry *> &loaded, bool cleari
         entry->setListWarnings(clashes.value(entry));
         entry->validate();
         adopt(entry);
+        slice.append(entry);
     }
+    if (!slice.isEmpty())
+        emit entriesChecked(slice);
     m_progress->check(total, total);
     return !m_progress->cancelled();
 }

@@ -108,6 +108,8 @@ signals:
     void formBuilt(ScheduleEntry *entry, ScheduleEdit *form);
     // A load began (true) or ended, read, failed or cancelled (false).
     void loadBusy(bool busy);
+    // A load checked these entries of its file; they join the list when it is not cancelled.
+    void entriesChecked(const QList<ScheduleEntry *> &entries);
 
 public slots:
     void newAtTop();
