@@ -54,6 +54,7 @@ private slots:
     void progressCoversTheCheckOfTheEntries();
     void cancelWhileCheckingLeavesTheScheduleAsItWas_data();
     void cancelWhileCheckingLeavesTheScheduleAsItWas();
+    void planOfALoadFollowsEditsAndMoves();
     void typedFileNameLeavesAWorkingWindow();
     void savingAddsTheCsvSuffix();
     void copyOfACutRowKeepsItsError();
@@ -790,6 +791,28 @@ void TestScheduleList::cancelWhileCheckingLeavesTheScheduleAsItWas()
     progress->setThreshold(1000000);
     QVERIFY(m_body->loadScheduleFile(path));
     QCOMPARE(m_body->schedule().size(), clearOnLoad ? 3000 : 3002);
+}
+
+void TestScheduleList::planOfALoadFollowsEditsAndMoves()
+{
+    // The plan reads a load's entries while they are checked and keeps what it read: an edit
+    // and a move afterwards must still reach it.
+    QVERIFY(m_body->loadScheduleFile(writeFile(
+        "plan.csv", "1,CuO,,,cuo.dat,Cu,K\n2,ZnO,,,zno.dat,Zn,K\n3,FeO,,,feo.dat,Fe,K\n")));
+    RunPlanner *planner = m_body->runPlanner();
+    auto symbols = [planner] {
+        QStringList out;
+        for (const PlanEntry &p : planner->plannedEntries())
+            out << QStringLiteral("%1%2").arg(p.number).arg(p.symbol);
+        return out.join(u' ');
+    };
+    QTRY_COMPARE(symbols(), QStringLiteral("1Cu 2Zn 3Fe"));
+    ScheduleEdit *f = form(m_body->schedule().at(1));
+    f->TargetElm->setText(QStringLiteral("Ni"));
+    emit f->TargetElm->editingFinished();
+    QTRY_COMPARE(symbols(), QStringLiteral("1Cu 2Ni 3Fe"));
+    emit form(m_body->schedule().at(0))->cut();
+    QTRY_COMPARE(symbols(), QStringLiteral("1Ni 2Fe"));
 }
 
 void TestScheduleList::typedFileNameLeavesAWorkingWindow()
