@@ -65,8 +65,8 @@ void LoadProgress::advance(int value, const QString &label)
         m_dialog->setLabelText(label);
     }
     // Let the window repaint and answer the operator (and Cancel) between chunks, also before
-    // the dialog shows.
-    if (first || now - m_lastTurn >= m_turnInterval) {
+    // the dialog shows, and at the end of reading and of checking: what follows runs in one go.
+    if (first || value == Steps || now - m_lastTurn >= m_turnInterval) {
         m_lastTurn = now;
         QCoreApplication::processEvents();
     }
