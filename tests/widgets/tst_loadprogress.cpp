@@ -111,6 +111,8 @@ private slots:
         QTest::newRow("past the threshold: each step 50 ms apart")
             << QList<qint64>{300, 350, 400} << 3;
         QTest::newRow("steps closer than the interval") << QList<qint64>{300, 310, 320, 360} << 2;
+        QTest::newRow("the end of the file turns within the interval")
+            << QList<qint64>{1990, 2000} << 2;
     }
     void eventLoopTurnsDuringALongLoad()
     {
