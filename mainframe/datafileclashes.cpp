@@ -119,6 +119,7 @@ void DataFileClashes::noticeChange(ScheduleEntry *entry)
     if (it != m_seen.end() && it.value() == key)
         return;
     const QString before = it != m_seen.end() ? it.value() : QString();
+    ++m_keyChanges;
     m_seen.insert(entry, key);
     recheckNames({before, key}, entry);
 }

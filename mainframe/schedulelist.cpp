@@ -567,6 +567,10 @@ bool ScheduleList::loadScheduleFile(const QString &path)
         }
     } loadEnd{this};
     const bool clearing = m_clearOnLoad && m_clearOnLoad->isChecked();
+    // The window turns while the entries are checked: the operator may change the list or a
+    // data file meanwhile, and what the check found no longer holds.
+    const QList<ScheduleEntry *> checkedList = (clearing ? QList<ScheduleEntry *>() : ss) + loaded;
+    const quint64 keyChanges = m_clashes->keyChanges();
     QHash<ScheduleEntry *, QStringList> clashes;
     if (!read || m_csv->wasCancelled() || !checkLoaded(loaded, clearing, clashes)) {
         // Read and checked before Clear on Load, so a file that cannot be read, or a cancelled
@@ -583,15 +587,19 @@ bool ScheduleList::loadScheduleFile(const QString &path)
     if (clearing)
         clear();
     const bool whole = ss.isEmpty();
-    m_takingLoad = true;
+    // Else the list's change rechecks every entry as after any edit.
+    const bool stillHolds = ss + loaded == checkedList && m_clashes->keyChanges() == keyChanges;
+    m_takingLoad = stillHolds;
     takeEntries(loaded);
     m_takingLoad = false;
-    // The entries that stayed may now share a data file with new ones.
-    for (ScheduleEntry *entry : std::as_const(ss)) {
-        const QStringList warnings = clashes.value(entry);
-        if (warnings != entry->listWarnings()) {
-            entry->setListWarnings(warnings);
-            entry->validate();
+    if (stillHolds) {
+        // The entries that stayed may now share a data file with new ones.
+        for (ScheduleEntry *entry : std::as_const(ss)) {
+            const QStringList warnings = clashes.value(entry);
+            if (warnings != entry->listWarnings()) {
+                entry->setListWarnings(warnings);
+                entry->validate();
+            }
         }
     }
     emit log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path),

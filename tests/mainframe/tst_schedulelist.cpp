@@ -10,6 +10,7 @@
 #include "mainframe/scheduleundo.h"
 #include <QCompleter>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -55,6 +56,8 @@ private slots:
     void cancelWhileCheckingLeavesTheScheduleAsItWas_data();
     void cancelWhileCheckingLeavesTheScheduleAsItWas();
     void planOfALoadFollowsEditsAndMoves();
+    void editsWhileALoadIsCheckedAreCheckedToo_data();
+    void editsWhileALoadIsCheckedAreCheckedToo();
     void typedFileNameLeavesAWorkingWindow();
     void savingAddsTheCsvSuffix();
     void copyOfACutRowKeepsItsError();
@@ -691,7 +694,7 @@ QByteArray clashingRows(int count)
 }
 
 // Calls `act` once, at the first turn of the event loop in which the load's dialog tells of
-// checking entries (the load turns it at every step: threshold and interval 0).
+// entries checked, some already (the load turns it at every step: threshold and interval 0).
 void onceChecking(QObject *context, LoadProgress *progress, std::function<void()> act)
 {
     progress->setThreshold(0);
@@ -700,7 +703,8 @@ void onceChecking(QObject *context, LoadProgress *progress, std::function<void()
     watch->setInterval(0);
     QObject::connect(watch, &QTimer::timeout, context, [watch, progress, act] {
         QProgressDialog *dialog = progress->dialog();
-        if (!dialog || !dialog->labelText().contains(QStringLiteral("entries checked")))
+        static const QRegularExpression checking(QStringLiteral("entries checked: [1-9]"));
+        if (!dialog || !dialog->labelText().contains(checking))
             return;
         watch->stop();
         watch->deleteLater();
@@ -813,6 +817,50 @@ void TestScheduleList::planOfALoadFollowsEditsAndMoves()
     QTRY_COMPARE(symbols(), QStringLiteral("1Cu 2Ni 3Fe"));
     emit form(m_body->schedule().at(0))->cut();
     QTRY_COMPARE(symbols(), QStringLiteral("1Ni 2Fe"));
+}
+
+void TestScheduleList::editsWhileALoadIsCheckedAreCheckedToo_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("an entry cut") << "cut";
+    QTest::newRow("a data file renamed") << "rename";
+}
+
+void TestScheduleList::editsWhileALoadIsCheckedAreCheckedToo()
+{
+    // The window turns while a load's entries are checked; the operator edits the schedule
+    // meanwhile. The shared data files are as the schedule has them in the end.
+    QFETCH(QString, edit);
+    ScheduleEntry *a = addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
+    for (auto [entry, name] : {std::pair(a, "a.dat"), std::pair(b, "f1.dat")}) {
+        form(entry)->DataFile->setText(QLatin1String(name));
+        emit form(entry)->DataFile->editingFinished();
+    }
+    checkBox("ClearOnLoad")->setChecked(false);
+    const QString path = writeFile("check.csv", clashingRows(3000));
+    bool edited = false;
+    onceChecking(m_body.get(), m_body->scheduleList()->loadProgress(), [&] {
+        if (edit == QLatin1String("cut")) {
+            emit form(b)->cut();
+        } else {
+            form(a)->DataFile->setText(QStringLiteral("f2.dat"));
+            emit form(a)->DataFile->editingFinished();
+        }
+        edited = true;
+    });
+    QVERIFY(m_body->loadScheduleFile(path));
+    QVERIFY(edited);
+    const QList<ScheduleEntry *> entries = m_body->schedule();
+    QCOMPARE(entries.size(), edit == QLatin1String("cut") ? 3001 : 3002);
+    const QHash<ScheduleEntry *, QStringList> expected = DataFileClashes::clashes(entries);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        QVERIFY2(entries[i]->listWarnings() == expected.value(entries[i]),
+                 qPrintable(QStringLiteral("entry %1: %2")
+                                .arg(i + 1)
+                                .arg(entries[i]->listWarnings().join(u'|'))));
+    // The edited entry's group: B's former partners, or A with its new name.
+    QVERIFY(!expected.value(entries[edit == QLatin1String("cut") ? 2 : 0]).isEmpty());
 }
 
 void TestScheduleList::typedFileNameLeavesAWorkingWindow()
