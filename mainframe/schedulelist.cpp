@@ -411,6 +411,7 @@ void ScheduleList::cut()
 
 void ScheduleList::showSs()
 {
+    ++m_listChanges;
     if (m_area->rowCount() != ss.size()) {
         forgetForms(ss);
         m_area->setRowCount(int(ss.size()));
@@ -502,6 +503,7 @@ bool ScheduleList::checkLoaded(const QList<ScheduleEntry *> &loaded, bool cleari
     // it takes them: until then a Cancel leaves the schedule as it was. The entries that stay
     // are validated again with values that do not change.
     const QList<ScheduleEntry *> kept = clearing ? QList<ScheduleEntry *>() : ss;
+    const quint64 listChanges = m_listChanges;
     const qsizetype total = kept.size() + loaded.size();
     m_progress->check(0, total);
     if (m_progress->cancelled())
@@ -517,7 +519,9 @@ bool ScheduleList::checkLoaded(const QList<ScheduleEntry *> &loaded, bool cleari
                 return false;
         }
         if (i < kept.size()) {
-            kept[i]->validate();
+            // An entry the operator moved out of the list meanwhile may be gone.
+            if (m_listChanges == listChanges)
+                kept[i]->validate();
             continue;
         }
         ScheduleEntry *entry = loaded[i - kept.size()];
@@ -569,7 +573,7 @@ bool ScheduleList::loadScheduleFile(const QString &path)
     const bool clearing = m_clearOnLoad && m_clearOnLoad->isChecked();
     // The window turns while the entries are checked: the operator may change the list or a
     // data file meanwhile, and what the check found no longer holds.
-    const QList<ScheduleEntry *> checkedList = (clearing ? QList<ScheduleEntry *>() : ss) + loaded;
+    const quint64 listChanges = m_listChanges;
     const quint64 keyChanges = m_clashes->keyChanges();
     QHash<ScheduleEntry *, QStringList> clashes;
     if (!read || m_csv->wasCancelled() || !checkLoaded(loaded, clearing, clashes)) {
@@ -583,12 +587,13 @@ bool ScheduleList::loadScheduleFile(const QString &path)
                               tr("Nothing of the file was added: the schedule is as it was."));
         return false;
     }
+    // Else the list's change rechecks every entry as after any edit.
+    const bool stillHolds =
+        (clearing || m_listChanges == listChanges) && m_clashes->keyChanges() == keyChanges;
     const ScheduleUndo::Step step(m_undo, tr("Load [%1]").arg(QFileInfo(path).fileName()));
     if (clearing)
         clear();
     const bool whole = ss.isEmpty();
-    // Else the list's change rechecks every entry as after any edit.
-    const bool stillHolds = ss + loaded == checkedList && m_clashes->keyChanges() == keyChanges;
     m_takingLoad = stillHolds;
     takeEntries(loaded);
     m_takingLoad = false;

@@ -174,6 +174,8 @@ private:
     bool m_loading = false; // from the start of a load until its entries are in the list
     // A load's entries join the list: it gives the clash warnings it found itself.
     bool m_takingLoad = false;
+    // Counts the changes of either list (each refresh).
+    quint64 m_listChanges = 0;
     LogArea *m_logArea = nullptr;
     QCheckBox *m_clearOnLoad = nullptr;
     QHash<const ScheduleEntry *, ScheduleEdit *> m_built;

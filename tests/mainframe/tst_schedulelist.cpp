@@ -9,6 +9,7 @@
 
 #include "mainframe/scheduleundo.h"
 #include <QCompleter>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTimer>
@@ -58,6 +59,7 @@ private slots:
     void planOfALoadFollowsEditsAndMoves();
     void editsWhileALoadIsCheckedAreCheckedToo_data();
     void editsWhileALoadIsCheckedAreCheckedToo();
+    void entriesGoneWhileALoadIsCheckedAreLeftAlone();
     void typedFileNameLeavesAWorkingWindow();
     void savingAddsTheCsvSuffix();
     void copyOfACutRowKeepsItsError();
@@ -861,6 +863,25 @@ void TestScheduleList::editsWhileALoadIsCheckedAreCheckedToo()
                                 .arg(entries[i]->listWarnings().join(u'|'))));
     // The edited entry's group: B's former partners, or A with its new name.
     QVERIFY(!expected.value(entries[edit == QLatin1String("cut") ? 2 : 0]).isEmpty());
+}
+
+void TestScheduleList::entriesGoneWhileALoadIsCheckedAreLeftAlone()
+{
+    // The schedule's entries are checked again with the file's; meanwhile the operator clears
+    // the schedule and empties the cut buffer, and undo no longer keeps them.
+    checkBox("ClearOnLoad")->setChecked(false);
+    QVERIFY(m_body->loadScheduleFile(writeFile("old.csv", clashingRows(2000))));
+    ScheduleList *list = m_body->scheduleList();
+    list->undo()->setKeptBound(0);
+    QPointer<ScheduleEntry> old = m_body->schedule().last();
+    onceChecking(m_body.get(), list->loadProgress(), [&] {
+        list->clear();
+        list->emptyCutBuffer();
+        list->newAtTop(); // the step that kept them is not the newest one any more
+    });
+    QVERIFY(m_body->loadScheduleFile(writeFile("new.csv", clashingRows(10))));
+    QVERIFY(!old);
+    QCOMPARE(m_body->schedule().size(), 11);
 }
 
 void TestScheduleList::typedFileNameLeavesAWorkingWindow()
