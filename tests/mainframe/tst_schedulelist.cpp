@@ -870,7 +870,7 @@ void TestScheduleList::entriesGoneWhileALoadIsCheckedAreLeftAlone()
     // The schedule's entries are checked again with the file's; meanwhile the operator clears
     // the schedule and empties the cut buffer, and undo no longer keeps them.
     checkBox("ClearOnLoad")->setChecked(false);
-    QVERIFY(m_body->loadScheduleFile(writeFile("old.csv", clashingRows(2000))));
+    QVERIFY(m_body->loadScheduleFile(writeFile("schedule2000.csv", clashingRows(2000))));
     ScheduleList *list = m_body->scheduleList();
     list->undo()->setKeptBound(0);
     QPointer<ScheduleEntry> old = m_body->schedule().last();
@@ -879,7 +879,7 @@ void TestScheduleList::entriesGoneWhileALoadIsCheckedAreLeftAlone()
         list->emptyCutBuffer();
         list->newAtTop(); // the step that kept them is not the newest one any more
     });
-    QVERIFY(m_body->loadScheduleFile(writeFile("new.csv", clashingRows(10))));
+    QVERIFY(m_body->loadScheduleFile(writeFile("ten.csv", clashingRows(10))));
     QVERIFY(!old);
     QCOMPARE(m_body->schedule().size(), 11);
 }
