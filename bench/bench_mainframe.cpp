@@ -7,8 +7,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <time.h>
 
@@ -22,6 +24,7 @@
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
 #include "widgets/entrylistarea.h"
+#include "widgets/loadprogress.h"
 
 namespace
 {
@@ -216,6 +219,53 @@ private slots:
               "by %.0f MiB "
               "(goal: seconds, bounded memory)",
               ms, peakRssMiB() - rss0);
+        QFile::remove(path);
+    }
+
+    // A 100,000-row load with Clear on Load over a schedule of 500: how long the window goes
+    // without turning at a time (goal: under 100 ms), when the progress shows (goal: within
+    // 500 ms) and the whole load until the window is idle again.
+    void load100000RowsTurning()
+    {
+        QFile small(m_schedules.at(0));
+        QVERIFY(small.open(QIODevice::ReadOnly));
+        const QByteArray hundred = small.readAll();
+        const QString path = m_dir.filePath(QStringLiteral("hundredthousand.csv"));
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 1000; ++i)
+            big.write(hundred);
+        big.close();
+        auto body = shownBody();
+        QVERIFY(body->loadScheduleFile(m_schedules.at(1)));
+        settle();
+        QElapsedTimer timer;
+        qint64 lastTurn = 0;
+        qint64 longest = 0;
+        qint64 shownAt = -1;
+        QTimer turns;
+        turns.setInterval(0);
+        connect(&turns, &QTimer::timeout, this, [&] {
+            const qint64 now = timer.elapsed();
+            longest = std::max(longest, now - lastTurn);
+            lastTurn = now;
+            const QProgressDialog *dialog = body->scheduleList()->loadProgress()->dialog();
+            if (shownAt < 0 && dialog && dialog->isVisible())
+                shownAt = now;
+        });
+        timer.start();
+        turns.start();
+        QVERIFY(body->loadScheduleFile(path));
+        const qint64 loaded = timer.elapsed();
+        // What the load left for later (the plan's refresh) until the window is idle.
+        QTest::qWait(300);
+        settle();
+        turns.stop();
+        QCOMPARE(body->schedule().size(), 100000);
+        qInfo("100000-row load: %lld ms until loaded, progress shown after %lld ms, longest "
+              "time without turning %lld ms (goals: progress within 500 ms, no freeze over "
+              "100 ms)",
+              loaded, shownAt, longest);
         QFile::remove(path);
     }
 

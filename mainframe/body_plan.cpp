@@ -25,6 +25,7 @@ void Body::setUpRunPlan()
     ui->InfoLayout->addWidget(m_runPlanView, 1, 0);
     ScheduleList *list = m_list.get();
     connect(list, &ScheduleList::scheduleChanged, planner, &RunPlanner::scheduleChanged);
+    connect(list, &ScheduleList::entriesChecked, planner, &RunPlanner::prepare);
     m_runPlanView->setFormOf([list](const ScheduleEntry *e) { return list->builtForm(e); });
     connect(list, &ScheduleList::formBuilt, m_runPlanView, &RunPlanView::showEstimateIn);
     // The whole rest of the line: "BEAMTIME_END 2027-01-01 08:00" needs no quotes.

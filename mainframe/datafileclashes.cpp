@@ -58,10 +58,22 @@ QHash<ScheduleEntry *, QStringList> DataFileClashes::clashes(const QList<Schedul
     }
     QHash<ScheduleEntry *, QStringList> warnings;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
-        if (it.value().size() < 2)
+        const QList<int> &group = it.value();
+        if (group.size() < 2)
             continue;
-        for (int i : it.value())
-            warnings[entries[i]] << warningOf(i, it.value(), shownName(entries, it.value()));
+        const QString name = shownName(entries, group);
+        // Past the first few of a group every entry names the same first few others: one text
+        // serves them all (a long schedule may have thousands in one group).
+        QString rest;
+        for (qsizetype k = 0; k < group.size(); ++k) {
+            if (k <= NamedAtMost) {
+                warnings[entries[group[k]]] << warningOf(group[k], group, name);
+                continue;
+            }
+            if (rest.isNull())
+                rest = warningOf(group[k], group, name);
+            warnings[entries[group[k]]] << rest;
+        }
     }
     return warnings;
 }
@@ -107,6 +119,7 @@ void DataFileClashes::noticeChange(ScheduleEntry *entry)
     if (it != m_seen.end() && it.value() == key)
         return;
     const QString before = it != m_seen.end() ? it.value() : QString();
+    ++m_keyChanges;
     m_seen.insert(entry, key);
     recheckNames({before, key}, entry);
 }

@@ -25,6 +25,9 @@ public:
     // top).
     static QHash<ScheduleEntry *, QStringList> clashes(const QList<ScheduleEntry *> &entries);
 
+    // Counts the changes of a watched entry's data file or Exec box.
+    quint64 keyChanges() const { return m_keyChanges; }
+
 public slots:
     // Gives every entry of the schedule its clash warnings; entries whose warnings changed are
     // validated.
@@ -42,4 +45,5 @@ private:
     QHash<const ScheduleEntry *, QString> m_seen;
     bool m_checking = false;
     bool m_again = false;
+    quint64 m_keyChanges = 0;
 };

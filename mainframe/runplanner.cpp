@@ -50,10 +50,31 @@ void RunPlanner::watch(ScheduleEntry *entry)
     m_watched.insert(entry);
     connect(entry, &QObject::destroyed, this, [this, entry] {
         m_watched.remove(entry);
+        m_read.remove(entry);
         scheduleChanged();
     });
     // Any value, the block nodes included, can change the estimate or the prompts.
-    connect(entry, &ScheduleEntry::changed, this, &RunPlanner::scheduleChanged);
+    connect(entry, &ScheduleEntry::changed, this, [this, entry] {
+        m_read.remove(entry);
+        scheduleChanged();
+    });
+}
+
+PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number)
+{
+    watch(entry);
+    auto it = m_read.find(entry);
+    if (it == m_read.end())
+        it = m_read.insert(entry, readPlanEntry(*entry, number));
+    PlanEntry p = it.value();
+    p.number = number;
+    return p;
+}
+
+void RunPlanner::prepare(const QList<ScheduleEntry *> &entries)
+{
+    for (ScheduleEntry *entry : entries)
+        planEntryOf(entry, 0);
 }
 
 void RunPlanner::noticeRunStarted(const QList<ScheduleEntry *> &runList)
@@ -159,8 +180,7 @@ void RunPlanner::refresh()
     m_entryEstimates.clear();
     for (qsizetype i = 0; i < schedule.size(); ++i) {
         ScheduleEntry *e = schedule.at(i);
-        watch(e);
-        const PlanEntry p = readPlanEntry(*e, int(i) + 1);
+        const PlanEntry p = planEntryOf(e, int(i) + 1);
         read.insert(e, p);
         m_entryEstimates.append({e, m_estimator.estimateSec(p), m_estimator.factor(p.scanType),
                                  m_measured.value(e, -1)});
@@ -177,7 +197,7 @@ void RunPlanner::refresh()
             else if (read.contains(e))
                 p = read.value(e);
             else
-                p = readPlanEntry(*e, i + 1);
+                p = planEntryOf(e, i + 1);
             m_planned.append(p);
         }
         position.running = m_running;

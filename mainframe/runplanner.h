@@ -64,6 +64,9 @@ public slots:
     void refresh();
     // Something about the schedule changed: one refresh shortly, for a burst of changes.
     void scheduleChanged();
+    // Reads entries about to join the schedule now (a load, a slice at a time), so that the
+    // refresh after it has only the changed ones to read.
+    void prepare(const QList<ScheduleEntry *> &entries);
 
 signals:
     void updated();
@@ -73,6 +76,8 @@ signals:
 
 private:
     void watch(ScheduleEntry *entry);
+    // What the plan reads of the entry, read again only after it changed.
+    PlanEntry planEntryOf(ScheduleEntry *entry, int number);
     double currentElapsedSec() const;
     int numberOf(ScheduleEntry *entry, int listIndex) const;
 
@@ -92,6 +97,7 @@ private:
     int m_pendingPrompts = 0;
 
     QSet<ScheduleEntry *> m_watched;
+    QHash<const ScheduleEntry *, PlanEntry> m_read;
     QTimer m_tick; // the clock moves on: remaining time and expected end follow
     QTimer m_soon; // an edit was made: one refresh for a burst of field changes
 

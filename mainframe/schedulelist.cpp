@@ -23,10 +23,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace
 {
 const QColor ProblemColor(255, 0, 0);
 constexpr int ScrollMargin = 50;
+// Entries checked between two turns of the event loop during a load.
+constexpr int CheckSlice = 500;
 
 // Unchecks Show Cut Buffer when the operator closes the cut buffer window itself, so that
 // checking the box shows the window again.
@@ -139,7 +143,9 @@ void ScheduleList::followShowBox(QCheckBox *showCutBuffer)
 
 void ScheduleList::recheckClashes()
 {
-    m_clashes->recheck();
+    // A load gives the clash warnings it found itself as the list takes its entries.
+    if (!m_takingLoad)
+        m_clashes->recheck();
 }
 
 ScheduleEntry *ScheduleList::newEntry()
@@ -405,6 +411,7 @@ void ScheduleList::cut()
 
 void ScheduleList::showSs()
 {
+    ++m_listChanges;
     if (m_area->rowCount() != ss.size()) {
         forgetForms(ss);
         m_area->setRowCount(int(ss.size()));
@@ -475,13 +482,58 @@ bool ScheduleList::readEntries(const QString &path, QList<ScheduleEntry *> &entr
 
 void ScheduleList::appendEntries(const QList<ScheduleEntry *> &entries)
 {
-    const ScheduleUndo::Step step(m_undo, tr("Add %n entries", nullptr, int(entries.size())));
     for (ScheduleEntry *entry : entries)
         adopt(entry);
+    takeEntries(entries);
+}
+
+void ScheduleList::takeEntries(const QList<ScheduleEntry *> &entries)
+{
+    const ScheduleUndo::Step step(m_undo, tr("Add %n entries", nullptr, int(entries.size())));
     const int first = int(ss.size());
     ss.append(entries);
     m_area->insertRows(first, int(entries.size()));
     showSs();
+}
+
+bool ScheduleList::checkLoaded(const QList<ScheduleEntry *> &loaded, bool clearing,
+                               QHash<ScheduleEntry *, QStringList> &clashes)
+{
+    // The entries the schedule will hold are validated, with the data files they share, before
+    // it takes them: until then a Cancel leaves the schedule as it was. The entries that stay
+    // are validated again with values that do not change.
+    const QList<ScheduleEntry *> kept = clearing ? QList<ScheduleEntry *>() : ss;
+    const quint64 listChanges = m_listChanges;
+    const qsizetype total = kept.size() + loaded.size();
+    m_progress->check(0, total);
+    if (m_progress->cancelled())
+        return false;
+    clashes = DataFileClashes::clashes(kept + loaded);
+    QList<ScheduleEntry *> slice;
+    for (qsizetype i = 0; i < total; ++i) {
+        if (i % CheckSlice == 0) {
+            if (!slice.isEmpty())
+                emit entriesChecked(std::exchange(slice, {}));
+            m_progress->check(i, total);
+            if (m_progress->cancelled())
+                return false;
+        }
+        if (i < kept.size()) {
+            // An entry the operator moved out of the list meanwhile may be gone.
+            if (m_listChanges == listChanges)
+                kept[i]->validate();
+            continue;
+        }
+        ScheduleEntry *entry = loaded[i - kept.size()];
+        entry->setListWarnings(clashes.value(entry));
+        entry->validate();
+        adopt(entry);
+        slice.append(entry);
+    }
+    if (!slice.isEmpty())
+        emit entriesChecked(slice);
+    m_progress->check(total, total);
+    return !m_progress->cancelled();
 }
 
 bool ScheduleList::isLoading() const
@@ -508,19 +560,25 @@ bool ScheduleList::loadScheduleFile(const QString &path)
             m_progress->step(done, total, loaded.size());
             return !m_progress->cancelled();
         });
-    m_progress->finish();
     // Said once the entries are in the list (or the load has failed), whichever way it returns.
     struct LoadEnd {
         ScheduleList *list;
         ~LoadEnd()
         {
+            list->m_progress->finish();
             list->m_loading = false;
             emit list->loadBusy(false);
         }
     } loadEnd{this};
-    if (!read || m_csv->wasCancelled()) {
-        // Read before Clear on Load, so a file that cannot be read, or a cancelled load,
-        // changes nothing.
+    const bool clearing = m_clearOnLoad && m_clearOnLoad->isChecked();
+    // The window turns while the entries are checked: the operator may change the list or a
+    // data file meanwhile, and what the check found no longer holds.
+    const quint64 listChanges = m_listChanges;
+    const quint64 keyChanges = m_clashes->keyChanges();
+    QHash<ScheduleEntry *, QStringList> clashes;
+    if (!read || m_csv->wasCancelled() || !checkLoaded(loaded, clearing, clashes)) {
+        // Read and checked before Clear on Load, so a file that cannot be read, or a cancelled
+        // load, changes nothing.
         qDeleteAll(loaded);
         if (!read)
             reportFileProblem(tr("The schedule could not be loaded"), path, why);
@@ -529,13 +587,26 @@ bool ScheduleList::loadScheduleFile(const QString &path)
                               tr("Nothing of the file was added: the schedule is as it was."));
         return false;
     }
+    // Else the list's change rechecks every entry as after any edit.
+    const bool stillHolds =
+        (clearing || m_listChanges == listChanges) && m_clashes->keyChanges() == keyChanges;
     const ScheduleUndo::Step step(m_undo, tr("Load [%1]").arg(QFileInfo(path).fileName()));
-    if (m_clearOnLoad && m_clearOnLoad->isChecked())
+    if (clearing)
         clear();
     const bool whole = ss.isEmpty();
-    appendEntries(loaded);
-    for (ScheduleEntry *entry : ss)
-        entry->validate();
+    m_takingLoad = stillHolds;
+    takeEntries(loaded);
+    m_takingLoad = false;
+    if (stillHolds) {
+        // The entries that stayed may now share a data file with new ones.
+        for (ScheduleEntry *entry : std::as_const(ss)) {
+            const QStringList warnings = clashes.value(entry);
+            if (warnings != entry->listWarnings()) {
+                entry->setListWarnings(warnings);
+                entry->validate();
+            }
+        }
+    }
     emit log(tr("Schedule loaded from [%1]: %n entries.", nullptr, int(loaded.size())).arg(path),
              Qt::black);
     const QString defaults = ScheduleEntry::rowDefaultsText(loaded);

@@ -108,6 +108,8 @@ signals:
     void formBuilt(ScheduleEntry *entry, ScheduleEdit *form);
     // A load began (true) or ended, read, failed or cancelled (false).
     void loadBusy(bool busy);
+    // A load checked these entries of its file; they join the list when it is not cancelled.
+    void entriesChecked(const QList<ScheduleEntry *> &entries);
 
 public slots:
     void newAtTop();
@@ -148,6 +150,13 @@ private:
     void forgetForms(const QList<ScheduleEntry *> &entries);
     bool mayRelease(const ScheduleEdit *form) const;
     void askLoadWithClear(const QString &fname);
+    // Validates the entries a load brings, and those it keeps, a slice at a time with the
+    // progress turning, and finds the data files they share (`clashes`, the warnings of each
+    // entry); false when the load was cancelled meanwhile.
+    bool checkLoaded(const QList<ScheduleEntry *> &loaded, bool clearing,
+                     QHash<ScheduleEntry *, QStringList> &clashes);
+    // Puts entries already adopted below the list.
+    void takeEntries(const QList<ScheduleEntry *> &entries);
 
     QWidget *m_window;
     QList<ScheduleEntry *> ss;
@@ -163,6 +172,10 @@ private:
     LoadProgress *m_progress = nullptr;
     DataFileClashes *m_clashes = nullptr;
     bool m_loading = false; // from the start of a load until its entries are in the list
+    // A load's entries join the list: it gives the clash warnings it found itself.
+    bool m_takingLoad = false;
+    // Counts the changes of either list (each refresh).
+    quint64 m_listChanges = 0;
     LogArea *m_logArea = nullptr;
     QCheckBox *m_clearOnLoad = nullptr;
     QHash<const ScheduleEntry *, ScheduleEdit *> m_built;

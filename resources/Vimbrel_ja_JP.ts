@@ -1206,6 +1206,12 @@ rows read: %n, %2 of %3</source>
 読み込んだ行: %n、%3 のうち %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Loading [%1]
+entries checked: %2 of %3</source>
+        <translation>[%1] を読み込み中
+エントリーを確認中: %3 件のうち %2 件</translation>
+    </message>
 </context>
 <context>
     <name>LogArea</name>

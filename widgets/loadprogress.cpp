@@ -42,16 +42,31 @@ void LoadProgress::step(qint64 done, qint64 total, qint64 rows)
 {
     if (!m_busy)
         return;
-    const qint64 now = m_clock();
-    if (now - m_started < m_threshold)
+    advance(total > 0 ? int(std::clamp<qint64>(done, 0, total) * Steps / total) : 0,
+            text(m_file, done, total, rows));
+}
+
+void LoadProgress::check(qint64 done, qint64 total)
+{
+    if (!m_busy)
         return;
-    const bool first = !m_dialog;
+    advance(total > 0 ? int(std::clamp<qint64>(done, 0, total) * Steps / total) : Steps,
+            checkText(m_file, done, total));
+}
+
+void LoadProgress::advance(int value, const QString &label)
+{
+    const qint64 now = m_clock();
+    const bool first = !m_dialog && now - m_started >= m_threshold;
     if (first)
         show();
-    m_dialog->setValue(total > 0 ? int(std::clamp<qint64>(done, 0, total) * Steps / total) : 0);
-    m_dialog->setLabelText(text(m_file, done, total, rows));
-    // Let the window repaint and answer the operator (and Cancel) between chunks.
-    if (first || now - m_lastTurn >= m_turnInterval) {
+    if (m_dialog) {
+        m_dialog->setValue(value);
+        m_dialog->setLabelText(label);
+    }
+    // Let the window repaint and answer the operator (and Cancel) between chunks, also before
+    // the dialog shows, and at the end of reading and of checking: what follows runs in one go.
+    if (first || value == Steps || now - m_lastTurn >= m_turnInterval) {
         m_lastTurn = now;
         QCoreApplication::processEvents();
     }
@@ -97,4 +112,12 @@ QString LoadProgress::text(const QString &file, qint64 done, qint64 total, qint6
     return tr("Loading [%1]\nrows read: %n, %2 of %3", nullptr,
               int(std::min<qint64>(rows, INT_MAX)))
         .arg(file, read, size);
+}
+
+QString LoadProgress::checkText(const QString &file, qint64 done, qint64 total)
+{
+    const QLocale locale;
+    return tr("Loading [%1]\nentries checked: %2 of %3")
+        .arg(file, locale.toString(std::max<qint64>(done, 0)),
+             locale.toString(std::max<qint64>(total, 0)));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Progress of a long load: after a threshold a non-modal progress dialog shows the rows read
-// and how much of the file, with Cancel. The loader calls step() between chunks in the GUI
-// thread, which also lets the event loop turn, and asks cancelled().
+// and how much of the file, then the entries checked, with Cancel. The loader calls step()
+// between chunks and check() between slices of entries in the GUI thread, which also lets the
+// event loop turn, and asks cancelled().
 #include <QObject>
 #include <QPointer>
 #include <QProgressDialog>
@@ -21,7 +22,7 @@ public:
     explicit LoadProgress(QWidget *window, QObject *parent = nullptr);
     ~LoadProgress() override;
 
-    // A load shorter than this shows no dialog (default 1000 ms); tests set a fake clock.
+    // A load shorter than this shows no dialog (default 300 ms); tests set a fake clock.
     void setThreshold(int msecs) { m_threshold = msecs; }
     void setClock(Clock clock) { m_clock = std::move(clock); }
     // The event loop turns at most this often during a load (default 50 ms).
@@ -32,6 +33,8 @@ public:
     bool begin(const QString &file);
     // `done` of `total` bytes read so far, `rows` rows taken.
     void step(qint64 done, qint64 total, qint64 rows = -1);
+    // `done` of `total` entries checked (after reading, before the list takes them).
+    void check(qint64 done, qint64 total);
     bool cancelled() const { return m_cancelled; }
     // Ends the load; the dialog goes.
     void finish();
@@ -41,19 +44,24 @@ public:
 
     // "Loading [file]", then the rows read and the bytes read of the file size.
     static QString text(const QString &file, qint64 done, qint64 total, qint64 rows);
+    // "Loading [file]", then the entries checked of all.
+    static QString checkText(const QString &file, qint64 done, qint64 total);
 
 signals:
     void canceled();
 
 private:
     void show();
+    // Shows `value` of the bar's range and `label` once past the threshold, and lets the event
+    // loop turn.
+    void advance(int value, const QString &label);
 
     QWidget *m_window;
     QPointer<QProgressDialog> m_dialog;
     Clock m_clock;
     qint64 m_started = 0;
     qint64 m_lastTurn = 0;
-    int m_threshold = 1000;
+    int m_threshold = 300;
     int m_turnInterval = 50;
     QString m_file;
     bool m_busy = false;

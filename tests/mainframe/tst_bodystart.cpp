@@ -10,6 +10,8 @@
 #include "mainframe/targetevents.h"
 #include "widgets/loadprogress.h"
 
+#include <QProgressDialog>
+
 class TestBodyStart : public BodyTestCase
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ private slots:
     void startDuringALoadIsRefused();
     void unattendedStartWaitsForTheLoad();
     void unattendedWindowStartsOnceTheLoadIsIn();
+    void startWaitsWhileTheEntriesAreChecked();
     void nothingToMeasureIsRefused_data();
     void nothingToMeasureIsRefused();
     void warningsAreLoggedAndAskedOnce();
@@ -165,6 +168,39 @@ void TestBodyStart::unattendedWindowStartsOnceTheLoadIsIn()
     // Without a server the engine refuses it afterwards; nothing else did.
     for (const QList<QVariant> &args : refused)
         QCOMPARE(args.at(0).toString(), QStringLiteral("Not connected to Tarvo."));
+    QCOMPARE(started[0][0].value<QList<ScheduleEntry *>>().size(), 1000);
+}
+
+void TestBodyStart::startWaitsWhileTheEntriesAreChecked()
+{
+    // The file is read, its entries are being checked: -autorun's Start (the target becomes
+    // ready) waits until the whole load is in.
+    useUnattendedBody({});
+    const QString path = longSchedule(1000);
+    LoadProgress *progress = m_body->scheduleList()->loadProgress();
+    progress->setThreshold(0);
+    progress->setTurnInterval(0);
+    auto *events = m_body->findChild<TargetEvents *>();
+    QVERIFY(events);
+    QSignalSpy started(m_body.get(), &Body::startExec);
+    QSignalSpy refused(m_body.get(), &Body::startRefused);
+    bool checking = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, m_body.get(), [&] {
+        const QProgressDialog *dialog = progress->dialog();
+        if (!dialog || !dialog->labelText().contains(QStringLiteral("entries checked")))
+            return;
+        watch.stop();
+        checking = m_body->scheduleList()->isLoading();
+        emit events->targetReady();
+    });
+    watch.start();
+    QVERIFY(m_body->loadScheduleFile(path));
+    QVERIFY(checking);
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(refused.size(), 0);
+    QTRY_COMPARE(started.size(), 1);
     QCOMPARE(started[0][0].value<QList<ScheduleEntry *>>().size(), 1000);
 }
 

@@ -7,8 +7,13 @@
 #include "mainframe/runrecorder.h"
 #include "widgets/loadprogress.h"
 
+#include "mainframe/scheduleundo.h"
 #include <QCompleter>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QUndoStack>
 
 // The schedule list of the main window: its commands, the cut buffer and the schedule files.
 class TestScheduleList : public BodyTestCase
@@ -48,6 +53,13 @@ private slots:
     void boxOfLinesNotLoadedCountsTheEntriesTaken();
     void longLoadCanBeCancelled();
     void fileDialogGoesBeforeALongLoad();
+    void progressCoversTheCheckOfTheEntries();
+    void cancelWhileCheckingLeavesTheScheduleAsItWas_data();
+    void cancelWhileCheckingLeavesTheScheduleAsItWas();
+    void planOfALoadFollowsEditsAndMoves();
+    void editsWhileALoadIsCheckedAreCheckedToo_data();
+    void editsWhileALoadIsCheckedAreCheckedToo();
+    void entriesGoneWhileALoadIsCheckedAreLeftAlone();
     void typedFileNameLeavesAWorkingWindow();
     void savingAddsTheCsvSuffix();
     void copyOfACutRowKeepsItsError();
@@ -669,6 +681,207 @@ void TestScheduleList::fileDialogGoesBeforeALongLoad()
     QVERIFY(turned);
     QVERIFY(!dialogShown);
     QCOMPARE(m_body->schedule().size(), 3000);
+}
+
+namespace
+{
+// Rows that clash with each other pairwise by data file, so that checking them has work to do.
+QByteArray clashingRows(int count)
+{
+    QByteArray rows;
+    for (int k = 1; k <= count; ++k)
+        rows += "1,S" + QByteArray::number(k) + ",c,,f" + QByteArray::number(k / 2) +
+                ".dat,Cu,K,-,-,-,Quick,Trans,Std.,XAFS,,300,1,eV\n";
+    return rows;
+}
+
+// Calls `act` once, at the first turn of the event loop in which the load's dialog tells of
+// entries checked, some already (the load turns it at every step: threshold and interval 0).
+void onceChecking(QObject *context, LoadProgress *progress, std::function<void()> act)
+{
+    progress->setThreshold(0);
+    progress->setTurnInterval(0);
+    auto *watch = new QTimer(context);
+    watch->setInterval(0);
+    QObject::connect(watch, &QTimer::timeout, context, [watch, progress, act] {
+        QProgressDialog *dialog = progress->dialog();
+        static const QRegularExpression checking(QStringLiteral("entries checked: [1-9]"));
+        if (!dialog || !dialog->labelText().contains(checking))
+            return;
+        watch->stop();
+        watch->deleteLater();
+        act();
+    });
+    watch->start();
+}
+} // namespace
+
+void TestScheduleList::progressCoversTheCheckOfTheEntries()
+{
+    // After the file is read, its entries are checked while the dialog shows it and the window
+    // turns: not yet in the list, the file dialog gone.
+    const QString path = writeFile("check.csv", clashingRows(3000));
+    QFileDialog *d = m_body->scheduleFileDialog();
+    button("LoadSchedule")->click();
+    QVERIFY(d->isVisible());
+    LoadProgress *progress = m_body->scheduleList()->loadProgress();
+    bool checking = false;
+    bool dialogShown = true;
+    qsizetype entriesSeen = -1;
+    onceChecking(m_body.get(), progress, [&] {
+        checking = progress->dialog()->isVisible();
+        dialogShown = d->isVisible();
+        entriesSeen = m_body->schedule().size();
+    });
+    emit d->fileSelected(path);
+    QVERIFY(checking);
+    QVERIFY(!dialogShown);
+    QCOMPARE(entriesSeen, 0);
+    QVERIFY(!progress->dialog());
+    QCOMPARE(m_body->schedule().size(), 3000);
+    // What the check found is on the entries: rows 2998 and 2999 write one data file.
+    ScheduleEntry *late = m_body->schedule().at(2998);
+    QVERIFY(late->hasWarnings());
+    QVERIFY2(late->warnings().join('\n').contains(QStringLiteral("Entry 2998 writes the same")),
+             qPrintable(late->warnings().join('\n')));
+}
+
+void TestScheduleList::cancelWhileCheckingLeavesTheScheduleAsItWas_data()
+{
+    QTest::addColumn<bool>("clearOnLoad");
+    QTest::newRow("Clear on Load") << true;
+    QTest::newRow("added below") << false;
+}
+
+void TestScheduleList::cancelWhileCheckingLeavesTheScheduleAsItWas()
+{
+    QFETCH(bool, clearOnLoad);
+    // A schedule with a cut buffer and undo steps; an entry that the file clashes with.
+    addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
+    form(b)->DataFile->setText(QStringLiteral("f1.dat"));
+    emit form(b)->DataFile->editingFinished();
+    addAtBottom("C");
+    emit form(m_body->schedule().at(2))->cut();
+    checkBox("ClearOnLoad")->setChecked(clearOnLoad);
+    const QList<ScheduleEntry *> before = m_body->schedule();
+    const QList<ScheduleEntry *> cutBefore = m_body->cutBufferEntries();
+    const QStringList bWarnings = b->warnings();
+    QUndoStack *stack = m_body->scheduleList()->undo()->stack();
+    const int steps = stack->count();
+    const int index = stack->index();
+    const QString undoText = stack->undoText();
+
+    const QString path = writeFile("check.csv", clashingRows(3000));
+    LoadProgress *progress = m_body->scheduleList()->loadProgress();
+    bool cancelled = false;
+    onceChecking(m_body.get(), progress, [&] {
+        auto *cancel = progress->dialog()->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        cancel->click();
+        cancelled = true;
+    });
+    QVERIFY(!m_body->loadScheduleFile(path));
+    QVERIFY(cancelled);
+    QCOMPARE(m_body->schedule(), before);
+    QCOMPARE(m_body->cutBufferEntries(), cutBefore);
+    QCOMPARE(b->warnings(), bWarnings);
+    QCOMPARE(stack->count(), steps);
+    QCOMPARE(stack->index(), index);
+    QCOMPARE(stack->undoText(), undoText);
+    QVERIFY(!m_body->scheduleList()->isLoading());
+    QMessageBox *box = m_body->fileProblemBox();
+    QVERIFY(box && box->isVisible());
+    QVERIFY(box->text().contains(QStringLiteral("the schedule is as it was")));
+    // The next load, not cancelled, is whole.
+    progress->setThreshold(1000000);
+    QVERIFY(m_body->loadScheduleFile(path));
+    QCOMPARE(m_body->schedule().size(), clearOnLoad ? 3000 : 3002);
+}
+
+void TestScheduleList::planOfALoadFollowsEditsAndMoves()
+{
+    // The plan reads a load's entries while they are checked and keeps what it read: an edit
+    // and a move afterwards must still reach it.
+    QVERIFY(m_body->loadScheduleFile(writeFile(
+        "plan.csv", "1,CuO,,,cuo.dat,Cu,K\n2,ZnO,,,zno.dat,Zn,K\n3,FeO,,,feo.dat,Fe,K\n")));
+    RunPlanner *planner = m_body->runPlanner();
+    auto symbols = [planner] {
+        QStringList out;
+        for (const PlanEntry &p : planner->plannedEntries())
+            out << QStringLiteral("%1%2").arg(p.number).arg(p.symbol);
+        return out.join(u' ');
+    };
+    QTRY_COMPARE(symbols(), QStringLiteral("1Cu 2Zn 3Fe"));
+    ScheduleEdit *f = form(m_body->schedule().at(1));
+    f->TargetElm->setText(QStringLiteral("Ni"));
+    emit f->TargetElm->editingFinished();
+    QTRY_COMPARE(symbols(), QStringLiteral("1Cu 2Ni 3Fe"));
+    emit form(m_body->schedule().at(0))->cut();
+    QTRY_COMPARE(symbols(), QStringLiteral("1Ni 2Fe"));
+}
+
+void TestScheduleList::editsWhileALoadIsCheckedAreCheckedToo_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("an entry cut") << "cut";
+    QTest::newRow("a data file renamed") << "rename";
+}
+
+void TestScheduleList::editsWhileALoadIsCheckedAreCheckedToo()
+{
+    // The window turns while a load's entries are checked; the operator edits the schedule
+    // meanwhile. The shared data files are as the schedule has them in the end.
+    QFETCH(QString, edit);
+    ScheduleEntry *a = addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
+    for (auto [entry, name] : {std::pair(a, "a.dat"), std::pair(b, "f1.dat")}) {
+        form(entry)->DataFile->setText(QLatin1String(name));
+        emit form(entry)->DataFile->editingFinished();
+    }
+    checkBox("ClearOnLoad")->setChecked(false);
+    const QString path = writeFile("check.csv", clashingRows(3000));
+    bool edited = false;
+    onceChecking(m_body.get(), m_body->scheduleList()->loadProgress(), [&] {
+        if (edit == QLatin1String("cut")) {
+            emit form(b)->cut();
+        } else {
+            form(a)->DataFile->setText(QStringLiteral("f2.dat"));
+            emit form(a)->DataFile->editingFinished();
+        }
+        edited = true;
+    });
+    QVERIFY(m_body->loadScheduleFile(path));
+    QVERIFY(edited);
+    const QList<ScheduleEntry *> entries = m_body->schedule();
+    QCOMPARE(entries.size(), edit == QLatin1String("cut") ? 3001 : 3002);
+    const QHash<ScheduleEntry *, QStringList> expected = DataFileClashes::clashes(entries);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        QVERIFY2(entries[i]->listWarnings() == expected.value(entries[i]),
+                 qPrintable(QStringLiteral("entry %1: %2")
+                                .arg(i + 1)
+                                .arg(entries[i]->listWarnings().join(u'|'))));
+    // The edited entry's group: B's former partners, or A with its new name.
+    QVERIFY(!expected.value(entries[edit == QLatin1String("cut") ? 2 : 0]).isEmpty());
+}
+
+void TestScheduleList::entriesGoneWhileALoadIsCheckedAreLeftAlone()
+{
+    // The schedule's entries are checked again with the file's; meanwhile the operator clears
+    // the schedule and empties the cut buffer, and undo no longer keeps them.
+    checkBox("ClearOnLoad")->setChecked(false);
+    QVERIFY(m_body->loadScheduleFile(writeFile("schedule2000.csv", clashingRows(2000))));
+    ScheduleList *list = m_body->scheduleList();
+    list->undo()->setKeptBound(0);
+    QPointer<ScheduleEntry> old = m_body->schedule().last();
+    onceChecking(m_body.get(), list->loadProgress(), [&] {
+        list->clear();
+        list->emptyCutBuffer();
+        list->newAtTop(); // the step that kept them is not the newest one any more
+    });
+    QVERIFY(m_body->loadScheduleFile(writeFile("ten.csv", clashingRows(10))));
+    QVERIFY(!old);
+    QCOMPARE(m_body->schedule().size(), 11);
 }
 
 void TestScheduleList::typedFileNameLeavesAWorkingWindow()

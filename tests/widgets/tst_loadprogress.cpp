@@ -103,12 +103,16 @@ private slots:
     {
         QTest::addColumn<QList<qint64>>("stepTimes");
         QTest::addColumn<int>("turns");
-        // The threshold is 1000 ms and the event loop turns at most every 50 ms.
-        QTest::newRow("short load: no turn") << QList<qint64>{100, 500, 900} << 0;
+        // The event loop turns at most every 50 ms, also before the progress shows (from
+        // 300 ms on), and once as it shows.
+        QTest::newRow("steps closer than the interval, before the dialog")
+            << QList<qint64>{10, 20, 40} << 0;
+        QTest::newRow("before the dialog, 50 ms apart") << QList<qint64>{50, 100, 149} << 2;
         QTest::newRow("past the threshold: each step 50 ms apart")
-            << QList<qint64>{1000, 1050, 1100} << 3;
-        QTest::newRow("steps closer than the interval")
-            << QList<qint64>{1000, 1010, 1020, 1060} << 2;
+            << QList<qint64>{300, 350, 400} << 3;
+        QTest::newRow("steps closer than the interval") << QList<qint64>{300, 310, 320, 360} << 2;
+        QTest::newRow("the end of the file turns within the interval")
+            << QList<qint64>{1990, 2000} << 2;
     }
     void eventLoopTurnsDuringALongLoad()
     {
@@ -128,6 +132,47 @@ private slots:
             QCoreApplication::sendPostedEvents(); // leave none for the next step
         }
         QCOMPARE(turned, turns);
+        f.progress.finish();
+    }
+
+    void checkingGoesOnInTheSameDialog()
+    {
+        // After reading, the entries are checked: the same dialog shows them, turns the event
+        // loop, and a Cancel there is heard.
+        Fixture f;
+        f.progress.setThreshold(0);
+        f.progress.setTurnInterval(0);
+        QVERIFY(f.progress.begin(QStringLiteral("big.csv")));
+        f.progress.step(1000, 1000, 40);
+        QProgressDialog *dialog = f.progress.dialog();
+        QVERIFY(dialog);
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            &f.window, [&ran] { ran = true; }, Qt::QueuedConnection);
+        f.progress.check(10, 40);
+        QVERIFY(ran);
+        QCOMPARE(f.progress.dialog(), dialog);
+        QCOMPARE(dialog->value(), dialog->minimum() + (dialog->maximum() - dialog->minimum()) / 4);
+        QCOMPARE(dialog->labelText(), LoadProgress::checkText(QStringLiteral("big.csv"), 10, 40));
+        QCOMPARE(dialog->labelText(),
+                 QStringLiteral("Loading [big.csv]\nentries checked: 10 of 40"));
+        dialog->findChild<QPushButton *>()->click();
+        f.progress.check(20, 40);
+        QVERIFY(f.progress.cancelled());
+        f.progress.finish();
+    }
+
+    void checkingAloneShowsAfterTheThreshold()
+    {
+        // A file read at once whose entries take long to check shows the progress all the same.
+        Fixture f;
+        QVERIFY(f.progress.begin(QStringLiteral("big.csv")));
+        f.progress.step(1000, 1000, 40);
+        f.progress.check(0, 40);
+        QVERIFY(!f.progress.dialog());
+        f.now = 300;
+        f.progress.check(30, 40);
+        QVERIFY(f.progress.dialog() && f.progress.dialog()->isVisible());
         f.progress.finish();
     }
 
