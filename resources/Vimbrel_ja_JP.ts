@@ -139,6 +139,18 @@
   -version                バージョンを表示して終了する
 </translation>
     </message>
+    <message>
+        <source>Entries that did not end well: %1.</source>
+        <translation>正常に終わらなかったエントリー: %1。</translation>
+    </message>
+    <message>
+        <source>entry %1: ended with an error (%2)</source>
+        <translation>エントリー %1: エラーで終了 (%2)</translation>
+    </message>
+    <message>
+        <source>entry %1: ended with an error</source>
+        <translation>エントリー %1: エラーで終了</translation>
+    </message>
 </context>
 <context>
     <name>BlockFileCheck</name>
@@ -425,6 +437,18 @@
     <message>
         <source>Nothing to redo</source>
         <translation>やり直す操作はありません</translation>
+    </message>
+    <message>
+        <source>When an entry ends in error, the run goes on with the next checked entry instead of stopping. The failed entry is still reported as an error.</source>
+        <translation>エントリーがエラーで終わったとき、実行を停止せずにチェックされた次のエントリーへ進みます。失敗したエントリーはエラーとして報告されます。</translation>
+    </message>
+    <message>
+        <source>Go on with the next checked entry after an entry error</source>
+        <translation>エントリーのエラーの後、チェックされた次のエントリーへ進む</translation>
+    </message>
+    <message>
+        <source>Go on after an &amp;error</source>
+        <translation>エラーの後も続行(&amp;E)</translation>
     </message>
 </context>
 <context>
@@ -983,6 +1007,22 @@ Then Click Ok.</source>
     <message>
         <source>Measured again after an interruption, into [%1].</source>
         <translation>中断の後、[%1] に測定し直しました。</translation>
+    </message>
+    <message>
+        <source>After an entry error the run goes on with the next checked entry.</source>
+        <translation>エントリーのエラーの後、実行はチェックされた次のエントリーへ進みます。</translation>
+    </message>
+    <message>
+        <source>An entry error stops the run.</source>
+        <translation>エントリーのエラーで実行を停止します。</translation>
+    </message>
+    <message>
+        <source>Entry %1 ended with an error; "Stop" is sent and the run goes on with the next checked entry.</source>
+        <translation>エントリー %1 はエラーで終了しました。"Stop" を送り、チェックされた次のエントリーへ進みます。</translation>
+    </message>
+    <message>
+        <source>Entry %1 has ended with an error already; its later report is not held against the next entry: %2</source>
+        <translation>エントリー %1 はすでにエラーで終了しています。後から届いた報告は次のエントリーには数えません: %2</translation>
     </message>
 </context>
 <context>
