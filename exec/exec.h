@@ -131,6 +131,8 @@ signals:
     void finished(bool ok);
     void executing(int step);
     void log(QString msg, QColor color);
+    // The engine's developer trace (the positions it compares): for the verbose log only.
+    void traceLog(QString msg, QColor color);
     void currentStage(QString stage);
     void sendCmd(QString fromCh, QString to, QString cmd);
     // A run was accepted by start: its entries, in the order `step` counts them.

@@ -179,10 +179,10 @@ void Exec::stageMoves()
     const ExecEntryValues &prev = first || !m_movesOf ? cur : *m_movesOf;
     const double s = cur.nodePositions.value(0);
     const double sOld = prev.nodePositions.value(0);
-    emit log(QStringLiteral("ExecP = %1, new Start = %2, old Start = %3")
-                 .arg(TargetCommands::number(m_current), TargetCommands::number(s),
-                      TargetCommands::number(sOld)),
-             TraceColor);
+    emit traceLog(QStringLiteral("ExecP = %1, new Start = %2, old Start = %3")
+                      .arg(TargetCommands::number(m_current), TargetCommands::number(s),
+                           TargetCommands::number(sOld)),
+                  TraceColor);
     // Compared with where they were last sent, and as energies: one angle on two crystals is
     // two energies.
     if (first || m_movedToEV != cur.firstNodeEnergyEV) {
@@ -190,9 +190,9 @@ void Exec::stageMoves()
         sendToTarget(TargetCommands::setCurrentEnergy(cur.firstNodeEnergyEV / 1000));
         m_movedToEV = cur.firstNodeEnergyEV;
     }
-    emit log(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
-                 .arg(TargetCommands::number(m_current), cur.holderNo, prev.holderNo),
-             TraceColor);
+    emit traceLog(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
+                      .arg(TargetCommands::number(m_current), cur.holderNo, prev.holderNo),
+                  TraceColor);
     if (first || m_movedToHolder != cur.holderNo) {
         setSHolderIsMoving(true);
         sendToTarget(TargetCommands::moveSHolderTo(cur.holderNo));

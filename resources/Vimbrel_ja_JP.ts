@@ -450,6 +450,72 @@
         <source>Go on after an &amp;error</source>
         <translation>エラーの後も続行(&amp;E)</translation>
     </message>
+    <message numerus="yes">
+        <source>Operator: Start pressed (%n entries checked).</source>
+        <translation>
+            <numerusform>オペレーター: 「開始」を押しました (チェックされたエントリー %n 件)。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Operator: Stop pressed.</source>
+        <translation>オペレーター: 「停止」を押しました。</translation>
+    </message>
+    <message>
+        <source>Operator: Stop after this entry on.</source>
+        <translation>オペレーター: 「このエントリーの後で停止」をオンにしました。</translation>
+    </message>
+    <message>
+        <source>Operator: Stop after this entry off.</source>
+        <translation>オペレーター: 「このエントリーの後で停止」をオフにしました。</translation>
+    </message>
+    <message>
+        <source>Operator: Go on after an error on.</source>
+        <translation>オペレーター: 「エラーの後も続行」をオンにしました。</translation>
+    </message>
+    <message>
+        <source>Operator: Go on after an error off.</source>
+        <translation>オペレーター: 「エラーの後も続行」をオフにしました。</translation>
+    </message>
+    <message>
+        <source>from where this entry stopped</source>
+        <translation>このエントリーの止まったところから</translation>
+    </message>
+    <message>
+        <source>from the beginning of this entry</source>
+        <translation>このエントリーの最初から</translation>
+    </message>
+    <message>
+        <source>from the next entry</source>
+        <translation>次のエントリーから</translation>
+    </message>
+    <message>
+        <source>Operator: Resume pressed (%1).</source>
+        <translation>オペレーター: 「再開」を押しました (%1)。</translation>
+    </message>
+    <message>
+        <source>Operator: Clear pressed.</source>
+        <translation>オペレーター: 「クリア」を押しました。</translation>
+    </message>
+    <message>
+        <source>Operator: Load pressed.</source>
+        <translation>オペレーター: 「読み込み」を押しました。</translation>
+    </message>
+    <message>
+        <source>Operator: Save pressed.</source>
+        <translation>オペレーター: 「保存」を押しました。</translation>
+    </message>
+    <message>
+        <source>Operator: Release Hold confirmed.</source>
+        <translation>オペレーター: 保留の解除を確定しました。</translation>
+    </message>
+    <message>
+        <source>Autorun: prompt confirmed (%1).</source>
+        <translation>Autorun: 確認を済ませました (%1)。</translation>
+    </message>
+    <message>
+        <source>Operator: prompt confirmed (%1).</source>
+        <translation>オペレーター: 確認しました (%1)。</translation>
+    </message>
 </context>
 <context>
     <name>CloseGuard</name>

@@ -48,7 +48,8 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     const QString refusal = QStringLiteral(
         "Some invalid values are in the Schedule. Entry 2: Holder No. must be specified.");
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), refusal);
-    // The log says it too, for a run nobody watches.
+    // The log says it too, for a run nobody watches, after the operator's press.
+    QVERIFY(logged.takeFirst()[0].toString().startsWith(QStringLiteral("Operator: Start pressed")));
     QCOMPARE(logged.size(), 1);
     QCOMPARE(logged[0][0].toString(), QStringLiteral("Start refused: ") + refusal);
     QCOMPARE(logged[0][1].value<QColor>(), QColor(Qt::red));

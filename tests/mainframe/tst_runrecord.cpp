@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <functional>
@@ -75,6 +76,7 @@ private slots:
     void busyDuringTheRun();
     void reportOfARunWithOneError();
     void noReportWhenSwitchedOff();
+    void promptsConfirmedAfterResumeAreRecorded();
     void blockFileGoneAfterStartIsReportedAsError();
 
 private:
@@ -302,6 +304,62 @@ void TestRunRecord::reportOfARunWithOneError()
     for (int k = 0; k < 3; ++k)
         QVERIFY2(confirmed.match(prompts[k]).hasMatch(), qPrintable(prompts[k]));
     QVERIFY(lines.indexOf(prompts[2]) < lines.indexOf(entries[0]));
+}
+
+void TestRunRecord::promptsConfirmedAfterResumeAreRecorded()
+{
+    startRig(0);
+    QStringList logged;
+    connect(m_body.get(), &Body::logged, this,
+            [&logged](const QString &msg, const QColor &) { logged << msg; });
+    button("Go")->click();
+    // The first entry's three prompts come up; the operator stops instead of confirming them.
+    QElapsedTimer guard;
+    guard.start();
+    while (m_body->prompter()->prompts().size() < 3 && guard.elapsed() < WaitMs)
+        QTest::qWait(10);
+    QCOMPARE(m_body->prompter()->prompts().size(), 3);
+    button("Stop")->click();
+    QElapsedTimer stopGuard;
+    stopGuard.start();
+    while (m_finished < 1 && stopGuard.elapsed() < WaitMs)
+        QTest::qWait(10);
+    QCOMPARE(m_finished, 1);
+    m_body->findChild<QRadioButton *>("ResumeFromHere")->click();
+    button("Resume")->click();
+    // Confirmed after the Resume, the run goes to its end.
+    QVERIFY2(waitFor([this] { return m_finished == 2; }), "the resumed run did not end");
+
+    const QString report = reportFile();
+    QVERIFY2(!report.isEmpty(), "no run report beside the log file");
+    QStringList prompts;
+    QVERIFY(waitFor([&] {
+        prompts = readLines(report).filter(QRegularExpression(QStringLiteral("^prompt,1,")));
+        return prompts.size() >= 6;
+    }));
+    // Written unconfirmed at the Stop, then again with the time of their Ok.
+    for (const char *what : {"IC gases", "mirror mode", "monochromator mode"}) {
+        const QRegularExpression unconfirmed(
+            QStringLiteral("^prompt,1,CuFoil,1,Cu-K,,[^,]+,,,,%1,").arg(what));
+        const QRegularExpression confirmed(
+            QStringLiteral("^prompt,1,CuFoil,1,Cu-K,,[^,]+,[^,]+,\\d+,,%1,").arg(what));
+        QVERIFY2(!prompts.filter(unconfirmed).isEmpty(), qPrintable(prompts.join('\n')));
+        QVERIFY2(!prompts.filter(confirmed).isEmpty(), qPrintable(prompts.join('\n')));
+    }
+
+    // The log says what the operator did, in words, and carries no developer trace.
+    for (const char *line :
+         {"Operator: Start pressed (3 entries checked).", "Operator: Stop pressed.",
+          "Operator: Resume pressed (from where this entry stopped).",
+          "Operator: prompt confirmed (IC gases).", "Operator: prompt confirmed (mirror mode).",
+          "Operator: prompt confirmed (monochromator mode)."})
+        QVERIFY2(logged.contains(QString::fromUtf8(line)), line);
+    auto *shown = m_body->logArea()->findChild<QTextEdit *>(QStringLiteral("LogDisp"));
+    QVERIFY(shown);
+    QVERIFY(
+        waitFor([shown] { return shown->toPlainText().contains(QStringLiteral("SelectAtom")); }));
+    QVERIFY2(!shown->toPlainText().contains(QStringLiteral("ExecP")),
+             qPrintable(shown->toPlainText()));
 }
 
 void TestRunRecord::noReportWhenSwitchedOff()
