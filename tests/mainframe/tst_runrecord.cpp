@@ -1,6 +1,7 @@
 // The run record end to end: the main window against our stand-in server and target as
 // real processes on 127.0.0.1. Stop after this entry ends the run before the next entry and
 // Resume with Next goes on; the run report beside the log file gets a line per entry and prompt.
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -75,6 +76,7 @@ private slots:
     void stopAfterCannotBeArmedWhileIdle();
     void busyDuringTheRun();
     void reportOfARunWithOneError();
+    void goOnAfterAnErrorMeasuresTheNextEntry();
     void noReportWhenSwitchedOff();
     void promptsConfirmedAfterResumeAreRecorded();
     void blockFileGoneAfterStartIsReportedAsError();
@@ -127,6 +129,7 @@ void TestRunRecord::init()
 void TestRunRecord::cleanup()
 {
     setConfig(QStringLiteral("RUN_REPORT"), QStringLiteral("1"));
+    setConfig(QStringLiteral("GO_ON_AFTER_ERROR"), QStringLiteral("0"));
     m_body.reset();
     m_target.reset();
     m_server.reset();
@@ -360,6 +363,33 @@ void TestRunRecord::promptsConfirmedAfterResumeAreRecorded()
         waitFor([shown] { return shown->toPlainText().contains(QStringLiteral("SelectAtom")); }));
     QVERIFY2(!shown->toPlainText().contains(QStringLiteral("ExecP")),
              qPrintable(shown->toPlainText()));
+}
+
+void TestRunRecord::goOnAfterAnErrorMeasuresTheNextEntry()
+{
+    setConfig(QStringLiteral("GO_ON_AFTER_ERROR"), QStringLiteral("1"));
+    startRig(2); // the second "Start" is refused
+    QVERIFY(m_body->findChild<QCheckBox *>("GoOnAfterError")->isChecked());
+    button("Go")->click();
+    QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
+    QCOMPARE(targetCommands().count(QStringLiteral("Start")), 3);
+    // The failed entry shows its error, the one after it was measured.
+    QCOMPARE(backgroundOf(formOf(m_body->schedule().at(0))), QColor(176, 192, 192));
+    QCOMPARE(backgroundOf(formOf(m_body->schedule().at(1))), QColor(255, 192, 192));
+    QCOMPARE(backgroundOf(formOf(m_body->schedule().at(2))), QColor(176, 192, 192));
+    QCOMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
+
+    const QString report = reportFile();
+    QVERIFY2(!report.isEmpty(), "no run report beside the log file");
+    QStringList entries;
+    QVERIFY(waitFor([&] {
+        entries = readLines(report).filter(QRegularExpression(QStringLiteral("^entry,")));
+        return entries.size() >= 3;
+    }));
+    QVERIFY2(entries[1].contains(QStringLiteral(",error,")), qPrintable(entries[1]));
+    QVERIFY2(entries[2].startsWith(QStringLiteral("entry,3,")) &&
+                 entries[2].contains(QStringLiteral(",ended well,")),
+             qPrintable(entries[2]));
 }
 
 void TestRunRecord::noReportWhenSwitchedOff()
