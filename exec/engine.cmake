@@ -3,6 +3,7 @@ set(_d ${CMAKE_CURRENT_LIST_DIR})
 vimbrel_library(vimbrel_exec
   SOURCES
     ${_d}/exec.cpp ${_d}/exec.h ${_d}/exechold.cpp ${_d}/execends.cpp ${_d}/execrun.cpp ${_d}/execstages.cpp
+    ${_d}/execgoon.cpp
     ${_d}/execrefusals.cpp
     ${_d}/execlogcolours.h
     ${_d}/entryvalues.cpp ${_d}/entryvalues.h

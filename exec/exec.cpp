@@ -282,6 +282,8 @@ void Exec::setBusyAskingBlockNum(bool f)
 
 void Exec::setErrStartingXAFSMeas(bool f, QString msg)
 {
+    if (f && lateErrorOfFailedEntry(msg))
+        return;
     setFlag(ErrStartingXafsMeas, f);
     m_errMsg = msg;
     showOnPanel([msg](ExecCtrl *p) { panelShowErrMsg(p, msg); });
@@ -293,6 +295,13 @@ void Exec::setErrStartingXAFSMeas(bool f, QString msg)
         m_endError = msg;
         stop(false);
     }
+}
+
+void Exec::failEntry(const QString &msg)
+{
+    m_failingOwn = true;
+    setErrStartingXAFSMeas(true, msg);
+    m_failingOwn = false;
 }
 
 void Exec::setErrRemote(bool f, QString msg)

@@ -118,6 +118,9 @@ public:
     // Hand-overs into the GUI thread so far: one at Start and one as each entry starts.
     quint64 handOverCount() const { return m_handOvers; }
     bool stopAfterEntry() const { return m_stopAfterEntry; }
+    bool goOnAfterError() const { return m_goOnAfterError; }
+    // An entry of this run ended in error and the run went on after it.
+    bool hadFailedEntry() const { return m_hadFailedEntry; }
 
 signals:
     void execNext();
@@ -128,6 +131,8 @@ signals:
     void finished(bool ok);
     void executing(int step);
     void log(QString msg, QColor color);
+    // The engine's developer trace (the positions it compares): for the verbose log only.
+    void traceLog(QString msg, QColor color);
     void currentStage(QString stage);
     void sendCmd(QString fromCh, QString to, QString cmd);
     // A run was accepted by start: its entries, in the order `step` counts them.
@@ -151,6 +156,8 @@ public slots:
     void setStopAfterEntry(bool f);
     // The operator's confirmed release of the target's holds that have passed their wait warning.
     void releaseHold();
+    // After an entry ends in error the run goes on with the next checked entry (false: it stops).
+    void setGoOnAfterError(bool f);
 
     void setTargetIsReady(bool f);
     void setMainThIsMoving(bool f);
@@ -222,6 +229,14 @@ private:
     bool skippedGoneEntry();
     void skipGoneEntry();
     void endEntry(Exec::EntryEnd result, const QString &message);
+    // The entry being measured ended in error: "Stop" goes to the target, what the entry left
+    // raised is lowered, and the next checked entry starts cleanly (execgoon.cpp).
+    void goOnAfterFailedEntry();
+    // The target's start error that comes after an entry failed, before the next entry's
+    // "Start", is the failed entry's late word: logged, not held against the next one.
+    bool lateErrorOfFailedEntry(const QString &msg);
+    // Ends the entry being measured in error with `msg` (a failure the engine finds itself).
+    void failEntry(const QString &msg);
     bool refuseStart(const QString &msg);
     QString generatedDataFileName(int index) const;
     // Remembers a command sent during a run until its answer comes (a refusal needs its text).
@@ -290,11 +305,16 @@ private:
     quint64 m_ticks = 0;
     quint64 m_handOvers = 0;
     bool m_stopAfterEntry = false;
-    bool m_entryOpen = false; // executing was emitted and the entry has not ended yet
-    QString m_endError;       // why the run is being stopped with an error
-    QString m_endNote;        // said of the entry when it ends well (an operator's release)
-    QString m_workedStage;    // name of the stage last worked on
-    QString m_shownStage;     // what the stage field was last sent
+    bool m_goOnAfterError = false;
+    bool m_hadFailedEntry = false; // the run went on after an entry that ended in error
+    bool m_errorEndsRun = false;   // the error being reported stops the run whatever is asked
+    int m_failedEntry = -1;        // the entry that failed last, until the next one's "Start"
+    bool m_failingOwn = false;     // failEntry is reporting the engine's own finding
+    bool m_entryOpen = false;      // executing was emitted and the entry has not ended yet
+    QString m_endError;            // why the run is being stopped with an error
+    QString m_endNote;             // said of the entry when it ends well (an operator's release)
+    QString m_workedStage;         // name of the stage last worked on
+    QString m_shownStage;          // what the stage field was last sent
     struct SentCommand {
         QString text;
         bool ofEntry = false; // sent for the entry being measured (else for the run as a whole)

@@ -165,6 +165,8 @@ bool Exec::waitsForStoppedEnd()
         m_errMsg = m_endError;
         const QString msg = m_errMsg;
         showOnPanel([msg](ExecCtrl *p) { panelShowErrMsg(p, msg); });
+        // A target that does not end what it was told to stop would meet the next entry too.
+        m_errorEndsRun = true;
         stop(false);
         return true;
     }

@@ -103,9 +103,9 @@ void Exec::endForRefusal(const QString &command, const QString &answer)
     } else if (name == TargetCommands::getBlockNum()) {
         setBusyAskingBlockNum(false);
     }
-    setErrStartingXAFSMeas(true, tr("Entry %1: %2 refused \"%3\": %4")
-                                     .arg(m_current + 1)
-                                     .arg(targetName(), command, answer));
+    failEntry(tr("Entry %1: %2 refused \"%3\": %4")
+                  .arg(m_current + 1)
+                  .arg(targetName(), command, answer));
 }
 
 void Exec::endForRemoteError(const QString &msg)
@@ -114,8 +114,7 @@ void Exec::endForRemoteError(const QString &msg)
     if (!m_running || !m_entryOpen || !m_entrySent)
         return;
     const QString text = msg.trimmed().isEmpty() ? flagName(ErrRemote) : msg.trimmed();
-    setErrStartingXAFSMeas(
-        true, tr("Entry %1: %2 reported an error: %3").arg(m_current + 1).arg(targetName(), text));
+    failEntry(tr("Entry %1: %2 reported an error: %3").arg(m_current + 1).arg(targetName(), text));
 }
 
 void Exec::setReceivedBlockNumAnswer(QString answer)
@@ -139,10 +138,10 @@ void Exec::takeBlockNum(bool readable, int blockNum, const QString &answer)
         return;
     if (!readable || blockNum <= 0) {
         // No measuring time could be sent: the target would measure with the last entry's.
-        setErrStartingXAFSMeas(true, tr("Entry %1: %2 answered GetBlockNum with [%3], not a "
-                                        "block count; no measuring time can be set.")
-                                         .arg(m_current + 1)
-                                         .arg(targetName(), answer));
+        failEntry(tr("Entry %1: %2 answered GetBlockNum with [%3], not a "
+                     "block count; no measuring time can be set.")
+                      .arg(m_current + 1)
+                      .arg(targetName(), answer));
         return;
     }
     const int own = m_entry.values.setBlocks;

@@ -98,6 +98,8 @@ void Exec::startEntries(QList<QObject *> ss)
     m_movedToEV.reset();
     m_movedToHolder.reset();
     m_startsSent.clear();
+    m_hadFailedEntry = false;
+    m_failedEntry = -1;
     m_firstFile.clear();
     m_attemptFile.clear();
     // A measurement stopped before is still awaited: its end would pass for this run's.
@@ -192,7 +194,15 @@ void Exec::stop(bool ok)
 {
     if (!m_running)
         return;
+    const bool goOn =
+        !ok && m_entryOpen && m_goOnAfterError && !m_stopAfterEntry && !m_errorEndsRun;
+    m_errorEndsRun = false;
+    if (goOn) {
+        goOnAfterFailedEntry();
+        return;
+    }
     m_running = false;
+    m_failedEntry = -1;
     // A move stopped half-way leaves the position unknown: a resume sends it again.
     if (m_flags[MainThIsMoving])
         m_movedToEV.reset();
@@ -216,7 +226,8 @@ void Exec::stop(bool ok)
         emit stopAfterEntryChanged(false);
     }
     showStage(stageName(NotInExecStage));
-    emit finished(ok);
+    // A run that went on after a failed entry did not end well, however it ended.
+    emit finished(ok && !m_hadFailedEntry);
 }
 
 void Exec::setStopAfterEntry(bool f)

@@ -99,9 +99,9 @@ bool Exec::stageInitialize()
     const ExecEntryValues &cur = m_entry.values;
     if (!m_entry.blockFileProblem.isEmpty()) {
         // Its blocks would be whatever the entry happened to hold.
-        setErrStartingXAFSMeas(true, tr("Entry %1: the block file [%2] cannot be used: %3.")
-                                         .arg(m_current + 1)
-                                         .arg(cur.blockDefFile, m_entry.blockFileProblem));
+        failEntry(tr("Entry %1: the block file [%2] cannot be used: %3.")
+                      .arg(m_current + 1)
+                      .arg(cur.blockDefFile, m_entry.blockFileProblem));
         return false;
     }
     // Edited into an error since Start: nothing of it is sent.
@@ -154,9 +154,9 @@ bool Exec::refuseUnsendable(const ExecEntryValues &cur)
 {
     if (cur.sendErrors.isEmpty())
         return false;
-    setErrStartingXAFSMeas(true, tr("Entry %1 cannot be measured as set: %2")
-                                     .arg(m_current + 1)
-                                     .arg(cur.sendErrors.first()));
+    failEntry(tr("Entry %1 cannot be measured as set: %2")
+                  .arg(m_current + 1)
+                  .arg(cur.sendErrors.first()));
     return true;
 }
 
@@ -179,10 +179,10 @@ void Exec::stageMoves()
     const ExecEntryValues &prev = first || !m_movesOf ? cur : *m_movesOf;
     const double s = cur.nodePositions.value(0);
     const double sOld = prev.nodePositions.value(0);
-    emit log(QStringLiteral("ExecP = %1, new Start = %2, old Start = %3")
-                 .arg(TargetCommands::number(m_current), TargetCommands::number(s),
-                      TargetCommands::number(sOld)),
-             TraceColor);
+    emit traceLog(QStringLiteral("ExecP = %1, new Start = %2, old Start = %3")
+                      .arg(TargetCommands::number(m_current), TargetCommands::number(s),
+                           TargetCommands::number(sOld)),
+                  TraceColor);
     // Compared with where they were last sent, and as energies: one angle on two crystals is
     // two energies.
     if (first || m_movedToEV != cur.firstNodeEnergyEV) {
@@ -190,9 +190,9 @@ void Exec::stageMoves()
         sendToTarget(TargetCommands::setCurrentEnergy(cur.firstNodeEnergyEV / 1000));
         m_movedToEV = cur.firstNodeEnergyEV;
     }
-    emit log(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
-                 .arg(TargetCommands::number(m_current), cur.holderNo, prev.holderNo),
-             TraceColor);
+    emit traceLog(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
+                      .arg(TargetCommands::number(m_current), cur.holderNo, prev.holderNo),
+                  TraceColor);
     if (first || m_movedToHolder != cur.holderNo) {
         setSHolderIsMoving(true);
         sendToTarget(TargetCommands::moveSHolderTo(cur.holderNo));
@@ -231,8 +231,7 @@ void Exec::stageModesNamesBlocks()
         break;
     default:
         // Changed after Start to a type that has no block settings.
-        setErrStartingXAFSMeas(
-            true,
+        failEntry(
             tr("Entry %1 has a block definition type without block settings.").arg(m_current + 1));
         return;
     }
@@ -292,6 +291,7 @@ void Exec::stageStart()
     sendToTarget(TargetCommands::start());
     setFlag(InXafsMeas, true);
     m_measPhase = MeasPhase::StartSent; // its end counts once its start event has come
+    m_failedEntry = -1;                 // a start error from now on is this entry's
     m_startsSent[m_current] += 1;
     m_stage = 9;
 }

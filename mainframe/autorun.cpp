@@ -223,15 +223,22 @@ void AutoRun::noticeRunFinished(bool ok)
                                    .arg(m_notWell.join(QStringLiteral("; "))));
         return;
     }
+    if (!ok && !m_notWell.isEmpty()) // the run went on after failed entries: each is named
+        print(tr("Entries that did not end well: %1.").arg(m_notWell.join(QStringLiteral("; "))));
     finish(ok ? EndedWell : EndedWithError,
            ok ? tr("The run ended well.") : tr("The run ended with an error."));
 }
 
 void AutoRun::noticeEntryEnded(int step, int result, const QString &message)
 {
-    // 1 (error) ends the run with an error anyway, 2 (stopped) is the operator's; 3 and 4 ended,
-    // but not as their rows say: the end was released, or the data went to a second file.
-    if (result == 3)
+    // 1 (error) ends the run with an error, or is named when the run went on; 2 (stopped) is the
+    // operator's; 3 and 4 ended, but not as their rows say: the end was released, or the data went
+    // to a second file.
+    if (result == 1 && !message.isEmpty())
+        m_notWell << tr("entry %1: ended with an error (%2)").arg(step + 1).arg(message);
+    else if (result == 1)
+        m_notWell << tr("entry %1: ended with an error").arg(step + 1);
+    else if (result == 3)
         m_notWell << tr("entry %1: end of measurement released").arg(step + 1);
     else if (result == 4)
         m_notWell << tr("entry %1: measured again (%2)").arg(step + 1).arg(message);

@@ -58,6 +58,7 @@ Body::Body(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Body>())
                 .trimmed() != QLatin1String("0"));
     setUpClient();
     applyVisibilities();
+    setUpOperatorLog(); // first: the operator's press is logged before what it does
 
     Exec::registerMetaTypes();
     AMsg::registerMetaType();
@@ -282,6 +283,8 @@ void Body::connectRunParts()
     connect(m_execCtrl, &ExecCtrl::errMsgShown, this, &Body::noticedErrMsg);
     connect(engine, &Exec::log, m_logArea.get(),
             qOverload<const QString &, const QColor &>(&LogArea::log), Qt::QueuedConnection);
+    connect(engine, &Exec::traceLog, m_logArea.get(),
+            qOverload<const QString &, const QColor &>(&LogArea::vlog), Qt::QueuedConnection);
 
     connect(this, &Body::startExec, engine, &Exec::start, Qt::QueuedConnection);
     connect(this, &Body::stopExec, engine, &Exec::stop, Qt::QueuedConnection);

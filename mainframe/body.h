@@ -171,7 +171,8 @@ private:
     void refuseStart(const QString &why);
     void askAboutWarnings(const QString &list, int count);
     void startAfterWarningsAccepted();
-    void setUpUndo();       // body_undo.cpp
+    void setUpUndo();        // body_undo.cpp
+    void setUpOperatorLog(); // body_operator.cpp
 
     // Validates in order; true when no entry has errors (the first faulty one stops it).
     bool validateForStart();

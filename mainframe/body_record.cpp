@@ -16,6 +16,7 @@
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleentry.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -53,6 +54,14 @@ void Body::setUpRecord()
             client->setBusy(false);
         },
         Qt::QueuedConnection);
+
+    // Going on after a failed entry: the configuration gives the box's state at start; the box
+    // asks the engine, whenever it is changed.
+    QCheckBox *goOn = ui->GoOnAfterError;
+    connect(goOn, &QCheckBox::toggled, engine, &Exec::setGoOnAfterError, Qt::QueuedConnection);
+    goOn->setChecked(
+        config.value(QStringLiteral("GO_ON_AFTER_ERROR"), QStringLiteral("0")).trimmed().toInt() ==
+        1);
 
     // The run report, in the folder of the log file as it is named at Start.
     m_runRecorder = new RunRecorder(this);

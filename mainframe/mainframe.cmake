@@ -7,6 +7,7 @@ vimbrel_library(vimbrel_mainframe
     ${_d}/schedulelist.cpp ${_d}/schedulelist.h ${_d}/schedulelistundo.cpp
     ${_d}/scheduleundo.cpp ${_d}/scheduleundo.h ${_d}/unsavedguard.cpp ${_d}/unsavedguard.h
     ${_d}/body_undo.cpp
+    ${_d}/body_operator.cpp
     ${_d}/targetevents.cpp ${_d}/targetevents.h
     ${_d}/autorun.cpp ${_d}/autorun.h
     ${_d}/keyboardshortcuts.cpp ${_d}/keyboardshortcuts.h

@@ -166,7 +166,11 @@ void RunRecorder::noticePromptOk(PromptType type)
     }
     for (qsizetype i = 0; i < m_written.size(); ++i) {
         if (m_written[i].type == type) {
-            m_written.removeAt(i); // its line is in the report already
+            // Written unconfirmed when the run stopped; confirmed now (after a Resume, or while
+            // the run stood still): its line goes again, with the time of the Ok.
+            RunReportPrompt p = m_written.takeAt(i).prompt;
+            p.confirmed = QDateTime::currentDateTime();
+            write(p);
             return;
         }
     }

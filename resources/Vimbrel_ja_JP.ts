@@ -139,6 +139,18 @@
   -version                バージョンを表示して終了する
 </translation>
     </message>
+    <message>
+        <source>Entries that did not end well: %1.</source>
+        <translation>正常に終わらなかったエントリー: %1。</translation>
+    </message>
+    <message>
+        <source>entry %1: ended with an error (%2)</source>
+        <translation>エントリー %1: エラーで終了 (%2)</translation>
+    </message>
+    <message>
+        <source>entry %1: ended with an error</source>
+        <translation>エントリー %1: エラーで終了</translation>
+    </message>
 </context>
 <context>
     <name>BlockFileCheck</name>
@@ -425,6 +437,84 @@
     <message>
         <source>Nothing to redo</source>
         <translation>やり直す操作はありません</translation>
+    </message>
+    <message>
+        <source>When an entry ends in error, the run goes on with the next checked entry instead of stopping. The failed entry is still reported as an error.</source>
+        <translation>エントリーがエラーで終わったとき、実行を停止せずにチェックされた次のエントリーへ進みます。失敗したエントリーはエラーとして報告されます。</translation>
+    </message>
+    <message>
+        <source>Go on with the next checked entry after an entry error</source>
+        <translation>エントリーのエラーの後、チェックされた次のエントリーへ進む</translation>
+    </message>
+    <message>
+        <source>Go on after an &amp;error</source>
+        <translation>エラーの後も続行(&amp;E)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Operator: Start pressed (%n entries checked).</source>
+        <translation>
+            <numerusform>オペレーター: 「開始」を押しました (チェックされたエントリー %n 件)。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Operator: Stop pressed.</source>
+        <translation>オペレーター: 「停止」を押しました。</translation>
+    </message>
+    <message>
+        <source>Operator: Stop after this entry on.</source>
+        <translation>オペレーター: 「このエントリーの後で停止」をオンにしました。</translation>
+    </message>
+    <message>
+        <source>Operator: Stop after this entry off.</source>
+        <translation>オペレーター: 「このエントリーの後で停止」をオフにしました。</translation>
+    </message>
+    <message>
+        <source>Operator: Go on after an error on.</source>
+        <translation>オペレーター: 「エラーの後も続行」をオンにしました。</translation>
+    </message>
+    <message>
+        <source>Operator: Go on after an error off.</source>
+        <translation>オペレーター: 「エラーの後も続行」をオフにしました。</translation>
+    </message>
+    <message>
+        <source>from where this entry stopped</source>
+        <translation>このエントリーの止まったところから</translation>
+    </message>
+    <message>
+        <source>from the beginning of this entry</source>
+        <translation>このエントリーの最初から</translation>
+    </message>
+    <message>
+        <source>from the next entry</source>
+        <translation>次のエントリーから</translation>
+    </message>
+    <message>
+        <source>Operator: Resume pressed (%1).</source>
+        <translation>オペレーター: 「再開」を押しました (%1)。</translation>
+    </message>
+    <message>
+        <source>Operator: Clear pressed.</source>
+        <translation>オペレーター: 「クリア」を押しました。</translation>
+    </message>
+    <message>
+        <source>Operator: Load pressed.</source>
+        <translation>オペレーター: 「読み込み」を押しました。</translation>
+    </message>
+    <message>
+        <source>Operator: Save pressed.</source>
+        <translation>オペレーター: 「保存」を押しました。</translation>
+    </message>
+    <message>
+        <source>Operator: Release Hold confirmed.</source>
+        <translation>オペレーター: 保留の解除を確定しました。</translation>
+    </message>
+    <message>
+        <source>Autorun: prompt confirmed (%1).</source>
+        <translation>Autorun: 確認を済ませました (%1)。</translation>
+    </message>
+    <message>
+        <source>Operator: prompt confirmed (%1).</source>
+        <translation>オペレーター: 確認しました (%1)。</translation>
     </message>
 </context>
 <context>
@@ -1043,6 +1133,22 @@ Then Click Ok.</source>
 分光器がモード %1(%2[eV]-%3[eV]) になっているか確認してください。
 必要な作業をしてください。
 その後 OK を押してください。</translation>
+    </message>
+    <message>
+        <source>After an entry error the run goes on with the next checked entry.</source>
+        <translation>エントリーのエラーの後、実行はチェックされた次のエントリーへ進みます。</translation>
+    </message>
+    <message>
+        <source>An entry error stops the run.</source>
+        <translation>エントリーのエラーで実行を停止します。</translation>
+    </message>
+    <message>
+        <source>Entry %1 ended with an error; "Stop" is sent and the run goes on with the next checked entry.</source>
+        <translation>エントリー %1 はエラーで終了しました。"Stop" を送り、チェックされた次のエントリーへ進みます。</translation>
+    </message>
+    <message>
+        <source>Entry %1 has ended with an error already; its later report is not held against the next entry: %2</source>
+        <translation>エントリー %1 はすでにエラーで終了しています。後から届いた報告は次のエントリーには数えません: %2</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,8 @@ private slots:
     void exampleScheduleRunsToTheEnd();
     void targetFaultEndsTheRunWithStatus1_data();
     void targetFaultEndsTheRunWithStatus1();
+    void goOnAfterAFailedEntryMeasuresTheNext_data();
+    void goOnAfterAFailedEntryMeasuresTheNext();
     void refusedRunEndsWithStatus1_data();
     void refusedRunEndsWithStatus1();
     void mixedCrystalAnglesReachTheTargetAsShown_data();
@@ -222,6 +224,53 @@ void TestRunSchedule::targetFaultEndsTheRunWithStatus1()
         QCOMPARE(commands.last(), QStringLiteral("Stop"));
         QCOMPARE(countOf(commands, QStringLiteral("Stop")), 1);
     }
+}
+
+void TestRunSchedule::goOnAfterAFailedEntryMeasuresTheNext_data()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<int>("failed");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("second start fails") << QStringList{"--fail-start", "2"} << 2 << 3;
+    QTest::newRow("first holder move fails") << QStringList{"--fail-holder", "1"} << 1 << 2;
+}
+
+void TestRunSchedule::goOnAfterAFailedEntryMeasuresTheNext()
+{
+    QFETCH(QStringList, fault);
+    QFETCH(int, failed);
+    QFETCH(int, starts);
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget(fault));
+    VimbrelRun run(rig);
+    const QStringList args =
+        batch(rig.writeConfig({QStringLiteral("GO_ON_AFTER_ERROR 1")}),
+              rig.writeSchedule(threeEntries()), {QStringLiteral("-confirm-prompts")});
+    QVERIFY2(run.start(args), E2E_VIMBREL);
+    QVERIFY2(run.finish(), qPrintable(run.explain()));
+    // Every entry was begun and the last one measured, but the run did not end well.
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(run.output.contains("The run ended with an error."), qPrintable(run.explain()));
+    QVERIFY2(
+        run.output.contains(QStringLiteral("entry %1: ended with an error").arg(failed).toUtf8()),
+        qPrintable(run.explain()));
+
+    const QStringList commands = rig.commands();
+    const QList<QStringList> entries = perEntry(commands);
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(countOf(commands, QStringLiteral("Start")), starts);
+    QCOMPARE(entries[2].first(), QStringLiteral("SelectAtom 30"));
+    QVERIFY(entries[2].contains(QStringLiteral("Start")));
+    QCOMPARE(commands.last(), QStringLiteral("Stop"));
+    // One "Stop" for the failed entry, one at the end of the run.
+    QCOMPARE(countOf(commands, QStringLiteral("Stop")), 2);
+    // The entry after a failed one moves, although it is on the same holder and edge.
+    const QStringList &after = entries[failed];
+    QVERIFY2(after.contains(QStringLiteral("MoveSHolderTo %1").arg(failed == 1 ? 1 : 2)),
+             qPrintable(after.join('\n')));
+    QCOMPARE(countOf(after, QStringLiteral("SetCurrentEnergy")), 1);
 }
 
 void TestRunSchedule::refusedRunEndsWithStatus1_data()

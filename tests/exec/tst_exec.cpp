@@ -114,7 +114,7 @@ void TestExec::oneCopperEntryRunsEveryStageHeldByItsFlags()
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
     QSignalSpy finished(h.exec, &Exec::finished);
     QSignalSpy executing(h.exec, &Exec::executing);
-    QSignalSpy logs(h.exec, &Exec::log);
+    QSignalSpy logs(h.exec, &Exec::traceLog);
     QSignalSpy stages(h.exec, &Exec::currentStage);
 
     h.start();
@@ -324,7 +324,7 @@ void TestExec::differingStartAndHolderAreMoved()
     h.addEntry(zincK("2"));
     h.setTargetReady();
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
-    QSignalSpy logs(h.exec, &Exec::log);
+    QSignalSpy logs(h.exec, &Exec::traceLog);
     QVERIFY(takeFirstEntryToStart(h));
     const int before = h.recorder.commands.size();
     endMeasurementOf(h);

@@ -131,7 +131,7 @@ void TestExecSchedule::startEnergyGoesOutInKeVWhateverTheUnit()
     e->BlockUnit->setCurrentIndex(unit);
     const double startEV = e->selectedBlocks()->node(0)->nodePosition();
     const double shown = Units::instance().keVToUnit(startEV / 1000, unit);
-    QSignalSpy logs(h.exec, &Exec::log);
+    QSignalSpy logs(h.exec, &Exec::traceLog);
     runToMoves(h, {e.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
     QVERIFY(h.recorder.commands.contains("SetCurrentEnergy " +

@@ -233,7 +233,7 @@ void TestExecSnapshot::entryBeforeIsComparedAsItWasMeasured()
     h.addEntry(zincK("2"));
     h.setTargetReady();
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
-    QSignalSpy logs(h.exec, &Exec::log);
+    QSignalSpy logs(h.exec, &Exec::traceLog);
     QSignalSpy executing(h.exec, &Exec::executing);
     QSignalSpy finished(h.exec, &Exec::finished);
     h.start();

@@ -17,6 +17,8 @@ private slots:
     void stopWhileIdleSendsNothing();
     void resumeModes_data();
     void resumeModes();
+    void operatorPressesAreLogged_data();
+    void operatorPressesAreLogged();
     void progressColoursTheEntries_data();
     void progressColoursTheEntries();
     void formsBuiltDuringARunShowWhatItDid();
@@ -48,7 +50,8 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     const QString refusal = QStringLiteral(
         "Some invalid values are in the Schedule. Entry 2: Holder No. must be specified.");
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), refusal);
-    // The log says it too, for a run nobody watches.
+    // The log says it too, for a run nobody watches, after the operator's press.
+    QVERIFY(logged.takeFirst()[0].toString().startsWith(QStringLiteral("Operator: Start pressed")));
     QCOMPARE(logged.size(), 1);
     QCOMPARE(logged[0][0].toString(), QStringLiteral("Start refused: ") + refusal);
     QCOMPARE(logged[0][1].value<QColor>(), QColor(Qt::red));
@@ -193,6 +196,54 @@ void TestBody::resumeModes()
     QCOMPARE(resumed.size(), 1);
     QCOMPARE(int(resumed[0][0].value<Exec::ResumeMode>()), mode);
     QCOMPARE(backgroundOf(form(a)), EndedBadlyLook); // Resume leaves the colours alone
+}
+
+void TestBody::operatorPressesAreLogged_data()
+{
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QString>("radio"); // the resume choice checked first
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Stop") << "Stop"
+                          << ""
+                          << "Operator: Stop pressed.";
+    QTest::newRow("Stop after this entry") << "StopAfter"
+                                           << ""
+                                           << "Operator: Stop after this entry on.";
+    QTest::newRow("Go on after an error") << "GoOnAfterError"
+                                          << ""
+                                          << "Operator: Go on after an error on.";
+    QTest::newRow("Resume here") << "Resume"
+                                 << "ResumeFromHere"
+                                 << "Operator: Resume pressed (from where this entry stopped).";
+    QTest::newRow("Resume begin") << "Resume"
+                                  << "ResumeFromInit"
+                                  << "Operator: Resume pressed (from the beginning of this entry).";
+    QTest::newRow("Resume next") << "Resume"
+                                 << "ResumeFromNext"
+                                 << "Operator: Resume pressed (from the next entry).";
+    QTest::newRow("Release Hold") << ""
+                                  << ""
+                                  << "Operator: Release Hold confirmed.";
+}
+
+void TestBody::operatorPressesAreLogged()
+{
+    QFETCH(QString, pressed);
+    QFETCH(QString, radio);
+    QFETCH(QString, line);
+    if (!radio.isEmpty())
+        m_body->findChild<QRadioButton *>(radio)->setChecked(true);
+    QSignalSpy logged(m_body.get(), &Body::logged);
+    if (pressed.isEmpty()) {
+        emit m_body->execCtrl()->releaseConfirmed();
+    } else {
+        auto *b = m_body->findChild<QAbstractButton *>(pressed);
+        QVERIFY(b);
+        b->setEnabled(true); // "Stop after this entry" is enabled only while a run goes on
+        b->click();
+    }
+    QVERIFY(!logged.isEmpty());
+    QCOMPARE(logged.first().first().toString(), line);
 }
 
 void TestBody::progressColoursTheEntries_data()

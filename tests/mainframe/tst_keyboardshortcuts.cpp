@@ -238,7 +238,7 @@ void TestKeyboardShortcuts::mnemonicsAreUniqueInTheWindow()
                 clashes << keys.toString() + QStringLiteral(": shortcut and mnemonic of ") +
                                b->objectName();
     }
-    QCOMPARE(count, 9); // the control row, Undo and Redo
+    QCOMPARE(count, 10); // the control row, Undo and Redo
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
 }
 
@@ -249,6 +249,7 @@ void TestKeyboardShortcuts::mnemonicsPressTheControlRow_data()
     QTest::newRow("Alt+S Start") << int(Qt::Key_S) << "Go";
     QTest::newRow("Alt+T Stop") << int(Qt::Key_T) << "Stop";
     QTest::newRow("Alt+A Stop after this entry") << int(Qt::Key_A) << "StopAfter";
+    QTest::newRow("Alt+E Go on after an error") << int(Qt::Key_E) << "GoOnAfterError";
     QTest::newRow("Alt+R Resume") << int(Qt::Key_R) << "Resume";
     QTest::newRow("Alt+H This(here)") << int(Qt::Key_H) << "ResumeFromHere";
     QTest::newRow("Alt+B This(Begin)") << int(Qt::Key_B) << "ResumeFromInit";

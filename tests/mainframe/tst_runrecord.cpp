@@ -1,6 +1,7 @@
 // The run record end to end: the main window against our stand-in server and target as
 // real processes on 127.0.0.1. Stop after this entry ends the run before the next entry and
 // Resume with Next goes on; the run report beside the log file gets a line per entry and prompt.
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <functional>
@@ -74,7 +76,9 @@ private slots:
     void stopAfterCannotBeArmedWhileIdle();
     void busyDuringTheRun();
     void reportOfARunWithOneError();
+    void goOnAfterAnErrorMeasuresTheNextEntry();
     void noReportWhenSwitchedOff();
+    void promptsConfirmedAfterResumeAreRecorded();
     void blockFileGoneAfterStartIsReportedAsError();
 
 private:
@@ -125,6 +129,7 @@ void TestRunRecord::init()
 void TestRunRecord::cleanup()
 {
     setConfig(QStringLiteral("RUN_REPORT"), QStringLiteral("1"));
+    setConfig(QStringLiteral("GO_ON_AFTER_ERROR"), QStringLiteral("0"));
     m_body.reset();
     m_target.reset();
     m_server.reset();
@@ -302,6 +307,89 @@ void TestRunRecord::reportOfARunWithOneError()
     for (int k = 0; k < 3; ++k)
         QVERIFY2(confirmed.match(prompts[k]).hasMatch(), qPrintable(prompts[k]));
     QVERIFY(lines.indexOf(prompts[2]) < lines.indexOf(entries[0]));
+}
+
+void TestRunRecord::promptsConfirmedAfterResumeAreRecorded()
+{
+    startRig(0);
+    QStringList logged;
+    connect(m_body.get(), &Body::logged, this,
+            [&logged](const QString &msg, const QColor &) { logged << msg; });
+    button("Go")->click();
+    // The first entry's three prompts come up; the operator stops instead of confirming them.
+    QElapsedTimer guard;
+    guard.start();
+    while (m_body->prompter()->prompts().size() < 3 && guard.elapsed() < WaitMs)
+        QTest::qWait(10);
+    QCOMPARE(m_body->prompter()->prompts().size(), 3);
+    button("Stop")->click();
+    QElapsedTimer stopGuard;
+    stopGuard.start();
+    while (m_finished < 1 && stopGuard.elapsed() < WaitMs)
+        QTest::qWait(10);
+    QCOMPARE(m_finished, 1);
+    m_body->findChild<QRadioButton *>("ResumeFromHere")->click();
+    button("Resume")->click();
+    // Confirmed after the Resume, the run goes to its end.
+    QVERIFY2(waitFor([this] { return m_finished == 2; }), "the resumed run did not end");
+
+    const QString report = reportFile();
+    QVERIFY2(!report.isEmpty(), "no run report beside the log file");
+    QStringList prompts;
+    QVERIFY(waitFor([&] {
+        prompts = readLines(report).filter(QRegularExpression(QStringLiteral("^prompt,1,")));
+        return prompts.size() >= 6;
+    }));
+    // Written unconfirmed at the Stop, then again with the time of their Ok.
+    for (const char *what : {"IC gases", "mirror mode", "monochromator mode"}) {
+        const QRegularExpression unconfirmed(
+            QStringLiteral("^prompt,1,CuFoil,1,Cu-K,,[^,]+,,,,%1,").arg(what));
+        const QRegularExpression confirmed(
+            QStringLiteral("^prompt,1,CuFoil,1,Cu-K,,[^,]+,[^,]+,\\d+,,%1,").arg(what));
+        QVERIFY2(!prompts.filter(unconfirmed).isEmpty(), qPrintable(prompts.join('\n')));
+        QVERIFY2(!prompts.filter(confirmed).isEmpty(), qPrintable(prompts.join('\n')));
+    }
+
+    // The log says what the operator did, in words, and carries no developer trace.
+    for (const char *line :
+         {"Operator: Start pressed (3 entries checked).", "Operator: Stop pressed.",
+          "Operator: Resume pressed (from where this entry stopped).",
+          "Operator: prompt confirmed (IC gases).", "Operator: prompt confirmed (mirror mode).",
+          "Operator: prompt confirmed (monochromator mode)."})
+        QVERIFY2(logged.contains(QString::fromUtf8(line)), line);
+    auto *shown = m_body->logArea()->findChild<QTextEdit *>(QStringLiteral("LogDisp"));
+    QVERIFY(shown);
+    QVERIFY(
+        waitFor([shown] { return shown->toPlainText().contains(QStringLiteral("SelectAtom")); }));
+    QVERIFY2(!shown->toPlainText().contains(QStringLiteral("ExecP")),
+             qPrintable(shown->toPlainText()));
+}
+
+void TestRunRecord::goOnAfterAnErrorMeasuresTheNextEntry()
+{
+    setConfig(QStringLiteral("GO_ON_AFTER_ERROR"), QStringLiteral("1"));
+    startRig(2); // the second "Start" is refused
+    QVERIFY(m_body->findChild<QCheckBox *>("GoOnAfterError")->isChecked());
+    button("Go")->click();
+    QVERIFY2(waitFor([this] { return m_finished == 1; }), "the run did not end");
+    QCOMPARE(targetCommands().count(QStringLiteral("Start")), 3);
+    // The failed entry shows its error, the one after it was measured.
+    QCOMPARE(backgroundOf(formOf(m_body->schedule().at(0))), QColor(176, 192, 192));
+    QCOMPARE(backgroundOf(formOf(m_body->schedule().at(1))), QColor(255, 192, 192));
+    QCOMPARE(backgroundOf(formOf(m_body->schedule().at(2))), QColor(176, 192, 192));
+    QCOMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
+
+    const QString report = reportFile();
+    QVERIFY2(!report.isEmpty(), "no run report beside the log file");
+    QStringList entries;
+    QVERIFY(waitFor([&] {
+        entries = readLines(report).filter(QRegularExpression(QStringLiteral("^entry,")));
+        return entries.size() >= 3;
+    }));
+    QVERIFY2(entries[1].contains(QStringLiteral(",error,")), qPrintable(entries[1]));
+    QVERIFY2(entries[2].startsWith(QStringLiteral("entry,3,")) &&
+                 entries[2].contains(QStringLiteral(",ended well,")),
+             qPrintable(entries[2]));
 }
 
 void TestRunRecord::noReportWhenSwitchedOff()

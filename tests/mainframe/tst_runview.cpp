@@ -239,6 +239,7 @@ void TestRunView::startDuringARunIsIgnored()
     QVERIFY(b->runNoticeBox()->isVisible());
     QCOMPARE(b->runNoticeBox()->text(),
              QStringLiteral("A run is going on: Start is ignored. Stop the run first."));
+    QVERIFY(logged.takeFirst()[0].toString().startsWith(QStringLiteral("Operator: Start pressed")));
     QCOMPARE(logged.size(), 1);
     QTest::qWait(300);                     // what a Start would have sent would be there by now
     QCOMPARE(rig.commands().size(), sent); // no "Stop", no second "SetAutoModeEnable 0"
@@ -426,7 +427,8 @@ void TestRunView::promptsCanBeFoundAndAreNotDoubled()
     QVERIFY(prompter->isVisible());
 
     // Stop and Resume: the window never holds a request twice, and the report has a line for
-    // each prompt the window showed.
+    // each prompt the window showed, and one more with its Ok for each of the three it wrote
+    // unconfirmed at the Stop.
     QSignalSpy added(prompter, &Prompter::promptAdded);
     int most = 0;
     connect(prompter, &Prompter::stat, this, [&most](int n) { most = std::max(most, n); });
@@ -450,10 +452,11 @@ void TestRunView::promptsCanBeFoundAndAreNotDoubled()
     const QStringList prompts = QString::fromUtf8(report.readAll())
                                     .split(QLatin1Char('\n'))
                                     .filter(QRegularExpression(QStringLiteral("^prompt,")));
-    QCOMPARE(prompts.size(), 3 + int(added.size()));
+    QCOMPARE(prompts.size(), 3 + int(added.size()) + 3);
 }
 
-// The report follows the prompt window: a request raised again while it waits is one line.
+// The report follows the prompt window: a request raised again while it waits is one line;
+// one written unconfirmed when the run stopped gets a second line with its Ok.
 void TestRunView::reportCountsARepeatedPromptOnce()
 {
     QTemporaryDir dir;
@@ -472,7 +475,9 @@ void TestRunView::reportCountsARepeatedPromptOnce()
     const QStringList prompts = QString::fromUtf8(report.readAll())
                                     .split(QLatin1Char('\n'))
                                     .filter(QRegularExpression(QStringLiteral("^prompt,")));
-    QCOMPARE(prompts.size(), 2);
+    QCOMPARE(prompts.size(), 3);
+    QVERIFY2(prompts.at(0).contains(QStringLiteral(",,,,IC gases,")), qPrintable(prompts.at(0)));
+    QVERIFY2(!prompts.at(1).contains(QStringLiteral(",,,,IC gases,")), qPrintable(prompts.at(1)));
 }
 
 QTEST_MAIN(TestRunView)

@@ -279,6 +279,7 @@ void TestScheduleList::cutBufferIsBounded()
     }
     button("Clear")->click();
     QCOMPARE(m_body->cutBuffer()->size(), qsizetype(CutBuffer::MaxItems));
+    QCOMPARE(logged.takeFirst()[0].toString(), QStringLiteral("Operator: Clear pressed."));
     QCOMPARE(logged.size(), 2);
     QCOMPARE(
         logged[0][0].toString(),
@@ -526,6 +527,7 @@ void TestScheduleList::unreadableScheduleIsReported()
     QVERIFY(box->isVisible());
     QVERIFY(!box->isModal());
     QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(logged.takeFirst()[0].toString(), QStringLiteral("Operator: Load pressed."));
     QCOMPARE(logged.size(), 1);
     QVERIFY(logged[0][0].toString().contains(path));
     QCOMPARE(logged[0][1].value<QColor>(), QColor(Qt::red));
@@ -554,6 +556,7 @@ void TestScheduleList::unwritableScheduleIsReported()
     QVERIFY(box->isVisible());
     QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
     QVERIFY(box->text().contains(QStringLiteral("saved")));
+    QCOMPARE(logged.takeFirst()[0].toString(), QStringLiteral("Operator: Save pressed."));
     QCOMPARE(logged.size(), 1);
     QVERIFY(logged[0][0].toString().contains(path));
     QCOMPARE(letters(m_body->schedule()), QStringLiteral("A"));

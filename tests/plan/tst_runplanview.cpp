@@ -199,7 +199,8 @@ void TestRunPlanView::startLogsEveryExpectedPrompt()
     QTRY_VERIFY_WITH_TIMEOUT(m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas), 10000);
     QCoreApplication::processEvents();
     QCOMPARE(loggedLines(logged),
-             QStringList{QStringLiteral("Start refused: Not connected to Tarvo.")});
+             (QStringList{QStringLiteral("Operator: Start pressed (3 entries checked)."),
+                          QStringLiteral("Start refused: Not connected to Tarvo.")}));
     logged.clear();
 
     emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
