@@ -4,7 +4,8 @@
 //   bench_process deadtime --build DIR --config FILE --keys DIR --schedule FILE
 //       a run against tarvo-server and a dorvak-sim with zero durations; the time from each
 //       entry's end event to the next entry's "Start", as seen on the wire (--dump FILE
-//       writes every line with its time)
+//       writes every line with its time; --measure N stops the program after N gaps, so that
+//       a long schedule is measured over its first entries)
 //   bench_process idle     --build DIR --config FILE --keys DIR --schedule FILE [--seconds S]
 //       CPU taken by the program while it waits for a long measurement
 // The program's connection goes through a relay in this process that stamps every line,
@@ -43,6 +44,7 @@ struct Options {
     QString schedule;
     QString dump; // deadtime: every line on the wire with its time, for a closer look
     int runs = 20;
+    int measure = 0; // deadtime: gaps to measure before the program is stopped (0: the whole run)
     double seconds = 10;
 };
 
@@ -309,10 +311,28 @@ int deadtime(const Options &o)
 {
     Rig rig;
     rig.start(o, 0, 30);
-    if (!waitFor([&] { return rig.program->state() == QProcess::NotRunning; }, 600000))
+    int gapsSeen = 0;
+    bool ended = false;
+    rig.relay->onLine = [&](const WireLine &l) {
+        if (isEndEvent(l))
+            ended = true;
+        else if (isStart(l) && ended) {
+            ended = false;
+            ++gapsSeen;
+        }
+    };
+    const bool enough = o.measure > 0;
+    if (!waitFor(
+            [&] {
+                return rig.program->state() == QProcess::NotRunning ||
+                       (enough && gapsSeen >= o.measure);
+            },
+            600000))
         fail(QStringLiteral("the run did not end within 10 minutes"));
     const QByteArray out = rig.program->readAllStandardOutput();
-    if (rig.program->exitStatus() != QProcess::NormalExit || rig.program->exitCode() != 0) {
+    const bool stoppedHere = enough && rig.program->state() != QProcess::NotRunning;
+    if (!stoppedHere &&
+        (rig.program->exitStatus() != QProcess::NormalExit || rig.program->exitCode() != 0)) {
         std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
         fail(
             QStringLiteral("the run did not end well (exit code %1)").arg(rig.program->exitCode()));
@@ -405,7 +425,7 @@ Options parse(const QStringList &args)
     if (args.size() < 2)
         fail(QStringLiteral(
             "usage: bench_process startup|deadtime|idle --build DIR --config FILE "
-            "[--keys DIR] [--schedule FILE] [--runs N] [--seconds S] [--dump FILE]"));
+            "[--keys DIR] [--schedule FILE] [--runs N] [--seconds S] [--dump FILE] [--measure N]"));
     o.mode = args.at(1);
     for (int i = 2; i + 1 < args.size(); i += 2) {
         const QString &key = args.at(i);
@@ -420,6 +440,8 @@ Options parse(const QStringList &args)
             o.schedule = QFileInfo(value).absoluteFilePath();
         else if (key == u"--dump")
             o.dump = value;
+        else if (key == u"--measure")
+            o.measure = std::max(0, value.toInt());
         else if (key == u"--runs")
             o.runs = std::max(2, value.toInt());
         else if (key == u"--seconds")
