@@ -1,5 +1,7 @@
 #include "mainframe/statusfeed.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -418,7 +420,12 @@ StatusSnapshot StatusFeed::build()
 
     if (planner) {
         const RunPlan &plan = planner->plan();
-        const QDateTime planTime = planner->planTime();
+        double spanSec = std::max(plan.remainingSec, 0.0);
+        for (const PlannedEntry &p : plan.entries)
+            spanSec = std::max(spanSec, p.endSec);
+        for (const OperatorAction &a : plan.actions)
+            spanSec = std::max(spanSec, a.atSec);
+        const QDateTime planTime = watchFixedOffset(planner->planTime(), qint64(spanSec * 1000));
         s.remainingSec = plan.remainingSec;
         if (planTime.isValid())
             s.estimatedEnd = planTime.addMSecs(qint64(plan.remainingSec * 1000));

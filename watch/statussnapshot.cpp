@@ -58,6 +58,16 @@ QString watchTimeText(const QDateTime &at)
     return at.isValid() ? at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate) : QString();
 }
 
+QDateTime watchFixedOffset(const QDateTime &at, qint64 spanMs)
+{
+    if (!at.isValid() || at.timeSpec() == Qt::OffsetFromUTC || at.timeSpec() == Qt::UTC)
+        return at;
+    const int offset = at.offsetFromUtc();
+    if (at.addMSecs(spanMs).offsetFromUtc() != offset)
+        return at;
+    return at.toOffsetFromUtc(offset);
+}
+
 bool StatusEntry::operator==(const StatusEntry &o) const
 {
     return number == o.number && inCutBuffer == o.inCutBuffer && exec == o.exec &&
@@ -217,8 +227,8 @@ QJsonObject statusJson(const StatusSnapshot &s)
                                    {QStringLiteral("sample"), a.sample},
                                    {QStringLiteral("what"), a.what},
                                    {QStringLiteral("at"), timeOrNull(a.at)}});
-    o.insert(QStringLiteral("plan"),
-             QJsonObject{{QStringLiteral("entries"), planned}, {QStringLiteral("actions"), actions}});
+    o.insert(QStringLiteral("plan"), QJsonObject{{QStringLiteral("entries"), planned},
+                                                 {QStringLiteral("actions"), actions}});
     return o;
 }
 

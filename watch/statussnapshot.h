@@ -18,6 +18,9 @@ QString watchHoldName(WatchHold hold);
 QString watchEntryStateName(WatchEntryState state);
 // ISO 8601 with the offset from UTC; empty for an invalid time.
 QString watchTimeText(const QDateTime &at);
+// `at` with its offset from UTC fixed, when the local offset is the same `spanMs` later: the
+// times of a plan added to it then need no look-up of the time zone each (else `at` itself).
+QDateTime watchFixedOffset(const QDateTime &at, qint64 spanMs);
 
 struct StatusEntry {
     int number = 0;           // its row in the schedule, 1 for the top row; 0 in the cut buffer
