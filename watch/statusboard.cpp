@@ -2,11 +2,25 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 StatusBoard::StatusBoard(QObject *parent) : QObject(parent)
 {
     m_status = statusJson(m_snapshot);
-    m_entries = entriesJson(m_snapshot);
+    m_currentJson = QByteArrayLiteral("null");
 }
+
+namespace
+{
+QByteArray compact(const QJsonValue &v)
+{
+    if (v.isObject())
+        return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    if (v.isNull())
+        return QByteArrayLiteral("null");
+    return QByteArray::number(v.toInteger());
+}
+} // namespace
 
 void StatusBoard::update(const StatusSnapshot &s)
 {
@@ -17,8 +31,19 @@ void StatusBoard::update(const StatusSnapshot &s)
     const bool entriesMoved =
         s.entries != before.entries || s.current != before.current || m_seq == 0;
     const bool changed = status != m_status || entriesMoved;
-    if (entriesMoved)
-        m_entries = entriesJson(s);
+    if (entriesMoved) {
+        // Only the entries that changed are written again: a run changes one or two at a time.
+        m_entryJson.resize(s.entries.size());
+        for (qsizetype i = 0; i < s.entries.size(); ++i)
+            if (m_seq == 0 || i >= before.entries.size() ||
+                !(s.entries.at(i) == before.entries.at(i)) || m_entryJson.at(i).isEmpty())
+                m_entryJson[i] = compact(entryJson(s.entries.at(i)));
+        m_currentJson = s.current >= 0 && s.current < s.entries.size()
+                            ? compact(s.entries.at(s.current).inCutBuffer
+                                          ? QJsonValue(QJsonValue::Null)
+                                          : QJsonValue(s.entries.at(s.current).number))
+                            : QByteArrayLiteral("null");
+    }
     if (changed) {
         ++m_seq;
         m_status = status;
@@ -37,11 +62,24 @@ QByteArray StatusBoard::statusReply() const
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-QByteArray StatusBoard::entriesReply() const
+QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const
 {
-    QJsonObject o = m_entries;
-    o.insert(QStringLiteral("seq"), qint64(m_seq));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    const qsizetype total = m_entryJson.size();
+    offset = std::clamp<qsizetype>(offset, 0, total);
+    limit = std::clamp(limit, 1, MaxEntryPage);
+    const qsizetype end = std::min<qsizetype>(total, offset + limit);
+    QByteArray out;
+    out.reserve(128 + (end - offset) * 200);
+    out += "{\"current\":" + m_currentJson + ",\"entries\":[";
+    for (qsizetype i = offset; i < end; ++i) {
+        if (i > offset)
+            out += ',';
+        out += m_entryJson.at(i);
+    }
+    out += "],\"limit\":" + QByteArray::number(limit) +
+           ",\"offset\":" + QByteArray::number(offset) + ",\"seq\":" + QByteArray::number(m_seq) +
+           ",\"total\":" + QByteArray::number(total) + "}";
+    return out;
 }
 
 QByteArray StatusBoard::logReply(quint64 after, int limit) const

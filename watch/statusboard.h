@@ -3,6 +3,7 @@
 // the status service is made from. The number goes up whenever the status itself changes.
 #include <QByteArray>
 #include <QObject>
+#include <QVector>
 
 #include "watch/statuslog.h"
 #include "watch/statussnapshot.h"
@@ -20,7 +21,11 @@ public:
 
     // The replies, as compact JSON.
     QByteArray statusReply() const;
-    QByteArray entriesReply() const;
+    // One page of the entries, from the kept JSON of each: at most `limit` (up to MaxEntryPage)
+    // from the entry at `offset`; the reply says the total, the offset and the limit used.
+    static constexpr int DefaultEntryPage = 500;
+    static constexpr int MaxEntryPage = 5000;
+    QByteArray entriesReply(qsizetype offset = 0, int limit = DefaultEntryPage) const;
     QByteArray logReply(quint64 after, int limit = StatusLog::MaxPage) const;
 
 public slots:
@@ -33,7 +38,8 @@ signals:
 private:
     StatusSnapshot m_snapshot;
     QJsonObject m_status;
-    QJsonObject m_entries;
+    QVector<QByteArray> m_entryJson; // each entry's compact JSON, made again only when it changed
+    QByteArray m_currentJson;        // the row number of the entry being measured, or null
     quint64 m_seq = 0;
     StatusLog m_log;
 };

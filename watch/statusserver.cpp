@@ -380,7 +380,20 @@ bool StatusServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
         m_statusRead.start();
         reply(r, socket, keep, m_board->statusReply(), JsonType, Status::Ok);
     } else if (path == QLatin1String("/api/entries")) {
-        reply(r, socket, keep, m_board->entriesReply(), JsonType, Status::Ok);
+        const QUrlQuery query = request.query();
+        bool ok = true;
+        const QString offsetText = query.queryItemValue(QStringLiteral("offset"));
+        const qlonglong offset = offsetText.isEmpty() ? 0 : offsetText.toLongLong(&ok);
+        int limit = StatusBoard::DefaultEntryPage;
+        if (ok && query.hasQueryItem(QStringLiteral("limit")))
+            limit = query.queryItemValue(QStringLiteral("limit")).toInt(&ok);
+        if (!ok || offset < 0 || limit < 1) {
+            reply(r, socket, keep,
+                  QByteArrayLiteral("offset and limit are whole numbers (limit from 1).\n"),
+                  TextType, Status::BadRequest);
+            return true;
+        }
+        reply(r, socket, keep, m_board->entriesReply(offset, limit), JsonType, Status::Ok);
     } else if (path == QLatin1String("/api/log")) {
         const QUrlQuery query = request.query();
         bool ok = true;

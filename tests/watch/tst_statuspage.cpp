@@ -50,7 +50,7 @@ void TestStatusPage::pageScript_data()
     for (const char *name :
          {"finalStateStaysWhenTheProgramHasEnded", "liveBannerDroppedWhenTheProgramIsSilent",
           "refusalsSaidInWords", "pollsDoNotOverlap", "onlyTheTableBoxScrolls",
-          "timelineMarksAtThePlannersTimes", "tokenFromTheFragment",
+          "entriesComeInPages", "timelineMarksAtThePlannersTimes", "tokenFromTheFragment",
           "tokenFromTheQueryMovedToTheFragment", "tokenAskedFor"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }

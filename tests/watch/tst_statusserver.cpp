@@ -47,6 +47,9 @@ class TestStatusServer : public QObject
 private slots:
     void servesTheBoard();
     void logPagesOverHttp();
+    void entriesPageOverHttp_data();
+    void entriesPageOverHttp();
+    void entriesPageFollowsAChangedEntry();
     void refusesToListenOffLoopbackWithoutToken_data();
     void refusesToListenOffLoopbackWithoutToken();
     void tokenIsNeededWhenSet_data();
@@ -148,6 +151,101 @@ void TestStatusServer::logPagesOverHttp()
              250);
 }
 
+StatusSnapshot aLongSchedule(int count, int current)
+{
+    StatusSnapshot s;
+    s.run = WatchRunState::Running;
+    for (int i = 1; i <= count; ++i) {
+        StatusEntry e;
+        e.number = i;
+        e.sample = QStringLiteral("S%1").arg(i);
+        s.entries.append(e);
+    }
+    s.current = current;
+    return s;
+}
+
+void TestStatusServer::entriesPageOverHttp_data()
+{
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<int>("first"); // row number of the first entry of the page, 0 for none
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("default page") << QByteArray() << 1 << 500 << 500;
+    QTest::newRow("offset and limit") << QByteArray("?offset=1000&limit=30") << 1001 << 30 << 30;
+    QTest::newRow("last page short") << QByteArray("?offset=11990&limit=500") << 11991 << 10 << 500;
+    QTest::newRow("past the end") << QByteArray("?offset=20000") << 0 << 0 << 500;
+    QTest::newRow("limit above the maximum")
+        << QByteArray("?limit=100000") << 1 << int(StatusBoard::MaxEntryPage)
+        << int(StatusBoard::MaxEntryPage);
+}
+
+void TestStatusServer::entriesPageOverHttp()
+{
+    QFETCH(QByteArray, query);
+    QFETCH(int, first);
+    QFETCH(int, size);
+    QFETCH(int, limit);
+    StatusBoard board;
+    board.update(aLongSchedule(12000, 4));
+    StatusServer server(&board, {});
+    QString why;
+    QVERIFY2(server.start(settings(), &why), qPrintable(why));
+
+    const Reply r = get(server.port(), "/api/entries" + query);
+    QCOMPARE(r.status, 200);
+    const QJsonObject o = r.json();
+    const QJsonArray entries = o.value(QStringLiteral("entries")).toArray();
+    QCOMPARE(entries.size(), size);
+    if (size > 0) {
+        QCOMPARE(entries.first().toObject().value(QStringLiteral("number")).toInt(), first);
+        QCOMPARE(entries.last().toObject().value(QStringLiteral("number")).toInt(),
+                 first + size - 1);
+        QCOMPARE(entries.first().toObject().value(QStringLiteral("sample")).toString(),
+                 QStringLiteral("S%1").arg(first));
+    }
+    QCOMPARE(o.value(QStringLiteral("total")).toInt(), 12000);
+    QCOMPARE(o.value(QStringLiteral("limit")).toInt(), limit);
+    QCOMPARE(o.value(QStringLiteral("current")).toInt(), 5);
+    QCOMPARE(o.value(QStringLiteral("seq")).toInteger(), qint64(board.seq()));
+}
+
+void TestStatusServer::entriesPageFollowsAChangedEntry()
+{
+    StatusBoard board;
+    StatusSnapshot s = aLongSchedule(3000, 0);
+    board.update(s);
+    StatusServer server(&board, {});
+    QString why;
+    QVERIFY2(server.start(settings(), &why), qPrintable(why));
+    QCOMPARE(get(server.port(), "/api/entries?offset=2000&limit=1")
+                 .json()
+                 .value(QStringLiteral("entries"))
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value(QStringLiteral("state"))
+                 .toString(),
+             QStringLiteral("not-run"));
+
+    // One entry ends, the next is measured, and one falls off the end of the schedule.
+    s.entries[2000].state = WatchEntryState::EndedWell;
+    s.entries[2000].sample = QStringLiteral("renamed");
+    s.current = 2001;
+    s.entries.removeLast();
+    board.update(s);
+    const QJsonObject o = get(server.port(), "/api/entries?offset=2000&limit=2").json();
+    const QJsonArray page = o.value(QStringLiteral("entries")).toArray();
+    QCOMPARE(page.at(0).toObject().value(QStringLiteral("state")).toString(),
+             QStringLiteral("ended-well"));
+    QCOMPARE(page.at(0).toObject().value(QStringLiteral("sample")).toString(),
+             QStringLiteral("renamed"));
+    QCOMPARE(page.at(1).toObject().value(QStringLiteral("sample")).toString(),
+             QStringLiteral("S2002"));
+    QCOMPARE(o.value(QStringLiteral("current")).toInt(), 2002);
+    QCOMPARE(o.value(QStringLiteral("total")).toInt(), 2999);
+}
+
 void TestStatusServer::refusesToListenOffLoopbackWithoutToken_data()
 {
     QTest::addColumn<QString>("address");
@@ -237,6 +335,14 @@ void TestStatusServer::refusals_data()
                           << 405;
     QTest::newRow("PUT") << QByteArray("PUT /api/entries" + end + "Content-Length: 0\r\n\r\n")
                          << 405;
+    QTest::newRow("entries offset not a number")
+        << QByteArray("GET /api/entries?offset=x" + end + "\r\n") << 400;
+    QTest::newRow("entries negative offset")
+        << QByteArray("GET /api/entries?offset=-1" + end + "\r\n") << 400;
+    QTest::newRow("entries limit 0")
+        << QByteArray("GET /api/entries?limit=0" + end + "\r\n") << 400;
+    QTest::newRow("entries limit not a number")
+        << QByteArray("GET /api/entries?limit=9x" + end + "\r\n") << 400;
     QTest::newRow("DELETE") << QByteArray("DELETE /" + end + "\r\n") << 405;
     QTest::newRow("HEAD") << QByteArray("HEAD /api/status" + end + "\r\n") << 405;
     QTest::newRow("long request line")

@@ -190,6 +190,27 @@ const cases = {
     check(w.requests.filter((p) => p.startsWith("/api/status")).length === 2, "polls " + w.requests.join(","));
   },
   // The table's own box follows the entry being measured; the window never moves, and a
+  // A long schedule comes a page at a time: the page asks for each page once and shows every row.
+  async entriesComeInPages(w) {
+    const total = 1234;
+    w.server = (path) => {
+      if (!path.startsWith("/api/entries")) return answering(status("running"))(path);
+      const q = new URLSearchParams(path.split("?")[1] || "");
+      const offset = Number(q.get("offset") || 0), limit = Number(q.get("limit") || 500);
+      const list = [];
+      for (let i = offset + 1; i <= Math.min(total, offset + limit); ++i)
+        list.push({ number: i, sample: "S" + i, state: "not-run", inCutBuffer: false });
+      return { status: 200, body: { entries: list, current: null, seq: 1, offset, limit, total } };
+    };
+    await w.start();
+    const asked = w.requests.filter((p) => p.startsWith("/api/entries"));
+    check(asked.length === 3 && asked.every((p) => /[?&]offset=\d+/.test(p) && /[?&]limit=\d+/.test(p)),
+          "asked " + asked.join(","));
+    const rows = w.document.getElementById("entries").tBodies[0].children;
+    check(rows.length === total, "rows shown " + rows.length);
+    check(rows[total - 1].textContent.includes("S" + total), "last row " + rows[total - 1].textContent);
+  },
+
   // reader who scrolled the box is not pulled back until another entry is measured.
   async onlyTheTableBoxScrolls(w) {
     const wrap = w.document.getElementById("tablewrap");
