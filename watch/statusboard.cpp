@@ -6,7 +6,7 @@
 
 StatusBoard::StatusBoard(QObject *parent) : QObject(parent)
 {
-    m_status = statusJson(m_snapshot);
+    m_status = statusJsonWithoutPlan(m_snapshot);
     m_currentJson = QByteArrayLiteral("null");
 }
 
@@ -26,11 +26,15 @@ void StatusBoard::update(const StatusSnapshot &s)
 {
     const StatusSnapshot before = m_snapshot;
     m_snapshot = s;
-    const QJsonObject status = statusJson(s);
+    const QJsonObject status = statusJsonWithoutPlan(s);
+    // The plan ahead moves at each entry and holds a time for every entry still to run.
+    const bool planMoved = !samePlan(s, before);
+    if (planMoved)
+        m_planDirty = true;
     // The entries' JSON is the larger part: made again only when they changed.
     const bool entriesMoved =
         s.entries != before.entries || s.current != before.current || m_seq == 0;
-    const bool changed = status != m_status || entriesMoved;
+    const bool changed = status != m_status || entriesMoved || planMoved;
     if (entriesMoved) {
         // Only the entries that changed are written again: a run changes one or two at a time.
         m_entryJson.resize(s.entries.size());
@@ -53,7 +57,12 @@ void StatusBoard::update(const StatusSnapshot &s)
 
 QByteArray StatusBoard::statusReply() const
 {
+    if (m_planDirty) {
+        m_plan = planJson(m_snapshot);
+        m_planDirty = false;
+    }
     QJsonObject o = m_status;
+    o.insert(QStringLiteral("plan"), m_plan);
     o.insert(QStringLiteral("seq"), qint64(m_seq));
     o.insert(
         QStringLiteral("now"),

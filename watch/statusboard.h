@@ -37,7 +37,9 @@ signals:
 
 private:
     StatusSnapshot m_snapshot;
-    QJsonObject m_status;
+    QJsonObject m_status; // without its plan, which is written only when a reply needs it
+    mutable QJsonObject m_plan;
+    mutable bool m_planDirty = true;
     QVector<QByteArray> m_entryJson; // each entry's compact JSON, made again only when it changed
     QByteArray m_currentJson;        // the row number of the entry being measured, or null
     quint64 m_seq = 0;

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 #include <cmath>
 
 QString watchRunStateName(WatchRunState state)
@@ -145,6 +147,13 @@ QJsonObject entryJson(const StatusEntry &e)
 
 QJsonObject statusJson(const StatusSnapshot &s)
 {
+    QJsonObject o = statusJsonWithoutPlan(s);
+    o.insert(QStringLiteral("plan"), planJson(s));
+    return o;
+}
+
+QJsonObject statusJsonWithoutPlan(const StatusSnapshot &s)
+{
     QJsonObject o;
     o.insert(QStringLiteral("state"), watchRunStateName(s.run));
     o.insert(QStringLiteral("held"), s.held == WatchHold::None ? QJsonValue(QJsonValue::Null)
@@ -215,6 +224,11 @@ QJsonObject statusJson(const StatusSnapshot &s)
              QJsonObject{{QStringLiteral("server"), s.serverConnected},
                          {QStringLiteral("target"), s.targetConnected}});
     o.insert(QStringLiteral("serviceEnds"), timeOrNull(s.serviceEnds));
+    return o;
+}
+
+QJsonObject planJson(const StatusSnapshot &s)
+{
     QJsonArray planned;
     for (const StatusPlanned &p : s.planned)
         planned.append(QJsonObject{
@@ -227,9 +241,22 @@ QJsonObject statusJson(const StatusSnapshot &s)
                                    {QStringLiteral("sample"), a.sample},
                                    {QStringLiteral("what"), a.what},
                                    {QStringLiteral("at"), timeOrNull(a.at)}});
-    o.insert(QStringLiteral("plan"), QJsonObject{{QStringLiteral("entries"), planned},
-                                                 {QStringLiteral("actions"), actions}});
-    return o;
+    return QJsonObject{{QStringLiteral("entries"), planned}, {QStringLiteral("actions"), actions}};
+}
+
+bool samePlan(const StatusSnapshot &a, const StatusSnapshot &b)
+{
+    const auto samePlanned = [](const StatusPlanned &x, const StatusPlanned &y) {
+        return x.number == y.number && x.start == y.start && x.end == y.end;
+    };
+    const auto sameAction = [](const StatusNextAction &x, const StatusNextAction &y) {
+        return x.set == y.set && x.number == y.number && x.sample == y.sample && x.what == y.what &&
+               x.at == y.at;
+    };
+    return std::equal(a.planned.cbegin(), a.planned.cend(), b.planned.cbegin(), b.planned.cend(),
+                      samePlanned) &&
+           std::equal(a.actionsAhead.cbegin(), a.actionsAhead.cend(), b.actionsAhead.cbegin(),
+                      b.actionsAhead.cend(), sameAction);
 }
 
 QJsonObject entriesJson(const StatusSnapshot &s)

@@ -107,5 +107,10 @@ StatusCounts countEntries(const QVector<StatusEntry> &entries);
 QJsonObject entryJson(const StatusEntry &entry);
 // The reply of /api/status, without "seq" and "now" (the board adds them).
 QJsonObject statusJson(const StatusSnapshot &s);
+// The same without its "plan" (its largest part), and the plan alone.
+QJsonObject statusJsonWithoutPlan(const StatusSnapshot &s);
+QJsonObject planJson(const StatusSnapshot &s);
+// Whether the two have the same plan ahead (the entries' and the actions' times).
+bool samePlan(const StatusSnapshot &a, const StatusSnapshot &b);
 // The reply of /api/entries, without "seq".
 QJsonObject entriesJson(const StatusSnapshot &s);

@@ -50,6 +50,7 @@ private slots:
     void entriesPageOverHttp_data();
     void entriesPageOverHttp();
     void entriesPageFollowsAChangedEntry();
+    void statusPlanFollowsTheBoard();
     void refusesToListenOffLoopbackWithoutToken_data();
     void refusesToListenOffLoopbackWithoutToken();
     void tokenIsNeededWhenSet_data();
@@ -244,6 +245,52 @@ void TestStatusServer::entriesPageFollowsAChangedEntry()
              QStringLiteral("S2002"));
     QCOMPARE(o.value(QStringLiteral("current")).toInt(), 2002);
     QCOMPARE(o.value(QStringLiteral("total")).toInt(), 2999);
+}
+
+void TestStatusServer::statusPlanFollowsTheBoard()
+{
+    StatusBoard board;
+    StatusServer server(&board, {});
+    QString why;
+    QVERIFY2(server.start(settings(), &why), qPrintable(why));
+    const QDateTime at(QDate(2026, 3, 2), QTime(14, 5), Qt::OffsetFromUTC, 3600);
+    StatusSnapshot s = aRun();
+    s.planned = {{1, at, at.addSecs(60)}, {2, at.addSecs(60), at.addSecs(120)}};
+    board.update(s);
+    const auto planEnd = [&](int i) {
+        return get(server.port(), "/api/status")
+            .json()
+            .value(QStringLiteral("plan"))
+            .toObject()
+            .value(QStringLiteral("entries"))
+            .toArray()
+            .at(i)
+            .toObject()
+            .value(QStringLiteral("end"))
+            .toString();
+    };
+    QCOMPARE(planEnd(1), QStringLiteral("2026-03-02T14:07:00+01:00"));
+    const quint64 seq = board.seq();
+    board.update(s);
+    QCOMPARE(board.seq(), seq);
+
+    // The plan alone moves: the reply and its number follow.
+    s.planned[1].end = at.addSecs(300);
+    board.update(s);
+    QVERIFY(board.seq() > seq);
+    QCOMPARE(planEnd(1), QStringLiteral("2026-03-02T14:10:00+01:00"));
+    s.actionsAhead = {{true, 2, QStringLiteral("CuO B"), QStringLiteral("IC gases"), at}};
+    const quint64 seq2 = board.seq();
+    board.update(s);
+    QVERIFY(board.seq() > seq2);
+    QCOMPARE(get(server.port(), "/api/status")
+                 .json()
+                 .value(QStringLiteral("plan"))
+                 .toObject()
+                 .value(QStringLiteral("actions"))
+                 .toArray()
+                 .size(),
+             1);
 }
 
 void TestStatusServer::refusesToListenOffLoopbackWithoutToken_data()
