@@ -203,6 +203,8 @@ bool Exec::runInGui(const std::function<void()> &fn)
     return true;
 }
 
+static_assert(int(Exec::FlagCount) == RunState::LampCount, "one lamp of the run state per flag");
+
 void Exec::publishRun()
 {
     RunState st;
