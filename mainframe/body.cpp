@@ -289,6 +289,9 @@ void Body::connectRunParts()
         }
     });
     connect(engine, &Exec::runHeld, this, &Body::noticedRunHeld, Qt::QueuedConnection);
+
+    // Each refusal counts, also one whose message the panel shows already: the panel tells of
+    // every message it is given, the run state only of changes.
     connect(m_execCtrl, &ExecCtrl::errMsgShown, this, &Body::noticedErrMsg);
     connect(engine, &Exec::log, m_logArea.get(),
             qOverload<const QString &, const QColor &>(&LogArea::log), Qt::QueuedConnection);
