@@ -231,14 +231,6 @@ void Body::connectTargetEvents()
     connect(client, &Tarvo::tarvoIsReady, this, [this] { m_serverNotAnswering = false; });
     connect(events, &TargetEvents::log, this,
             [this](const QString &msg, const QColor &c) { log(msg, c); });
-    connect(events, &TargetEvents::setTargetIsReady, this, &Body::setTargetIsReady);
-    connect(events, &TargetEvents::setSHolderIsMoving, this, &Body::setSHolderIsMoving);
-    connect(events, &TargetEvents::setMainThIsMoving, this, &Body::setMainThIsMoving);
-    connect(events, &TargetEvents::setInDarkMeas, this, &Body::setInDarkMeas);
-    connect(events, &TargetEvents::setInXafsMeas, this, &Body::setInXafsMeas);
-    connect(events, &TargetEvents::setErrStartingXAFSMeas, this, &Body::setErrStartingXAFSMeas);
-    connect(events, &TargetEvents::setErrRemote, this, &Body::setErrRemote);
-    connect(events, &TargetEvents::setErrSHolderMove, this, &Body::setErrSHolderMove);
 }
 
 void Body::applyVisibilities()
