@@ -12,5 +12,5 @@ vimbrel_library(vimbrel_exec
     ${_d}/execpanelbridge.cpp ${_d}/execpanelbridge.h
     ${_d}/scheduleentryaccess.cpp
     ${_d}/targetcommands.cpp ${_d}/targetcommands.h
-  LIBS vimbrel_execui vimbrel_setupchange vimbrel_msgclient vimbrel_entry vimbrel_schedule vimbrel_blocks vimbrel_config vimbrel_xray
+  LIBS vimbrel_runstate vimbrel_execui vimbrel_setupchange vimbrel_msgclient vimbrel_entry vimbrel_schedule vimbrel_blocks vimbrel_config vimbrel_xray
        Qt6::Widgets Qt6::Core)

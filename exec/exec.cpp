@@ -56,6 +56,7 @@ void Exec::registerMetaTypes()
     qRegisterMetaType<QList<ScheduleEntry *>>("QVector<ScheduleEntry*>");
     qRegisterMetaType<QList<QObject *>>("QList<QObject*>");
     qRegisterMetaType<aAtom>("aAtom");
+    qRegisterMetaType<RunState>("RunState");
 }
 
 QString Exec::flagName(Flag flag)
@@ -118,7 +119,7 @@ void Exec::setupWith(const QString &targetCh, std::function<bool()> clientIsConn
 
     m_running = false;
     m_current = 0;
-    m_stage = 0;
+    m_stage = RunStage::Initialize;
     setTargetIsReady(false);
     setSHolderIsMoving(false);
     setMainThIsMoving(false);
@@ -202,8 +203,41 @@ bool Exec::runInGui(const std::function<void()> &fn)
     return true;
 }
 
+static_assert(int(Exec::FlagCount) == RunState::LampCount, "one lamp of the run state per flag");
+
+void Exec::publishRun()
+{
+    RunState st;
+    st.running = m_running;
+    st.stage = m_running ? m_stage : RunStage::NotInExec;
+    st.stageText = m_shownStage;
+    st.currentEntry = m_running && m_entryOpen ? m_current : -1;
+    for (int f = 0; f < FlagCount; ++f)
+        st.setLamp(RunLamp(f), m_flags[f]);
+    st.hold = m_heldFor == HeldForServer   ? RunHold::ServerAway
+              : m_heldFor == HeldForTarget ? RunHold::TargetAway
+                                           : RunHold::None;
+    st.holdWhy = m_heldFor == HeldForServer   ? serverAwayText()
+                 : m_heldFor == HeldForTarget ? targetAwayText()
+                                              : QString();
+    st.errorMessage = m_errMsg;
+    st.remoteErrorMessage = m_errRemoteMsg;
+    st.waitWarning = m_waitWarning;
+    st.releasable = m_waitReleasable;
+    st.runNumber = m_runNumber;
+    st.endedEntry = m_endedEntry;
+    st.endedResult = m_endedResult;
+    st.endedMessage = m_endedMessage;
+    st.endNumber = m_endNumber;
+    if (st == m_sentRun)
+        return;
+    m_sentRun = st;
+    emit runStateChanged(st);
+}
+
 void Exec::showOnPanel(std::function<void(ExecCtrl *)> change)
 {
+    publishRun(); // the panel's texts follow the members the caller has just set
     QPointer<ExecCtrl> panel = m_panel;
     QMetaObject::invokeMethod(
         m_gui,
@@ -239,6 +273,7 @@ void Exec::setFlag(Flag f, bool on)
             panelShowFlag(p, f, shown->on[f].load());
         });
     }
+    publishRun();
 }
 
 bool Exec::isHeld() const

@@ -21,6 +21,7 @@
 #include "exec/entrysnapshot.h"
 #include "exec/entryvalues.h"
 #include "exec/prompttype.h"
+#include "exec/runstate.h"
 #include "xray/xraydatabase.h"
 
 class QTimer;
@@ -108,7 +109,7 @@ public:
     bool flag(Flag f) const { return m_flags[f]; }
     bool isRunning() const { return m_running; }
     int currentIndex() const { return m_current; }
-    int stageNumber() const { return m_stage; }
+    int stageNumber() const { return int(m_stage); }
     int blockNum() const { return m_blockNum; }
     QString errorMessage() const { return m_errMsg; }
     QString remoteErrorMessage() const { return m_errRemoteMsg; }
@@ -121,6 +122,8 @@ public:
     bool goOnAfterError() const { return m_goOnAfterError; }
     // An entry of this run ended in error and the run went on after it.
     bool hadFailedEntry() const { return m_hadFailedEntry; }
+    // The run's state as runStateChanged last sent it out.
+    RunState runState() const { return m_sentRun; }
 
 signals:
     void execNext();
@@ -144,6 +147,9 @@ signals:
     // The run holds because the server or the target is away (`why`: serverAwayText() or
     // targetAwayText()), or no longer (empty).
     void runHeld(QString why);
+    // The run's state changed: the stage, a lamp, a hold, a message, the entry being measured or
+    // the end of one. Carries the latest end only; a RunStatePublisher gathers the outcomes.
+    void runStateChanged(RunState state);
 
 public slots:
     void setup(Tarvo *s, QString targetCh);
@@ -209,6 +215,8 @@ private:
     };
 
     void setFlag(Flag f, bool on);
+    // Sends runStateChanged when the state differs from what was sent last.
+    void publishRun();
     bool isHeld() const;
     // Holds that end with a target's event or answer, which the operator may release after the
     // warning.
@@ -268,7 +276,7 @@ private:
     QString m_targetCh;
     QList<QPointer<QObject>> m_ss;
     int m_current = 0;
-    int m_stage = 0;
+    RunStage m_stage = RunStage::Initialize;
     bool m_running = false;
     int m_blockNum = 1;
     QTimer *m_timer = nullptr;
@@ -303,6 +311,14 @@ private:
     std::optional<QString> m_movedToHolder;
     bool m_darkModeOn = false; // "SetMeasDarkMode 1" was sent (the target keeps it across runs)
     quint64 m_ticks = 0;
+    RunState m_sentRun;    // what runStateChanged last carried
+    QString m_waitWarning; // the panel's wait warning, and whether it offers a release
+    bool m_waitReleasable = false;
+    int m_runNumber = 0;   // accepted starts so far
+    int m_endNumber = 0;   // entry ends of this run so far
+    int m_endedEntry = -1; // the entry that ended last in this run, how, and what was said
+    int m_endedResult = 0;
+    QString m_endedMessage;
     quint64 m_handOvers = 0;
     bool m_stopAfterEntry = false;
     bool m_goOnAfterError = false;

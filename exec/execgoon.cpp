@@ -61,7 +61,7 @@ void Exec::goOnAfterFailedEntry()
              NoteColor);
     m_failedEntry = failed;
     m_current = failed + 1;
-    m_stage = 0;
+    m_stage = RunStage::Initialize;
     // Not within the call that reported the error: it may be in the middle of a stage.
     QTimer::singleShot(0, this, &Exec::startOneSchedule);
 }

@@ -87,6 +87,7 @@ void Exec::showStage(const QString &text)
         return;
     m_shownStage = text;
     emit currentStage(text);
+    publishRun();
 }
 
 bool Exec::holdsForConnection()
@@ -115,6 +116,7 @@ bool Exec::holdsForConnection()
         }
         m_heldFor = hold;
         emit runHeld(why);
+        publishRun();
     }
     if (hold != NotHeld) {
         showWaiting(hold);
@@ -148,7 +150,7 @@ void Exec::comeBack(bool serverWasLost)
     // Nothing the target was said to be doing before is trusted: it may have been restarted, or
     // its events lost with the server. A measurement it may still run is ended first.
     m_unanswered.clear(); // answers to what was sent before will not come
-    const bool ended = m_stage == 9 && !m_flags[InXafsMeas];
+    const bool ended = m_stage == RunStage::OneMeasEnd && !m_flags[InXafsMeas];
     sendToTarget(TargetCommands::stop());
     noteMeasurementStopped();
     sendToTarget(TargetCommands::setAutoModeEnable0());
@@ -165,7 +167,7 @@ void Exec::comeBack(bool serverWasLost)
             NoteColor);
         return;
     }
-    if (m_stage == 0 && !m_setupChecked) {
+    if (m_stage == RunStage::Initialize && !m_setupChecked) {
         // Nothing of this entry was sent yet (a resume while the target was away).
         emit log(tr("%1: flags from before the interruption are not trusted; \"Stop\" is sent and "
                     "entry %2 "
@@ -181,7 +183,7 @@ void Exec::comeBack(bool serverWasLost)
                      .arg(m_current + 1),
                  NoteColor);
     }
-    m_stage = 0;
+    m_stage = RunStage::Initialize;
     m_endNote.clear();
     m_workedStage = stageName(0);
     nameThisAttempt();
@@ -216,7 +218,8 @@ void Exec::releaseHold()
         if (flag == InDarkMeas)
             m_darkSent = false;
         if (flag == BusyAskingBlockNum)
-            m_stage = 5; // the measuring times depend on the answer: the block count is asked again
+            m_stage = RunStage::SettingBlockParams; // the measuring times depend on the answer: the
+                                                    // block count is asked again
         setFlag(flag, false);
     }
     if (released.isEmpty()) {
@@ -266,5 +269,7 @@ void Exec::checkWaits()
         }
     }
     const QString text = held.join(QLatin1Char(' '));
+    m_waitWarning = text;
+    m_waitReleasable = releasable;
     showOnPanel([text, releasable](ExecCtrl *p) { panelShowWaitWarning(p, text, releasable); });
 }

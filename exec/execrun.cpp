@@ -129,7 +129,12 @@ void Exec::startEntries(QList<QObject *> ss)
     QList<QObject *> started;
     for (const QPointer<QObject> &e : m_ss)
         started.append(e.data());
+    ++m_runNumber;
+    m_endNumber = 0;
+    m_endedEntry = -1;
+    m_endedMessage.clear();
     emit runStarted(started);
+    publishRun();
     m_unanswered.clear();
     sendToTarget(TargetCommands::setAutoModeEnable0());
     emit execNext();
@@ -177,12 +182,13 @@ void Exec::startOneSchedule()
     m_entryEstimateSec = std::isfinite(estimateSec) ? estimateSec : -1;
     nameThisAttempt();
     emit executing(m_current);
+    publishRun();
     m_entryOpen = true;
     setFlag(ErrStartingXafsMeas, false);
     m_errMsg.clear();
     showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
     setFlag(ErrSHolderMove, false);
-    m_stage = 0;
+    m_stage = RunStage::Initialize;
     m_setupChecked = false;
     m_workedStage = stageName(0);
     m_endNote.clear();
@@ -213,6 +219,8 @@ void Exec::stop(bool ok)
     m_heldFor = NotHeld;
     m_timer->stop();
     m_waitTimer->stop();
+    m_waitWarning.clear();
+    m_waitReleasable = false;
     showOnPanel([](ExecCtrl *p) { panelShowWaitWarning(p, QString()); });
     sendToTarget(TargetCommands::stop());
     noteMeasurementStopped();
@@ -227,6 +235,7 @@ void Exec::stop(bool ok)
     }
     showStage(stageName(NotInExecStage));
     // A run that went on after a failed entry did not end well, however it ended.
+    publishRun();
     emit finished(ok && !m_hadFailedEntry);
 }
 
@@ -251,6 +260,11 @@ void Exec::endEntry(Exec::EntryEnd result, const QString &message)
     QStringList said{message, m_blockNote};
     said.removeAll(QString());
     emit entryEnded(m_current, int(result), said.join(QLatin1Char(' ')));
+    m_endedEntry = m_current;
+    m_endedResult = int(result);
+    m_endedMessage = said.join(QLatin1Char(' '));
+    ++m_endNumber;
+    publishRun();
 }
 
 void Exec::resume(Exec::ResumeMode mode)

@@ -35,32 +35,32 @@ void Exec::ticExec()
         stop(true);
         return;
     }
-    m_workedStage = stageName(m_stage);
+    m_workedStage = stageName(int(m_stage));
     showStage(m_workedStage);
     switch (m_stage) {
-    case 0:
-    case 1:
+    case RunStage::Initialize:
+    case RunStage::SelectingEdge:
         stageInitialize();
         break;
-    case 2:
+    case RunStage::MoveMonoAndHolder:
         stageMoves();
         break;
-    case 3:
-    case 4:
-    case 5:
+    case RunStage::SelectingScanMode:
+    case RunStage::SettingFileNames:
+    case RunStage::SettingBlockParams:
         stageModesNamesBlocks();
         break;
-    case 6:
+    case RunStage::SettingMeasTime:
         stageMeasTimes();
         break;
-    case 7:
+    case RunStage::MeasuringDark:
         stageDark();
         break;
-    case 8:
+    case RunStage::InMeas:
         if (!waitsForAnswers())
             stageStart();
         break;
-    case 9: {
+    case RunStage::OneMeasEnd: {
         QStringList notes;
         if (!m_endNote.isEmpty())
             notes << m_endNote;
@@ -81,6 +81,7 @@ void Exec::ticExec()
     default:
         break;
     }
+    publishRun(); // the stage moved on
 }
 
 bool Exec::skippedGoneEntry()
@@ -107,9 +108,10 @@ bool Exec::stageInitialize()
     // Edited into an error since Start: nothing of it is sent.
     if (refuseUnsendable(cur))
         return false;
-    if (m_stage == 0 && m_setupChecked) {
-        m_stage = 1; // measured again after an interruption: the beamline was set for it already
-    } else if (m_stage == 0) {
+    if (m_stage == RunStage::Initialize && m_setupChecked) {
+        m_stage = RunStage::SelectingEdge; // measured again after an interruption: the beamline was
+                                           // set for it already
+    } else if (m_stage == RunStage::Initialize) {
         m_setupChecked = true;
         // Compared with the entry the beamline was last set for, as it was when it ran, not the
         // one before in the list (unchecked, or edited since it was measured).
@@ -142,7 +144,7 @@ bool Exec::stageInitialize()
                          .arg(c.newMono),
                      NoteColor);
         }
-        m_stage = 1;
+        m_stage = RunStage::SelectingEdge;
     }
     stageSelectEdge(cur);
     return true;
@@ -164,7 +166,7 @@ void Exec::stageSelectEdge(const ExecEntryValues &cur)
 {
     sendToTarget(TargetCommands::selectAtom(cur.targetZ));
     sendToTarget(TargetCommands::selectEdge(cur.targetEdgeIndex));
-    m_stage = 2;
+    m_stage = RunStage::MoveMonoAndHolder;
 }
 
 void Exec::stageMoves()
@@ -199,7 +201,7 @@ void Exec::stageMoves()
         m_movedToHolder = cur.holderNo;
     }
     m_movesOf = cur;
-    m_stage = 3;
+    m_stage = RunStage::SelectingScanMode;
 }
 
 void Exec::stageModesNamesBlocks()
@@ -207,15 +209,15 @@ void Exec::stageModesNamesBlocks()
     if (skippedGoneEntry())
         return;
     const ExecEntryValues &cur = m_entry.values;
-    if (m_stage == 3) {
+    if (m_stage == RunStage::SelectingScanMode) {
         sendToTarget(TargetCommands::setXafsMode(cur.scanType == 0));
         sendToTarget(TargetCommands::selectXafsMeasMode(cur.measModeCode));
-        m_stage = 4;
+        m_stage = RunStage::SettingFileNames;
     }
-    if (m_stage == 4) {
+    if (m_stage == RunStage::SettingFileNames) {
         sendToTarget(TargetCommands::setXafsFileName(cur.dataFile));
         sendToTarget(TargetCommands::setXafsMeasComment(cur.comment));
-        m_stage = 5;
+        m_stage = RunStage::SettingBlockParams;
     }
     switch (cur.blockDefType) {
     case 0:
@@ -224,7 +226,7 @@ void Exec::stageModesNamesBlocks()
         setBusyAskingBlockNum(true);
         m_blockNote.clear(); // asked again after an interruption: the new answer counts
         sendToTarget(TargetCommands::getBlockNum());
-        m_stage = 6;
+        m_stage = RunStage::SettingMeasTime;
         return;
     case 1: // loaded as the entry started
     case 2:
@@ -244,7 +246,7 @@ void Exec::stageModesNamesBlocks()
                                               cur.nodePoints.value(k)));
     }
     sendToTarget(TargetCommands::setXafsFileName(cur.dataFile));
-    m_stage = 7;
+    m_stage = RunStage::MeasuringDark;
 }
 
 void Exec::stageMeasTimes()
@@ -260,7 +262,7 @@ void Exec::stageMeasTimes()
     }
     for (int k = 0; k < n; ++k)
         sendToTarget(TargetCommands::setMeasTime(k, m_entry.values.measTime(k)));
-    m_stage = 7;
+    m_stage = RunStage::MeasuringDark;
 }
 
 void Exec::stageDark()
@@ -283,7 +285,7 @@ void Exec::stageDark()
         sendToTarget(TargetCommands::setMeasDarkMode(0));
         m_darkModeOn = false;
     }
-    m_stage = 8;
+    m_stage = RunStage::InMeas;
 }
 
 void Exec::stageStart()
@@ -293,7 +295,7 @@ void Exec::stageStart()
     m_measPhase = MeasPhase::StartSent; // its end counts once its start event has come
     m_failedEntry = -1;                 // a start error from now on is this entry's
     m_startsSent[m_current] += 1;
-    m_stage = 9;
+    m_stage = RunStage::OneMeasEnd;
 }
 
 // ---- beamline setup changes ---------------------------------------------------------------

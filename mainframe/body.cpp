@@ -5,6 +5,7 @@
 #include "config/configstore.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
+#include "exec/runstate.h"
 #include "exec/targetcommands.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
@@ -166,6 +167,7 @@ void Body::buildRunParts()
 {
     m_exec = std::make_unique<Exec>();
     m_execCtrl = m_exec->execCtrl();
+    m_runState = new RunStatePublisher(this);
     m_worker = std::make_unique<QThread>();
     m_worker->setObjectName(QStringLiteral("Exec"));
     m_prompter = std::make_unique<Prompter>();
@@ -229,14 +231,6 @@ void Body::connectTargetEvents()
     connect(client, &Tarvo::tarvoIsReady, this, [this] { m_serverNotAnswering = false; });
     connect(events, &TargetEvents::log, this,
             [this](const QString &msg, const QColor &c) { log(msg, c); });
-    connect(events, &TargetEvents::setTargetIsReady, this, &Body::setTargetIsReady);
-    connect(events, &TargetEvents::setSHolderIsMoving, this, &Body::setSHolderIsMoving);
-    connect(events, &TargetEvents::setMainThIsMoving, this, &Body::setMainThIsMoving);
-    connect(events, &TargetEvents::setInDarkMeas, this, &Body::setInDarkMeas);
-    connect(events, &TargetEvents::setInXafsMeas, this, &Body::setInXafsMeas);
-    connect(events, &TargetEvents::setErrStartingXAFSMeas, this, &Body::setErrStartingXAFSMeas);
-    connect(events, &TargetEvents::setErrRemote, this, &Body::setErrRemote);
-    connect(events, &TargetEvents::setErrSHolderMove, this, &Body::setErrSHolderMove);
 }
 
 void Body::applyVisibilities()
@@ -277,9 +271,19 @@ void Body::connectRunParts()
 
     connect(engine, &Exec::executing, this, &Body::noticedExecuting, Qt::QueuedConnection);
     connect(engine, &Exec::finished, this, &Body::noticedExecFinished, Qt::QueuedConnection);
-    connect(engine, &Exec::currentStage, this, &Body::noticedCurrentExecStage,
+    // Queued as the engine's other signals reach the window, so that they keep their order.
+    connect(engine, &Exec::runStateChanged, m_runState, &RunStatePublisher::publish,
             Qt::QueuedConnection);
+    connect(m_runState, &RunStatePublisher::changed, this, [this](const RunState &state) {
+        if (state.stageText != m_stageShown) {
+            m_stageShown = state.stageText;
+            noticedCurrentExecStage(state.stageText);
+        }
+    });
     connect(engine, &Exec::runHeld, this, &Body::noticedRunHeld, Qt::QueuedConnection);
+
+    // Each refusal counts, also one whose message the panel shows already: the panel tells of
+    // every message it is given, the run state only of changes.
     connect(m_execCtrl, &ExecCtrl::errMsgShown, this, &Body::noticedErrMsg);
     connect(engine, &Exec::log, m_logArea.get(),
             qOverload<const QString &, const QColor &>(&LogArea::log), Qt::QueuedConnection);

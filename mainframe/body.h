@@ -19,6 +19,7 @@ class CloseGuard;
 class CutBuffer;
 class EntryFinder;
 class ExecCtrl;
+class RunStatePublisher;
 class LayoutFrame;
 class LogArea;
 class Prompter;
@@ -66,6 +67,9 @@ public:
     EntryFinder *entryFinder() const { return m_finder; }
     // The engine lives in the worker thread: reach it only through queued calls.
     Exec *engine() const { return m_exec.get(); }
+    // The run's state as the engine last published it, in this thread; the stage field and the
+    // status service read it.
+    RunStatePublisher *runState() const { return m_runState; }
     AutoRun *autoRun() const { return m_autoRun; }
     // Run report and schedule recovery (body_record.cpp).
     RunRecorder *runRecorder() const { return m_runRecorder; }
@@ -185,6 +189,8 @@ private:
 
     std::unique_ptr<Exec> m_exec;
     ExecCtrl *m_execCtrl = nullptr;
+    RunStatePublisher *m_runState = nullptr;
+    QString m_stageShown; // the published stage text the stage field shows
     EntryFinder *m_finder = nullptr;
     std::unique_ptr<QThread> m_worker;
     std::unique_ptr<Prompter> m_prompter;

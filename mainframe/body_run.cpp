@@ -8,6 +8,7 @@
 #include "ui_Body.h"
 
 #include "exec/execctrl.h"
+#include "exec/runstate.h"
 #include "mainframe/autorun.h"
 #include "mainframe/cutbuffer.h"
 #include "mainframe/entrylook.h"
@@ -100,7 +101,7 @@ void Body::startMeas()
 void Body::noticedErrMsg(const QString &msg)
 {
     // The engine refuses a Start by putting up its message before the run's first entry.
-    if (!m_startAwaited || msg.isEmpty() || !m_execCtrl->isOn(ExecCtrl::ErrStartingXafsMeas))
+    if (!m_startAwaited || msg.isEmpty() || !m_runState->state().lamp(RunLamp::ErrStartingXafsMeas))
         return;
     m_startAwaited = false;
     log(tr("Start refused: %1").arg(msg), ProblemColor);
@@ -112,7 +113,7 @@ void Body::recheckRefusedStart()
     if (m_refusedStart.isEmpty() || !StartCheck::faults(schedule(), false).isEmpty())
         return;
     // The message goes once no entry has errors, unless the engine has put up one of its own.
-    if (m_execCtrl->errMsg() == m_refusedStart) {
+    if (m_runState->state().errorMessage == m_refusedStart) {
         emit setErrStartingXAFSMeas(false, QString());
         log(tr("The invalid values of the schedule are fixed: Start can run it."));
     }

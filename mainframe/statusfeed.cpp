@@ -6,13 +6,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QSet>
 
 #include "config/configstore.h"
-#include "exec/execctrl.h"
 #include "exec/prompt.h"
 #include "exec/prompter.h"
+#include "exec/runstate.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/body.h"
@@ -36,7 +35,7 @@ const QColor NoteColor(0, 0, 0);
 const QColor ProblemColor(255, 0, 0);
 
 // The engine's flags in the order of the lamps, by the names the JSON carries.
-const char *const FlagKeys[ExecCtrl::LampCount] = {
+const char *const FlagKeys[RunState::LampCount] = {
     "targetIsReady",       "mainThIsMoving",   "sHolderIsMoving", "icGasesChanging",
     "hocmModeChanging",    "monoModeChanging", "inDarkMeas",      "inXafsMeas",
     "errStartingXafsMeas", "errRemote",        "errSHolderMove",  "busyAskingBlockNum"};
@@ -54,23 +53,6 @@ StatusEntry entryFields(ScheduleEntry *entry, int estimateSec)
     return e;
 }
 
-// The flags that hold a run while they are raised: what the engine is waiting for.
-bool holdsTheRun(ExecCtrl::Lamp l)
-{
-    switch (l) {
-    case ExecCtrl::MainThMoving:
-    case ExecCtrl::SHolderMoving:
-    case ExecCtrl::ICGasesChanging:
-    case ExecCtrl::HOCMChanging:
-    case ExecCtrl::MonoChanging:
-    case ExecCtrl::DarkMeasuring:
-    case ExecCtrl::InXAFSMeas:
-    case ExecCtrl::BusyAskingBlockNum:
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 StatusFeed *StatusFeed::attach(Body *body)
@@ -90,7 +72,6 @@ StatusFeed::StatusFeed(Body *body) : QObject(body), m_body(body), m_board(new St
     connect(body->engine(), &Exec::runHeld, states, &ProgressRunStates::noticeRunHeld,
             Qt::QueuedConnection);
     m_states = states;
-    m_stageName = body->findChild<QLineEdit *>(QStringLiteral("StageName"));
     m_soon.setSingleShot(true);
     m_soon.setInterval(0);
     connect(&m_soon, &QTimer::timeout, this, &StatusFeed::refresh);
@@ -392,22 +373,22 @@ StatusSnapshot StatusFeed::build()
     s.current = m_currentEntry;
     const RunPlanner *planner = m_body->runPlanner();
     const QList<ScheduleEntry *> &schedule = m_body->schedule();
-    if (s.current >= 0 && m_stageName)
-        s.stage = m_stageName->text();
-
-    const ExecCtrl *panel = m_body->execCtrl();
-    for (int l = 0; l < ExecCtrl::LampCount; ++l) {
-        const bool on = panel->isOn(ExecCtrl::Lamp(l));
+    // What the engine published last, never what a widget shows.
+    const RunState &run = m_body->runState()->state();
+    if (s.current >= 0)
+        s.stage = run.stageText;
+    for (int l = 0; l < RunState::LampCount; ++l) {
+        const bool on = run.lamp(RunLamp(l));
         const QString name = QString::fromLatin1(FlagKeys[l]);
         s.lamps.append({name, Exec::flagName(Exec::Flag(l)), on});
-        if (on && holdsTheRun(ExecCtrl::Lamp(l)) && s.current >= 0)
+        if (on && RunState::holdsTheRun(RunLamp(l)) && s.current >= 0)
             s.waitingFor << name;
     }
-    s.errorMessage = panel->errMsg();
-    s.remoteErrorMessage = panel->errRemoteMsg();
-    s.waitWarning = panel->waitMsg();
+    s.errorMessage = run.errorMessage;
+    s.remoteErrorMessage = run.remoteErrorMessage;
+    s.waitWarning = run.waitWarning;
     s.serverConnected = m_body->tarvo()->isConnected();
-    s.targetConnected = panel->isOn(ExecCtrl::TargetReady);
+    s.targetConnected = run.lamp(RunLamp::TargetIsReady);
 
     for (Prompt *p : m_body->prompter()->prompts()) {
         auto seen = m_promptSeen.constFind(p);

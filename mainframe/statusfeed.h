@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the status service's snapshot of the run up to date from what the main window already
-// has (the engine's signals, run planning, the prompt window, the status panel's lamps, the
+// has (the engine's signals and published run state, run planning, the prompt window, the
 // client, the log), and starts the service and the notifications as the configuration asks.
-// GUI thread only; it reads widgets and never talks to the engine or the target.
+// GUI thread only; it reads the entries' fields, never the panel or the stage field, and never
+// talks to the engine or the target.
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
@@ -18,7 +19,6 @@
 class Body;
 class Notifier;
 class Prompt;
-class QLineEdit;
 class RunStateSource;
 class StatusBoard;
 class StatusServer;
@@ -75,7 +75,6 @@ private:
     Notifier *m_notifier = nullptr;
     std::unique_ptr<WatchEventDetector> m_events;
     RunStateSource *m_states = nullptr;
-    QLineEdit *m_stageName = nullptr;
     QHash<Prompt *, QDateTime> m_promptSeen;
     QVector<StatusEntry> m_entries;
     int m_currentEntry = -1;

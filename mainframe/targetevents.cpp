@@ -25,6 +25,20 @@ TargetEvents::TargetEvents(Tarvo *client, Exec *engine, const QString &targetNam
 {
     connect(this, &TargetEvents::targetAnswered, engine, &Exec::noticedTargetAnswer,
             Qt::QueuedConnection);
+    // The target's events go to the engine straight, queued into its thread in their order.
+    connect(this, &TargetEvents::setTargetIsReady, engine, &Exec::setTargetIsReady,
+            Qt::QueuedConnection);
+    connect(this, &TargetEvents::setSHolderIsMoving, engine, &Exec::setSHolderIsMoving,
+            Qt::QueuedConnection);
+    connect(this, &TargetEvents::setMainThIsMoving, engine, &Exec::setMainThIsMoving,
+            Qt::QueuedConnection);
+    connect(this, &TargetEvents::setInDarkMeas, engine, &Exec::setInDarkMeas, Qt::QueuedConnection);
+    connect(this, &TargetEvents::setInXafsMeas, engine, &Exec::setInXafsMeas, Qt::QueuedConnection);
+    connect(this, &TargetEvents::setErrStartingXAFSMeas, engine, &Exec::setErrStartingXAFSMeas,
+            Qt::QueuedConnection);
+    connect(this, &TargetEvents::setErrRemote, engine, &Exec::setErrRemote, Qt::QueuedConnection);
+    connect(this, &TargetEvents::setErrSHolderMove, engine, &Exec::setErrSHolderMove,
+            Qt::QueuedConnection);
 }
 
 void TargetEvents::setInitCommands(const QStringList &onServer, const QStringList &onTarget)

@@ -7,6 +7,7 @@
 
 #include "fakeserver.h"
 #include "faultsbody.h"
+#include "mainframe/targetevents.h"
 
 using namespace faults;
 
@@ -88,7 +89,7 @@ void TestFaultsClient::floodOfEventsIsHandledWithoutStall()
     Program program;
     program.body->show();
     QTRY_VERIFY_WITH_TIMEOUT(program.client()->isConnected(), 10000);
-    QSignalSpy moving(program.body.get(), &Body::setMainThIsMoving);
+    QSignalSpy moving(program.body->findChild<TargetEvents *>(), &TargetEvents::setMainThIsMoving);
 
     QByteArray flood;
     flood.reserve(Events * 34);

@@ -5,3 +5,4 @@ vimbrel_add_qtest(tst_execsnapshot LIBS vimbrel_exec SOURCES ${CMAKE_CURRENT_LIS
 vimbrel_add_qtest(tst_execrefusals LIBS vimbrel_exec SOURCES ${CMAKE_CURRENT_LIST_DIR}/engineharness.h TIMEOUT 120)
 vimbrel_add_qtest(tst_execends LIBS vimbrel_exec SOURCES ${CMAKE_CURRENT_LIST_DIR}/engineharness.h TIMEOUT 120)
 vimbrel_add_qtest(tst_execgoon LIBS vimbrel_exec SOURCES ${CMAKE_CURRENT_LIST_DIR}/engineharness.h TIMEOUT 120)
+vimbrel_add_qtest(tst_runstate LIBS vimbrel_exec SOURCES ${CMAKE_CURRENT_LIST_DIR}/engineharness.h TIMEOUT 120)

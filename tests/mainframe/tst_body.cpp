@@ -1,4 +1,5 @@
 #include "bodytestcase.h"
+#include "exec/runstate.h"
 
 class TestBody : public BodyTestCase
 {
@@ -357,13 +358,24 @@ void TestBody::stageNameFollowsTheEngine()
 {
     QVERIFY(lineEdit("StageName")->isReadOnly());
     QVERIFY(!lineEdit("CurrentNo")->isReadOnly());
-    emit m_body->engine()->currentStage(QStringLiteral("Moving Mono"));
+    // The field shows the stage of the published run state, as the engine sends it out.
+    RunState state;
+    state.running = true;
+    state.stage = RunStage::MoveMonoAndHolder;
+    state.stageText = QStringLiteral("Moving Mono");
+    emit m_body->engine()->runStateChanged(state);
     QTRY_COMPARE(lineEdit("StageName")->text(), QStringLiteral("Moving Mono"));
     // A text longer than the field shows its start, where it says what the stage is.
     const QString longer = QStringLiteral("Waiting for the end of the measurement of block 3 of 4");
-    emit m_body->engine()->currentStage(longer);
-    QTRY_COMPARE(lineEdit("StageName")->text(), longer);
+    state.stageText = longer;
+    m_body->runState()->publish(state);
+    QCOMPARE(lineEdit("StageName")->text(), longer);
     QCOMPARE(lineEdit("StageName")->cursorPosition(), 0);
+    // A change elsewhere in the state leaves the field alone.
+    lineEdit("StageName")->setCursorPosition(5);
+    state.setLamp(RunLamp::InXafsMeas, true);
+    m_body->runState()->publish(state);
+    QCOMPARE(lineEdit("StageName")->cursorPosition(), 5);
 }
 
 void TestBody::visibilities()

@@ -1,4 +1,5 @@
 #include "bodytestcase.h"
+#include "exec/runstate.h"
 #include "mainframe/targetevents.h"
 
 // The main window and its client: initial commands, the target's events and answers.
@@ -24,6 +25,7 @@ private slots:
     void unknownCommandIsAnsweredAndLogged();
     void targetAnswersGoToTheEngine_data();
     void targetAnswersGoToTheEngine();
+    void eventsReachTheEngineWithoutTheWindowsRelays();
 };
 
 // ---- the client and the target -------------------------------------------------------------
@@ -63,6 +65,15 @@ void TestTargetEvents::events_data()
         << "Dorvak>Pelmot _EvErrChangerMove jammed" << int(ExecCtrl::ErrSHolderMove) << true;
     QTest::newRow("connected") << "Dorvak>Pelmot _Connected" << int(ExecCtrl::TargetReady) << true;
     QTest::newRow("other event") << "Dorvak>Pelmot _EvSomethingElse 1" << xafs << false;
+}
+
+void TestTargetEvents::eventsReachTheEngineWithoutTheWindowsRelays()
+{
+    QSignalSpy relayed(m_body.get(), &Body::setMainThIsMoving);
+    deliver(QStringLiteral("Dorvak>Pelmot _EvMovingCurTh 1"));
+    flushEngine();
+    QTRY_VERIFY(m_body->runState()->state().lamp(RunLamp::MainThIsMoving));
+    QCOMPARE(relayed.size(), 0);
 }
 
 void TestTargetEvents::events()

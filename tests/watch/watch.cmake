@@ -36,3 +36,5 @@ target_compile_definitions(tst_statusautorun PRIVATE
   E2E_VIMBREL="$<TARGET_FILE:vimbrel>"
   E2E_TARVO_SERVER="$<TARGET_FILE:tarvo-server>"
   E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
+# The window's status feed reads the published run state, fed here directly.
+vimbrel_add_qtest(tst_statusfeedstate LIBS vimbrel_mainframe)
