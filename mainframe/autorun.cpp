@@ -231,13 +231,15 @@ void AutoRun::noticeRunFinished(bool ok)
 
 void AutoRun::noticeEntryEnded(int step, int result, const QString &message)
 {
-    // 1 (error) ends the run with an error, or is named when the run went on; 2 (stopped) is the
-    // operator's; 3 and 4 ended, but not as their rows say: the end was released, or the data went
-    // to a second file.
+    // 1 (error) ends the run with an error, or is named when the run went on; 2 (stopped) was not
+    // measured to its end; 3 and 4 ended, but not as their rows say: the end was released, or the
+    // data went to a second file.
     if (result == 1 && !message.isEmpty())
         m_notWell << tr("entry %1: ended with an error (%2)").arg(step + 1).arg(message);
     else if (result == 1)
         m_notWell << tr("entry %1: ended with an error").arg(step + 1);
+    else if (result == 2)
+        m_notWell << tr("entry %1: stopped").arg(step + 1);
     else if (result == 3)
         m_notWell << tr("entry %1: end of measurement released").arg(step + 1);
     else if (result == 4)

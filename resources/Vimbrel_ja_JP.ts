@@ -151,6 +151,10 @@
         <source>entry %1: ended with an error</source>
         <translation>エントリー %1: エラーで終了</translation>
     </message>
+    <message>
+        <source>entry %1: stopped</source>
+        <translation>エントリー %1: 停止</translation>
+    </message>
 </context>
 <context>
     <name>BlockFileCheck</name>

@@ -30,6 +30,8 @@ private slots:
 
     void startDuringALoadIsRefused();
     void unattendedStartWaitsForTheLoad();
+    void unattendedExitIsZeroOnlyWhenEveryEntryEndedWell_data();
+    void unattendedExitIsZeroOnlyWhenEveryEntryEndedWell();
     void unattendedWindowStartsOnceTheLoadIsIn();
     void startWaitsWhileTheEntriesAreChecked();
     void nothingToMeasureIsRefused_data();
@@ -117,6 +119,43 @@ void TestBodyStart::startDuringALoadIsRefused()
     button("Go")->click();
     QCOMPARE(started.size(), 1);
     QCOMPARE(started[0][0].value<QList<ScheduleEntry *>>().size(), 1000);
+}
+
+void TestBodyStart::unattendedExitIsZeroOnlyWhenEveryEntryEndedWell_data()
+{
+    QTest::addColumn<int>("result"); // how the second entry ended, as the engine's EntryEnd
+    QTest::addColumn<bool>("runOk");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("ended well") << 0 << true << 0 << "";
+    QTest::newRow("stopped") << 2 << true << 1 << "entry 2: stopped";
+    QTest::newRow("end released") << 3 << true << 1 << "entry 2: end of measurement released";
+    QTest::newRow("measured again") << 4 << true << 1 << "entry 2: measured again (cu_2.dat)";
+    QTest::newRow("error") << 1 << false << 1 << "";
+}
+
+void TestBodyStart::unattendedExitIsZeroOnlyWhenEveryEntryEndedWell()
+{
+    QFETCH(int, result);
+    QFETCH(bool, runOk);
+    QFETCH(int, status);
+    QFETCH(QString, named);
+    AutoRun::Options options;
+    options.autorun = true;
+    QBuffer out;
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    AutoRun batch(options, nullptr, &out);
+    QSignalSpy start(&batch, &AutoRun::startRequested);
+    QSignalSpy ending(&batch, &AutoRun::ending);
+    batch.noticeTargetReady();
+    QTRY_COMPARE(start.size(), 1);
+    batch.noticeEntryEnded(0, 0, QString());
+    batch.noticeEntryEnded(1, result, result == 4 ? QStringLiteral("cu_2.dat") : QString());
+    batch.noticeRunFinished(runOk);
+    QTRY_COMPARE(ending.size(), 1);
+    QCOMPARE(ending[0][0].toInt(), status);
+    if (!named.isEmpty())
+        QVERIFY2(ending[0][1].toString().contains(named), qPrintable(ending[0][1].toString()));
 }
 
 void TestBodyStart::unattendedStartWaitsForTheLoad()
