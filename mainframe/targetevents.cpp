@@ -74,10 +74,9 @@ void TargetEvents::targetIsReady()
     m_client->sendCmd(QString(), m_targetCh, QStringLiteral("RemoteOn"));
     const QStringList sent =
         QStringList{QStringLiteral("RemoteOn")} + sendInitCommands(m_initCmdsOnTarget);
-    // Their answers say nothing of an entry; a target that never answers must not grow the list.
-    m_initUnanswered.append(sent);
-    if (m_initUnanswered.size() > 1000)
-        m_initUnanswered.remove(0, m_initUnanswered.size() - 1000);
+    // Their answers say nothing of an entry. Only this greeting's are awaited: one a target never
+    // answered must not swallow, connections later, an answer the engine waits for.
+    m_initUnanswered = sent;
     emit setTargetIsReady(true);
     emit targetReady();
 }
