@@ -50,10 +50,7 @@ void Tarvo::stopProbing()
 void Tarvo::noticeServerLine()
 {
     // Any line shows that the server answers: the silence counts from here.
-    if (m_probeIdleTimer->interval() > 0 && !m_probeCommand.isEmpty()) {
-        m_probeDeadlineTimer->stop();
-        m_probeIdleTimer->start();
-    }
+    startProbing();
 }
 
 void Tarvo::sendProbe()
