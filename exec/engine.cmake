@@ -9,7 +9,6 @@ vimbrel_library(vimbrel_exec
     ${_d}/entryvalues.cpp ${_d}/entryvalues.h
     ${_d}/entrysnapshot.cpp ${_d}/entrysnapshot.h
     ${_d}/execbindings.cpp ${_d}/execbindings.h
-    ${_d}/execpanelbridge.cpp ${_d}/execpanelbridge.h
     ${_d}/scheduleentryaccess.cpp
     ${_d}/targetcommands.cpp ${_d}/targetcommands.h
   LIBS vimbrel_runstate vimbrel_execui vimbrel_setupchange vimbrel_msgclient vimbrel_entry vimbrel_schedule vimbrel_blocks vimbrel_config vimbrel_xray

@@ -9,8 +9,6 @@
 #include <algorithm>
 
 #include "exec/execbindings.h"
-#include "exec/execctrl.h"
-#include "exec/execpanelbridge.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleentry.h"
 
@@ -30,8 +28,6 @@ struct GuiCall {
 Exec::Exec(QObject *parent) : QObject(parent)
 {
     m_gui = new QObject; // not a child: it must stay in the GUI thread when the engine moves
-    m_panel = createExecPanel();
-    connectPanelRelease(m_panel, this);
     m_access = makeScheduleEntryAccess();
     m_clientIsConnected = [] { return false; };
 }
@@ -39,13 +35,7 @@ Exec::Exec(QObject *parent) : QObject(parent)
 Exec::~Exec()
 {
     // The engine is destroyed in the GUI thread after its worker thread has ended.
-    delete m_panel.data();
     delete m_gui;
-}
-
-ExecCtrl *Exec::execCtrl() const
-{
-    return m_panel.data();
 }
 
 void Exec::registerMetaTypes()
@@ -127,7 +117,7 @@ void Exec::setupWith(const QString &targetCh, std::function<bool()> clientIsConn
     m_measPhase = MeasPhase::None;
     setFlag(ErrStartingXafsMeas, false);
     m_errMsg.clear();
-    showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
+    putUpErrorMessage();
     setBusyAskingBlockNum(false);
     m_blockNum = 1;
     m_waitWarningSec = waitWarningSecFromConfig();
@@ -221,9 +211,11 @@ void Exec::publishRun()
                  : m_heldFor == HeldForTarget ? targetAwayText()
                                               : QString();
     st.errorMessage = m_errMsg;
+    st.errorNumber = m_errorNumber;
     st.remoteErrorMessage = m_errRemoteMsg;
     st.waitWarning = m_waitWarning;
     st.releasable = m_waitReleasable;
+    st.panelShown = m_panelShown;
     st.runNumber = m_runNumber;
     st.endedEntry = m_endedEntry;
     st.endedResult = m_endedResult;
@@ -235,17 +227,10 @@ void Exec::publishRun()
     emit runStateChanged(st);
 }
 
-void Exec::showOnPanel(std::function<void(ExecCtrl *)> change)
+void Exec::putUpErrorMessage()
 {
-    publishRun(); // the panel's texts follow the members the caller has just set
-    QPointer<ExecCtrl> panel = m_panel;
-    QMetaObject::invokeMethod(
-        m_gui,
-        [panel, change] {
-            if (panel)
-                change(panel.data());
-        },
-        Qt::QueuedConnection);
+    ++m_errorNumber;
+    publishRun();
 }
 
 // ---- flags --------------------------------------------------------------------------------
@@ -262,16 +247,6 @@ void Exec::setFlag(Flag f, bool on)
         } else {
             w.since.invalidate();
         }
-    }
-    // Only the latest state of a lamp is shown: a burst of events restyles it once per turn
-    // of the GUI thread's loop instead of once per event.
-    std::shared_ptr<ShownFlags> shown = m_shownFlags;
-    shown->on[f].store(on);
-    if (!shown->pending[f].exchange(true)) {
-        showOnPanel([shown, f](ExecCtrl *p) {
-            shown->pending[f].store(false);
-            panelShowFlag(p, f, shown->on[f].load());
-        });
     }
     publishRun();
 }
@@ -321,7 +296,7 @@ void Exec::setErrStartingXAFSMeas(bool f, QString msg)
         return;
     setFlag(ErrStartingXafsMeas, f);
     m_errMsg = msg;
-    showOnPanel([msg](ExecCtrl *p) { panelShowErrMsg(p, msg); });
+    putUpErrorMessage();
     if (f) {
         // A Start the target refused began nothing that could end later.
         if (m_measPhase == MeasPhase::StartSent)
@@ -343,7 +318,7 @@ void Exec::setErrRemote(bool f, QString msg)
 {
     setFlag(ErrRemote, f);
     m_errRemoteMsg = msg;
-    showOnPanel([msg](ExecCtrl *p) { panelShowRemoteErrMsg(p, msg); });
+    publishRun();
     if (f)
         endForRemoteError(msg);
 }
@@ -392,5 +367,6 @@ void Exec::MonoModeChanged()
 
 void Exec::showExecStat(bool f)
 {
-    showOnPanel([f](ExecCtrl *p) { panelSetVisible(p, f); });
+    m_panelShown = f;
+    publishRun();
 }

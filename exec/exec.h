@@ -25,8 +25,6 @@
 #include "xray/xraydatabase.h"
 
 class QTimer;
-class QWidget;
-class ExecCtrl;
 class ScheduleEntry;
 class Tarvo;
 Q_MOC_INCLUDE("schedule/scheduleentry.h")
@@ -70,12 +68,10 @@ public:
     };
     Q_ENUM(EntryEnd)
 
-    // Built in the GUI thread together with its status panel, then moved to the worker thread.
+    // Built in the GUI thread, then moved to the worker thread.
     explicit Exec(QObject *parent = nullptr);
     ~Exec() override;
 
-    // The status panel, a GUI-thread widget the engine owns until somebody reparents it.
-    ExecCtrl *execCtrl() const;
     // Registers ResumeMode, PromptType and the schedule list type for queued connections.
     static void registerMetaTypes();
     static QString flagName(Flag flag);
@@ -191,6 +187,7 @@ public slots:
     void ICGasesChanged();
     void HOCMModeChanged();
     void MonoModeChanged();
+    // Whether the operator wants the status panel shown; it follows the published state.
     void showExecStat(bool f);
 
 private slots:
@@ -202,12 +199,6 @@ private slots:
     void checkWaits();
 
 private:
-    // The lamp states on their way to the panel in the GUI thread.
-    struct ShownFlags {
-        std::array<std::atomic<bool>, FlagCount> on{};
-        std::array<std::atomic<bool>, FlagCount> pending{};
-    };
-
     struct Waiting {
         QElapsedTimer since;
         QTime at;
@@ -232,7 +223,8 @@ private:
     void comeBack(bool serverWasLost);
     void sendToTarget(const QString &cmd);
     bool runInGui(const std::function<void()> &fn);
-    void showOnPanel(std::function<void(ExecCtrl *)> change);
+    // Publishes m_errMsg as put up anew: the panel tells of each one, the same text again too.
+    void putUpErrorMessage();
     // The entry at `current` left the schedule since it started: it is skipped (true).
     bool skippedGoneEntry();
     void skipGoneEntry();
@@ -268,7 +260,6 @@ private:
     void stageDark();
     void stageStart();
 
-    QPointer<ExecCtrl> m_panel;
     QObject *m_gui = nullptr; // lives in the GUI thread; target of every hand-over there
     std::shared_ptr<ExecEntryAccess> m_access;
     std::function<bool()> m_clientIsConnected;
@@ -284,7 +275,6 @@ private:
     QMap<int, QString> m_stageNames;
     std::array<bool, FlagCount> m_flags{};
     std::array<Waiting, FlagCount> m_waits{};
-    std::shared_ptr<ShownFlags> m_shownFlags = std::make_shared<ShownFlags>();
     QString m_errMsg;
     QString m_errRemoteMsg;
     int m_waitWarningSec = 600;
@@ -314,9 +304,11 @@ private:
     RunState m_sentRun;    // what runStateChanged last carried
     QString m_waitWarning; // the panel's wait warning, and whether it offers a release
     bool m_waitReleasable = false;
-    int m_runNumber = 0;   // accepted starts so far
-    int m_endNumber = 0;   // entry ends of this run so far
-    int m_endedEntry = -1; // the entry that ended last in this run, how, and what was said
+    int m_errorNumber = 0;    // error messages put up so far
+    bool m_panelShown = true; // the operator wants the status panel shown
+    int m_runNumber = 0;      // accepted starts so far
+    int m_endNumber = 0;      // entry ends of this run so far
+    int m_endedEntry = -1;    // the entry that ended last in this run, how, and what was said
     int m_endedResult = 0;
     QString m_endedMessage;
     quint64 m_handOvers = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "exec/runstate.h"
 #include "ui_ExecCtrl.h"
 
 const QString ExecCtrl::onStyle =
@@ -62,6 +63,29 @@ QString ExecCtrl::waitMsg() const
     return ui->WaitMsg->text();
 }
 
+void ExecCtrl::showRunState(const RunState &state)
+{
+    // The lamps are listed in the order of the run state's.
+    static_assert(int(RunState::LampCount) == int(LampCount), "one lamp per run-state lamp");
+    for (int l = 0; l < LampCount; ++l)
+        setLamp(Lamp(l), state.lamp(RunLamp(l)));
+    if (state.errorNumber != m_errorNumber || state.errorMessage != errMsg()) {
+        m_errorNumber = state.errorNumber;
+        setErrMsg(state.errorMessage);
+    }
+    setErrRemoteMsg(state.remoteErrorMessage);
+    setWaitMsg(state.waitWarning);
+    const bool releasable = state.releasable && !state.waitWarning.isEmpty();
+    if (releasable != m_releasable)
+        setReleasable(releasable);
+    // Only a change of the operator's wish shows or hides it: a panel not yet placed in a
+    // window stays as it is.
+    if (state.panelShown != m_panelShown) {
+        m_panelShown = state.panelShown;
+        setVisible(state.panelShown);
+    }
+}
+
 void ExecCtrl::setLamp(ExecCtrl::Lamp l, bool on)
 {
     if (QLabel *w = lamp(l))
@@ -95,6 +119,7 @@ QPushButton *ExecCtrl::releaseButton() const
 
 void ExecCtrl::setReleasable(bool f)
 {
+    m_releasable = f;
     ui->ReleaseHold->setVisible(f);
     if (!f && m_releaseQuestion)
         m_releaseQuestion->reject(); // nothing left to release: the question is moot

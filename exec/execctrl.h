@@ -1,11 +1,13 @@
 #pragma once
 // The execution status panel: the engine's twelve state flags as lamps and its two
-// error messages as text lines. A widget of the GUI thread; every call comes there.
+// error messages as text lines, shown from the published run state. A widget of the GUI
+// thread; every call comes there.
 #include <QFrame>
 #include <QString>
 #include <array>
 #include <memory>
 
+struct RunState;
 class QLabel;
 class QMessageBox;
 class QPushButton;
@@ -63,6 +65,8 @@ signals:
     void errMsgShown(const QString &msg);
 
 public slots:
+    // Shows the run's state: its lamps, messages, wait warning and whether the panel is wanted.
+    void showRunState(const RunState &state);
     void setLamp(ExecCtrl::Lamp l, bool on);
     // The engine's error message, shown in ErrMsg.
     void setErrMsg(const QString &msg);
@@ -80,4 +84,7 @@ private:
     std::unique_ptr<Ui::ExecCtrl> ui;
     std::array<QLabel *, LampCount> m_lamps{};
     QMessageBox *m_releaseQuestion = nullptr;
+    bool m_releasable = false;
+    int m_errorNumber = 0;    // of the error message last shown from a run state
+    bool m_panelShown = true; // as the last run state wanted it
 };

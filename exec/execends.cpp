@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "exec/execlogcolours.h"
-#include "exec/execpanelbridge.h"
 #include "exec/targetcommands.h"
 
 using ExecLog::NoteColor;
@@ -163,8 +162,7 @@ bool Exec::waitsForStoppedEnd()
                          .arg(m_stoppedEndWaitSec);
         setFlag(ErrStartingXafsMeas, true);
         m_errMsg = m_endError;
-        const QString msg = m_errMsg;
-        showOnPanel([msg](ExecCtrl *p) { panelShowErrMsg(p, msg); });
+        putUpErrorMessage();
         // A target that does not end what it was told to stop would meet the next entry too.
         m_errorEndsRun = true;
         stop(false);
@@ -244,8 +242,7 @@ void Exec::checkHoldLimit()
                 .arg(m_holdMarginSec);
         setFlag(ErrStartingXafsMeas, true);
         m_errMsg = m_endError;
-        const QString msg = m_errMsg;
-        showOnPanel([msg](ExecCtrl *p) { panelShowErrMsg(p, msg); });
+        putUpErrorMessage();
         stop(false); // sends "Stop"
         return;
     }

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include "exec/execlogcolours.h"
-#include "exec/execpanelbridge.h"
 #include "exec/targetcommands.h"
 
 using ExecLog::NoteColor;
@@ -271,5 +270,5 @@ void Exec::checkWaits()
     const QString text = held.join(QLatin1Char(' '));
     m_waitWarning = text;
     m_waitReleasable = releasable;
-    showOnPanel([text, releasable](ExecCtrl *p) { panelShowWaitWarning(p, text, releasable); });
+    publishRun();
 }

@@ -9,7 +9,6 @@
 
 #include "exec/execbindings.h"
 #include "exec/execlogcolours.h"
-#include "exec/execpanelbridge.h"
 #include "exec/targetcommands.h"
 
 using ExecLog::NoteColor;
@@ -25,7 +24,7 @@ bool Exec::refuseStart(const QString &msg)
 {
     setFlag(ErrStartingXafsMeas, true);
     m_errMsg = msg;
-    showOnPanel([msg](ExecCtrl *p) { panelShowErrMsg(p, msg); });
+    putUpErrorMessage();
     if (!m_stoppedEnd)
         setFlag(InXafsMeas, false);
     return false;
@@ -125,7 +124,7 @@ void Exec::startEntries(QList<QObject *> ss)
     m_monoRowNoted = false;
     setFlag(ErrStartingXafsMeas, false);
     m_errMsg.clear();
-    showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
+    putUpErrorMessage();
     QList<QObject *> started;
     for (const QPointer<QObject> &e : m_ss)
         started.append(e.data());
@@ -186,7 +185,7 @@ void Exec::startOneSchedule()
     m_entryOpen = true;
     setFlag(ErrStartingXafsMeas, false);
     m_errMsg.clear();
-    showOnPanel([](ExecCtrl *p) { panelShowErrMsg(p, QString()); });
+    putUpErrorMessage();
     setFlag(ErrSHolderMove, false);
     m_stage = RunStage::Initialize;
     m_setupChecked = false;
@@ -221,7 +220,7 @@ void Exec::stop(bool ok)
     m_waitTimer->stop();
     m_waitWarning.clear();
     m_waitReleasable = false;
-    showOnPanel([](ExecCtrl *p) { panelShowWaitWarning(p, QString()); });
+    publishRun();
     sendToTarget(TargetCommands::stop());
     noteMeasurementStopped();
     // The log (and an unattended run's output) says why the entry ended, as the panel does.

@@ -9,4 +9,4 @@ vimbrel_library(vimbrel_execui
     ${CMAKE_SOURCE_DIR}/forms/ExecCtrl.ui
     ${CMAKE_SOURCE_DIR}/forms/Prompt.ui
     ${CMAKE_SOURCE_DIR}/forms/Prompter.ui
-  LIBS Qt6::Widgets)
+  LIBS vimbrel_runstate Qt6::Widgets)

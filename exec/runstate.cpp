@@ -37,11 +37,11 @@ bool RunState::sameApartFromOutcomes(const RunState &o) const
 {
     return running == o.running && stage == o.stage && stageText == o.stageText &&
            currentEntry == o.currentEntry && lamps == o.lamps && hold == o.hold &&
-           holdWhy == o.holdWhy && errorMessage == o.errorMessage &&
+           holdWhy == o.holdWhy && errorMessage == o.errorMessage && errorNumber == o.errorNumber &&
            remoteErrorMessage == o.remoteErrorMessage && waitWarning == o.waitWarning &&
-           releasable == o.releasable && runNumber == o.runNumber && endedEntry == o.endedEntry &&
-           endedResult == o.endedResult && endedMessage == o.endedMessage &&
-           endNumber == o.endNumber;
+           releasable == o.releasable && panelShown == o.panelShown && runNumber == o.runNumber &&
+           endedEntry == o.endedEntry && endedResult == o.endedResult &&
+           endedMessage == o.endedMessage && endNumber == o.endNumber;
 }
 
 bool RunState::operator==(const RunState &o) const

@@ -52,9 +52,11 @@ struct RunState {
     RunHold hold = RunHold::None;
     QString holdWhy; // the hold's reason as the window shows it; empty when not held
     QString errorMessage;
+    int errorNumber = 0; // counts the times the error message was put up, the same text again too
     QString remoteErrorMessage;
     QString waitWarning;     // the holds that have held the run for long
     bool releasable = false; // the operator may release one of them
+    bool panelShown = true;  // the operator wants the status panel shown
     int runNumber = 0;       // counts accepted starts: the outcomes belong to run `runNumber`
     // The entry that ended last in this run (-1: none yet) and how (an Exec::EntryEnd).
     int endedEntry = -1;

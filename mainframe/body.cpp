@@ -166,8 +166,9 @@ void Body::connectListParts()
 void Body::buildRunParts()
 {
     m_exec = std::make_unique<Exec>();
-    m_execCtrl = m_exec->execCtrl();
     m_runState = new RunStatePublisher(this);
+    m_execCtrl = new ExecCtrl; // placed in the window once its form is set up
+    connect(m_runState, &RunStatePublisher::changed, m_execCtrl, &ExecCtrl::showRunState);
     m_worker = std::make_unique<QThread>();
     m_worker->setObjectName(QStringLiteral("Exec"));
     m_prompter = std::make_unique<Prompter>();
@@ -305,6 +306,12 @@ void Body::connectRunParts()
     connect(this, &Body::setErrSHolderMove, engine, &Exec::setErrSHolderMove, Qt::QueuedConnection);
 
     connect(ui->ShowExecStat, &QCheckBox::toggled, engine, &Exec::showExecStat,
+            Qt::QueuedConnection);
+    // The engine's state starts with the panel shown; it learns the box's own start.
+    const bool shown = ui->ShowExecStat->isChecked();
+    QMetaObject::invokeMethod(
+        engine, [engine, shown] { engine->showExecStat(shown); }, Qt::QueuedConnection);
+    connect(m_execCtrl, &ExecCtrl::releaseConfirmed, engine, &Exec::releaseHold,
             Qt::QueuedConnection);
 
     connect(engine, &Exec::newPrompt, m_prompter.get(), &Prompter::addPrompt, Qt::QueuedConnection);

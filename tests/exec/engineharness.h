@@ -1,6 +1,6 @@
 #pragma once
-// Drives the real engine in a worker thread of its own, with stand-in entries and a
-// recording stand-in for the message-server client.
+// Drives the real engine in a worker thread of its own, with stand-in entries, a recording
+// stand-in for the message-server client, and a status panel fed by the engine's published state.
 #include <QtTest>
 
 #include <QApplication>
@@ -10,6 +10,8 @@
 
 #include "exec/entryvalues.h"
 #include "exec/exec.h"
+#include "exec/execctrl.h"
+#include "exec/runstate.h"
 
 // A schedule entry as the engine sees it.
 class FakeEntry : public QObject
@@ -143,6 +145,8 @@ public:
     CommandRecorder recorder;
     std::shared_ptr<std::atomic<bool>> connected = std::make_shared<std::atomic<bool>>(true);
     QList<FakeEntry *> entries;
+    RunStatePublisher publisher; // what the engine published, as the window keeps it
+    ExecCtrl panel;              // shows the published state, as in the window
 
     EngineHarness()
     {
@@ -152,6 +156,10 @@ public:
         exec->moveToThread(&worker);
         worker.start();
         QObject::connect(exec, &Exec::sendCmd, &recorder, &CommandRecorder::sendCmd);
+        QObject::connect(exec, &Exec::runStateChanged, &publisher, &RunStatePublisher::publish);
+        QObject::connect(&publisher, &RunStatePublisher::changed, &panel, &ExecCtrl::showRunState);
+        QObject::connect(&panel, &ExecCtrl::releaseConfirmed, exec, &Exec::releaseHold,
+                         Qt::QueuedConnection);
         auto conn = connected;
         auto acc = access;
         Exec *e = exec;
@@ -170,6 +178,8 @@ public:
         delete exec;
         qDeleteAll(entries);
     }
+
+    ExecCtrl *execCtrl() { return &panel; }
 
     // Runs f in the engine's thread and waits for it while the GUI thread goes on serving
     // the engine's own hand-overs (a blocking call here could deadlock with them).

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "exec/execctrl.h"
+#include "exec/runstate.h"
 
 // Counts how often a widget is restyled.
 class StyleChangeCounter : public QObject
@@ -36,6 +37,10 @@ private slots:
     void messagesShownAsPlainText();
     void waitLineHiddenWhileEmpty();
     void releaseIsAskedBeforeItIsSent();
+    void showsTheRunState_data();
+    void showsTheRunState();
+    void sameErrorPutUpAgainIsToldAgain();
+    void shownOrHiddenAsTheStateWants();
 };
 
 void TestExecCtrl::lampPlaces_data()
@@ -227,6 +232,132 @@ void TestExecCtrl::releaseIsAskedBeforeItIsSent()
     QVERIFY(panel.releaseButton()->isHidden());
     QVERIFY(!panel.releaseQuestion()->isVisible());
     QCOMPARE(released.size(), 1);
+}
+
+static quint32 lampBits(std::initializer_list<RunLamp> lamps)
+{
+    RunState s;
+    for (RunLamp l : lamps)
+        s.setLamp(l, true);
+    return s.lamps;
+}
+
+void TestExecCtrl::showsTheRunState_data()
+{
+    QTest::addColumn<quint32>("lamps");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("remote");
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<bool>("releasable");
+    QTest::addColumn<QList<int>>("lit");
+    QTest::addColumn<bool>("releaseShown");
+    const QString held =
+        QStringLiteral("\"Sample Holder is Moving\" has held the run since 01:02:03.");
+    QTest::newRow("nothing") << 0u << QString() << QString() << QString() << false << QList<int>()
+                             << false;
+    QTest::newRow("ready, measuring")
+        << lampBits({RunLamp::TargetIsReady, RunLamp::InXafsMeas}) << QString() << QString()
+        << QString() << false << QList<int>{ExecCtrl::TargetReady, ExecCtrl::InXAFSMeas} << false;
+    QTest::newRow("refused start")
+        << lampBits({RunLamp::TargetIsReady, RunLamp::ErrStartingXafsMeas})
+        << QStringLiteral("Not connected to Tarvo.") << QString() << QString() << false
+        << QList<int>{ExecCtrl::TargetReady, ExecCtrl::ErrStartingXafsMeas} << false;
+    QTest::newRow("remote error") << lampBits({RunLamp::ErrRemote}) << QString()
+                                  << QStringLiteral(" beam lost") << QString() << false
+                                  << QList<int>{ExecCtrl::ErrRemote} << false;
+    QTest::newRow("last lamp") << lampBits({RunLamp::BusyAskingBlockNum}) << QString() << QString()
+                               << QString() << false << QList<int>{ExecCtrl::BusyAskingBlockNum}
+                               << false;
+    QTest::newRow("held, releasable")
+        << lampBits({RunLamp::SHolderIsMoving}) << QString() << QString() << held << true
+        << QList<int>{ExecCtrl::SHolderMoving} << true;
+    QTest::newRow("held, not releasable")
+        << lampBits({RunLamp::ICGasesChanging}) << QString() << QString() << held << false
+        << QList<int>{ExecCtrl::ICGasesChanging} << false;
+    QTest::newRow("releasable without a warning")
+        << 0u << QString() << QString() << QString() << true << QList<int>() << false;
+}
+
+// State in, lamps and texts out; a second state replaces everything the first one showed.
+void TestExecCtrl::showsTheRunState()
+{
+    QFETCH(quint32, lamps);
+    QFETCH(QString, error);
+    QFETCH(QString, remote);
+    QFETCH(QString, wait);
+    QFETCH(bool, releasable);
+    QFETCH(QList<int>, lit);
+    QFETCH(bool, releaseShown);
+
+    ExecCtrl panel;
+    RunState before;
+    before.lamps = ~0u;
+    before.errorMessage = QStringLiteral("earlier");
+    before.errorNumber = 1;
+    before.remoteErrorMessage = QStringLiteral("earlier remote");
+    before.waitWarning = QStringLiteral("earlier wait");
+    before.releasable = true;
+    panel.showRunState(before);
+    QVERIFY(!panel.releaseButton()->isHidden());
+
+    RunState s;
+    s.lamps = lamps;
+    s.errorMessage = error;
+    s.errorNumber = 2;
+    s.remoteErrorMessage = remote;
+    s.waitWarning = wait;
+    s.releasable = releasable;
+    panel.showRunState(s);
+    for (int l = 0; l < ExecCtrl::LampCount; ++l)
+        QVERIFY2(panel.isOn(ExecCtrl::Lamp(l)) == lit.contains(l), qPrintable(QString::number(l)));
+    QCOMPARE(panel.errMsg(), error);
+    QCOMPARE(panel.errRemoteMsg(), remote);
+    QCOMPARE(panel.waitMsg(), wait);
+    QCOMPARE(panel.findChild<QLabel *>("WaitMsg")->isHidden(), wait.isEmpty());
+    QCOMPARE(!panel.releaseButton()->isHidden(), releaseShown);
+}
+
+// The window counts each refusal of a Start, also one whose text the panel shows already.
+void TestExecCtrl::sameErrorPutUpAgainIsToldAgain()
+{
+    ExecCtrl panel;
+    QSignalSpy told(&panel, &ExecCtrl::errMsgShown);
+    RunState s;
+    s.errorMessage = QStringLiteral("Dorvak is not connected.");
+    s.errorNumber = 1;
+    panel.showRunState(s);
+    QCOMPARE(told.size(), 1);
+    s.setLamp(RunLamp::TargetIsReady, true); // another change, the same message
+    panel.showRunState(s);
+    QCOMPARE(told.size(), 1);
+    s.errorNumber = 2; // put up again
+    panel.showRunState(s);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.last().at(0).toString(), QStringLiteral("Dorvak is not connected."));
+    s.errorMessage.clear();
+    s.errorNumber = 3;
+    panel.showRunState(s);
+    QCOMPARE(told.size(), 3);
+    QVERIFY(panel.errMsg().isEmpty());
+}
+
+// Only a change of the operator's wish shows or hides the panel: a state that wants it shown
+// does not pop up a panel that has no window yet.
+void TestExecCtrl::shownOrHiddenAsTheStateWants()
+{
+    ExecCtrl panel;
+    RunState s;
+    panel.showRunState(s);
+    QVERIFY(panel.isHidden());
+    s.panelShown = false;
+    panel.showRunState(s);
+    QVERIFY(panel.isHidden());
+    s.panelShown = true;
+    panel.showRunState(s);
+    QVERIFY(panel.isVisible());
+    s.panelShown = false;
+    panel.showRunState(s);
+    QVERIFY(panel.isHidden());
 }
 
 QTEST_MAIN(TestExecCtrl)

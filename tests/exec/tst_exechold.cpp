@@ -226,7 +226,7 @@ void TestExecHold::startBeginsFromCleanFlags()
     QVERIFY(!h.flag(Exec::Flag(flag)));
     QTRY_VERIFY(seen.logged(QStringLiteral("Start: flags left from before are lowered: \"%1\".")
                                 .arg(Exec::flagName(Exec::Flag(flag)))));
-    QTRY_VERIFY_WITH_TIMEOUT(h.exec->execCtrl()->isOn(ExecCtrl::Lamp(flag)) == false, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.execCtrl()->isOn(ExecCtrl::Lamp(flag)) == false, 5000);
     confirmPrompts(h);
     QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
 }
@@ -300,7 +300,7 @@ void TestExecHold::releaseFromThePanelAfterTheWarning()
             QVERIFY(h.waitForCommand(QStringLiteral("Start")));
         }
     }
-    ExecCtrl *panel = h.exec->execCtrl();
+    ExecCtrl *panel = h.execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(!panel->releaseButton()->isHidden(), 10000);
     QVERIFY(
         panel->waitMsg().contains(QStringLiteral("\"%1\" has held the run since").arg(flagName)));
@@ -345,7 +345,7 @@ void TestExecHold::releaseBeforeTheWarningChangesNothing()
     QVERIFY(h.flag(Exec::SHolderIsMoving));
     QVERIFY(h.flag(Exec::MainThIsMoving));
     QVERIFY(seen.logged(QStringLiteral("Nothing was released")));
-    QVERIFY(h.exec->execCtrl()->releaseButton()->isHidden());
+    QVERIFY(h.execCtrl()->releaseButton()->isHidden());
 }
 
 // A prompt's hold ends with its Ok: a release would leave the prompt behind, whose later Ok
@@ -354,7 +354,7 @@ void TestExecHold::promptsAreNotReleasedFromThePanel()
 {
     EngineHarness h;
     startOneEntry(h, 1);
-    ExecCtrl *panel = h.exec->execCtrl();
+    ExecCtrl *panel = h.execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(panel->waitMsg().contains(QStringLiteral("IC Gases Changing")), 10000);
     QVERIFY(panel->releaseButton()->isHidden());
     h.post([&h] { h.exec->releaseHold(); });
@@ -369,7 +369,7 @@ void TestExecHold::cancelledQuestionReleasesNothing()
     EngineHarness h;
     startOneEntry(h, 1);
     QVERIFY(confirmPromptsUpToTheMoves(h));
-    ExecCtrl *panel = h.exec->execCtrl();
+    ExecCtrl *panel = h.execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(!panel->releaseButton()->isHidden(), 10000);
     panel->releaseButton()->click();
     QVERIFY(panel->releaseQuestion());
@@ -517,7 +517,7 @@ void TestExecHold::nothingIsReleasedWhileTheTargetIsAway()
     QVERIFY(confirmPromptsUpToTheMoves(h));
     QVERIFY(endMovesUpToTheStart(h));
     h.post([&h] { h.exec->setTargetIsReady(false); });
-    ExecCtrl *panel = h.exec->execCtrl();
+    ExecCtrl *panel = h.execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(
         panel->waitMsg().contains(QStringLiteral("\"In XAFS Meas\" has held the run since")),
         10000);

@@ -491,7 +491,7 @@ void TestExecSchedule::refusedStartIsShownOnThePanel()
 {
     EngineHarness h;
     *h.connected = false;
-    ExecCtrl *panel = h.exec->execCtrl();
+    ExecCtrl *panel = h.execCtrl();
     QVERIFY(panel);
     h.inEngine([&h] { h.exec->setInXafsMeas(true); });
     QTRY_VERIFY(panel->isOn(ExecCtrl::InXAFSMeas));

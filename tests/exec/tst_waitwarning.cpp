@@ -103,7 +103,7 @@ void TestWaitWarning::heldFlagIsReportedAgainAtEveryInterval()
     QVERIFY(h.running());
     QCOMPARE(h.recorder.commands,
              (QStringList{"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0"}));
-    ExecCtrl *panel = h.exec->execCtrl();
+    ExecCtrl *panel = h.execCtrl();
     QTRY_VERIFY(
         panel->waitMsg().contains(QStringLiteral("\"IC Gases Changing\" has held the run since")));
 
@@ -120,7 +120,7 @@ void TestWaitWarning::panelNamesEveryHeldFlagUntilItIsLowered()
         h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
     QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 1")));
     // Monochromator and holder move; neither end event comes.
-    ExecCtrl *panel = h.exec->execCtrl();
+    ExecCtrl *panel = h.execCtrl();
     QTRY_VERIFY_WITH_TIMEOUT(
         panel->waitMsg().contains(QStringLiteral("\"Main Th is Moving\" has held the run since")) &&
             panel->waitMsg().contains(
@@ -152,7 +152,7 @@ void TestWaitWarning::zeroTurnsTheReportOff()
     QCoreApplication::processEvents();
     for (const QString &l : logs.lines)
         QVERIFY2(!heldLine.match(l).hasMatch(), qPrintable(l));
-    QVERIFY(h.exec->execCtrl()->waitMsg().isEmpty());
+    QVERIFY(h.execCtrl()->waitMsg().isEmpty());
     QVERIFY(h.running());
 }
 

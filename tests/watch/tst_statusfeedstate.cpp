@@ -74,8 +74,10 @@ void TestStatusFeedState::snapshotReadsThePublishedState()
     state.remoteErrorMessage = QStringLiteral("remote trouble");
     state.waitWarning = QStringLiteral("\"In XAFS Meas\" has held the run since 01:02:03.");
     body->runState()->publish(state);
-    // The panel was told nothing: what the snapshot says can only come from the state.
-    QVERIFY(!body->execCtrl()->isOn(ExecCtrl::TargetReady));
+    // The panel shows the state too; made to disagree, it leaves the snapshot to the state.
+    body->execCtrl()->setLamp(ExecCtrl::TargetReady, false);
+    body->execCtrl()->setErrMsg(QString());
+    body->execCtrl()->setErrRemoteMsg(QString());
 
     const StatusSnapshot s = feed->build();
     QCOMPARE(s.current, 0);
