@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "exec/execbindings.h"
-#include "msgclient/tarvo.h"
 #include "schedule/scheduleentry.h"
 
 namespace
@@ -47,6 +46,7 @@ void Exec::registerMetaTypes()
     qRegisterMetaType<QList<QObject *>>("QList<QObject*>");
     qRegisterMetaType<aAtom>("aAtom");
     qRegisterMetaType<RunState>("RunState");
+    qRegisterMetaType<ExecLog::Kind>("ExecLog::Kind");
 }
 
 QString Exec::flagName(Flag flag)
@@ -80,12 +80,6 @@ QString Exec::flagName(Flag flag)
         break;
     }
     return QString();
-}
-
-void Exec::setup(Tarvo *s, QString targetCh)
-{
-    setupWith(targetCh, clientConnectionTest(s));
-    connectClient(this, s);
 }
 
 void Exec::setupWith(const QString &targetCh, std::function<bool()> clientIsConnected)

@@ -2,7 +2,6 @@
 // The execution engine: runs the schedule entry after entry in a worker thread,
 // driving the target through ten stages paced by a 10 ms timer and held back by
 // state flags that the target's events and the operator's Oks lower again.
-#include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -20,15 +19,14 @@
 
 #include "exec/entrysnapshot.h"
 #include "exec/entryvalues.h"
+#include "exec/execlogcolours.h"
 #include "exec/prompttype.h"
 #include "exec/runstate.h"
 #include "xray/xraydatabase.h"
 
 class QTimer;
 class ScheduleEntry;
-class Tarvo;
 Q_MOC_INCLUDE("schedule/scheduleentry.h")
-Q_MOC_INCLUDE("msgclient/tarvo.h")
 
 class Exec : public QObject
 {
@@ -79,8 +77,8 @@ public:
     static QString serverAwayText();
     static QString targetAwayText();
 
-    // What `setup` does besides wiring the client: for a client given as a connection test.
-    // Engine thread.
+    // Sets the engine up for the target on `targetCh`, with a test of the client's connection
+    // (execview/engineclient.h wires a real client). Engine thread.
     void setupWith(const QString &targetCh, std::function<bool()> clientIsConnected);
     // Replaces how entries are read (tests hand in stand-in entries); engine thread, before a run.
     void setEntryAccess(std::shared_ptr<ExecEntryAccess> access);
@@ -129,9 +127,9 @@ signals:
     void promptsWithdrawn();
     void finished(bool ok);
     void executing(int step);
-    void log(QString msg, QColor color);
+    void log(QString msg, ExecLog::Kind kind);
     // The engine's developer trace (the positions it compares): for the verbose log only.
-    void traceLog(QString msg, QColor color);
+    void traceLog(QString msg, ExecLog::Kind kind);
     void currentStage(QString stage);
     void sendCmd(QString fromCh, QString to, QString cmd);
     // A run was accepted by start: its entries, in the order `step` counts them.
@@ -148,7 +146,6 @@ signals:
     void runStateChanged(RunState state);
 
 public slots:
-    void setup(Tarvo *s, QString targetCh);
     void start(QList<ScheduleEntry *> ss);
     // The same with any objects the entry access understands.
     void startEntries(QList<QObject *> ss);

@@ -2,24 +2,9 @@
 
 #include "config/configstore.h"
 #include "exec/exec.h"
-#include "msgclient/tarvo.h"
 
 #include <algorithm>
 #include <cmath>
-
-std::function<bool()> clientConnectionTest(Tarvo *client)
-{
-    if (!client)
-        return [] { return false; };
-    // isConnected reads the client's atomic connection state.
-    return [client] { return client->isConnected(); };
-}
-
-void connectClient(Exec *exec, Tarvo *client)
-{
-    if (client)
-        QObject::connect(exec, &Exec::sendCmd, client, &Tarvo::sendCmd, Qt::UniqueConnection);
-}
 
 int waitWarningSecFromConfig()
 {

@@ -9,7 +9,7 @@
 #include "exec/execlogcolours.h"
 #include "exec/targetcommands.h"
 
-using ExecLog::NoteColor;
+using ExecLog::NoteLine;
 
 namespace
 {
@@ -61,14 +61,14 @@ void Exec::setInXafsMeas(bool f)
         } else if (m_measPhase == MeasPhase::None && !m_stoppedEnd) {
             emit log(tr("A start of measurement came that no \"Start\" of this run asked for; it "
                         "is not counted."),
-                     NoteColor);
+                     NoteLine);
         }
         return;
     }
     if (m_stoppedEnd) {
         m_stoppedEnd = false;
         setFlag(InXafsMeas, false);
-        emit log(tr("The measurement that was stopped has ended."), NoteColor);
+        emit log(tr("The measurement that was stopped has ended."), NoteLine);
         return;
     }
     if (m_measPhase == MeasPhase::Started || (!m_running && m_measPhase == MeasPhase::None)) {
@@ -81,7 +81,7 @@ void Exec::setInXafsMeas(bool f)
                       "not counted.")
                  : tr("An end of measurement came that no \"Start\" of this run began; it is not "
                       "counted."),
-             NoteColor);
+             NoteLine);
 }
 
 void Exec::setInDarkMeas(bool f)
@@ -93,7 +93,7 @@ void Exec::setInDarkMeas(bool f)
     if (m_stoppedDark) {
         m_stoppedDark = false;
         setFlag(InDarkMeas, false);
-        emit log(tr("The dark measurement that was stopped has ended."), NoteColor);
+        emit log(tr("The dark measurement that was stopped has ended."), NoteLine);
         return;
     }
     if (m_darkSent || !m_running) {
@@ -103,7 +103,7 @@ void Exec::setInDarkMeas(bool f)
     }
     emit log(tr("An end of dark measurement came that no \"MeasDark\" of this run began; it is not "
                 "counted."),
-             NoteColor);
+             NoteLine);
 }
 
 void Exec::noticedTargetBusy(bool busy)
@@ -112,7 +112,7 @@ void Exec::noticedTargetBusy(bool busy)
         return;
     clearStoppedEnds();
     emit log(tr("Dorvak reports that it measures nothing: the stopped measurement is over."),
-             NoteColor);
+             NoteLine);
 }
 
 // ---- after a Stop -------------------------------------------------------------------------
@@ -152,7 +152,7 @@ bool Exec::waitsForStoppedEnd()
             tr("Entry %1 waits for the end of the measurement that was stopped (at most %2 s).")
                 .arg(m_current + 1)
                 .arg(m_stoppedEndWaitSec),
-            NoteColor);
+            NoteLine);
     }
     if (m_stoppedWait.elapsed() > qint64(m_stoppedEndWaitSec) * 1000) {
         clearStoppedEnds();
@@ -207,7 +207,7 @@ void Exec::nameThisAttempt()
                 "attempt wrote.")
                  .arg(m_current + 1)
                  .arg(newName, kept),
-             NoteColor);
+             NoteLine);
 }
 
 Exec::EntryEnd Exec::endOfThisAttempt() const

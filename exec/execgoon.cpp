@@ -9,8 +9,8 @@
 #include "exec/execlogcolours.h"
 #include "exec/targetcommands.h"
 
-using ExecLog::NoteColor;
-using ExecLog::TraceColor;
+using ExecLog::NoteLine;
+using ExecLog::TraceLine;
 
 void Exec::setGoOnAfterError(bool f)
 {
@@ -19,7 +19,7 @@ void Exec::setGoOnAfterError(bool f)
     m_goOnAfterError = f;
     emit log(f ? tr("After an entry error the run goes on with the next checked entry.")
                : tr("An entry error stops the run."),
-             NoteColor);
+             NoteLine);
 }
 
 void Exec::goOnAfterFailedEntry()
@@ -35,7 +35,7 @@ void Exec::goOnAfterFailedEntry()
     sendToTarget(TargetCommands::stop());
     noteMeasurementStopped();
     if (!m_endError.isEmpty())
-        emit log(m_endError, TraceColor);
+        emit log(m_endError, TraceLine);
     endEntry(EntryEndedWithError, m_endError);
     m_endError.clear();
     m_hadFailedEntry = true;
@@ -58,7 +58,7 @@ void Exec::goOnAfterFailedEntry()
     emit log(tr("Entry %1 ended with an error; \"Stop\" is sent and the run goes on with the next "
                 "checked entry.")
                  .arg(failed + 1),
-             NoteColor);
+             NoteLine);
     m_failedEntry = failed;
     m_current = failed + 1;
     m_stage = RunStage::Initialize;
@@ -74,6 +74,6 @@ bool Exec::lateErrorOfFailedEntry(const QString &msg)
                 "the next entry: %2")
                  .arg(m_failedEntry + 1)
                  .arg(msg.trimmed()),
-             NoteColor);
+             NoteLine);
     return true;
 }

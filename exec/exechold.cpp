@@ -8,7 +8,7 @@
 #include "exec/execlogcolours.h"
 #include "exec/targetcommands.h"
 
-using ExecLog::NoteColor;
+using ExecLog::NoteLine;
 
 bool Exec::isReleasable(Flag f)
 {
@@ -108,10 +108,10 @@ bool Exec::holdsForConnection()
         if (hold == HeldForServer) {
             why = serverAwayText();
             emit log(tr("Not connected to Tarvo: the run holds until the connection is back."),
-                     NoteColor);
+                     NoteLine);
         } else if (hold == HeldForTarget) {
             why = targetAwayText();
-            emit log(tr("Dorvak is not connected: the run holds until it is back."), NoteColor);
+            emit log(tr("Dorvak is not connected: the run holds until it is back."), NoteLine);
         }
         m_heldFor = hold;
         emit runHeld(why);
@@ -127,7 +127,7 @@ bool Exec::holdsForConnection()
         m_serverLost = false;
         comeBack(serverWasLost);
     } else if (wasHeld) {
-        emit log(tr("Dorvak is connected: the run goes on."), NoteColor);
+        emit log(tr("Dorvak is connected: the run goes on."), NoteLine);
     }
     return false;
 }
@@ -163,7 +163,7 @@ void Exec::comeBack(bool serverWasLost)
             tr("%1: \"Stop\" is sent; entry %2 had ended, the run goes on with the next entry.")
                 .arg(back)
                 .arg(m_current + 1),
-            NoteColor);
+            NoteLine);
         return;
     }
     if (m_stage == RunStage::Initialize && !m_setupChecked) {
@@ -173,14 +173,14 @@ void Exec::comeBack(bool serverWasLost)
                     "starts from its first stage.")
                      .arg(back)
                      .arg(m_current + 1),
-                 NoteColor);
+                 NoteLine);
     } else {
         emit log(tr("%1: flags from before the interruption are not trusted; \"Stop\" is sent and "
                     "entry %2 "
                     "is measured again from its first stage.")
                      .arg(back)
                      .arg(m_current + 1),
-                 NoteColor);
+                 NoteLine);
     }
     m_stage = RunStage::Initialize;
     m_endNote.clear();
@@ -196,7 +196,7 @@ void Exec::releaseHold()
         emit log(tr("Nothing was released: the run waits for the server or the target, and "
                     "measures the entry "
                     "again once they are back."),
-                 NoteColor);
+                 NoteLine);
         return;
     }
     QStringList released;
@@ -223,12 +223,12 @@ void Exec::releaseHold()
     }
     if (released.isEmpty()) {
         emit log(tr("Nothing was released: no hold of the target has passed its wait warning."),
-                 NoteColor);
+                 NoteLine);
         return;
     }
     emit log(tr("Released by the operator: %1. The run goes on.")
                  .arg(released.join(QStringLiteral(", "))),
-             NoteColor);
+             NoteLine);
     checkWaits();
 }
 
@@ -264,7 +264,7 @@ void Exec::checkWaits()
         releasable = releasable || (isReleasable(Flag(f)) && m_heldFor == NotHeld);
         if (intervals > w.warned) {
             w.warned = intervals;
-            emit log(msg, NoteColor);
+            emit log(msg, NoteLine);
         }
     }
     const QString text = held.join(QLatin1Char(' '));

@@ -1,9 +1,11 @@
 #pragma once
-// Colours of the engine's log lines: the stages' trace lines red, the run's notes black.
-#include <QColor>
+// The kinds of the engine's log lines: the stages' trace lines, and the run's notes. The window
+// gives each kind its colour (execview/execlogcolour.h); the engine knows no colours.
+#include <QMetaType>
 
 namespace ExecLog
 {
-inline const QColor TraceColor(255, 0, 0);
-inline const QColor NoteColor(0, 0, 0);
+enum Kind : int { TraceLine, NoteLine };
 } // namespace ExecLog
+
+Q_DECLARE_METATYPE(ExecLog::Kind)

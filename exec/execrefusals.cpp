@@ -8,7 +8,7 @@
 #include "exec/execlogcolours.h"
 #include "exec/targetcommands.h"
 
-using ExecLog::NoteColor;
+using ExecLog::NoteLine;
 
 namespace
 {
@@ -84,7 +84,7 @@ bool Exec::waitsForAnswers()
     emit log(tr("Entry %1: %2 has not answered %3; \"Start\" goes out without the answers.")
                  .arg(m_current + 1)
                  .arg(targetName(), names.join(QStringLiteral(", "))),
-             NoteColor);
+             NoteLine);
     return false;
 }
 
@@ -151,6 +151,6 @@ void Exec::takeBlockNum(bool readable, int blockNum, const QString &answer)
                           .arg(targetName())
                           .arg(blockNum)
                           .arg(own);
-        emit log(tr("Entry %1: %2").arg(m_current + 1).arg(m_blockNote), NoteColor);
+        emit log(tr("Entry %1: %2").arg(m_current + 1).arg(m_blockNote), NoteLine);
     }
 }

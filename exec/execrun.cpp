@@ -11,8 +11,8 @@
 #include "exec/execlogcolours.h"
 #include "exec/targetcommands.h"
 
-using ExecLog::NoteColor;
-using ExecLog::TraceColor;
+using ExecLog::NoteLine;
+using ExecLog::TraceLine;
 
 void Exec::sendToTarget(const QString &cmd)
 {
@@ -113,13 +113,13 @@ void Exec::startEntries(QList<QObject *> ss)
         setICGasesChanging(false);
         setHOCMModeChanging(false);
         setMonoModeChanging(false);
-        emit log(tr("Start: the prompts left pending by the last run are withdrawn."), NoteColor);
+        emit log(tr("Start: the prompts left pending by the last run are withdrawn."), NoteLine);
     }
     emit promptsWithdrawn();
     if (!stale.isEmpty())
         emit log(tr("Start: flags left from before are lowered: %1.")
                      .arg(stale.join(QStringLiteral(", "))),
-                 NoteColor);
+                 NoteLine);
     m_hocmRowNoted = false;
     m_monoRowNoted = false;
     setFlag(ErrStartingXafsMeas, false);
@@ -165,7 +165,7 @@ void Exec::startOneSchedule()
         }))
         return; // the thread is ending
     for (int k : std::as_const(walk.gone))
-        emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(k + 1), NoteColor);
+        emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(k + 1), NoteLine);
     m_current = walk.next;
     if (m_current < 0 || m_current >= m_ss.size()) {
         stop(true);
@@ -225,7 +225,7 @@ void Exec::stop(bool ok)
     noteMeasurementStopped();
     // The log (and an unattended run's output) says why the entry ended, as the panel does.
     if (!ok && m_entryOpen && !m_endError.isEmpty())
-        emit log(m_endError, TraceColor);
+        emit log(m_endError, TraceLine);
     endEntry(ok ? EntryStopped : EntryEndedWithError, ok ? QString() : m_endError);
     m_endError.clear();
     if (m_stopAfterEntry) {
@@ -246,7 +246,7 @@ void Exec::setStopAfterEntry(bool f)
         m_stopAfterEntry = f;
         emit log(f ? tr("The run will stop when this entry has ended.")
                    : tr("The run will go on after this entry."),
-                 NoteColor);
+                 NoteLine);
     }
     emit stopAfterEntryChanged(m_stopAfterEntry);
 }
@@ -291,7 +291,7 @@ void Exec::skipGoneEntry()
 {
     endEntry(EntryEndedWithError, tr("The entry is no longer in the schedule."));
     emit log(tr("Entry %1 is no longer in the schedule; it is skipped.").arg(m_current + 1),
-             NoteColor);
+             NoteLine);
     m_current += 1;
     emit execNext();
 }

@@ -9,8 +9,8 @@
 #include "exec/targetcommands.h"
 #include "plan/setupchange.h"
 
-using ExecLog::NoteColor;
-using ExecLog::TraceColor;
+using ExecLog::NoteLine;
+using ExecLog::TraceLine;
 
 namespace
 {
@@ -70,7 +70,7 @@ void Exec::ticExec()
         endEntry(endOfThisAttempt(), notes.join(QLatin1Char(' ')));
         if (m_stopAfterEntry) {
             // `current` stays on the entry that ended, so Resume with Next goes on after it.
-            emit log(tr("Stopped after entry %1, as asked.").arg(m_current + 1), NoteColor);
+            emit log(tr("Stopped after entry %1, as asked.").arg(m_current + 1), NoteLine);
             stop(true);
             break;
         }
@@ -132,7 +132,7 @@ bool Exec::stageInitialize()
                 tr("No mirror-mode prompt: mode %1 or %2 is not in the configured HOCMode table.")
                     .arg(c.oldHocm)
                     .arg(c.newHocm),
-                NoteColor);
+                NoteLine);
         }
         if (c.mono)
             changeSetupMonoMode(c.newMono, c.oldMono);
@@ -142,7 +142,7 @@ bool Exec::stageInitialize()
                         "MonoMode table.")
                          .arg(c.oldMono)
                          .arg(c.newMono),
-                     NoteColor);
+                     NoteLine);
         }
         m_stage = RunStage::SelectingEdge;
     }
@@ -184,7 +184,7 @@ void Exec::stageMoves()
     emit traceLog(QStringLiteral("ExecP = %1, new Start = %2, old Start = %3")
                       .arg(TargetCommands::number(m_current), TargetCommands::number(s),
                            TargetCommands::number(sOld)),
-                  TraceColor);
+                  TraceLine);
     // Compared with where they were last sent, and as energies: one angle on two crystals is
     // two energies.
     if (first || m_movedToEV != cur.firstNodeEnergyEV) {
@@ -194,7 +194,7 @@ void Exec::stageMoves()
     }
     emit traceLog(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
                       .arg(TargetCommands::number(m_current), cur.holderNo, prev.holderNo),
-                  TraceColor);
+                  TraceLine);
     if (first || m_movedToHolder != cur.holderNo) {
         setSHolderIsMoving(true);
         sendToTarget(TargetCommands::moveSHolderTo(cur.holderNo));
@@ -258,7 +258,7 @@ void Exec::stageMeasTimes()
         emit log(tr("The target reports %1 blocks; measuring times are sent for the first %2.")
                      .arg(m_blockNum)
                      .arg(MaxMeasTimes),
-                 NoteColor);
+                 NoteLine);
     }
     for (int k = 0; k < n; ++k)
         sendToTarget(TargetCommands::setMeasTime(k, m_entry.values.measTime(k)));

@@ -1,8 +1,8 @@
 #include "mainframe/autorun.h"
 
 #include "config/configstore.h"
-#include "exec/prompt.h"
-#include "exec/prompter.h"
+#include "execview/prompt.h"
+#include "execview/prompter.h"
 #include "log/logarea.h"
 #include "mainframe/stdinlines.h"
 

@@ -3,10 +3,12 @@
 #include "ui_Body.h"
 
 #include "config/configstore.h"
-#include "exec/execctrl.h"
-#include "exec/prompter.h"
 #include "exec/runstate.h"
 #include "exec/targetcommands.h"
+#include "execview/engineclient.h"
+#include "execview/execctrl.h"
+#include "execview/execlogcolour.h"
+#include "execview/prompter.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/closeguard.h"
@@ -66,8 +68,7 @@ Body::Body(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Body>())
     m_list->cutBufferWindow()->setWindowTitle(tr("Vimbrel / Cut Buffer"));
 
     startWorker();
-    connect(this, &Body::setupExec, m_exec.get(), &Exec::setup, Qt::QueuedConnection);
-    emit setupExec(tarvo(), m_targetCh);
+    setUpEngineClient(m_exec.get(), tarvo(), m_targetCh);
 
     setUpRunProgress();
     setUpPromptNotice();
@@ -286,10 +287,10 @@ void Body::connectRunParts()
     // Each refusal counts, also one whose message the panel shows already: the panel tells of
     // every message it is given, the run state only of changes.
     connect(m_execCtrl, &ExecCtrl::errMsgShown, this, &Body::noticedErrMsg);
-    connect(engine, &Exec::log, m_logArea.get(),
-            qOverload<const QString &, const QColor &>(&LogArea::log), Qt::QueuedConnection);
-    connect(engine, &Exec::traceLog, m_logArea.get(),
-            qOverload<const QString &, const QColor &>(&LogArea::vlog), Qt::QueuedConnection);
+    connectEngineLog(engine, &Exec::log, m_logArea.get(),
+                     qOverload<const QString &, const QColor &>(&LogArea::log));
+    connectEngineLog(engine, &Exec::traceLog, m_logArea.get(),
+                     qOverload<const QString &, const QColor &>(&LogArea::vlog));
 
     connect(this, &Body::startExec, engine, &Exec::start, Qt::QueuedConnection);
     connect(this, &Body::stopExec, engine, &Exec::stop, Qt::QueuedConnection);
@@ -336,7 +337,7 @@ void Body::setUpAutoRun()
         AutoRun *batch = m_autoRun;
         connect(this, &Body::logged, batch, &AutoRun::printLog);
         connect(tarvo(), &Tarvo::log, batch, &AutoRun::printLog);
-        connect(m_exec.get(), &Exec::log, batch, &AutoRun::printLog, Qt::QueuedConnection);
+        connectEngineLog(m_exec.get(), &Exec::log, batch, &AutoRun::printLog);
         // The prompts the window holds: one raised again while it waits is not confirmed twice.
         connect(m_prompter.get(), &Prompter::promptAdded, batch, &AutoRun::noticePrompt);
         connect(tarvo(), &Tarvo::tarvoIsNotReady, batch, &AutoRun::noticeServerLost);

@@ -111,7 +111,6 @@ signals:
     // entry (its message, also when it is the one shown already).
     void startRefused(const QString &why);
 
-    void setupExec(Tarvo *s, QString targetCh);
     void startExec(QList<ScheduleEntry *> ss);
     void stopExec(bool ok);
     void resumeExec(Exec::ResumeMode mode);

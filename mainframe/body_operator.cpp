@@ -5,8 +5,8 @@
 
 #include "ui_Body.h"
 
-#include "exec/execctrl.h"
-#include "exec/prompter.h"
+#include "execview/execctrl.h"
+#include "execview/prompter.h"
 #include "mainframe/autorun.h"
 #include "mainframe/runrecorder.h"
 #include "schedule/scheduleentry.h"

@@ -5,7 +5,7 @@
 #include "ui_Body.h"
 
 #include "config/configstore.h"
-#include "exec/prompter.h"
+#include "execview/prompter.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runplantext.h"
 #include "mainframe/runplanview.h"

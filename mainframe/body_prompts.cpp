@@ -5,7 +5,7 @@
 
 #include "ui_Body.h"
 
-#include "exec/prompter.h"
+#include "execview/prompter.h"
 #include "mainframe/promptplacement.h"
 
 void Body::setUpPromptNotice()

@@ -5,7 +5,7 @@
 #include "ui_Body.h"
 
 #include "config/configstore.h"
-#include "exec/prompter.h"
+#include "execview/prompter.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/recordalarm.h"

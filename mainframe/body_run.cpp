@@ -7,8 +7,8 @@
 
 #include "ui_Body.h"
 
-#include "exec/execctrl.h"
 #include "exec/runstate.h"
+#include "execview/execctrl.h"
 #include "mainframe/autorun.h"
 #include "mainframe/cutbuffer.h"
 #include "mainframe/entrylook.h"

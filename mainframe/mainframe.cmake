@@ -16,5 +16,5 @@ vimbrel_library(vimbrel_mainframe
     ${_d}/entrysearch.cpp ${_d}/entrysearch.h ${_d}/entryfinder.cpp ${_d}/entryfinder.h
     ${_d}/windowrole.cpp ${_d}/windowrole.h
     ${CMAKE_SOURCE_DIR}/forms/Body.ui
-  LIBS vimbrel_exec vimbrel_execui vimbrel_csv vimbrel_schedule vimbrel_msgclient vimbrel_log
+  LIBS vimbrel_exec vimbrel_execui vimbrel_engineclient vimbrel_csv vimbrel_schedule vimbrel_msgclient vimbrel_log
        vimbrel_widgets vimbrel_config vimbrel_text Qt6::Widgets)

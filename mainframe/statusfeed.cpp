@@ -9,9 +9,10 @@
 #include <QSet>
 
 #include "config/configstore.h"
-#include "exec/prompt.h"
-#include "exec/prompter.h"
 #include "exec/runstate.h"
+#include "execview/execlogcolour.h"
+#include "execview/prompt.h"
+#include "execview/prompter.h"
 #include "log/logarea.h"
 #include "mainframe/autorun.h"
 #include "mainframe/body.h"
@@ -237,7 +238,7 @@ void StatusFeed::connectSources()
     // The log window's lines, in the order they reach it.
     connect(m_body, &Body::logged, this, &StatusFeed::appendLog);
     connect(client, &Tarvo::log, this, &StatusFeed::appendLog);
-    connect(engine, &Exec::log, this, &StatusFeed::appendLog, Qt::QueuedConnection);
+    connectEngineLog(engine, &Exec::log, this, &StatusFeed::appendLog);
 }
 
 void StatusFeed::setRunStates(RunStateSource *source)

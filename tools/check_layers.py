@@ -8,7 +8,7 @@ import sys
 
 # Lowest first: each folder may include its own headers and those of the folders before it.
 LAYERS = ["text", "config", "xray", "widgets", "msgclient", "schedule", "files", "plan", "exec",
-          "log", "watch", "mainframe", "app", "sim"]
+          "execview", "log", "watch", "mainframe", "app", "sim"]
 RANK = {name: i for i, name in enumerate(LAYERS)}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/', re.M)
 

@@ -17,9 +17,9 @@
 
 #include "config/configstore.h"
 #include "config/tables.h"
-#include "exec/execctrl.h"
-#include "exec/prompt.h"
-#include "exec/prompter.h"
+#include "execview/execctrl.h"
+#include "execview/prompt.h"
+#include "execview/prompter.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
 #include "msgclient/tarvo.h"

@@ -15,9 +15,9 @@
 
 #include <memory>
 
-#include "exec/execctrl.h"
-#include "exec/prompt.h"
-#include "exec/prompter.h"
+#include "execview/execctrl.h"
+#include "execview/prompt.h"
+#include "execview/prompter.h"
 #include "mainframe/body.h"
 #include "runrig.h"
 #include "schedule/scheduleentry.h"

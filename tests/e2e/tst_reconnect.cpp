@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "exec/execctrl.h"
+#include "execview/execctrl.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
 #include "msgclient/tarvo.h"

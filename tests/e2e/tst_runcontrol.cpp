@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "../mainframe/entryform.h"
-#include "exec/execctrl.h"
-#include "exec/prompt.h"
-#include "exec/prompter.h"
+#include "execview/execctrl.h"
+#include "execview/prompt.h"
+#include "execview/prompter.h"
 #include "mainframe/body.h"
 #include "runrig.h"
 #include "schedule/entrystyle.h"

@@ -10,8 +10,8 @@
 
 #include "exec/entryvalues.h"
 #include "exec/exec.h"
-#include "exec/execctrl.h"
 #include "exec/runstate.h"
+#include "execview/execctrl.h"
 
 // A schedule entry as the engine sees it.
 class FakeEntry : public QObject

@@ -144,7 +144,7 @@ void TestExec::oneCopperEntryRunsEveryStageHeldByItsFlags()
              QStringLiteral("ExecP = 0, new Start = 8679, old Start = 8679"));
     QCOMPARE(logs.at(1).at(0).toString(),
              QStringLiteral("ExecP = 0, new Holder = 1, old Holder = 1"));
-    QCOMPARE(logs.at(0).at(1).value<QColor>(), QColor(255, 0, 0));
+    QCOMPARE(logs.at(0).at(1).value<ExecLog::Kind>(), ExecLog::TraceLine);
     QVERIFY(h.flag(Exec::MainThIsMoving));
     QVERIFY(h.flag(Exec::SHolderIsMoving));
 
@@ -335,10 +335,11 @@ void TestExec::differingStartAndHolderAreMoved()
     QVERIFY(h.waitForCommand("MoveSHolderTo 2", before));
     QCOMPARE(h.commandsFrom(before), QStringList({"SelectAtom 30", "SelectEdge 0",
                                                   "SetCurrentEnergy 9.3586", "MoveSHolderTo 2"}));
-    QTRY_VERIFY(logs.contains(QVariantList{
-        QStringLiteral("ExecP = 1, new Start = 9358.6, old Start = 8679"), QColor(255, 0, 0)}));
+    QTRY_VERIFY(logs.contains(
+        QVariantList{QStringLiteral("ExecP = 1, new Start = 9358.6, old Start = 8679"),
+                     QVariant::fromValue(ExecLog::TraceLine)}));
     QVERIFY(logs.contains(QVariantList{QStringLiteral("ExecP = 1, new Holder = 2, old Holder = 1"),
-                                       QColor(255, 0, 0)}));
+                                       QVariant::fromValue(ExecLog::TraceLine)}));
 }
 
 void TestExec::darkChoices_data()
@@ -866,8 +867,9 @@ void TestExec::removedEntryIsSkipped()
     endMeasurementOf(h);
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 2);
-    QTRY_VERIFY(logs.contains(QVariantList{
-        QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."), QColor(0, 0, 0)}));
+    QTRY_VERIFY(logs.contains(
+        QVariantList{QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."),
+                     QVariant::fromValue(ExecLog::NoteLine)}));
     // Entry 2 is compared with what is known before it: nothing, so it gets every prompt.
     QVERIFY(h.waitForCommand("SelectAtom 30"));
     QCOMPARE(finished.size(), 0);

@@ -16,7 +16,7 @@ struct Seen {
     explicit Seen(Exec *exec)
     {
         QObject::connect(exec, &Exec::log, &context,
-                         [this](const QString &msg, const QColor &) { logs << msg; });
+                         [this](const QString &msg, ExecLog::Kind) { logs << msg; });
     }
     bool logged(const QString &part) const
     {

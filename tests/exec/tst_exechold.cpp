@@ -8,7 +8,7 @@
 
 #include "config/tables.h"
 #include "engineharness.h"
-#include "exec/execctrl.h"
+#include "execview/execctrl.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ struct Seen {
     explicit Seen(Exec *exec)
     {
         QObject::connect(exec, &Exec::log, &context,
-                         [this](const QString &msg, const QColor &) { logs << msg; });
+                         [this](const QString &msg, ExecLog::Kind) { logs << msg; });
         QObject::connect(exec, &Exec::currentStage, &context,
                          [this](const QString &s) { stages << s; });
     }

@@ -9,7 +9,8 @@
 #include "config/tables.h"
 #include "engineharness.h"
 #include "exec/execbindings.h"
-#include "exec/execctrl.h"
+#include "execview/engineclient.h"
+#include "execview/execctrl.h"
 #include "msgclient/tarvo.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
@@ -514,7 +515,7 @@ void TestExecSchedule::unconnectedClientRefusesTheStart()
     EngineHarness h;
     Tarvo client;
     Tarvo *c = &client;
-    h.inEngine([&h, c] { h.exec->setup(c, QStringLiteral("Dorvak.remote")); });
+    setUpEngineClient(h.exec, c, QStringLiteral("Dorvak.remote"));
     h.setTargetReady();
     std::unique_ptr<ScheduleEdit> e(copperEntry());
     QList<ScheduleEdit *> list{e.get()};
@@ -540,10 +541,12 @@ void TestExecSchedule::removedEntryIsSkippedWithoutCrash()
     lowerMovesOf(h);
     QTRY_COMPARE(executing.size(), 2);
     QCOMPARE(executing.at(1).at(0).toInt(), 2);
-    QVERIFY(logs.contains(QVariantList{
-        QStringLiteral("Entry 1 is no longer in the schedule; it is skipped."), QColor(0, 0, 0)}));
-    QVERIFY(logs.contains(QVariantList{
-        QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."), QColor(0, 0, 0)}));
+    QVERIFY(logs.contains(
+        QVariantList{QStringLiteral("Entry 1 is no longer in the schedule; it is skipped."),
+                     QVariant::fromValue(ExecLog::NoteLine)}));
+    QVERIFY(logs.contains(
+        QVariantList{QStringLiteral("Entry 2 is no longer in the schedule; it is skipped."),
+                     QVariant::fromValue(ExecLog::NoteLine)}));
     // The beamline was set for copper by entry 1 and the monochromator sent to its start:
     // entry 3 has no prompt and moves the holder only.
     QVERIFY(h.waitForCommand("MoveSHolderTo 3"));

@@ -255,10 +255,11 @@ void TestExecSnapshot::entryBeforeIsComparedAsItWasMeasured()
     QVERIFY(h.waitForCommand(QStringLiteral("MoveSHolderTo 2"), from));
     QCOMPARE(h.commandsFrom(from), QStringList({"SelectAtom 30", "SelectEdge 0",
                                                 "SetCurrentEnergy 9.3586", "MoveSHolderTo 2"}));
-    QTRY_VERIFY(logs.contains(QVariantList{
-        QStringLiteral("ExecP = 1, new Start = 9358.6, old Start = 8679"), QColor(255, 0, 0)}));
+    QTRY_VERIFY(logs.contains(
+        QVariantList{QStringLiteral("ExecP = 1, new Start = 9358.6, old Start = 8679"),
+                     QVariant::fromValue(ExecLog::TraceLine)}));
     QVERIFY(logs.contains(QVariantList{QStringLiteral("ExecP = 1, new Holder = 2, old Holder = 1"),
-                                       QColor(255, 0, 0)}));
+                                       QVariant::fromValue(ExecLog::TraceLine)}));
     QCOMPARE(finished.size(), 0);
 }
 

@@ -9,7 +9,7 @@
 #include "config/tables.h"
 #include "engineharness.h"
 #include "exec/execbindings.h"
-#include "exec/execctrl.h"
+#include "execview/execctrl.h"
 
 namespace
 {
@@ -23,7 +23,7 @@ struct LogLines {
     explicit LogLines(Exec *exec)
     {
         QObject::connect(exec, &Exec::log, &context,
-                         [this](const QString &msg, const QColor &) { lines << msg; });
+                         [this](const QString &msg, ExecLog::Kind) { lines << msg; });
     }
     QStringList heldBy(const QString &flag) const
     {

@@ -17,7 +17,7 @@
 
 #include "bodyfixture.h"
 #include "entryform.h"
-#include "exec/prompter.h"
+#include "execview/prompter.h"
 #include "log/logarea.h"
 #include "mainframe/body.h"
 #include "msgclient/tarvo.h"

@@ -13,7 +13,7 @@
 
 #include "bodyfixture.h"
 #include "entryform.h"
-#include "exec/prompter.h"
+#include "execview/prompter.h"
 #include "mainframe/body.h"
 #include "mainframe/keyboardshortcuts.h"
 #include "schedule/scheduleedit.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bodyfixture.h"
-#include "exec/prompter.h"
+#include "execview/prompter.h"
 #include "mainframe/body.h"
 #include "mainframe/promptplacement.h"
 

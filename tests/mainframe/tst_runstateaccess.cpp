@@ -11,8 +11,8 @@
 
 #include "bodyfixture.h"
 #include "entryform.h"
-#include "exec/prompt.h"
-#include "exec/prompter.h"
+#include "execview/prompt.h"
+#include "execview/prompter.h"
 #include "mainframe/body.h"
 #include "mainframe/entrylook.h"
 #include "mainframe/runprogress.h"

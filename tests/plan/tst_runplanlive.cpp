@@ -10,9 +10,9 @@
 
 #include "../e2e/runrig.h"
 #include "../e2e/windowconfig.h"
-#include "exec/execctrl.h"
-#include "exec/prompt.h"
-#include "exec/prompter.h"
+#include "execview/execctrl.h"
+#include "execview/prompt.h"
+#include "execview/prompter.h"
 #include "mainframe/body.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runplanview.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "../e2e/windowconfig.h"
-#include "exec/execctrl.h"
 #include "exec/runstate.h"
+#include "execview/execctrl.h"
 #include "mainframe/body.h"
 #include "mainframe/statusfeed.h"
 #include "schedule/scheduleentry.h"

@@ -1,4 +1,4 @@
-#include "exec/prompter.h"
+#include "execview/prompter.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "exec/prompt.h"
+#include "execview/prompt.h"
 #include "ui_Prompter.h"
 
 Prompter::Prompter(QWidget *parent) : QFrame(parent), ui(std::make_unique<Ui::Prompter>())

@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "exec/prompt.h"
-#include "exec/prompter.h"
+#include "execview/prompt.h"
+#include "execview/prompter.h"
 
 Q_DECLARE_METATYPE(QList<PromptType>)
 

@@ -1,4 +1,4 @@
-#include "exec/prompt.h"
+#include "execview/prompt.h"
 
 #include "ui_Prompt.h"
 

@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "exec/execctrl.h"
 #include "exec/runstate.h"
+#include "execview/execctrl.h"
 
 // Counts how often a widget is restyled.
 class StyleChangeCounter : public QObject

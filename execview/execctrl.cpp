@@ -1,4 +1,4 @@
-#include "exec/execctrl.h"
+#include "execview/execctrl.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -2,7 +2,6 @@
 set(_d ${CMAKE_CURRENT_LIST_DIR})
 vimbrel_library(vimbrel_execui
   SOURCES
-    ${_d}/prompttype.h
     ${_d}/execctrl.cpp ${_d}/execctrl.h
     ${_d}/prompt.cpp ${_d}/prompt.h
     ${_d}/prompter.cpp ${_d}/prompter.h

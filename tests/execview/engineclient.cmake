@@ -1,0 +1,1 @@
+vimbrel_add_qtest(tst_engineclient LIBS vimbrel_engineclient)
