@@ -295,16 +295,8 @@ void Body::connectRunParts()
     connect(this, &Body::startExec, engine, &Exec::start, Qt::QueuedConnection);
     connect(this, &Body::stopExec, engine, &Exec::stop, Qt::QueuedConnection);
     connect(this, &Body::resumeExec, engine, &Exec::resume, Qt::QueuedConnection);
-    connect(this, &Body::setTargetIsReady, engine, &Exec::setTargetIsReady, Qt::QueuedConnection);
-    connect(this, &Body::setSHolderIsMoving, engine, &Exec::setSHolderIsMoving,
-            Qt::QueuedConnection);
-    connect(this, &Body::setMainThIsMoving, engine, &Exec::setMainThIsMoving, Qt::QueuedConnection);
-    connect(this, &Body::setInDarkMeas, engine, &Exec::setInDarkMeas, Qt::QueuedConnection);
-    connect(this, &Body::setInXafsMeas, engine, &Exec::setInXafsMeas, Qt::QueuedConnection);
     connect(this, &Body::setErrStartingXAFSMeas, engine, &Exec::setErrStartingXAFSMeas,
             Qt::QueuedConnection);
-    connect(this, &Body::setErrRemote, engine, &Exec::setErrRemote, Qt::QueuedConnection);
-    connect(this, &Body::setErrSHolderMove, engine, &Exec::setErrSHolderMove, Qt::QueuedConnection);
 
     connect(ui->ShowExecStat, &QCheckBox::toggled, engine, &Exec::showExecStat,
             Qt::QueuedConnection);

@@ -115,14 +115,9 @@ signals:
     void stopExec(bool ok);
     void resumeExec(Exec::ResumeMode mode);
     void setStopAfterEntry(bool f);
-    void setTargetIsReady(bool f);
-    void setSHolderIsMoving(bool f);
-    void setMainThIsMoving(bool f);
-    void setInDarkMeas(bool f);
-    void setInXafsMeas(bool f);
+    // The window's own refusal of a Start (the target's events reach the engine from
+    // TargetEvents, not through the window).
     void setErrStartingXAFSMeas(bool f, QString msg);
-    void setErrRemote(bool f, QString msg);
-    void setErrSHolderMove(bool f, QString msg);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -69,11 +69,9 @@ void TestTargetEvents::events_data()
 
 void TestTargetEvents::eventsReachTheEngineWithoutTheWindowsRelays()
 {
-    QSignalSpy relayed(m_body.get(), &Body::setMainThIsMoving);
     deliver(QStringLiteral("Dorvak>Pelmot _EvMovingCurTh 1"));
     flushEngine();
     QTRY_VERIFY(m_body->runState()->state().lamp(RunLamp::MainThIsMoving));
-    QCOMPARE(relayed.size(), 0);
 }
 
 void TestTargetEvents::events()
