@@ -34,12 +34,11 @@ void Body::setUpRunProgress()
 {
     m_runProgress = new RunProgress(this);
     Exec *engine = m_exec.get();
-    // Queued from the engine in the order it emits: the run's list, then each entry's start and
-    // end.
+    // Queued from the engine in the order it emits: the run's list, then each entry's start;
+    // each end as the published state tells it.
     connect(engine, &Exec::runStarted, m_runProgress, &RunProgress::noticeRunStarted,
             Qt::QueuedConnection);
-    connect(engine, &Exec::entryEnded, m_runProgress, &RunProgress::noticeEntryEnded,
-            Qt::QueuedConnection);
+    connect(m_runState, &RunStatePublisher::changed, m_runProgress, &RunProgress::noticeRunState);
     // Looks and the lock belong to the entry: a form built later takes them on.
     ScheduleList *list = m_list.get();
     connect(m_runProgress, &RunProgress::entryStateChanged, this,

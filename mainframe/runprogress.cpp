@@ -1,5 +1,7 @@
 #include "mainframe/runprogress.h"
 
+#include "exec/runstate.h"
+
 RunProgress::RunProgress(QObject *parent) : QObject(parent) {}
 
 qsizetype RunProgress::indexOf(const QObject *entry) const
@@ -185,4 +187,14 @@ void RunProgress::setRunning(bool running)
         return;
     m_running = running;
     emit runningChanged(running);
+}
+
+void RunProgress::noticeRunState(const RunState &state)
+{
+    const bool newEnd =
+        state.endedEntry >= 0 && (state.runNumber != m_seenRun || state.endNumber != m_seenEnd);
+    m_seenRun = state.runNumber;
+    m_seenEnd = state.endNumber;
+    if (newEnd)
+        noticeEntryEnded(state.endedEntry, state.endedResult, state.endedMessage);
 }

@@ -1,15 +1,17 @@
 #pragma once
 // What the current or last run did to each of its entries: measuring now, ended well, ended
-// in error, stopped by the operator, or not yet run. Fed by the engine's signals (queued, in
-// the GUI thread) and kept until the next Start; entries are known by object, so edits of the
-// list during the run change nothing here. Read by the main window's colours and run
-// controls, and by anything else that reports on the run.
+// in error, stopped by the operator, or not yet run. Fed by the engine's signals and its
+// published state (queued, in the GUI thread) and kept until the next Start; entries are known by
+// object, so edits of the list during the run change nothing here. Read by the main window's
+// colours and run controls, and by anything else that reports on the run.
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+struct RunState;
 
 class RunProgress : public QObject
 {
@@ -58,6 +60,8 @@ public slots:
     // Every entry back to "not yet run" (a new Start). The run's list stays until the engine
     // accepts another run: until then it is the list a Resume goes on with.
     void clear();
+    // Each entry's end as the published run state tells it, once per end of the run.
+    void noticeRunState(const RunState &state);
 
 signals:
     // The engine accepted a run: runEntries() is its list, every entry not yet run.
@@ -85,4 +89,6 @@ private:
     QPointer<QObject> m_current;
     bool m_running = false;
     RunEnd m_runEnd = RunEnd::None;
+    int m_seenRun = -1; // the run and the count of its ends that noticeRunState last saw
+    int m_seenEnd = 0;
 };

@@ -28,7 +28,28 @@ private slots:
     void visibilities();
 
     void closingEndsTheWorkerThread();
+
+private:
+    // As the engine ends an entry: its signal, then the state it publishes, both queued.
+    void endEntry(int step, int result, const QString &message);
 };
+
+void TestBody::endEntry(int step, int result, const QString &message)
+{
+    emit m_body->engine()->entryEnded(step, result, message);
+    RunStatePublisher *published = m_body->runState();
+    QMetaObject::invokeMethod(
+        published,
+        [published, step, result, message] {
+            RunState s = published->state();
+            s.endedEntry = step;
+            s.endedResult = result;
+            s.endedMessage = message;
+            ++s.endNumber;
+            published->publish(s);
+        },
+        Qt::QueuedConnection);
+}
 
 // ---- run control ---------------------------------------------------------------------------
 
@@ -277,7 +298,7 @@ void TestBody::progressColoursTheEntries()
         run << e;
     emit m_body->engine()->runStarted(run);
     emit m_body->engine()->executing(26);
-    emit m_body->engine()->entryEnded(26, Exec::EntryEndedWell, QString());
+    endEntry(26, Exec::EntryEndedWell, QString());
     emit m_body->engine()->executing(27);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("28"));
     QCOMPARE(backgroundOf(form(es[27])), RunningLook);
@@ -294,7 +315,7 @@ void TestBody::progressColoursTheEntries()
     QVERIFY(running->geometry().top() >= 0);
     QCOMPARE(running->geometry().top() + running->height() + 50, scroll->viewport()->height());
 
-    emit m_body->engine()->entryEnded(27, result, QStringLiteral("refused"));
+    endEntry(27, result, QStringLiteral("refused"));
     emit m_body->engine()->finished(result == Exec::EntryEndedWell);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
     QCOMPARE(backgroundOf(form(es[27])), ended);
@@ -316,7 +337,7 @@ void TestBody::formsBuiltDuringARunShowWhatItDid()
     }
     emit m_body->engine()->runStarted(run);
     emit m_body->engine()->executing(1);
-    emit m_body->engine()->entryEnded(1, Exec::EntryEndedWithError, QStringLiteral("refused"));
+    endEntry(1, Exec::EntryEndedWithError, QStringLiteral("refused"));
     emit m_body->engine()->executing(2);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("3"));
     for (int i = 1; i < 4; ++i)
@@ -337,7 +358,7 @@ void TestBody::formsBuiltDuringARunShowWhatItDid()
     QTest::keyClicks(form(es[3])->SampleId, QStringLiteral("zz"));
     QCOMPARE(es[3]->text(EntryField::SampleId), waiting + QStringLiteral("zz"));
 
-    emit m_body->engine()->entryEnded(2, Exec::EntryEndedWell, QString());
+    endEntry(2, Exec::EntryEndedWell, QString());
     emit m_body->engine()->finished(true);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
     QCOMPARE(backgroundOf(form(es[2])), EndedWellLook);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "exec/exec.h"
+#include "exec/runstate.h"
 #include "mainframe/runprogress.h"
 
 using State = RunProgress::EntryState;
@@ -21,6 +22,8 @@ private slots:
     void statesLastUntilTheNextStart();
     void stepsOutsideTheRunAreIgnored();
     void deletedEntryIsForgotten();
+    void endsFromThePublishedState_data();
+    void endsFromThePublishedState();
 };
 
 void TestRunProgress::entryEnds_data()
@@ -144,6 +147,51 @@ void TestRunProgress::deletedEntryIsForgotten()
                        QString()); // reported for the deleted one: harmless
     p.noticeExecuting(1);
     QCOMPARE(p.state(&b), State::Measuring);
+}
+
+void TestRunProgress::endsFromThePublishedState_data()
+{
+    QTest::addColumn<int>("run");
+    QTest::addColumn<int>("endNumber");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("another end of the run") << 1 << 2 << true;
+    QTest::newRow("the same end told again") << 1 << 1 << false;
+    QTest::newRow("a new run's first end") << 2 << 1 << true;
+}
+
+// The state carries only the latest end: a state that repeats it (another lamp changed) must
+// not end the entry that is being measured again since.
+void TestRunProgress::endsFromThePublishedState()
+{
+    QFETCH(int, run);
+    QFETCH(int, endNumber);
+    QFETCH(bool, ends);
+    QObject a;
+    RunProgress p;
+    p.noticeRunStarted({&a});
+    p.noticeExecuting(0);
+    RunState s;
+    s.runNumber = 1;
+    p.noticeRunState(s);
+    QCOMPARE(p.state(&a), State::Measuring);
+    s.endedEntry = 0;
+    s.endedResult = Exec::EntryEndedWithError;
+    s.endedMessage = QStringLiteral("jammed");
+    s.endNumber = 1;
+    p.noticeRunState(s);
+    QCOMPARE(p.state(&a), State::EndedWithError);
+    QCOMPARE(p.message(&a), QStringLiteral("jammed"));
+
+    p.noticeExecuting(0); // measured again
+    s.runNumber = run;
+    s.endNumber = endNumber;
+    if (ends) {
+        s.endedResult = Exec::EntryEndedWell;
+        s.endedMessage.clear();
+    }
+    s.setLamp(RunLamp::TargetIsReady, true);
+    p.noticeRunState(s);
+    QCOMPARE(p.state(&a), ends ? State::EndedWell : State::Measuring);
 }
 
 QTEST_MAIN(TestRunProgress)
