@@ -311,14 +311,15 @@ void StatusFeed::readEntries()
     const RunPlanner *planner = m_body->runPlanner();
     const QList<ScheduleEntry *> &schedule = m_body->schedule();
     const int current = states->currentStep();
-    QHash<const QObject *, double> estimates;
-    if (planner)
-        for (const RunPlanner::EntryEstimate &est : planner->entryEstimates())
-            estimates.insert(est.entry, est.sec);
+    const auto estimateOf = [planner](const QObject *entry) {
+        const RunPlanner::EntryEstimate e =
+            planner ? planner->estimateOf(entry) : RunPlanner::EntryEstimate();
+        return e.entry ? e.sec : -1.0;
+    };
     m_entries.reserve(schedule.size());
     for (qsizetype i = 0; i < schedule.size(); ++i) {
         ScheduleEntry *entry = schedule.at(i);
-        StatusEntry e = entryFields(entry, estimates.value(entry, -1));
+        StatusEntry e = entryFields(entry, estimateOf(entry));
         e.number = int(i) + 1;
         const int step = states->stepOf(entry);
         if (step >= 0 && step < states->runSize()) {
@@ -345,7 +346,7 @@ void StatusFeed::readEntries()
         const WatchEntryState state = states->entryState(step);
         if (state == WatchEntryState::NotYetRun || state == WatchEntryState::Skipped)
             continue;
-        StatusEntry e = entryFields(entry, estimates.value(entry, -1));
+        StatusEntry e = entryFields(entry, estimateOf(entry));
         e.state = state;
         e.number = 0;
         e.inCutBuffer = true;
