@@ -224,11 +224,11 @@ void RunPlanner::refresh()
     m_soon.stop();
     m_planTime = now();
     const QList<ScheduleEntry *> &schedule = m_schedule();
+    const QList<ScheduleEntry *> edited(m_edited.cbegin(), m_edited.cend());
     if (m_listChanged || schedule != m_lastSchedule) {
         rebuild(schedule);
     } else if (!m_edited.isEmpty()) {
         // Only the entries that changed are read again, each in its place.
-        const QList<ScheduleEntry *> edited(m_edited.cbegin(), m_edited.cend());
         for (ScheduleEntry *e : edited) {
             const auto place = m_placeInList.constFind(e);
             if (place == m_placeInList.constEnd()) {
@@ -242,6 +242,9 @@ void RunPlanner::refresh()
     }
     updatePosition();
     m_planMade = false;
+    ++m_revision;
+    if (!edited.isEmpty())
+        emit entriesEdited(edited);
     emit updated();
 }
 
@@ -277,5 +280,7 @@ RunPlanner::EntryEstimate RunPlanner::estimateOf(const QObject *entry) const
     e.sec = m_estimator.estimateSec(read.value());
     e.factor = m_estimator.factor(read.value().scanType);
     e.measuredSec = m_measured.value(read.key(), -1);
+    e.baseSec = m_estimator.baseSec(read.value());
+    e.scanType = read.value().scanType;
     return e;
 }

@@ -61,10 +61,14 @@ public:
         double sec = 0;
         double factor = 1;
         double measuredSec = -1; // how long it took, once it ended in the last run
+        double baseSec = 0;      // before the factor learned for its scan type
+        int scanType = 0;
     };
     // The entry's own estimate as of the last refresh; `entry` stays null for one the planner
     // has not read.
     EntryEstimate estimateOf(const QObject *entry) const;
+    // Goes up at every refresh: whatever was read of the plan may have moved.
+    quint64 revision() const { return m_revision; }
 
 public slots:
     void noticeRunStarted(const QList<ScheduleEntry *> &runList);
@@ -82,6 +86,8 @@ public slots:
 
 signals:
     void updated();
+    // These entries were read again after they changed (emitted before `updated`).
+    void entriesEdited(const QList<ScheduleEntry *> &entries);
     // An entry ended well after `measuredSec` of work; its scan type's factor is now `factor`.
     void entryMeasured(int number, int scanType, double measuredSec, double estimatedSec,
                        double factor);
@@ -123,6 +129,7 @@ private:
     RunPosition m_position;
     mutable RunPlan m_plan;
     mutable bool m_planMade = false;
+    quint64 m_revision = 0;
     QDateTime m_planTime;
     QHash<const ScheduleEntry *, double>
         m_measured; // entries of the run that ended, until the next

@@ -74,8 +74,9 @@ bool StatusEntry::operator==(const StatusEntry &o) const
 {
     return number == o.number && inCutBuffer == o.inCutBuffer && exec == o.exec &&
            sample == o.sample && holder == o.holder && elementEdge == o.elementEdge &&
-           dataFile == o.dataFile && estimateSec == o.estimateSec && state == o.state &&
-           start == o.start && end == o.end && message == o.message;
+           dataFile == o.dataFile && estimateSec == o.estimateSec &&
+           estimateScanType == o.estimateScanType && state == o.state && start == o.start &&
+           end == o.end && message == o.message;
 }
 
 StatusCounts countEntries(const QVector<StatusEntry> &entries)
@@ -143,6 +144,27 @@ QJsonObject entryJson(const StatusEntry &e)
         {QStringLiteral("end"), timeOrNull(e.end)},
         {QStringLiteral("message"), e.message},
     };
+}
+
+double watchEstimateSec(const StatusSnapshot &s, const StatusEntry &e)
+{
+    if (e.estimateScanType < 0 || e.estimateSec < 0)
+        return e.estimateSec;
+    const double sec = e.estimateSec * s.estimateFactors.value(e.estimateScanType, 1.0);
+    return s.longestEstimateSec >= 0 ? std::min(sec, s.longestEstimateSec) : sec;
+}
+
+QJsonObject entryJson(const StatusEntry &entry, const StatusSnapshot &s)
+{
+    QJsonObject o = entryJson(entry);
+    o.insert(QStringLiteral("estimateSec"), seconds(watchEstimateSec(s, entry)));
+    return o;
+}
+
+QByteArray watchEstimateJson(double sec)
+{
+    const QJsonValue v = seconds(sec);
+    return v.isNull() ? QByteArrayLiteral("null") : QByteArray::number(v.toInteger());
 }
 
 QJsonObject statusJson(const StatusSnapshot &s)
@@ -229,14 +251,21 @@ QJsonObject statusJsonWithoutPlan(const StatusSnapshot &s)
 
 QJsonObject planJson(const StatusSnapshot &s)
 {
+    QVector<StatusPlanned> made;
+    QVector<StatusNextAction> madeActions;
+    const bool make = s.makePlan && s.planned.isEmpty() && s.actionsAhead.isEmpty();
+    if (make)
+        s.makePlan(made, madeActions);
+    const QVector<StatusPlanned> &plannedEntries = make ? made : s.planned;
+    const QVector<StatusNextAction> &ahead = make ? madeActions : s.actionsAhead;
     QJsonArray planned;
-    for (const StatusPlanned &p : s.planned)
+    for (const StatusPlanned &p : plannedEntries)
         planned.append(QJsonObject{
             {QStringLiteral("number"), p.number > 0 ? QJsonValue(p.number) : QJsonValue()},
             {QStringLiteral("start"), timeOrNull(p.start)},
             {QStringLiteral("end"), timeOrNull(p.end)}});
     QJsonArray actions;
-    for (const StatusNextAction &a : s.actionsAhead)
+    for (const StatusNextAction &a : ahead)
         actions.append(QJsonObject{{QStringLiteral("number"), a.number},
                                    {QStringLiteral("sample"), a.sample},
                                    {QStringLiteral("what"), a.what},
@@ -246,6 +275,8 @@ QJsonObject planJson(const StatusSnapshot &s)
 
 bool samePlan(const StatusSnapshot &a, const StatusSnapshot &b)
 {
+    if (a.makePlan || b.makePlan)
+        return bool(a.makePlan) == bool(b.makePlan) && a.planKey == b.planKey;
     const auto samePlanned = [](const StatusPlanned &x, const StatusPlanned &y) {
         return x.number == y.number && x.start == y.start && x.end == y.end;
     };
@@ -263,7 +294,7 @@ QJsonObject entriesJson(const StatusSnapshot &s)
 {
     QJsonArray list;
     for (const StatusEntry &e : s.entries)
-        list.append(entryJson(e));
+        list.append(entryJson(e, s));
     return QJsonObject{{QStringLiteral("entries"), list},
                        {QStringLiteral("current"), s.current >= 0 && s.current < s.entries.size()
                                                        ? rowNumber(s.entries.at(s.current))
