@@ -17,6 +17,8 @@
 namespace
 {
 const QString SessionPrefix = QStringLiteral("session-");
+// Rows made in one turn of the event loop before a save goes on in the next.
+constexpr int RowsPerSlice = 2000;
 
 // Only a lock whose process is gone counts as stale, however old the lock is.
 std::unique_ptr<QLockFile> makeLock(const QString &path)
@@ -35,6 +37,9 @@ RecoveryKeeper::RecoveryKeeper(const QString &folder,
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(DefaultSaveDelayMs);
     connect(&m_debounce, &QTimer::timeout, this, &RecoveryKeeper::saveInBackground);
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(0);
+    connect(&m_nextSlice, &QTimer::timeout, this, &RecoveryKeeper::saveInBackground);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss"));
     m_sessionFile = QDir(m_folder).absoluteFilePath(QStringLiteral("%1%2-%3.csv")
                                                         .arg(SessionPrefix, stamp)
@@ -298,11 +303,36 @@ void RecoveryKeeper::waitForWrite()
     }
 }
 
+bool RecoveryKeeper::makeMissingRows()
+{
+    const QList<ScheduleEntry *> entries = m_schedule ? m_schedule() : QList<ScheduleEntry *>();
+    int made = 0;
+    for (qsizetype i = std::min(m_missingFrom, entries.size()); i < entries.size(); ++i) {
+        ScheduleEntry *entry = entries.at(i);
+        if (m_rowText.contains(entry))
+            continue;
+        if (made == RowsPerSlice) {
+            m_missingFrom = i;
+            return false;
+        }
+        watch(entry);
+        m_rowText.insert(entry, rowOf(*entry));
+        ++made;
+    }
+    m_missingFrom = 0;
+    return true;
+}
+
 void RecoveryKeeper::saveInBackground()
 {
     m_debounce.stop();
+    m_nextSlice.stop();
     if (m_ended)
         return;
+    if (!makeMissingRows()) {
+        m_nextSlice.start();
+        return;
+    }
     QStringList rows;
     if (takeRows(&rows))
         startWrite(rows);
@@ -311,6 +341,7 @@ void RecoveryKeeper::saveInBackground()
 bool RecoveryKeeper::saveNow()
 {
     m_debounce.stop();
+    m_nextSlice.stop();
     if (m_ended || !m_schedule)
         return true;
     waitForWrite(); // the rows waiting for it included
@@ -330,6 +361,7 @@ void RecoveryKeeper::endCleanly()
         return;
     m_ended = true;
     m_debounce.stop();
+    m_nextSlice.stop();
     m_queued.reset();
     waitForWrite(); // a write that ends after the removal would leave the file behind
     QFile::remove(m_sessionFile);

@@ -86,6 +86,9 @@ private:
     // The rows of the schedule now, each made again only when its entry changed; false when
     // they are what was saved or is being saved.
     bool takeRows(QStringList *rows);
+    // Makes the rows of entries that have none yet, a slice at a time so that the window
+    // goes on between slices (a load of many entries); false while some are left.
+    bool makeMissingRows();
     QString rowOf(const ScheduleEntry &entry);
     // false when the session's lock cannot be taken (reported).
     bool prepareWrite(const QStringList &rows);
@@ -102,6 +105,8 @@ private:
     std::function<QList<ScheduleEntry *>()> m_schedule;
     Csv *m_csv = nullptr;
     QTimer m_debounce;
+    QTimer m_nextSlice;
+    qsizetype m_missingFrom = 0; // where makeMissingRows goes on
     QString m_sessionFile;
     std::unique_ptr<QLockFile> m_lock;
     std::map<QString, std::unique_ptr<QLockFile>> m_claims;

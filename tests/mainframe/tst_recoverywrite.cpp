@@ -88,6 +88,7 @@ private slots:
     void aCopyStaysWholeWhileEntriesChange();
     void saveNowWaitsForTheWriteGoingOn();
     void anEditAfterTheCopyIsSavedAgain();
+    void manyNewRowsAreMadeASliceAtATime();
 
 private:
     void change(const QString &how);
@@ -220,6 +221,27 @@ void TestRecoveryWrite::anEditAfterTheCopyIsSavedAgain()
     // Set back as it was saved: written again all the same, since the copy on disk differs.
     m_schedule.at(4)->setText(EntryField::SampleId, QStringLiteral("sample 4"));
     QVERIFY(m_keeper->saveNow());
+    QCOMPARE(contentOf(m_keeper->sessionFile()), fileOf(m_schedule));
+}
+
+void TestRecoveryWrite::manyNewRowsAreMadeASliceAtATime()
+{
+    for (int i = 5; i < 4500; ++i) {
+        m_owned.push_back(std::make_unique<ScheduleEntry>());
+        m_owned.back()->setText(EntryField::SampleId, QStringLiteral("sample %1").arg(i));
+        m_schedule.append(m_owned.back().get());
+    }
+    m_keeper->saveInBackground();
+    // The rows of a few thousand new entries are not all made in one turn of the event loop.
+    QVERIFY(!m_keeper->isWriting());
+    QVERIFY(!QFile::exists(m_keeper->sessionFile()));
+    QCoreApplication::processEvents();
+    m_schedule.first()->setText(EntryField::SampleId, QStringLiteral("edited between slices"));
+    m_schedule.removeLast();
+    m_keeper->noticeListChange();
+    m_keeper->saveInBackground();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_keeper->sessionFile()) && !m_keeper->isWriting(),
+                             HangGuardMs);
     QCOMPARE(contentOf(m_keeper->sessionFile()), fileOf(m_schedule));
 }
 
