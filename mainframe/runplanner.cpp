@@ -53,6 +53,7 @@ void RunPlanner::watch(ScheduleEntry *entry)
         m_watched.remove(entry);
         m_read.remove(entry);
         m_edited.remove(entry);
+        m_justRead.remove(entry);
         m_listChanged = true;
         scheduleChanged();
     });
@@ -67,10 +68,13 @@ PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number)
 {
     watch(entry);
     auto it = m_read.find(entry);
-    if (it == m_read.end())
+    if (it == m_read.end()) {
         it = m_read.insert(entry, readPlanEntry(*entry, number));
-    else if (m_edited.remove(entry))
+        m_justRead.insert(entry);
+    } else if (m_edited.remove(entry)) {
         it.value() = readPlanEntry(*entry, number);
+        m_justRead.insert(entry);
+    }
     PlanEntry p = it.value();
     p.number = number;
     return p;
@@ -78,8 +82,11 @@ PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number)
 
 void RunPlanner::prepare(const QList<ScheduleEntry *> &entries)
 {
-    for (ScheduleEntry *entry : entries)
+    for (ScheduleEntry *entry : entries) {
         planEntryOf(entry, 0);
+        // Read before they join the schedule: whoever reads the schedule then finds them read.
+        m_justRead.remove(entry);
+    }
 }
 
 void RunPlanner::noticeRunStarted(const QList<ScheduleEntry *> &runList)
@@ -243,8 +250,11 @@ void RunPlanner::refresh()
     updatePosition();
     m_planMade = false;
     ++m_revision;
-    if (!edited.isEmpty())
-        emit entriesEdited(edited);
+    if (!m_justRead.isEmpty()) {
+        const QList<ScheduleEntry *> read(m_justRead.cbegin(), m_justRead.cend());
+        m_justRead.clear();
+        emit entriesRead(read);
+    }
     emit updated();
 }
 

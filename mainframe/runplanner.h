@@ -86,8 +86,9 @@ public slots:
 
 signals:
     void updated();
-    // These entries were read again after they changed (emitted before `updated`).
-    void entriesEdited(const QList<ScheduleEntry *> &entries);
+    // These entries were read for the first time, or again after they changed, since the
+    // last refresh (emitted before `updated`): their estimates are new.
+    void entriesRead(const QList<ScheduleEntry *> &entries);
     // An entry ended well after `measuredSec` of work; its scan type's factor is now `factor`.
     void entryMeasured(int number, int scanType, double measuredSec, double estimatedSec,
                        double factor);
@@ -118,7 +119,8 @@ private:
 
     QSet<ScheduleEntry *> m_watched;
     QHash<const ScheduleEntry *, PlanEntry> m_read;
-    QSet<ScheduleEntry *> m_edited; // read again at the next refresh
+    QSet<ScheduleEntry *> m_edited;   // read again at the next refresh
+    QSet<ScheduleEntry *> m_justRead; // told at the next refresh
     QList<ScheduleEntry *> m_lastSchedule;
     bool m_listChanged = true;
     QHash<const ScheduleEntry *, int> m_placeInList;

@@ -230,7 +230,7 @@ void StatusFeed::connectSources()
     // which entries it read again.
     if (RunPlanner *planner = m_body->runPlanner()) {
         connect(planner, &RunPlanner::updated, this, &StatusFeed::scheduleRefresh);
-        connect(planner, &RunPlanner::entriesEdited, this,
+        connect(planner, &RunPlanner::entriesRead, this,
                 [this](const QList<ScheduleEntry *> &entries) {
                     for (ScheduleEntry *e : entries)
                         entryChanged(e);

@@ -1,5 +1,6 @@
 // The status feed reads again only the entries it was told of; what the board then has is what
 // a reading of every entry gives.
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +42,8 @@ void TestStatusFeedChanges::changedEntriesAsInAWholeReading_data()
 
     QTest::newRow("an edit") << QStringList{"edit 1"};
     QTest::newRow("an entry unchecked") << QStringList{"uncheck 2"};
+    // Read by the feed before the planner has read it: its estimate comes when the planner has.
+    QTest::newRow("an entry added") << QStringList{"add"};
     QTest::newRow("the first entry starts") << QStringList{"run", "start 0"};
     QTest::newRow("it ends with an error") << QStringList{"run", "start 0", "error 0"};
     QTest::newRow("the next starts after one ended well")
@@ -73,6 +76,11 @@ void TestStatusFeedChanges::changedEntriesAsInAWholeReading()
             schedule.at(k)->setText(EntryField::SampleId, QStringLiteral("edited %1").arg(step));
             schedule.at(k)->finishText(EntryField::SampleId);
             planner->refresh(); // the planner tells which entries it read again
+        } else if (what == u"add") {
+            body->findChild<QPushButton *>(QStringLiteral("NewAtBottom"))->click();
+            QCOMPARE(body->schedule().size(), schedule.size() + 1);
+            QVERIFY(feed->build().entries.last().estimateSec < 0);
+            planner->refresh();
         } else if (what == u"uncheck") {
             schedule.at(k)->setExec(false);
             planner->refresh();
@@ -109,6 +117,8 @@ void TestStatusFeedChanges::changedEntriesAsInAWholeReading()
         QCOMPARE(last.entries.at(2).state, WatchEntryState::Skipped);
     else if (lastStep.startsWith(u"start"))
         QCOMPARE(last.current, lastStep.section(u' ', 1).toInt());
+    else if (lastStep == u"add")
+        QVERIFY(last.entries.last().estimateSec > 0);
     else if (lastStep.startsWith(u"error"))
         QCOMPARE(last.entries.at(0).state, WatchEntryState::Error);
 }
