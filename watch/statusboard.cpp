@@ -120,17 +120,20 @@ void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
 QByteArray StatusBoard::statusReply() const
 {
     if (m_planDirty) {
-        m_plan = planJson(m_snapshot);
+        m_plan = planJsonBytes(m_snapshot);
         m_planDirty = false;
     }
     QJsonObject o = m_status;
-    o.insert(QStringLiteral("plan"), m_plan);
     o.insert(QStringLiteral("seq"), qint64(m_seq));
     o.insert(
         QStringLiteral("now"),
         watchTimeText(m_snapshot.now.isValid() ? m_snapshot.now : QDateTime::currentDateTime()));
     o.insert(QStringLiteral("logLast"), qint64(m_log.lastSeq()));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    // The plan, the largest part by far, goes in as it was written: last, before the end.
+    QByteArray out = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    out.chop(1); // "}"
+    out += ",\"plan\":" + m_plan + '}';
+    return out;
 }
 
 QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const

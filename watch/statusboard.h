@@ -53,7 +53,7 @@ private:
 
     StatusSnapshot m_snapshot;
     QJsonObject m_status; // without its plan, which is written only when a reply needs it
-    mutable QJsonObject m_plan;
+    mutable QByteArray m_plan;
     mutable bool m_planDirty = true;
     // Each entry's compact JSON, made again only when it changed; its estimate, which learning
     // moves, is written in at m_estimateAt when a page is served.

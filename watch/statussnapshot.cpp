@@ -1,6 +1,7 @@
 #include "watch/statussnapshot.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -271,6 +272,98 @@ QJsonObject planJson(const StatusSnapshot &s)
                                    {QStringLiteral("what"), a.what},
                                    {QStringLiteral("at"), timeOrNull(a.at)}});
     return QJsonObject{{QStringLiteral("entries"), planned}, {QStringLiteral("actions"), actions}};
+}
+
+namespace
+{
+void appendDigits(QByteArray &out, int value, int width)
+{
+    char digits[12];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, width);
+}
+
+// A time as watchTimeText() writes it, in quotes, or null; written directly for a time with a
+// fixed offset (the plan's times), else by watchTimeText() itself.
+void appendTime(QByteArray &out, const QDateTime &at)
+{
+    if (!at.isValid()) {
+        out += "null";
+        return;
+    }
+    const Qt::TimeSpec spec = at.timeSpec();
+    const QDate date = at.date();
+    if ((spec != Qt::OffsetFromUTC && spec != Qt::UTC) || date.year() < 1000 ||
+        date.year() > 9999 || at.offsetFromUtc() % 60 != 0) {
+        out += QJsonDocument(QJsonArray{watchTimeText(at)})
+                   .toJson(QJsonDocument::Compact)
+                   .mid(1)
+                   .chopped(1);
+        return;
+    }
+    const QTime time = at.time();
+    out += '"';
+    appendDigits(out, date.year(), 4);
+    out += '-';
+    appendDigits(out, date.month(), 2);
+    out += '-';
+    appendDigits(out, date.day(), 2);
+    out += 'T';
+    appendDigits(out, time.hour(), 2);
+    out += ':';
+    appendDigits(out, time.minute(), 2);
+    out += ':';
+    appendDigits(out, time.second(), 2);
+    const int offset = at.offsetFromUtc();
+    if (offset == 0) {
+        out += 'Z';
+    } else {
+        const int minutes = std::abs(offset) / 60;
+        out += offset < 0 ? '-' : '+';
+        appendDigits(out, minutes / 60, 2);
+        out += ':';
+        appendDigits(out, minutes % 60, 2);
+    }
+    out += '"';
+}
+} // namespace
+
+QByteArray planJsonBytes(const StatusSnapshot &s)
+{
+    QVector<StatusPlanned> made;
+    QVector<StatusNextAction> madeActions;
+    const bool make = s.makePlan && s.planned.isEmpty() && s.actionsAhead.isEmpty();
+    if (make)
+        s.makePlan(made, madeActions);
+    const QVector<StatusPlanned> &plannedEntries = make ? made : s.planned;
+    StatusSnapshot actionsOnly;
+    actionsOnly.actionsAhead = make ? madeActions : s.actionsAhead;
+    // The actions are few and carry the operator's texts: written by the JSON classes.
+    const QByteArray actions =
+        QJsonDocument(planJson(actionsOnly).value(QStringLiteral("actions")).toArray())
+            .toJson(QJsonDocument::Compact);
+    QByteArray out;
+    out.reserve(actions.size() + 32 + plannedEntries.size() * 80);
+    out += "{\"actions\":";
+    out += actions;
+    out += ",\"entries\":[";
+    for (qsizetype i = 0; i < plannedEntries.size(); ++i) {
+        const StatusPlanned &p = plannedEntries.at(i);
+        if (i > 0)
+            out += ',';
+        out += "{\"end\":";
+        appendTime(out, p.end);
+        out += ",\"number\":";
+        out += p.number > 0 ? QByteArray::number(p.number) : QByteArrayLiteral("null");
+        out += ",\"start\":";
+        appendTime(out, p.start);
+        out += '}';
+    }
+    out += "]}";
+    return out;
 }
 
 bool samePlan(const StatusSnapshot &a, const StatusSnapshot &b)

@@ -129,6 +129,8 @@ QJsonObject statusJson(const StatusSnapshot &s);
 // The same without its "plan" (its largest part), and the plan alone.
 QJsonObject statusJsonWithoutPlan(const StatusSnapshot &s);
 QJsonObject planJson(const StatusSnapshot &s);
+// The same as compact JSON, written directly: the plan holds a time for every entry still to run.
+QByteArray planJsonBytes(const StatusSnapshot &s);
 // Whether the two have the same plan ahead (the entries' and the actions' times).
 bool samePlan(const StatusSnapshot &a, const StatusSnapshot &b);
 // The reply of /api/entries, without "seq".
