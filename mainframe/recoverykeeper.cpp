@@ -277,7 +277,12 @@ void RecoveryKeeper::startWrite(const QStringList &rows)
     m_writeError = error;
     m_writing.reset(QThread::create(
         [writer = m_writer, file = m_sessionFile, rows, error] { *error = writer(file, rows); }));
-    connect(m_writing.get(), &QThread::finished, this, &RecoveryKeeper::writeEnded);
+    // A write waited for is ended at once; the news of its end, still on its way, is then old.
+    const quint64 write = ++m_writes;
+    connect(m_writing.get(), &QThread::finished, this, [this, write] {
+        if (write == m_writes)
+            writeEnded();
+    });
     m_writing->start();
 }
 

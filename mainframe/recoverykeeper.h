@@ -120,6 +120,7 @@ private:
     bool m_unsaved = true; // the rows differ from the last copy written or being written
     Writer m_writer;
     std::unique_ptr<QThread> m_writing;
+    quint64 m_writes = 0; // the writes started
     std::shared_ptr<QString> m_writeError;
     std::optional<QStringList> m_queued; // the next copy, once the write going on ended
     bool m_failureReported = false;

@@ -45,19 +45,19 @@ struct HeldWriter {
     std::atomic<int> mostAtOnce{0};
     QMutex mutex;
     QList<QByteArray> written;
-    bool holdFirst = true;
+    std::atomic<int> holdWrite{0}; // the write held back, counted from 0; -1 none
 
     RecoveryKeeper::Writer writer()
     {
         return [this](const QString &file, const QStringList &rows) {
             const int now = ++writing;
             mostAtOnce = std::max(mostAtOnce.load(), now);
-            bool first = false;
+            bool held = false;
             {
                 QMutexLocker lock(&mutex);
-                first = written.isEmpty() && holdFirst;
+                held = written.size() == holdWrite;
             }
-            if (first) {
+            if (held) {
                 started.release();
                 go.tryAcquire(1, HangGuardMs);
             }
@@ -199,12 +199,23 @@ void TestRecoveryWrite::saveNowWaitsForTheWriteGoingOn()
     QCOMPARE(contentOf(m_keeper->sessionFile()), fileOf(m_schedule));
     QCOMPARE(held.copies().size(), 3);
     QCOMPARE(held.mostAtOnce.load(), 1);
+
+    // The ends of the writes waited for are still on their way: they end no later write.
+    held.holdWrite = 3;
+    change(QStringLiteral("edit"));
+    m_keeper->saveInBackground();
+    QVERIFY(held.started.tryAcquire(1, HangGuardMs));
+    QCoreApplication::processEvents();
+    QVERIFY(m_keeper->isWriting());
+    held.go.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_keeper->isWriting(), HangGuardMs);
+    QCOMPARE(contentOf(m_keeper->sessionFile()), fileOf(m_schedule));
 }
 
 void TestRecoveryWrite::anEditAfterTheCopyIsSavedAgain()
 {
     HeldWriter held;
-    held.holdFirst = false;
+    held.holdWrite = -1;
     m_keeper->setWriter(held.writer());
     QVERIFY(m_keeper->saveNow());
     QCOMPARE(contentOf(m_keeper->sessionFile()), fileOf(m_schedule));
