@@ -1,7 +1,8 @@
 // What the status service costs the window's thread with a 500-row schedule: the refresh of
 // its snapshot every second (lamps, prompts, stage), and the reading of every entry's fields
 // with their JSON, which follows each change and run planning's refresh every 5 s; together
-// as a share of a core (goal: at most 1 %); and the replies it serves.
+// as a share of a core (goal: at most 1 %); and the replies it serves. Then the board alone with
+// 100,000 entries: an entry's change, a page of the entries, the plan in /api/status.
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_statusfeed
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -89,6 +90,61 @@ private slots:
         printFigure("/api/entries reply of 500 entries made",
                     timed([board, &bytes] { bytes = board->entriesReply(); }), "none");
         qInfo("/api/entries reply: %lld bytes", qint64(bytes.size()));
+    }
+
+    // The board of a run of 100,000 entries: one entry's change as a run makes it at each
+    // entry's start and end, a page of /api/entries, and /api/status once the plan moved.
+    void boardOf100000Entries()
+    {
+        constexpr int N = 100000;
+        const QDateTime now(QDate(2026, 12, 31), QTime(10, 0), Qt::OffsetFromUTC, 3600);
+        StatusSnapshot s;
+        s.run = WatchRunState::Running;
+        s.estimateFactors = {{0, 1.1}, {1, 0.9}};
+        StatusEntryChanges all;
+        all.whole = true;
+        for (int i = 0; i < N; ++i) {
+            StatusEntry e;
+            e.number = i + 1;
+            e.sample = QStringLiteral("sample %1").arg(i);
+            e.holder = QString::number(i % 8 + 1);
+            e.elementEdge = QStringLiteral("Cu-K");
+            e.dataFile = QStringLiteral("s%1.dat").arg(i);
+            e.estimateSec = 360;
+            e.estimateScanType = i % 2;
+            all.entries.append(e);
+        }
+        quint64 key = 0;
+        s.makePlan = [now](QVector<StatusPlanned> &planned, QVector<StatusNextAction> &) {
+            planned.reserve(N);
+            for (int i = 0; i < N; ++i)
+                planned.append({i + 1, now.addSecs(360 * i), now.addSecs(360 * (i + 1))});
+        };
+        StatusBoard board;
+        board.update(s, all);
+        int step = 0;
+        printFigure("100,000 entries: one entry changed on the board", timed([&] {
+                        StatusEntryChanges c;
+                        StatusEntry e = all.entries.at(step);
+                        e.state = WatchEntryState::Measuring;
+                        e.start = now;
+                        c.rows = {step};
+                        c.entries = {e};
+                        c.current = step++;
+                        s.planKey = ++key;
+                        board.update(s, c);
+                    }),
+                    "part of the dead time per entry");
+        QByteArray bytes;
+        printFigure("100,000 entries: /api/entries page of 500 made",
+                    timed([&] { bytes = board.entriesReply(N / 2, 500); }), "none");
+        printFigure("100,000 entries: /api/status reply made after the plan moved", timed([&] {
+                        s.planKey = ++key;
+                        board.update(s, StatusEntryChanges{false, {}, {}, step - 1});
+                        bytes = board.statusReply();
+                    }),
+                    "none");
+        qInfo("/api/status reply of 100,000 planned entries: %lld bytes", qint64(bytes.size()));
     }
 };
 

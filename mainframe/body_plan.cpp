@@ -26,7 +26,7 @@ void Body::setUpRunPlan()
     ScheduleList *list = m_list.get();
     connect(list, &ScheduleList::scheduleChanged, planner, &RunPlanner::scheduleChanged);
     connect(list, &ScheduleList::entriesChecked, planner, &RunPlanner::prepare);
-    m_runPlanView->setFormOf([list](const ScheduleEntry *e) { return list->builtForm(e); });
+    m_runPlanView->setFormsBuilt([list] { return list->builtForms(); });
     connect(list, &ScheduleList::formBuilt, m_runPlanView, &RunPlanView::showEstimateIn);
     // The whole rest of the line: "BEAMTIME_END 2027-01-01 08:00" needs no quotes.
     const QStringList beamtimeEnds = config.rests(QStringLiteral("BEAMTIME_END"));
@@ -72,10 +72,9 @@ void Body::setUpRunPlan()
         [engine, plannerRef] {
             engine->setEntryEstimate([plannerRef](QObject *entry) {
                 if (plannerRef) {
-                    for (const RunPlanner::EntryEstimate &e : plannerRef->entryEstimates()) {
-                        if (e.entry && e.entry == entry)
-                            return e.sec;
-                    }
+                    const RunPlanner::EntryEstimate e = plannerRef->estimateOf(entry);
+                    if (e.entry)
+                        return e.sec;
                 }
                 return -1.0;
             });

@@ -72,11 +72,8 @@ void Body::setUpRecord()
     if (RunPlanner *planner = m_runPlanner) {
         // The estimate column: the entry's estimate as run planning had it when the entry started.
         m_runRecorder->setEstimateHook([planner](ScheduleEntry *entry, int) {
-            for (const RunPlanner::EntryEstimate &e : planner->entryEstimates()) {
-                if (entry && e.entry == entry)
-                    return e.sec;
-            }
-            return -1.0;
+            const RunPlanner::EntryEstimate e = planner->estimateOf(entry);
+            return e.entry ? e.sec : -1.0;
         });
     }
     const bool reportWanted =

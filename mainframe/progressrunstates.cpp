@@ -6,8 +6,10 @@ ProgressRunStates::ProgressRunStates(RunProgress *progress, QObject *parent)
     : RunStateSource(parent), m_progress(progress)
 {
     connect(progress, &RunProgress::runStarted, this, &RunStateSource::changed);
-    connect(progress, &RunProgress::entryStateChanged, this, &RunStateSource::changed);
-    connect(progress, &RunProgress::currentChanged, this, &RunStateSource::changed);
+    connect(progress, &RunProgress::entryStateChanged, this,
+            [this](QObject *entry) { emit entryChanged(entry); });
+    connect(progress, &RunProgress::currentChanged, this,
+            [this](QObject *entry) { emit entryChanged(entry); });
     connect(progress, &RunProgress::runningChanged, this, &RunStateSource::changed);
 }
 

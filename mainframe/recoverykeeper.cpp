@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTextStream>
+#include <QThread>
 #include <algorithm>
 
 #include "files/csv.h"
@@ -14,6 +17,8 @@
 namespace
 {
 const QString SessionPrefix = QStringLiteral("session-");
+// Rows made in one turn of the event loop before a save goes on in the next.
+constexpr int RowsPerSlice = 2000;
 
 // Only a lock whose process is gone counts as stale, however old the lock is.
 std::unique_ptr<QLockFile> makeLock(const QString &path)
@@ -26,11 +31,15 @@ std::unique_ptr<QLockFile> makeLock(const QString &path)
 
 RecoveryKeeper::RecoveryKeeper(const QString &folder,
                                std::function<QList<ScheduleEntry *>()> schedule, QObject *parent)
-    : QObject(parent), m_folder(folder), m_schedule(std::move(schedule)), m_csv(new Csv(this))
+    : QObject(parent), m_folder(folder), m_schedule(std::move(schedule)), m_csv(new Csv(this)),
+      m_writer(&RecoveryKeeper::writeCopy)
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(DefaultSaveDelayMs);
-    connect(&m_debounce, &QTimer::timeout, this, &RecoveryKeeper::saveNow);
+    connect(&m_debounce, &QTimer::timeout, this, &RecoveryKeeper::saveInBackground);
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(0);
+    connect(&m_nextSlice, &QTimer::timeout, this, &RecoveryKeeper::saveInBackground);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss"));
     m_sessionFile = QDir(m_folder).absoluteFilePath(QStringLiteral("%1%2-%3.csv")
                                                         .arg(SessionPrefix, stamp)
@@ -41,6 +50,7 @@ RecoveryKeeper::~RecoveryKeeper()
 {
     // Not a clean end by itself: without endCleanly the file stays for the next start.
     m_debounce.stop();
+    waitForWrite(); // the copies taken end on disk, whole
 }
 
 QString RecoveryKeeper::defaultFolder()
@@ -117,10 +127,7 @@ void RecoveryKeeper::noticeListChange()
 {
     if (m_ended)
         return;
-    if (m_schedule) {
-        for (ScheduleEntry *entry : m_schedule())
-            watch(entry);
-    }
+    m_listChanged = true;
     m_debounce.start();
 }
 
@@ -134,6 +141,9 @@ void RecoveryKeeper::noticeEdit()
 void RecoveryKeeper::forgetEntry(QObject *entry)
 {
     m_watched.remove(entry);
+    m_rowText.remove(entry);
+    m_changed.remove(entry);
+    m_listChanged = true;
 }
 
 void RecoveryKeeper::watch(ScheduleEntry *entry)
@@ -142,38 +152,212 @@ void RecoveryKeeper::watch(ScheduleEntry *entry)
         return;
     m_watched.insert(entry);
     connect(entry, &QObject::destroyed, this, &RecoveryKeeper::forgetEntry);
-    connect(entry, &ScheduleEntry::changed, this, &RecoveryKeeper::noticeEdit);
+    connect(entry, &ScheduleEntry::changed, this, [this, entry] {
+        m_changed.insert(entry);
+        noticeEdit();
+    });
+}
+
+QString RecoveryKeeper::rowOf(const ScheduleEntry &entry)
+{
+    QString text;
+    QTextStream out(&text);
+    if (!entry.exec())
+        out << Csv::UncheckedMark << '\n';
+    m_csv->writeCsvLine(out, entry.toRow());
+    out.flush();
+    return text;
+}
+
+bool RecoveryKeeper::takeRows(QStringList *rows)
+{
+    const QList<ScheduleEntry *> entries = m_schedule ? m_schedule() : QList<ScheduleEntry *>();
+    if (m_listChanged || entries != m_order) {
+        QStringList made;
+        made.reserve(entries.size());
+        m_indexOf.clear();
+        m_indexOf.reserve(entries.size());
+        for (ScheduleEntry *entry : entries) {
+            watch(entry);
+            auto kept = m_rowText.find(entry);
+            if (kept == m_rowText.end() || m_changed.contains(entry))
+                kept = m_rowText.insert(entry, rowOf(*entry));
+            m_indexOf.insert(entry, made.size());
+            made.append(kept.value());
+        }
+        m_changed.clear();
+        if (made != m_rows)
+            m_unsaved = true;
+        m_rows = made;
+        m_order = entries;
+        m_listChanged = false;
+    } else {
+        // Only the rows of the entries that changed are made again.
+        for (const QObject *o : std::as_const(m_changed)) {
+            const qsizetype at = m_indexOf.value(o, -1);
+            if (at < 0)
+                continue; // in the cut buffer: made when it comes back
+            QString row = rowOf(*m_order.at(at));
+            if (row != m_rows.at(at)) {
+                m_rows[at] = row;
+                m_unsaved = true;
+            }
+            m_rowText.insert(o, std::move(row));
+        }
+        for (const QObject *o : std::as_const(m_changed))
+            if (!m_indexOf.contains(o))
+                m_rowText.remove(o);
+        m_changed.clear();
+    }
+    if (!m_unsaved)
+        return false;
+    m_unsaved = false;
+    *rows = m_rows;
+    return true;
+}
+
+bool RecoveryKeeper::isWriting() const
+{
+    return m_writing != nullptr;
+}
+
+QString RecoveryKeeper::writeCopy(const QString &file, const QStringList &rows)
+{
+    if (rows.isEmpty()) {
+        // Nothing to recover: an empty schedule leaves no file behind.
+        QFile::remove(file);
+        return QString();
+    }
+    // Written to a temporary file and renamed over the old one at commit: a copy is whole.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+        return out.errorString();
+    for (const QString &row : rows)
+        out.write(row.toUtf8());
+    if (out.error() != QFileDevice::NoError) {
+        const QString why = out.errorString();
+        out.cancelWriting();
+        return why;
+    }
+    if (!out.commit())
+        return out.errorString();
+    return QString();
+}
+
+bool RecoveryKeeper::prepareWrite(const QStringList &rows)
+{
+    QString why;
+    if (rows.isEmpty() || lockSession(&why))
+        return true;
+    noteResult(why);
+    return false;
+}
+
+void RecoveryKeeper::noteResult(const QString &error)
+{
+    if (error.isEmpty()) {
+        m_failureReported = false;
+        return;
+    }
+    m_unsaved = true;       // the next save tries again
+    if (!m_failureReported) // once, until saving works again
+        emit saveFailed(m_sessionFile, error);
+    m_failureReported = true;
+}
+
+void RecoveryKeeper::startWrite(const QStringList &rows)
+{
+    if (m_writing) {
+        m_queued = rows; // the newest rows are written next; older ones waiting are dropped
+        return;
+    }
+    if (!prepareWrite(rows))
+        return;
+    auto error = std::make_shared<QString>();
+    m_writeError = error;
+    m_writing.reset(QThread::create(
+        [writer = m_writer, file = m_sessionFile, rows, error] { *error = writer(file, rows); }));
+    // A write waited for is ended at once; the news of its end, still on its way, is then old.
+    const quint64 write = ++m_writes;
+    connect(m_writing.get(), &QThread::finished, this, [this, write] {
+        if (write == m_writes)
+            writeEnded();
+    });
+    m_writing->start();
+}
+
+void RecoveryKeeper::writeEnded()
+{
+    if (!m_writing)
+        return;
+    m_writing->wait(); // it is ending: told just before its end
+    m_writing.reset();
+    noteResult(*m_writeError);
+    if (m_queued && !m_ended) {
+        const QStringList next = std::move(*m_queued);
+        m_queued.reset();
+        startWrite(next);
+    }
+}
+
+void RecoveryKeeper::waitForWrite()
+{
+    while (m_writing) {
+        m_writing->wait();
+        writeEnded(); // may start the write waiting for it
+    }
+}
+
+bool RecoveryKeeper::makeMissingRows()
+{
+    const QList<ScheduleEntry *> entries = m_schedule ? m_schedule() : QList<ScheduleEntry *>();
+    int made = 0;
+    for (qsizetype i = std::min(m_missingFrom, entries.size()); i < entries.size(); ++i) {
+        ScheduleEntry *entry = entries.at(i);
+        if (m_rowText.contains(entry))
+            continue;
+        if (made == RowsPerSlice) {
+            m_missingFrom = i;
+            return false;
+        }
+        watch(entry);
+        m_rowText.insert(entry, rowOf(*entry));
+        ++made;
+    }
+    m_missingFrom = 0;
+    return true;
+}
+
+void RecoveryKeeper::saveInBackground()
+{
+    m_debounce.stop();
+    m_nextSlice.stop();
+    if (m_ended)
+        return;
+    if (!makeMissingRows()) {
+        m_nextSlice.start();
+        return;
+    }
+    QStringList rows;
+    if (takeRows(&rows))
+        startWrite(rows);
 }
 
 bool RecoveryKeeper::saveNow()
 {
     m_debounce.stop();
+    m_nextSlice.stop();
     if (m_ended || !m_schedule)
         return true;
-    const QList<ScheduleEntry *> entries = m_schedule();
-    const QList<CsvRow> rows = Csv::rowsOf(entries);
-    for (ScheduleEntry *entry : entries)
-        watch(entry);
-    if (m_saved && rows == m_savedRows)
+    waitForWrite(); // the rows waiting for it included
+    QStringList rows;
+    if (!takeRows(&rows))
         return true;
-    if (rows.isEmpty()) {
-        // Nothing to recover: an empty schedule leaves no file behind.
-        QFile::remove(m_sessionFile);
-        m_savedRows = rows;
-        m_saved = true;
-        return true;
-    }
-    QString why;
-    if (!lockSession(&why) || !m_csv->writeRows(m_sessionFile, rows, &why)) {
-        if (!m_failureReported) // once, until saving works again
-            emit saveFailed(m_sessionFile, why);
-        m_failureReported = true;
+    if (!prepareWrite(rows))
         return false;
-    }
-    m_failureReported = false;
-    m_savedRows = rows;
-    m_saved = true;
-    return true;
+    const QString error = m_writer(m_sessionFile, rows);
+    noteResult(error);
+    return error.isEmpty();
 }
 
 void RecoveryKeeper::endCleanly()
@@ -182,6 +366,9 @@ void RecoveryKeeper::endCleanly()
         return;
     m_ended = true;
     m_debounce.stop();
+    m_nextSlice.stop();
+    m_queued.reset();
+    waitForWrite(); // a write that ends after the removal would leave the file behind
     QFile::remove(m_sessionFile);
     m_lock.reset();
     m_claims.clear(); // files not answered for stay for the next start

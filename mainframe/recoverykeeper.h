@@ -3,6 +3,9 @@
 // file of this session in the application-data folder; a clean exit removes it. Each session
 // holds a lock beside its file, so a file whose lock nobody holds any more was left by a
 // session that did not end cleanly, and the file of another Vimbrel still running is left alone.
+// Each entry's row is kept and made again only after the entry changed; the copy is written
+// in a thread of its own from the rows as they were when the save began, one write at a time.
+#include <QHash>
 #include <QList>
 #include <QLockFile>
 #include <QObject>
@@ -14,10 +17,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "files/csv.h"
 
 class Csv;
+class QThread;
 class ScheduleEntry;
 
 class RecoveryKeeper : public QObject
@@ -57,14 +62,40 @@ public slots:
     void noticeListChange();
     // An entry changed: save after the delay.
     void noticeEdit();
-    // Saves at once when the schedule differs from what was saved last; false when writing failed.
+    // Saves at once when the schedule differs from what was saved last, and waits for the
+    // file; false when writing failed.
     bool saveNow();
+    // The same without waiting: the copy is written in the writing thread, after the write
+    // already going on if there is one.
+    void saveInBackground();
+
+public:
+    // Writes the rows to the file, or removes it when there are none; the reason when that
+    // failed. Runs in the writing thread; tests may hold a write back with one of their own.
+    using Writer = std::function<QString(const QString &file, const QStringList &rows)>;
+    static QString writeCopy(const QString &file, const QStringList &rows);
+    void setWriter(Writer writer) { m_writer = std::move(writer); }
+    // True while a write is going on.
+    bool isWriting() const;
 
 signals:
     // Reported once until a save succeeds again.
     void saveFailed(const QString &file, const QString &reason);
 
 private:
+    // The rows of the schedule now, each made again only when its entry changed; false when
+    // they are what was saved or is being saved.
+    bool takeRows(QStringList *rows);
+    // Makes the rows of entries that have none yet, a slice at a time so that the window
+    // goes on between slices (a load of many entries); false while some are left.
+    bool makeMissingRows();
+    QString rowOf(const ScheduleEntry &entry);
+    // false when the session's lock cannot be taken (reported).
+    bool prepareWrite(const QStringList &rows);
+    void startWrite(const QStringList &rows);
+    void writeEnded();
+    void waitForWrite();
+    void noteResult(const QString &error);
     void watch(ScheduleEntry *entry);
     void forgetEntry(QObject *entry);
     bool lockSession(QString *error);
@@ -74,12 +105,24 @@ private:
     std::function<QList<ScheduleEntry *>()> m_schedule;
     Csv *m_csv = nullptr;
     QTimer m_debounce;
+    QTimer m_nextSlice;
+    qsizetype m_missingFrom = 0; // where makeMissingRows goes on
     QString m_sessionFile;
     std::unique_ptr<QLockFile> m_lock;
     std::map<QString, std::unique_ptr<QLockFile>> m_claims;
     QSet<QObject *> m_watched;
-    QList<CsvRow> m_savedRows;
-    bool m_saved = false;
+    QHash<const QObject *, QString> m_rowText; // each entry's lines in the file
+    QSet<const QObject *> m_changed;           // entries whose row is made again
+    QList<ScheduleEntry *> m_order;            // the schedule the rows are of
+    QHash<const QObject *, qsizetype> m_indexOf;
+    QStringList m_rows;
+    bool m_listChanged = true;
+    bool m_unsaved = true; // the rows differ from the last copy written or being written
+    Writer m_writer;
+    std::unique_ptr<QThread> m_writing;
+    quint64 m_writes = 0; // the writes started
+    std::shared_ptr<QString> m_writeError;
+    std::optional<QStringList> m_queued; // the next copy, once the write going on ended
     bool m_failureReported = false;
     bool m_ended = false;
 };

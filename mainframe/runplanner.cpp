@@ -16,7 +16,8 @@ constexpr int EditRefreshMs = 100;
 
 RunPlanner::RunPlanner(ScheduleSource schedule, const EstimateSettings &settings, QObject *parent)
     : QObject(parent), m_schedule(std::move(schedule)),
-      m_clock([] { return QDateTime::currentDateTime(); }), m_estimator(settings)
+      m_clock([] { return QDateTime::currentDateTime(); }), m_estimator(settings),
+      m_timeline(ConfiguredTables::instance().hocModes, ConfiguredTables::instance().monoModes)
 {
     m_tick.setInterval(ClockRefreshMs);
     connect(&m_tick, &QTimer::timeout, this, &RunPlanner::refresh);
@@ -51,11 +52,14 @@ void RunPlanner::watch(ScheduleEntry *entry)
     connect(entry, &QObject::destroyed, this, [this, entry] {
         m_watched.remove(entry);
         m_read.remove(entry);
+        m_edited.remove(entry);
+        m_justRead.remove(entry);
+        m_listChanged = true;
         scheduleChanged();
     });
     // Any value, the block nodes included, can change the estimate or the prompts.
     connect(entry, &ScheduleEntry::changed, this, [this, entry] {
-        m_read.remove(entry);
+        m_edited.insert(entry);
         scheduleChanged();
     });
 }
@@ -64,8 +68,13 @@ PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number)
 {
     watch(entry);
     auto it = m_read.find(entry);
-    if (it == m_read.end())
+    if (it == m_read.end()) {
         it = m_read.insert(entry, readPlanEntry(*entry, number));
+        m_justRead.insert(entry);
+    } else if (m_edited.remove(entry)) {
+        it.value() = readPlanEntry(*entry, number);
+        m_justRead.insert(entry);
+    }
     PlanEntry p = it.value();
     p.number = number;
     return p;
@@ -73,8 +82,11 @@ PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number)
 
 void RunPlanner::prepare(const QList<ScheduleEntry *> &entries)
 {
-    for (ScheduleEntry *entry : entries)
+    for (ScheduleEntry *entry : entries) {
         planEntryOf(entry, 0);
+        // Read before they join the schedule: whoever reads the schedule then finds them read.
+        m_justRead.remove(entry);
+    }
 }
 
 void RunPlanner::noticeRunStarted(const QList<ScheduleEntry *> &runList)
@@ -86,6 +98,7 @@ void RunPlanner::noticeRunStarted(const QList<ScheduleEntry *> &runList)
     m_inRun = true;
     m_current = -1;
     m_measured.clear();
+    m_listChanged = true;
     refresh();
 }
 
@@ -122,7 +135,9 @@ void RunPlanner::noticeEntryEnded(int index, bool endedWell)
     ScheduleEntry *entry = m_runList.at(m_current);
     if (!entry)
         return;
-    const PlanEntry p = readPlanEntry(*entry, numberOf(entry, m_current));
+    const int number =
+        m_current < m_timeline.size() ? m_timeline.list().at(m_current).number : m_current + 1;
+    const PlanEntry p = planEntryOf(entry, number);
     const double measured = currentElapsedSec();
     const double estimated = m_estimator.estimateSec(p);
     m_estimator.learn(p.scanType, m_estimator.baseSec(p), measured);
@@ -136,6 +151,7 @@ void RunPlanner::noticeFinished(bool)
     m_inRun = false;
     m_current = -1;
     m_entryStarted = QDateTime();
+    m_listChanged = true;
     refresh();
 }
 
@@ -163,55 +179,118 @@ double RunPlanner::currentElapsedSec() const
     return std::max<qint64>(ms, 0) / 1000.0;
 }
 
-int RunPlanner::numberOf(ScheduleEntry *entry, int listIndex) const
+void RunPlanner::rebuild(const QList<ScheduleEntry *> &schedule)
 {
-    // The row number shown now; an entry that left the schedule keeps its place in the run.
-    const qsizetype row = m_schedule().indexOf(entry);
-    return row >= 0 ? int(row) + 1 : listIndex + 1;
+    m_listChanged = false;
+    m_lastSchedule = schedule;
+    m_placeInList.clear();
+    QVector<PlanEntry> list;
+    if (m_inRun) {
+        QHash<const ScheduleEntry *, int> rows;
+        rows.reserve(schedule.size());
+        for (qsizetype i = 0; i < schedule.size(); ++i)
+            rows.insert(schedule.at(i), int(i) + 1);
+        for (ScheduleEntry *e : schedule)
+            planEntryOf(e, 0); // the estimates of entries outside the run follow their edits too
+        list.reserve(m_runList.size());
+        for (int i = 0; i < m_runList.size(); ++i) {
+            ScheduleEntry *e = m_runList.at(i);
+            PlanEntry p;
+            if (!e) {
+                p.exec = false; // the engine passes over an entry that is gone
+            } else {
+                // The row number shown now; an entry that left the schedule keeps its place in
+                // the run.
+                p = planEntryOf(e, rows.value(e, i + 1));
+                m_placeInList.insert(e, i);
+            }
+            list.append(p);
+        }
+    } else {
+        list.reserve(schedule.size());
+        for (qsizetype i = 0; i < schedule.size(); ++i) {
+            list.append(planEntryOf(schedule.at(i), int(i) + 1));
+            m_placeInList.insert(schedule.at(i), int(i));
+        }
+    }
+    m_timeline.reset(list, m_estimator);
+}
+
+void RunPlanner::updatePosition()
+{
+    m_position = RunPosition();
+    if (m_inRun) {
+        m_position.running = m_running;
+        m_position.current = m_current;
+        m_position.elapsedSec = currentElapsedSec();
+    }
 }
 
 void RunPlanner::refresh()
 {
     m_soon.stop();
     m_planTime = now();
-    const QList<ScheduleEntry *> schedule = m_schedule();
-
-    QHash<ScheduleEntry *, PlanEntry> read;
-    m_entryEstimates.clear();
-    for (qsizetype i = 0; i < schedule.size(); ++i) {
-        ScheduleEntry *e = schedule.at(i);
-        const PlanEntry p = planEntryOf(e, int(i) + 1);
-        read.insert(e, p);
-        m_entryEstimates.append({e, m_estimator.estimateSec(p), m_estimator.factor(p.scanType),
-                                 m_measured.value(e, -1)});
-    }
-
-    m_planned.clear();
-    RunPosition position;
-    if (m_inRun) {
-        for (int i = 0; i < m_runList.size(); ++i) {
-            ScheduleEntry *e = m_runList.at(i);
-            PlanEntry p;
-            if (!e)
-                p.exec = false; // the engine passes over an entry that is gone
-            else if (read.contains(e))
-                p = read.value(e);
-            else
-                p = planEntryOf(e, i + 1);
-            m_planned.append(p);
+    const QList<ScheduleEntry *> &schedule = m_schedule();
+    const QList<ScheduleEntry *> edited(m_edited.cbegin(), m_edited.cend());
+    if (m_listChanged || schedule != m_lastSchedule) {
+        rebuild(schedule);
+    } else if (!m_edited.isEmpty()) {
+        // Only the entries that changed are read again, each in its place.
+        for (ScheduleEntry *e : edited) {
+            const auto place = m_placeInList.constFind(e);
+            if (place == m_placeInList.constEnd()) {
+                planEntryOf(e, 0);
+                continue;
+            }
+            const int number = m_timeline.list().at(place.value()).number;
+            m_timeline.update(place.value(), planEntryOf(e, number), m_estimator);
         }
-        position.running = m_running;
-        position.current = m_current;
-        position.elapsedSec = currentElapsedSec();
-    } else {
-        for (ScheduleEntry *e : schedule)
-            m_planned.append(read.value(e));
+        m_edited.clear();
     }
-
-    std::optional<double> toEnd;
-    if (m_beamtimeEnd.set)
-        toEnd = m_planTime.msecsTo(m_beamtimeEnd.at) / 1000.0;
-    const ConfiguredTables &tables = ConfiguredTables::instance();
-    m_plan = planRun(m_planned, position, m_estimator, tables.hocModes, tables.monoModes, toEnd);
+    updatePosition();
+    m_planMade = false;
+    ++m_revision;
+    if (!m_justRead.isEmpty()) {
+        const QList<ScheduleEntry *> read(m_justRead.cbegin(), m_justRead.cend());
+        m_justRead.clear();
+        emit entriesRead(read);
+    }
     emit updated();
+}
+
+const RunPlan &RunPlanner::plan() const
+{
+    if (!m_planMade) {
+        std::optional<double> toEnd;
+        if (m_beamtimeEnd.set)
+            toEnd = m_planTime.msecsTo(m_beamtimeEnd.at) / 1000.0;
+        const ConfiguredTables &tables = ConfiguredTables::instance();
+        m_plan = planRun(m_timeline.list(), m_position, m_estimator, tables.hocModes,
+                         tables.monoModes, toEnd);
+        m_planMade = true;
+    }
+    return m_plan;
+}
+
+int RunPlanner::firstLate() const
+{
+    if (!m_beamtimeEnd.set)
+        return -1;
+    return m_timeline.firstLate(m_position, m_estimator,
+                                m_planTime.msecsTo(m_beamtimeEnd.at) / 1000.0);
+}
+
+RunPlanner::EntryEstimate RunPlanner::estimateOf(const QObject *entry) const
+{
+    EntryEstimate e;
+    const auto read = m_read.constFind(qobject_cast<const ScheduleEntry *>(entry));
+    if (!entry || read == m_read.constEnd())
+        return e;
+    e.entry = const_cast<ScheduleEntry *>(read.key());
+    e.sec = m_estimator.estimateSec(read.value());
+    e.factor = m_estimator.factor(read.value().scanType);
+    e.measuredSec = m_measured.value(read.key(), -1);
+    e.baseSec = m_estimator.baseSec(read.value());
+    e.scanType = read.value().scanType;
+    return e;
 }

@@ -15,6 +15,7 @@
 #include "plan/beamtime.h"
 #include "plan/runestimator.h"
 #include "plan/runplan.h"
+#include "plan/runtimeline.h"
 
 class ScheduleEntry;
 
@@ -35,24 +36,39 @@ public:
     void setBeamtimeEnd(const BeamtimeEnd &end);
     const BeamtimeEnd &beamtimeEnd() const { return m_beamtimeEnd; }
 
-    // The state of the last refresh.
-    const RunPlan &plan() const { return m_plan; }
+    // The whole plan of the last refresh, made when asked: it holds every entry still to run.
+    const RunPlan &plan() const;
     QDateTime planTime() const { return m_planTime; }
     // The entries the plan was made of: the run's list from its start to its end, else the
     // schedule.
-    const QVector<PlanEntry> &plannedEntries() const { return m_planned; }
+    const QVector<PlanEntry> &plannedEntries() const { return m_timeline.list(); }
     bool isRunning() const { return m_running; }
     int pendingPrompts() const { return m_pendingPrompts; }
     const RunEstimator &estimator() const { return m_estimator; }
+
+    // What the views show of the plan, each without going through every entry.
+    bool hasPlanned() const { return m_timeline.hasPlanned(m_position); }
+    double remainingSec() const { return m_timeline.remainingSec(m_position, m_estimator); }
+    // The list index of the first entry that ends after the end of beamtime; -1 none.
+    int firstLate() const;
+    bool nextAction(OperatorAction *action) const
+    {
+        return m_timeline.nextAction(m_position, m_estimator, action);
+    }
 
     struct EntryEstimate {
         ScheduleEntry *entry = nullptr;
         double sec = 0;
         double factor = 1;
         double measuredSec = -1; // how long it took, once it ended in the last run
+        double baseSec = 0;      // before the factor learned for its scan type
+        int scanType = 0;
     };
-    // Every entry of the schedule with its own estimate, top row first.
-    const QVector<EntryEstimate> &entryEstimates() const { return m_entryEstimates; }
+    // The entry's own estimate as of the last refresh; `entry` stays null for one the planner
+    // has not read.
+    EntryEstimate estimateOf(const QObject *entry) const;
+    // Goes up at every refresh: whatever was read of the plan may have moved.
+    quint64 revision() const { return m_revision; }
 
 public slots:
     void noticeRunStarted(const QList<ScheduleEntry *> &runList);
@@ -70,6 +86,9 @@ public slots:
 
 signals:
     void updated();
+    // These entries were read for the first time, or again after they changed, since the
+    // last refresh (emitted before `updated`): their estimates are new.
+    void entriesRead(const QList<ScheduleEntry *> &entries);
     // An entry ended well after `measuredSec` of work; its scan type's factor is now `factor`.
     void entryMeasured(int number, int scanType, double measuredSec, double estimatedSec,
                        double factor);
@@ -79,7 +98,9 @@ private:
     // What the plan reads of the entry, read again only after it changed.
     PlanEntry planEntryOf(ScheduleEntry *entry, int number);
     double currentElapsedSec() const;
-    int numberOf(ScheduleEntry *entry, int listIndex) const;
+    // The list the plan is made of changed: every place is found again.
+    void rebuild(const QList<ScheduleEntry *> &schedule);
+    void updatePosition();
 
     ScheduleSource m_schedule;
     Clock m_clock;
@@ -98,13 +119,20 @@ private:
 
     QSet<ScheduleEntry *> m_watched;
     QHash<const ScheduleEntry *, PlanEntry> m_read;
+    QSet<ScheduleEntry *> m_edited;   // read again at the next refresh
+    QSet<ScheduleEntry *> m_justRead; // told at the next refresh
+    QList<ScheduleEntry *> m_lastSchedule;
+    bool m_listChanged = true;
+    QHash<const ScheduleEntry *, int> m_placeInList;
     QTimer m_tick; // the clock moves on: remaining time and expected end follow
     QTimer m_soon; // an edit was made: one refresh for a burst of field changes
 
-    RunPlan m_plan;
+    RunTimeline m_timeline;
+    RunPosition m_position;
+    mutable RunPlan m_plan;
+    mutable bool m_planMade = false;
+    quint64 m_revision = 0;
     QDateTime m_planTime;
-    QVector<PlanEntry> m_planned;
-    QVector<EntryEstimate> m_entryEstimates;
     QHash<const ScheduleEntry *, double>
         m_measured; // entries of the run that ended, until the next
 };

@@ -96,19 +96,18 @@ void RunPlanView::beamtimeEndEdited()
 
 void RunPlanView::render()
 {
-    const RunPlan &plan = m_planner->plan();
     const QVector<PlanEntry> &planned = m_planner->plannedEntries();
     const QDateTime now = m_planner->planTime();
 
-    QString remaining = plan.entries.isEmpty() ? tr("Nothing to run")
-                                               : RunPlanText::remaining(m_planner->isRunning(),
-                                                                        plan.remainingSec, now);
+    QString remaining =
+        !m_planner->hasPlanned()
+            ? tr("Nothing to run")
+            : RunPlanText::remaining(m_planner->isRunning(), m_planner->remainingSec(), now);
     const BeamtimeEnd &end = m_planner->beamtimeEnd();
-    m_late = end.set && plan.firstLate >= 0;
-    if (m_late) {
-        const PlanEntry &first = planned.at(plan.entries.at(plan.firstLate).listIndex);
-        remaining += QStringLiteral(" · ") + RunPlanText::late(first, end.at, now);
-    }
+    const int late = m_planner->firstLate();
+    m_late = end.set && late >= 0;
+    if (m_late)
+        remaining += QStringLiteral(" · ") + RunPlanText::late(planned.at(late), end.at, now);
     const bool held = !m_held.isEmpty() && m_planner->isRunning();
     if (held)
         remaining = tr("Run held: %1 · ").arg(m_held) + remaining;
@@ -116,14 +115,14 @@ void RunPlanView::render()
     ui->Remaining->setStyleSheet(m_late || held ? WarningStyle : QString());
 
     QString next;
+    OperatorAction action;
     // After Stop the prompts stay open, but nothing waits for them now.
     if (m_planner->pendingPrompts() > 0 && m_planner->isRunning())
         next = RunPlanText::promptsWaiting(m_planner->pendingPrompts());
     else if (m_planner->pendingPrompts() > 0)
         next = RunPlanText::promptsLeftOpen(m_planner->pendingPrompts());
-    else if (!plan.actions.isEmpty())
-        next = RunPlanText::nextAction(plan.actions.first(),
-                                       planned.at(plan.actions.first().listIndex), now);
+    else if (m_planner->nextAction(&action))
+        next = RunPlanText::nextAction(action, planned.at(action.listIndex), now);
     else
         next = RunPlanText::noNextAction();
     setTextIfChanged(ui->NextAction, next);
@@ -133,20 +132,20 @@ void RunPlanView::render()
 
 void RunPlanView::showEntryEstimates()
 {
-    if (!m_formOf)
+    // Only the forms there are show estimates: a few, however long the schedule is.
+    if (!m_formsBuilt)
         return;
-    for (const RunPlanner::EntryEstimate &e : m_planner->entryEstimates()) {
-        if (ScheduleEdit *form = m_formOf(e.entry))
-            showEstimate(form, e);
+    const QHash<const ScheduleEntry *, ScheduleEdit *> forms = m_formsBuilt();
+    for (auto it = forms.cbegin(); it != forms.cend(); ++it) {
+        const RunPlanner::EntryEstimate e = m_planner->estimateOf(it.key());
+        if (e.entry && it.value())
+            showEstimate(it.value(), e);
     }
 }
 
 void RunPlanView::showEstimateIn(ScheduleEntry *entry, ScheduleEdit *form)
 {
-    for (const RunPlanner::EntryEstimate &e : m_planner->entryEstimates()) {
-        if (e.entry == entry) {
-            showEstimate(form, e);
-            return;
-        }
-    }
+    const RunPlanner::EntryEstimate e = m_planner->estimateOf(entry);
+    if (e.entry && form)
+        showEstimate(form, e);
 }

@@ -2,6 +2,7 @@
 // The run plan in the main window: remaining time and expected end, the next operator
 // action, the end-of-beamtime field, and each entry's own estimate beside its number.
 #include <QFrame>
+#include <QHash>
 #include <functional>
 #include <memory>
 
@@ -30,11 +31,9 @@ public:
     // While the run holds for the server or the target, the remaining-time line says so (`why`).
     void setHeld(const QString &why);
     QString heldReason() const { return m_held; }
-    // Gives the form an entry has now, or null while it has none: only forms show estimates.
-    void setFormOf(std::function<ScheduleEdit *(const ScheduleEntry *)> formOf)
-    {
-        m_formOf = std::move(formOf);
-    }
+    // Gives the forms the entries have now: only forms show estimates.
+    using FormsBuilt = std::function<QHash<const ScheduleEntry *, ScheduleEdit *>()>;
+    void setFormsBuilt(FormsBuilt formsBuilt) { m_formsBuilt = std::move(formsBuilt); }
 
 public slots:
     // A form was built for the entry: it shows the entry's estimate at once.
@@ -49,7 +48,7 @@ private:
 
     std::unique_ptr<Ui::RunPlanView> ui;
     RunPlanner *m_planner;
-    std::function<ScheduleEdit *(const ScheduleEntry *)> m_formOf;
+    FormsBuilt m_formsBuilt;
     bool m_late = false;
     QString m_held;
 };

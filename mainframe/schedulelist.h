@@ -67,6 +67,7 @@ public:
     ScheduleEdit *formAt(int row);
     // The form the entry has now; null while it has none.
     ScheduleEdit *builtForm(const ScheduleEntry *entry) const { return m_built.value(entry); }
+    const QHash<const ScheduleEntry *, ScheduleEdit *> &builtForms() const { return m_built; }
     // Scrolls the list, or the cut buffer window, so that the entry's row is in view with
     // margins; the sideways position stays.
     void showEntry(ScheduleEntry *entry);

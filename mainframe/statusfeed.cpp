@@ -22,6 +22,7 @@
 #include "mainframe/runprogress.h"
 #include "mainframe/runrecorder.h"
 #include "msgclient/tarvo.h"
+#include "plan/runestimator.h"
 #include "schedule/scheduleentry.h"
 #include "watch/notifier.h"
 #include "watch/runstates.h"
@@ -42,7 +43,7 @@ const char *const FlagKeys[RunState::LampCount] = {
     "errStartingXafsMeas", "errRemote",        "errSHolderMove",  "busyAskingBlockNum"};
 
 // What an entry's fields say of it; its place and run state are the caller's.
-StatusEntry entryFields(ScheduleEntry *entry, int estimateSec)
+StatusEntry entryFields(ScheduleEntry *entry)
 {
     StatusEntry e;
     e.exec = entry->exec();
@@ -50,7 +51,6 @@ StatusEntry entryFields(ScheduleEntry *entry, int estimateSec)
     e.holder = entry->text(EntryField::HolderNo);
     e.elementEdge = RunRecorder::elementEdge(entry);
     e.dataFile = entry->text(EntryField::DataFile);
-    e.estimateSec = estimateSec;
     return e;
 }
 
@@ -226,9 +226,17 @@ void StatusFeed::connectSources()
 {
     Exec *engine = m_body->engine();
     connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
-    // Run planning refreshes on every edit of an entry and as the clock moves on.
-    if (RunPlanner *planner = m_body->runPlanner())
-        connect(planner, &RunPlanner::updated, this, &StatusFeed::entriesChanged);
+    connect(m_states, &RunStateSource::entryChanged, this, &StatusFeed::entryChanged);
+    // Run planning refreshes on every edit of an entry and as the clock moves on; it tells
+    // which entries it read again.
+    if (RunPlanner *planner = m_body->runPlanner()) {
+        connect(planner, &RunPlanner::updated, this, &StatusFeed::scheduleRefresh);
+        connect(planner, &RunPlanner::entriesRead, this,
+                [this](const QList<ScheduleEntry *> &entries) {
+                    for (ScheduleEntry *e : entries)
+                        entryChanged(e);
+                });
+    }
     connect(m_body, &Body::scheduleChanged, this, &StatusFeed::entriesChanged);
     connect(m_body->prompter(), &Prompter::changedMsgs, this, &StatusFeed::refresh);
     Tarvo *client = m_body->tarvo();
@@ -245,11 +253,15 @@ void StatusFeed::setRunStates(RunStateSource *source)
 {
     if (!source || source == m_states)
         return;
-    if (m_active)
+    if (m_active) {
         disconnect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+        disconnect(m_states, &RunStateSource::entryChanged, this, &StatusFeed::entryChanged);
+    }
     m_states = source;
-    if (m_active)
+    if (m_active) {
         connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+        connect(m_states, &RunStateSource::entryChanged, this, &StatusFeed::entryChanged);
+    }
     entriesChanged();
 }
 
@@ -292,6 +304,14 @@ void StatusFeed::scheduleRefresh()
 void StatusFeed::entriesChanged()
 {
     m_entriesDirty = true;
+    m_changed.clear();
+    scheduleRefresh();
+}
+
+void StatusFeed::entryChanged(const QObject *entry)
+{
+    if (!m_entriesDirty)
+        m_changed.insert(entry, QPointer<QObject>(const_cast<QObject *>(entry)));
     scheduleRefresh();
 }
 
@@ -300,66 +320,168 @@ void StatusFeed::refresh()
     if (!m_active)
         return;
     m_soon.stop();
-    m_board->update(build());
+    build();
 }
 
-void StatusFeed::readEntries()
+StatusSnapshot StatusFeed::build()
+{
+    const StatusEntryChanges changes = entryChanges();
+    m_board->update(buildWithoutEntries(changes.current), changes);
+    return m_board->snapshot();
+}
+
+StatusEntry StatusFeed::entryOf(ScheduleEntry *entry, int number, bool inCutBuffer)
+{
+    const RunStateSource *states = m_states;
+    StatusEntry e = entryFields(entry);
+    if (const RunPlanner *planner = m_body->runPlanner()) {
+        const RunPlanner::EntryEstimate est = planner->estimateOf(entry);
+        if (est.entry) {
+            e.estimateSec = est.baseSec;
+            e.estimateScanType = est.scanType;
+            m_scanTypes.insert(est.scanType);
+        }
+    }
+    e.number = number;
+    e.inCutBuffer = inCutBuffer;
+    const int step = states->stepOf(entry);
+    if (step >= 0 && step < states->runSize()) {
+        e.state = states->entryState(step);
+        e.start = states->entryStart(step);
+        e.end = states->entryEnd(step);
+        e.message = states->entryMessage(step);
+    } else if (!e.exec) {
+        e.state = WatchEntryState::Skipped;
+    }
+    return e;
+}
+
+StatusEntryChanges StatusFeed::entryChanges()
+{
+    if (m_entriesDirty)
+        return readEntries();
+    StatusEntryChanges c;
+    const RunStateSource *states = m_states;
+    const QVector<StatusEntry> &kept = m_board->snapshot().entries;
+    const int current = states->currentStep();
+    bool currentFound =
+        current < 0 || (m_currentObject && states->stepOf(m_currentObject) == current);
+    for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it) {
+        if (!it.key())
+            continue;
+        const auto row = m_rowOf.constFind(it.key());
+        auto *entry = qobject_cast<ScheduleEntry *>(it.value().data());
+        if (row == m_rowOf.constEnd() || !entry || row.value() >= kept.size()) {
+            // Gone, or not listed yet (an entry of the cut buffer the run has now reached).
+            const int step = states->stepOf(it.key());
+            if (!it.value() || (step >= 0 && step < states->runSize() &&
+                                states->entryState(step) != WatchEntryState::NotYetRun &&
+                                states->entryState(step) != WatchEntryState::Skipped))
+                return readEntries();
+            continue;
+        }
+        const StatusEntry &was = kept.at(row.value());
+        c.rows.append(row.value());
+        c.entries.append(entryOf(entry, was.number, was.inCutBuffer));
+        if (!currentFound && states->stepOf(entry) == current) {
+            m_currentObject = entry;
+            currentFound = true;
+        }
+    }
+    m_changed.clear();
+    if (!currentFound)
+        return readEntries();
+    if (current < 0)
+        m_currentObject = nullptr;
+    m_currentEntry = m_currentObject ? int(m_rowOf.value(m_currentObject.data(), -1)) : -1;
+    c.current = m_currentEntry;
+    return c;
+}
+
+StatusEntryChanges StatusFeed::readEntries()
 {
     m_entriesDirty = false;
-    m_entries.clear();
+    m_changed.clear();
+    m_rowOf.clear();
+    m_currentObject = nullptr;
     m_currentEntry = -1;
+    StatusEntryChanges c;
+    c.whole = true;
+    QVector<StatusEntry> &entries = c.entries;
     const RunStateSource *states = m_states;
-    const RunPlanner *planner = m_body->runPlanner();
     const QList<ScheduleEntry *> &schedule = m_body->schedule();
     const int current = states->currentStep();
-    QHash<const QObject *, double> estimates;
-    if (planner)
-        for (const RunPlanner::EntryEstimate &est : planner->entryEstimates())
-            estimates.insert(est.entry, est.sec);
-    m_entries.reserve(schedule.size());
+    entries.reserve(schedule.size());
+    m_rowOf.reserve(schedule.size());
     for (qsizetype i = 0; i < schedule.size(); ++i) {
         ScheduleEntry *entry = schedule.at(i);
-        StatusEntry e = entryFields(entry, estimates.value(entry, -1));
-        e.number = int(i) + 1;
-        const int step = states->stepOf(entry);
-        if (step >= 0 && step < states->runSize()) {
-            e.state = states->entryState(step);
-            e.start = states->entryStart(step);
-            e.end = states->entryEnd(step);
-            e.message = states->entryMessage(step);
-            if (step == current)
-                m_currentEntry = int(m_entries.size());
-        } else if (!e.exec) {
-            e.state = WatchEntryState::Skipped;
+        if (current >= 0 && states->stepOf(entry) == current) {
+            m_currentEntry = int(entries.size());
+            m_currentObject = entry;
         }
-        m_entries.append(e);
+        m_rowOf.insert(entry, entries.size());
+        entries.append(entryOf(entry, int(i) + 1, false));
     }
     // The run goes on measuring its entries that were cut or cleared: those it has reached
     // are listed after the schedule's, without a row, as the window shows them in the cut buffer.
     const RunProgress *progress = m_body->runProgress();
-    const QSet<const ScheduleEntry *> inSchedule(schedule.cbegin(), schedule.cend());
     for (QObject *o : progress->runEntries()) {
         auto *entry = qobject_cast<ScheduleEntry *>(o);
         const int step = states->stepOf(o);
-        if (!entry || inSchedule.contains(entry) || step < 0 || step >= states->runSize())
+        if (!entry || m_rowOf.contains(entry) || step < 0 || step >= states->runSize())
             continue;
         const WatchEntryState state = states->entryState(step);
         if (state == WatchEntryState::NotYetRun || state == WatchEntryState::Skipped)
             continue;
-        StatusEntry e = entryFields(entry, estimates.value(entry, -1));
-        e.state = state;
-        e.number = 0;
-        e.inCutBuffer = true;
-        e.start = states->entryStart(step);
-        e.end = states->entryEnd(step);
-        e.message = states->entryMessage(step);
-        if (step == current)
-            m_currentEntry = int(m_entries.size());
-        m_entries.append(e);
+        if (step == current) {
+            m_currentEntry = int(entries.size());
+            m_currentObject = entry;
+        }
+        m_rowOf.insert(entry, entries.size());
+        entries.append(entryOf(entry, 0, true));
     }
+    c.current = m_currentEntry;
+    return c;
 }
 
-StatusSnapshot StatusFeed::build()
+namespace
+{
+// Every entry still to run and every operator action ahead, with their times: made only when
+// a reply asks for the plan.
+void makePlanAhead(const RunPlanner &planner, const QList<ScheduleEntry *> &schedule,
+                   QVector<StatusPlanned> &plannedOut, QVector<StatusNextAction> &actionsOut)
+{
+    const RunPlan &plan = planner.plan();
+    double spanSec = std::max(plan.remainingSec, 0.0);
+    for (const PlannedEntry &p : plan.entries)
+        spanSec = std::max(spanSec, p.endSec);
+    for (const OperatorAction &a : plan.actions)
+        spanSec = std::max(spanSec, a.atSec);
+    const QDateTime planTime = watchFixedOffset(planner.planTime(), qint64(spanSec * 1000));
+    const QVector<PlanEntry> &planned = planner.plannedEntries();
+    plannedOut.reserve(plan.entries.size());
+    for (const PlannedEntry &p : plan.entries) {
+        StatusPlanned e;
+        if (p.listIndex >= 0 && p.listIndex < planned.size())
+            e.number = planned.at(p.listIndex).number;
+        e.start = planTime.addMSecs(qint64(p.startSec * 1000));
+        e.end = planTime.addMSecs(qint64(p.endSec * 1000));
+        plannedOut.append(e);
+    }
+    for (const OperatorAction &a : plan.actions) {
+        StatusNextAction ahead;
+        ahead.set = true;
+        ahead.number = a.number;
+        ahead.what = RunPlanText::actionKinds(a);
+        ahead.at = planTime.addMSecs(qint64(a.atSec * 1000));
+        if (a.number >= 1 && a.number <= schedule.size())
+            ahead.sample = schedule.at(a.number - 1)->text(EntryField::SampleId);
+        actionsOut.append(ahead);
+    }
+}
+} // namespace
+
+StatusSnapshot StatusFeed::buildWithoutEntries(int current)
 {
     StatusSnapshot s;
     s.now = QDateTime::currentDateTime();
@@ -368,10 +490,7 @@ StatusSnapshot StatusFeed::build()
     s.held = states->hold();
     s.heldWhy = states->heldWhy();
     s.serviceEnds = m_serviceEnds;
-    if (m_entriesDirty)
-        readEntries();
-    s.entries = m_entries;
-    s.current = m_currentEntry;
+    s.current = current;
     const RunPlanner *planner = m_body->runPlanner();
     const QList<ScheduleEntry *> &schedule = m_body->schedule();
     // What the engine published last, never what a widget shows.
@@ -401,44 +520,20 @@ StatusSnapshot StatusFeed::build()
     }
 
     if (planner) {
-        const RunPlan &plan = planner->plan();
-        double spanSec = std::max(plan.remainingSec, 0.0);
-        for (const PlannedEntry &p : plan.entries)
-            spanSec = std::max(spanSec, p.endSec);
-        for (const OperatorAction &a : plan.actions)
-            spanSec = std::max(spanSec, a.atSec);
-        const QDateTime planTime = watchFixedOffset(planner->planTime(), qint64(spanSec * 1000));
-        s.remainingSec = plan.remainingSec;
+        const double remaining = planner->remainingSec();
+        const QDateTime planTime =
+            watchFixedOffset(planner->planTime(), qint64(std::max(remaining, 0.0) * 1000));
+        s.remainingSec = remaining;
         if (planTime.isValid())
-            s.estimatedEnd = planTime.addMSecs(qint64(plan.remainingSec * 1000));
+            s.estimatedEnd = planTime.addMSecs(qint64(remaining * 1000));
         if (planner->beamtimeEnd().set)
             s.beamtimeEnd = planner->beamtimeEnd().at;
         const QVector<PlanEntry> &planned = planner->plannedEntries();
-        if (plan.firstLate >= 0 && plan.firstLate < plan.entries.size()) {
-            const int listIndex = plan.entries.at(plan.firstLate).listIndex;
-            if (listIndex >= 0 && listIndex < planned.size())
-                s.firstLateNumber = planned.at(listIndex).number;
-        }
-        for (const PlannedEntry &p : plan.entries) {
-            StatusPlanned e;
-            if (p.listIndex >= 0 && p.listIndex < planned.size())
-                e.number = planned.at(p.listIndex).number;
-            e.start = planTime.addMSecs(qint64(p.startSec * 1000));
-            e.end = planTime.addMSecs(qint64(p.endSec * 1000));
-            s.planned.append(e);
-        }
-        for (const OperatorAction &a : plan.actions) {
-            StatusNextAction ahead;
-            ahead.set = true;
-            ahead.number = a.number;
-            ahead.what = RunPlanText::actionKinds(a);
-            ahead.at = planTime.addMSecs(qint64(a.atSec * 1000));
-            if (a.number >= 1 && a.number <= schedule.size())
-                ahead.sample = schedule.at(a.number - 1)->text(EntryField::SampleId);
-            s.actionsAhead.append(ahead);
-        }
-        if (!plan.actions.isEmpty()) {
-            const OperatorAction &a = plan.actions.first();
+        const int late = planner->firstLate();
+        if (late >= 0 && late < planned.size())
+            s.firstLateNumber = planned.at(late).number;
+        OperatorAction a;
+        if (planner->nextAction(&a)) {
             s.nextAction.set = true;
             s.nextAction.number = a.number;
             s.nextAction.what = RunPlanText::actionKinds(a);
@@ -446,6 +541,17 @@ StatusSnapshot StatusFeed::build()
             if (a.number >= 1 && a.number <= schedule.size())
                 s.nextAction.sample = schedule.at(a.number - 1)->text(EntryField::SampleId);
         }
+        s.planKey = planner->revision();
+        QPointer<const RunPlanner> plannerRef(planner);
+        QPointer<Body> body(m_body);
+        s.makePlan = [plannerRef, body](QVector<StatusPlanned> &plannedOut,
+                                        QVector<StatusNextAction> &actionsOut) {
+            if (plannerRef && body)
+                makePlanAhead(*plannerRef, body->schedule(), plannedOut, actionsOut);
+        };
+        for (const int type : std::as_const(m_scanTypes))
+            s.estimateFactors.insert(type, planner->estimator().factor(type));
+        s.longestEstimateSec = MaxEntryEstimateSec;
     }
     return s;
 }

@@ -10,16 +10,19 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
 
+#include "watch/statusboard.h"
 #include "watch/statussnapshot.h"
 
 class Body;
 class Notifier;
 class Prompt;
 class RunStateSource;
+class ScheduleEntry;
 class StatusBoard;
 class StatusServer;
 class WatchEventDetector;
@@ -44,13 +47,15 @@ public:
     // (its run progress and the engine's holds); another source may take their place here.
     void setRunStates(RunStateSource *source);
 
-    // A snapshot of now; the entries are read anew only after something told of a change.
+    // A snapshot of now, as the board has it after this refresh.
     StatusSnapshot build();
 
 public slots:
     void refresh();
     // Something about the entries changed: they are read again at the next refresh.
     void entriesChanged();
+    // Only this entry changed (null: which entry is measured): it alone is read again.
+    void entryChanged(const QObject *entry);
 
 private:
     void setUpService();
@@ -59,7 +64,11 @@ private:
     void note(const QString &msg, const QColor &c);
     void appendLog(const QString &msg, const QColor &c);
     void scheduleRefresh();
-    void readEntries();
+    // The snapshot without its entries, and what changed of the entries since the last one.
+    StatusSnapshot buildWithoutEntries(int current);
+    StatusEntryChanges entryChanges();
+    StatusEntryChanges readEntries();
+    StatusEntry entryOf(ScheduleEntry *entry, int number, bool inCutBuffer);
     void hideSecrets();
     // The end of an unattended run: the exit waits for the notifications in flight and, for a
     // page that was following the run, for the final state to be served a while.
@@ -76,7 +85,10 @@ private:
     std::unique_ptr<WatchEventDetector> m_events;
     RunStateSource *m_states = nullptr;
     QHash<Prompt *, QDateTime> m_promptSeen;
-    QVector<StatusEntry> m_entries;
+    QHash<const QObject *, qsizetype> m_rowOf; // each entry's place in the board's entries
+    QHash<const QObject *, QPointer<QObject>> m_changed;
+    QPointer<QObject> m_currentObject;
+    QSet<int> m_scanTypes;
     int m_currentEntry = -1;
     bool m_entriesDirty = true;
     QString m_token;

@@ -5,5 +5,6 @@ vimbrel_library(vimbrel_plan CORE
     ${_d}/planentry.h
     ${_d}/runestimator.cpp ${_d}/runestimator.h
     ${_d}/runplan.cpp ${_d}/runplan.h
+    ${_d}/runtimeline.cpp ${_d}/runtimeline.h
     ${_d}/beamtime.cpp ${_d}/beamtime.h
   LIBS vimbrel_setupchange vimbrel_config vimbrel_xray Qt6::Core)

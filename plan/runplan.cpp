@@ -13,10 +13,10 @@ SetupOfEntry setupOf(const PlanEntry &e)
     return SetupOfEntry{e.z, e.edgeIndex, e.edgeEnergyEV};
 }
 
-// The engine compares an entry with the one above it in the list, checked or not;
-// the top entry raises every prompt.
-bool actionFor(const QVector<PlanEntry> &list, int i, const ModeTable &hocm, const ModeTable &mono,
-               OperatorAction &a)
+} // namespace
+
+bool operatorActionAt(const QVector<PlanEntry> &list, int i, const ModeTable &hocm,
+                      const ModeTable &mono, OperatorAction &a)
 {
     const PlanEntry &cur = list.at(i);
     const PlanEntry &prev = i > 0 ? list.at(i - 1) : cur;
@@ -39,8 +39,6 @@ bool actionFor(const QVector<PlanEntry> &list, int i, const ModeTable &hocm, con
     return true;
 }
 
-} // namespace
-
 RunPlan planRun(const QVector<PlanEntry> &list, const RunPosition &position,
                 const RunEstimator &estimator, const ModeTable &hocm, const ModeTable &mono,
                 std::optional<double> secondsToBeamtimeEnd)
@@ -60,7 +58,7 @@ RunPlan planRun(const QVector<PlanEntry> &list, const RunPosition &position,
             p.durationSec = std::max(0.0, p.durationSec - std::max(0.0, position.elapsedSec));
         else {
             OperatorAction a;
-            if (actionFor(list, i, hocm, mono, a)) {
+            if (operatorActionAt(list, i, hocm, mono, a)) {
                 a.atSec = t;
                 plan.actions.append(a);
             }

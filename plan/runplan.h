@@ -45,6 +45,11 @@ struct RunPlan {
     int firstLate = -1; // index into `entries` of the first one ending after the beamtime; -1 none
 };
 
+// The prompts entry `i` raises when it starts: the engine compares it with the one above it in
+// the list, checked or not, and the top entry raises every prompt. `a.atSec` is left as it is.
+bool operatorActionAt(const QVector<PlanEntry> &list, int i, const ModeTable &hocm,
+                      const ModeTable &mono, OperatorAction &a);
+
 // Idle: the run a Start would make, from the top, every prompt included. Running: the rest
 // of the current entry (its prompts are already raised), then the checked entries after it.
 RunPlan planRun(const QVector<PlanEntry> &list, const RunPosition &position,

@@ -30,5 +30,8 @@ public:
     virtual QString entryMessage(int step) const = 0;
 
 signals:
+    // Anything may have changed: the run's list, every entry's state.
     void changed();
+    // Only the state of `entry` changed, or which entry is measured (null: none now).
+    void entryChanged(const QObject *entry);
 };

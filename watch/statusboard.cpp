@@ -22,32 +22,38 @@ QByteArray compact(const QJsonValue &v)
 }
 } // namespace
 
-void StatusBoard::update(const StatusSnapshot &s)
+void StatusBoard::keepEntryJson(qsizetype i)
 {
-    const StatusSnapshot before = m_snapshot;
-    m_snapshot = s;
-    const QJsonObject status = statusJsonWithoutPlan(s);
+    StatusEntry e = m_snapshot.entries.at(i);
+    e.estimateSec = -1;
+    e.estimateScanType = -1;
+    const QByteArray json = compact(entryJson(e));
+    static const QByteArray Key = QByteArrayLiteral("\"estimateSec\":");
+    // Values are escaped: no quote inside one can make the key's text.
+    const qsizetype at = json.indexOf(Key + "null");
+    m_entryJson[i] = json;
+    m_estimateAt[i] = at < 0 ? -1 : int(at + Key.size());
+}
+
+void StatusBoard::keepCurrentJson()
+{
+    const StatusSnapshot &s = m_snapshot;
+    m_currentJson = s.current >= 0 && s.current < s.entries.size()
+                        ? compact(s.entries.at(s.current).inCutBuffer
+                                      ? QJsonValue(QJsonValue::Null)
+                                      : QJsonValue(s.entries.at(s.current).number))
+                        : QByteArrayLiteral("null");
+}
+
+void StatusBoard::finish(const StatusSnapshot &before, bool entriesMoved)
+{
+    const QJsonObject status = statusJsonWithoutPlan(m_snapshot);
     // The plan ahead moves at each entry and holds a time for every entry still to run.
-    const bool planMoved = !samePlan(s, before);
+    const bool planMoved = !samePlan(m_snapshot, before);
     if (planMoved)
         m_planDirty = true;
-    // The entries' JSON is the larger part: made again only when they changed.
-    const bool entriesMoved =
-        s.entries != before.entries || s.current != before.current || m_seq == 0;
-    const bool changed = status != m_status || entriesMoved || planMoved;
-    if (entriesMoved) {
-        // Only the entries that changed are written again: a run changes one or two at a time.
-        m_entryJson.resize(s.entries.size());
-        for (qsizetype i = 0; i < s.entries.size(); ++i)
-            if (m_seq == 0 || i >= before.entries.size() ||
-                !(s.entries.at(i) == before.entries.at(i)) || m_entryJson.at(i).isEmpty())
-                m_entryJson[i] = compact(entryJson(s.entries.at(i)));
-        m_currentJson = s.current >= 0 && s.current < s.entries.size()
-                            ? compact(s.entries.at(s.current).inCutBuffer
-                                          ? QJsonValue(QJsonValue::Null)
-                                          : QJsonValue(s.entries.at(s.current).number))
-                            : QByteArrayLiteral("null");
-    }
+    const bool changed = status != m_status || entriesMoved || planMoved ||
+                         m_snapshot.estimateFactors != before.estimateFactors;
     if (changed) {
         ++m_seq;
         m_status = status;
@@ -55,20 +61,79 @@ void StatusBoard::update(const StatusSnapshot &s)
     emit updated(before, m_snapshot, changed);
 }
 
+void StatusBoard::update(const StatusSnapshot &s)
+{
+    const StatusSnapshot before = m_snapshot;
+    m_snapshot = s;
+    // The entries' JSON is the larger part: made again only when they changed.
+    const bool entriesMoved =
+        s.entries != before.entries || s.current != before.current || m_seq == 0;
+    if (entriesMoved) {
+        // Only the entries that changed are written again: a run changes one or two at a time.
+        m_entryJson.resize(s.entries.size());
+        m_estimateAt.resize(s.entries.size());
+        for (qsizetype i = 0; i < s.entries.size(); ++i)
+            if (m_seq == 0 || i >= before.entries.size() ||
+                !(s.entries.at(i) == before.entries.at(i)) || m_entryJson.at(i).isEmpty())
+                keepEntryJson(i);
+        keepCurrentJson();
+    }
+    finish(before, entriesMoved);
+}
+
+void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
+{
+    // The entries stay where they are and change in place: no copy of the whole list.
+    QVector<StatusEntry> entries = std::move(m_snapshot.entries);
+    const StatusSnapshot before = std::move(m_snapshot);
+    bool entriesMoved = m_seq == 0 || changes.current != before.current;
+    if (changes.whole) {
+        const QVector<StatusEntry> old = std::move(entries);
+        entries = changes.entries;
+        s.entries = std::move(entries);
+        m_snapshot = std::move(s);
+        m_entryJson.resize(m_snapshot.entries.size());
+        m_estimateAt.resize(m_snapshot.entries.size());
+        for (qsizetype i = 0; i < m_snapshot.entries.size(); ++i)
+            if (m_seq == 0 || i >= old.size() || !(m_snapshot.entries.at(i) == old.at(i)) ||
+                m_entryJson.at(i).isEmpty())
+                keepEntryJson(i);
+        entriesMoved = entriesMoved || old != m_snapshot.entries;
+    } else {
+        s.entries = std::move(entries);
+        m_snapshot = std::move(s);
+        for (qsizetype k = 0; k < changes.rows.size() && k < changes.entries.size(); ++k) {
+            const qsizetype i = changes.rows.at(k);
+            if (i < 0 || i >= m_snapshot.entries.size() ||
+                m_snapshot.entries.at(i) == changes.entries.at(k))
+                continue;
+            m_snapshot.entries[i] = changes.entries.at(k);
+            keepEntryJson(i);
+            entriesMoved = true;
+        }
+    }
+    m_snapshot.current = changes.current;
+    keepCurrentJson();
+    finish(before, entriesMoved);
+}
+
 QByteArray StatusBoard::statusReply() const
 {
     if (m_planDirty) {
-        m_plan = planJson(m_snapshot);
+        m_plan = planJsonBytes(m_snapshot);
         m_planDirty = false;
     }
     QJsonObject o = m_status;
-    o.insert(QStringLiteral("plan"), m_plan);
     o.insert(QStringLiteral("seq"), qint64(m_seq));
     o.insert(
         QStringLiteral("now"),
         watchTimeText(m_snapshot.now.isValid() ? m_snapshot.now : QDateTime::currentDateTime()));
     o.insert(QStringLiteral("logLast"), qint64(m_log.lastSeq()));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    // The plan, the largest part by far, goes in as it was written: last, before the end.
+    QByteArray out = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    out.chop(1); // "}"
+    out += ",\"plan\":" + m_plan + '}';
+    return out;
 }
 
 QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const
@@ -83,7 +148,15 @@ QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const
     for (qsizetype i = offset; i < end; ++i) {
         if (i > offset)
             out += ',';
-        out += m_entryJson.at(i);
+        const QByteArray &json = m_entryJson.at(i);
+        const int at = m_estimateAt.at(i);
+        if (at < 0) {
+            out += json;
+            continue;
+        }
+        out += QByteArrayView(json).first(at);
+        out += watchEstimateJson(watchEstimateSec(m_snapshot, m_snapshot.entries.at(i)));
+        out += QByteArrayView(json).sliced(at + 4); // past the "null" kept in its place
     }
     out += "],\"limit\":" + QByteArray::number(limit) +
            ",\"offset\":" + QByteArray::number(offset) + ",\"seq\":" + QByteArray::number(m_seq) +

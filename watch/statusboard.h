@@ -8,6 +8,14 @@
 #include "watch/statuslog.h"
 #include "watch/statussnapshot.h"
 
+// What changed of the entries since the board's last snapshot.
+struct StatusEntryChanges {
+    bool whole = false;           // `entries` is the whole list
+    QVector<StatusEntry> entries; // whole: every entry; else the new values of `rows`
+    QVector<qsizetype> rows;
+    int current = -1; // index of the entry being executed; -1 none
+};
+
 class StatusBoard : public QObject
 {
     Q_OBJECT
@@ -30,18 +38,28 @@ public:
 
 public slots:
     void update(const StatusSnapshot &s);
+    // The snapshot `s` with the entries of the last one changed as `changes` say; the
+    // entries of `s` are not read. The snapshot before it is told without its entries.
+    void update(StatusSnapshot s, const StatusEntryChanges &changes);
 
 signals:
     // Every update, with the snapshot before it; `changed` tells whether the status moved.
     void updated(const StatusSnapshot &before, const StatusSnapshot &after, bool changed);
 
 private:
+    void keepEntryJson(qsizetype i);
+    void keepCurrentJson();
+    void finish(const StatusSnapshot &before, bool entriesMoved);
+
     StatusSnapshot m_snapshot;
     QJsonObject m_status; // without its plan, which is written only when a reply needs it
-    mutable QJsonObject m_plan;
+    mutable QByteArray m_plan;
     mutable bool m_planDirty = true;
-    QVector<QByteArray> m_entryJson; // each entry's compact JSON, made again only when it changed
-    QByteArray m_currentJson;        // the row number of the entry being measured, or null
+    // Each entry's compact JSON, made again only when it changed; its estimate, which learning
+    // moves, is written in at m_estimateAt when a page is served.
+    QVector<QByteArray> m_entryJson;
+    QVector<int> m_estimateAt;
+    QByteArray m_currentJson; // the row number of the entry being measured, or null
     quint64 m_seq = 0;
     StatusLog m_log;
 };

@@ -1,6 +1,7 @@
 #include "watch/statussnapshot.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -74,8 +75,9 @@ bool StatusEntry::operator==(const StatusEntry &o) const
 {
     return number == o.number && inCutBuffer == o.inCutBuffer && exec == o.exec &&
            sample == o.sample && holder == o.holder && elementEdge == o.elementEdge &&
-           dataFile == o.dataFile && estimateSec == o.estimateSec && state == o.state &&
-           start == o.start && end == o.end && message == o.message;
+           dataFile == o.dataFile && estimateSec == o.estimateSec &&
+           estimateScanType == o.estimateScanType && state == o.state && start == o.start &&
+           end == o.end && message == o.message;
 }
 
 StatusCounts countEntries(const QVector<StatusEntry> &entries)
@@ -143,6 +145,27 @@ QJsonObject entryJson(const StatusEntry &e)
         {QStringLiteral("end"), timeOrNull(e.end)},
         {QStringLiteral("message"), e.message},
     };
+}
+
+double watchEstimateSec(const StatusSnapshot &s, const StatusEntry &e)
+{
+    if (e.estimateScanType < 0 || e.estimateSec < 0)
+        return e.estimateSec;
+    const double sec = e.estimateSec * s.estimateFactors.value(e.estimateScanType, 1.0);
+    return s.longestEstimateSec >= 0 ? std::min(sec, s.longestEstimateSec) : sec;
+}
+
+QJsonObject entryJson(const StatusEntry &entry, const StatusSnapshot &s)
+{
+    QJsonObject o = entryJson(entry);
+    o.insert(QStringLiteral("estimateSec"), seconds(watchEstimateSec(s, entry)));
+    return o;
+}
+
+QByteArray watchEstimateJson(double sec)
+{
+    const QJsonValue v = seconds(sec);
+    return v.isNull() ? QByteArrayLiteral("null") : QByteArray::number(v.toInteger());
 }
 
 QJsonObject statusJson(const StatusSnapshot &s)
@@ -229,14 +252,21 @@ QJsonObject statusJsonWithoutPlan(const StatusSnapshot &s)
 
 QJsonObject planJson(const StatusSnapshot &s)
 {
+    QVector<StatusPlanned> made;
+    QVector<StatusNextAction> madeActions;
+    const bool make = s.makePlan && s.planned.isEmpty() && s.actionsAhead.isEmpty();
+    if (make)
+        s.makePlan(made, madeActions);
+    const QVector<StatusPlanned> &plannedEntries = make ? made : s.planned;
+    const QVector<StatusNextAction> &ahead = make ? madeActions : s.actionsAhead;
     QJsonArray planned;
-    for (const StatusPlanned &p : s.planned)
+    for (const StatusPlanned &p : plannedEntries)
         planned.append(QJsonObject{
             {QStringLiteral("number"), p.number > 0 ? QJsonValue(p.number) : QJsonValue()},
             {QStringLiteral("start"), timeOrNull(p.start)},
             {QStringLiteral("end"), timeOrNull(p.end)}});
     QJsonArray actions;
-    for (const StatusNextAction &a : s.actionsAhead)
+    for (const StatusNextAction &a : ahead)
         actions.append(QJsonObject{{QStringLiteral("number"), a.number},
                                    {QStringLiteral("sample"), a.sample},
                                    {QStringLiteral("what"), a.what},
@@ -244,8 +274,102 @@ QJsonObject planJson(const StatusSnapshot &s)
     return QJsonObject{{QStringLiteral("entries"), planned}, {QStringLiteral("actions"), actions}};
 }
 
+namespace
+{
+void appendDigits(QByteArray &out, int value, int width)
+{
+    char digits[12];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, width);
+}
+
+// A time as watchTimeText() writes it, in quotes, or null; written directly for a time with a
+// fixed offset (the plan's times), else by watchTimeText() itself.
+void appendTime(QByteArray &out, const QDateTime &at)
+{
+    if (!at.isValid()) {
+        out += "null";
+        return;
+    }
+    const Qt::TimeSpec spec = at.timeSpec();
+    const QDate date = at.date();
+    if ((spec != Qt::OffsetFromUTC && spec != Qt::UTC) || date.year() < 1000 ||
+        date.year() > 9999 || at.offsetFromUtc() % 60 != 0) {
+        out += QJsonDocument(QJsonArray{watchTimeText(at)})
+                   .toJson(QJsonDocument::Compact)
+                   .mid(1)
+                   .chopped(1);
+        return;
+    }
+    const QTime time = at.time();
+    out += '"';
+    appendDigits(out, date.year(), 4);
+    out += '-';
+    appendDigits(out, date.month(), 2);
+    out += '-';
+    appendDigits(out, date.day(), 2);
+    out += 'T';
+    appendDigits(out, time.hour(), 2);
+    out += ':';
+    appendDigits(out, time.minute(), 2);
+    out += ':';
+    appendDigits(out, time.second(), 2);
+    const int offset = at.offsetFromUtc();
+    if (offset == 0) {
+        out += 'Z';
+    } else {
+        const int minutes = std::abs(offset) / 60;
+        out += offset < 0 ? '-' : '+';
+        appendDigits(out, minutes / 60, 2);
+        out += ':';
+        appendDigits(out, minutes % 60, 2);
+    }
+    out += '"';
+}
+} // namespace
+
+QByteArray planJsonBytes(const StatusSnapshot &s)
+{
+    QVector<StatusPlanned> made;
+    QVector<StatusNextAction> madeActions;
+    const bool make = s.makePlan && s.planned.isEmpty() && s.actionsAhead.isEmpty();
+    if (make)
+        s.makePlan(made, madeActions);
+    const QVector<StatusPlanned> &plannedEntries = make ? made : s.planned;
+    StatusSnapshot actionsOnly;
+    actionsOnly.actionsAhead = make ? madeActions : s.actionsAhead;
+    // The actions are few and carry the operator's texts: written by the JSON classes.
+    const QByteArray actions =
+        QJsonDocument(planJson(actionsOnly).value(QStringLiteral("actions")).toArray())
+            .toJson(QJsonDocument::Compact);
+    QByteArray out;
+    out.reserve(actions.size() + 32 + plannedEntries.size() * 80);
+    out += "{\"actions\":";
+    out += actions;
+    out += ",\"entries\":[";
+    for (qsizetype i = 0; i < plannedEntries.size(); ++i) {
+        const StatusPlanned &p = plannedEntries.at(i);
+        if (i > 0)
+            out += ',';
+        out += "{\"end\":";
+        appendTime(out, p.end);
+        out += ",\"number\":";
+        out += p.number > 0 ? QByteArray::number(p.number) : QByteArrayLiteral("null");
+        out += ",\"start\":";
+        appendTime(out, p.start);
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
 bool samePlan(const StatusSnapshot &a, const StatusSnapshot &b)
 {
+    if (a.makePlan || b.makePlan)
+        return bool(a.makePlan) == bool(b.makePlan) && a.planKey == b.planKey;
     const auto samePlanned = [](const StatusPlanned &x, const StatusPlanned &y) {
         return x.number == y.number && x.start == y.start && x.end == y.end;
     };
@@ -263,7 +387,7 @@ QJsonObject entriesJson(const StatusSnapshot &s)
 {
     QJsonArray list;
     for (const StatusEntry &e : s.entries)
-        list.append(entryJson(e));
+        list.append(entryJson(e, s));
     return QJsonObject{{QStringLiteral("entries"), list},
                        {QStringLiteral("current"), s.current >= 0 && s.current < s.entries.size()
                                                        ? rowNumber(s.entries.at(s.current))

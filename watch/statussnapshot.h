@@ -2,10 +2,12 @@
 // What the status service shows of the run, as plain values: the main window's feed fills a
 // snapshot, the functions below turn it into the JSON of the replies. Qt Core only.
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 enum class WatchRunState { Idle, Running, Held, Stopped, Ended };
 enum class WatchHold { None, Server, Target };
@@ -31,6 +33,9 @@ struct StatusEntry {
     QString elementEdge; // "Cu-K"
     QString dataFile;
     double estimateSec = -1; // below 0: none
+    // 0 or more: `estimateSec` is the estimate before learning, and the snapshot's factor of
+    // this scan type makes it the entry's estimate (so that learning changes no entry).
+    int estimateScanType = -1;
     WatchEntryState state = WatchEntryState::NotYetRun;
     QDateTime start;
     QDateTime end;
@@ -93,7 +98,17 @@ struct StatusSnapshot {
     // The plan ahead: each entry still to run and each operator action, in run order.
     QVector<StatusPlanned> planned;
     QVector<StatusNextAction> actionsAhead;
+    // Or the plan ahead made only when a reply asks for it, as it is then; `planKey` goes up
+    // whenever it may have moved.
+    std::function<void(QVector<StatusPlanned> &, QVector<StatusNextAction> &)> makePlan;
+    quint64 planKey = 0;
+    // The learned factor of each scan type, and the longest estimate an entry can have.
+    QHash<int, double> estimateFactors;
+    double longestEstimateSec = -1; // below 0: no limit
 };
+
+// The entry's estimate with the snapshot's factors; below 0 none.
+double watchEstimateSec(const StatusSnapshot &s, const StatusEntry &e);
 
 struct StatusCounts {
     int done = 0; // ended well
@@ -105,11 +120,17 @@ struct StatusCounts {
 StatusCounts countEntries(const QVector<StatusEntry> &entries);
 
 QJsonObject entryJson(const StatusEntry &entry);
+// With the estimate the snapshot's factors make of it.
+QJsonObject entryJson(const StatusEntry &entry, const StatusSnapshot &s);
+// An estimate as the JSON carries it: whole seconds, null for none.
+QByteArray watchEstimateJson(double sec);
 // The reply of /api/status, without "seq" and "now" (the board adds them).
 QJsonObject statusJson(const StatusSnapshot &s);
 // The same without its "plan" (its largest part), and the plan alone.
 QJsonObject statusJsonWithoutPlan(const StatusSnapshot &s);
 QJsonObject planJson(const StatusSnapshot &s);
+// The same as compact JSON, written directly: the plan holds a time for every entry still to run.
+QByteArray planJsonBytes(const StatusSnapshot &s);
 // Whether the two have the same plan ahead (the entries' and the actions' times).
 bool samePlan(const StatusSnapshot &a, const StatusSnapshot &b);
 // The reply of /api/entries, without "seq".

@@ -70,7 +70,7 @@ WatchEvent WatchEventDetector::make(const QString &kind, const QString &text,
                                                ? QJsonValue(QJsonValue::Null)
                                                : QJsonValue(watchHoldName(s.held))}};
     if (s.current >= 0 && s.current < s.entries.size())
-        o.insert(QStringLiteral("entry"), entryJson(s.entries.at(s.current)));
+        o.insert(QStringLiteral("entry"), entryJson(s.entries.at(s.current), s));
     return {kind, o};
 }
 
@@ -98,8 +98,17 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before,
         events.append(e);
     }
 
+    QSet<QString> errorsNow;
     for (const StatusEntry &entry : after.entries) {
         if (entry.state != WatchEntryState::Error)
+            continue;
+        const QString key =
+            QStringLiteral("%1|%2|%3")
+                .arg(entry.inCutBuffer ? QStringLiteral("cut") : QStringLiteral("row"),
+                     entry.inCutBuffer ? watchTimeText(entry.start) : QString::number(entry.number),
+                     watchTimeText(entry.end));
+        errorsNow.insert(key);
+        if (m_errorsSeen.contains(key))
             continue;
         const StatusEntry *was = sameEntry(before, entry);
         if (was && was->state == WatchEntryState::Error && was->end == entry.end)
@@ -111,9 +120,11 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before,
                  why.isEmpty() ? tr("Entry %1 ended with an error.").arg(entryLabel(entry))
                                : tr("Entry %1 ended with an error: %2").arg(entryLabel(entry), why),
                  after);
-        e.json.insert(QStringLiteral("entry"), entryJson(entry));
+        e.json.insert(QStringLiteral("entry"), entryJson(entry, after));
         events.append(e);
     }
+
+    m_errorsSeen = errorsNow;
 
     if (after.held != WatchHold::None && before.held == WatchHold::None) {
         events.append(make(QStringLiteral("held"),

@@ -36,4 +36,6 @@ private:
     int m_aheadMin;
     bool m_promptsConfirmed = false;
     QSet<QString> m_aheadSent; // operator actions already announced in this run
+    // The errors of the last snapshot: a snapshot before may come without its entries.
+    QSet<QString> m_errorsSeen;
 };

@@ -7,3 +7,5 @@ target_compile_definitions(tst_runrecord PRIVATE
 vimbrel_add_qtest(tst_recovery LIBS vimbrel_mainframe TIMEOUT 240)
 add_dependencies(tst_recovery vimbrel)
 target_compile_definitions(tst_recovery PRIVATE VIMBREL_EXECUTABLE="$<TARGET_FILE:vimbrel>")
+# The recovery copy written in its own thread from the rows taken as the save began.
+vimbrel_add_qtest(tst_recoverywrite LIBS vimbrel_mainframe)

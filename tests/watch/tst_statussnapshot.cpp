@@ -1,6 +1,7 @@
 // The JSON of the status replies made from a snapshot: the run state and why it holds, the
 // current entry, the counts, the plan, the prompts and lamps.
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -36,6 +37,8 @@ private slots:
     void planPromptsLampsAndTimes();
     void entriesListEveryEntry();
     void planAheadAndTheServiceEnd();
+    void planWrittenDirectlyAsTheJsonClassesWriteIt_data();
+    void planWrittenDirectlyAsTheJsonClassesWriteIt();
 };
 
 void TestStatusSnapshot::countsFollowTheEntryStates_data()
@@ -276,6 +279,49 @@ void TestStatusSnapshot::planAheadAndTheServiceEnd()
     QCOMPARE(action.value(QStringLiteral("what")).toString(), QStringLiteral("IC gases"));
     QCOMPARE(action.value(QStringLiteral("at")).toString(),
              QStringLiteral("2026-03-02T22:00:00+01:00"));
+}
+
+void TestStatusSnapshot::planWrittenDirectlyAsTheJsonClassesWriteIt_data()
+{
+    QTest::addColumn<QDateTime>("at");
+    const QDate day(2026, 12, 31);
+    const QTime time(23, 59, 58, 750);
+    QTest::newRow("an hour east") << QDateTime(day, time, Qt::OffsetFromUTC, 3600);
+    QTest::newRow("three and a half hours west")
+        << QDateTime(day, time, Qt::OffsetFromUTC, -(3 * 3600 + 1800));
+    QTest::newRow("no offset") << QDateTime(day, time, Qt::OffsetFromUTC, 0);
+    QTest::newRow("UTC") << QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    QTest::newRow("local time") << QDateTime(day, time, Qt::LocalTime);
+    QTest::newRow("an offset with seconds") << QDateTime(day, time, Qt::OffsetFromUTC, 3601);
+    QTest::newRow("year 999") << QDateTime(QDate(999, 3, 4), time, Qt::OffsetFromUTC, 7200);
+    QTest::newRow("invalid") << QDateTime();
+}
+
+void TestStatusSnapshot::planWrittenDirectlyAsTheJsonClassesWriteIt()
+{
+    QFETCH(QDateTime, at);
+    StatusSnapshot s;
+    s.planned = {{1, at, at.isValid() ? at.addSecs(3600 * 30) : at}, {0, at, at}, {12, at, at}};
+    StatusNextAction a;
+    a.set = true;
+    a.number = 12;
+    a.sample = QStringLiteral("\"CuO\" \\ Ünter");
+    a.what = QStringLiteral("IC gases");
+    a.at = at;
+    s.actionsAhead = {a};
+    const QByteArray bytes = planJsonBytes(s);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(doc.object(), planJson(s));
+    // As the plan is made when asked, the same.
+    StatusSnapshot lazy;
+    lazy.makePlan = [&s](QVector<StatusPlanned> &planned, QVector<StatusNextAction> &actions) {
+        planned = s.planned;
+        actions = s.actionsAhead;
+    };
+    QCOMPARE(planJsonBytes(lazy), bytes);
+    QCOMPARE(planJson(lazy), planJson(s));
 }
 
 QTEST_GUILESS_MAIN(TestStatusSnapshot)

@@ -5,6 +5,7 @@ vimbrel_add_qtest(tst_statuslog LIBS vimbrel_watchcore)
 vimbrel_add_qtest(tst_progressrunstates LIBS vimbrel_mainframe)
 vimbrel_add_qtest(tst_watchevents LIBS vimbrel_watchcore)
 vimbrel_add_qtest(tst_statusserver LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h)
+vimbrel_add_qtest(tst_statusboardchanges LIBS vimbrel_watch)
 # Eight places held by a client without the token, nine viewers polling.
 vimbrel_add_qtest(tst_statusslots LIBS vimbrel_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/httpclient.h
   TIMEOUT 300)
@@ -38,3 +39,4 @@ target_compile_definitions(tst_statusautorun PRIVATE
   E2E_DORVAK_SIM="$<TARGET_FILE:dorvak-sim>")
 # The window's status feed reads the published run state, fed here directly.
 vimbrel_add_qtest(tst_statusfeedstate LIBS vimbrel_mainframe)
+vimbrel_add_qtest(tst_statusfeedchanges LIBS vimbrel_mainframe)

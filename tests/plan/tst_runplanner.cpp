@@ -1,0 +1,216 @@
+// The planner reads again only the entries that changed and moves only the run's position at
+// an entry's start and end; what it shows is what a plan made from every entry read anew shows.
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+#include "config/configstore.h"
+#include "config/tables.h"
+#include "mainframe/planentryreader.h"
+#include "mainframe/runplanner.h"
+#include "plan/runplan.h"
+#include "schedule/scheduleentry.h"
+#include "xray/xraydatabase.h"
+
+namespace
+{
+const char *const Elements[] = {"Cu", "Cu", "Zn", "Zn", "Mo", "Ag", "Fe", "Fe"};
+} // namespace
+
+class TestRunPlanner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void changesShowAsInAPlanMadeAnew_data();
+    void changesShowAsInAPlanMadeAnew();
+    void estimatesOfEveryEntry();
+
+private:
+    ScheduleEntry *addEntry(int i);
+    // The figures the views show, against the plan of every entry read anew.
+    void compareWithFreshPlan();
+
+    std::vector<std::unique_ptr<ScheduleEntry>> m_owned;
+    QList<ScheduleEntry *> m_schedule;
+    QList<ScheduleEntry *> m_runList;
+    std::unique_ptr<RunPlanner> m_planner;
+    QDateTime m_now;
+    int m_current = -1;
+};
+
+void TestRunPlanner::initTestCase()
+{
+    ConfigStore tables;
+    QVERIFY(tables.readFile(QStringLiteral(VIMBREL_FIXTURES "/tables.cfg")));
+    ConfiguredTables::setInstance(ConfiguredTables::fromConfig(tables));
+    QVERIFY(XrayDataBase::instance().load(QStringLiteral(":XrayDataBase2.txt")));
+}
+
+ScheduleEntry *TestRunPlanner::addEntry(int i)
+{
+    m_owned.push_back(std::make_unique<ScheduleEntry>());
+    ScheduleEntry *e = m_owned.back().get();
+    e->setText(EntryField::TargetElm, QString::fromLatin1(Elements[i % 8]));
+    e->finishText(EntryField::TargetElm);
+    e->setChoice(EntryField::ScanType, i % 3 == 2 ? 1 : 0);
+    e->setText(EntryField::MeasTimes, QString::number(60 + 10 * i));
+    e->finishText(EntryField::MeasTimes);
+    return e;
+}
+
+void TestRunPlanner::init()
+{
+    for (int i = 0; i < 8; ++i)
+        m_schedule.append(addEntry(i));
+    m_now = QDateTime(QDate(2026, 12, 31), QTime(10, 0));
+    m_planner = std::make_unique<RunPlanner>([this] { return m_schedule; }, EstimateSettings());
+    m_planner->setClock([this] { return m_now; });
+    BeamtimeEnd end;
+    end.set = true;
+    end.valid = true;
+    end.at = m_now.addSecs(20 * 60);
+    m_planner->setBeamtimeEnd(end);
+}
+
+void TestRunPlanner::cleanup()
+{
+    m_planner.reset();
+    m_schedule.clear();
+    m_runList.clear();
+    m_owned.clear();
+    m_current = -1;
+}
+
+void TestRunPlanner::compareWithFreshPlan()
+{
+    m_planner->refresh();
+    const bool inRun = !m_runList.isEmpty();
+    QVector<PlanEntry> list;
+    const QList<ScheduleEntry *> &entries = inRun ? m_runList : m_schedule;
+    for (int i = 0; i < entries.size(); ++i) {
+        const qsizetype row = m_schedule.indexOf(entries.at(i));
+        list.append(readPlanEntry(*entries.at(i), row >= 0 ? int(row) + 1 : i + 1));
+    }
+    RunPosition position;
+    if (m_planner->isRunning()) {
+        position.running = true;
+        position.current = m_current;
+        position.elapsedSec = 0; // the clock stands still
+    }
+    const ConfiguredTables &t = ConfiguredTables::instance();
+    const RunPlan fresh =
+        planRun(list, position, m_planner->estimator(), t.hocModes, t.monoModes,
+                m_planner->planTime().msecsTo(m_planner->beamtimeEnd().at) / 1000.0);
+    QCOMPARE(m_planner->plannedEntries().size(), list.size());
+    for (int i = 0; i < list.size(); ++i) {
+        QCOMPARE(m_planner->plannedEntries().at(i).number, list.at(i).number);
+        QCOMPARE(m_planner->plannedEntries().at(i).exec, list.at(i).exec);
+        QCOMPARE(m_planner->plannedEntries().at(i).symbol, list.at(i).symbol);
+    }
+    QCOMPARE(m_planner->hasPlanned(), !fresh.entries.isEmpty());
+    QVERIFY(qAbs(m_planner->remainingSec() - fresh.remainingSec) < 1e-6);
+    QCOMPARE(m_planner->firstLate(),
+             fresh.firstLate >= 0 ? fresh.entries.at(fresh.firstLate).listIndex : -1);
+    OperatorAction next;
+    QCOMPARE(m_planner->nextAction(&next), !fresh.actions.isEmpty());
+    if (!fresh.actions.isEmpty()) {
+        QCOMPARE(next.listIndex, fresh.actions.first().listIndex);
+        QCOMPARE(next.number, fresh.actions.first().number);
+        QVERIFY(qAbs(next.atSec - fresh.actions.first().atSec) < 1e-6);
+    }
+    QCOMPARE(m_planner->plan().actions.size(), fresh.actions.size());
+}
+
+void TestRunPlanner::changesShowAsInAPlanMadeAnew_data()
+{
+    QTest::addColumn<int>("runningAt"); // -1: idle
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("row");
+
+    for (const int at : {-1, 3}) {
+        const QByteArray when = at < 0 ? "idle, " : "running, ";
+        QTest::newRow(when + "longer time above") << at << "time" << 1;
+        QTest::newRow(when + "longer time below") << at << "time" << 6;
+        QTest::newRow(when + "unchecked below") << at << "uncheck" << 5;
+        QTest::newRow(when + "another element") << at << "element" << 4;
+        QTest::newRow(when + "another scan type") << at << "scan" << 7;
+        QTest::newRow(when + "a new entry in the middle") << at << "insert" << 2;
+        QTest::newRow(when + "an entry cut") << at << "cut" << 5;
+    }
+}
+
+void TestRunPlanner::changesShowAsInAPlanMadeAnew()
+{
+    QFETCH(int, runningAt);
+    QFETCH(QString, change);
+    QFETCH(int, row);
+    compareWithFreshPlan();
+    if (runningAt >= 0) {
+        m_runList = m_schedule;
+        m_planner->noticeRunStarted(m_runList);
+        for (int i = 0; i <= runningAt; ++i) {
+            m_planner->noticeExecuting(i);
+            m_current = i;
+            if (i < runningAt) {
+                m_now = m_now.addSecs(100 + 50 * i); // what was learned moves the estimates
+                m_planner->noticeEntryEnded(i, true);
+            }
+        }
+        QVERIFY(m_planner->isRunning());
+    }
+    compareWithFreshPlan();
+
+    ScheduleEntry *e = m_schedule.at(row);
+    if (change == u"time") {
+        e->setText(EntryField::MeasTimes, QStringLiteral("900"));
+        e->finishText(EntryField::MeasTimes);
+    } else if (change == u"uncheck") {
+        e->setExec(false);
+    } else if (change == u"element") {
+        e->setText(EntryField::TargetElm, QStringLiteral("Pt"));
+        e->finishText(EntryField::TargetElm);
+    } else if (change == u"scan") {
+        e->setChoice(EntryField::ScanType, 1 - e->choice(EntryField::ScanType));
+    } else if (change == u"insert") {
+        m_schedule.insert(row, addEntry(5));
+        m_planner->scheduleChanged();
+    } else if (change == u"cut") {
+        m_schedule.removeAt(row);
+        m_planner->scheduleChanged();
+    }
+    compareWithFreshPlan();
+    if (runningAt >= 0) {
+        // The next entry starts: the position moves on, the change stays.
+        m_now = m_now.addSecs(30);
+        m_planner->noticeEntryEnded(runningAt, true);
+        m_planner->noticeExecuting(runningAt + 1);
+        m_current = runningAt + 1;
+        compareWithFreshPlan();
+    }
+}
+
+void TestRunPlanner::estimatesOfEveryEntry()
+{
+    m_planner->refresh();
+    const RunEstimator &estimator = m_planner->estimator();
+    for (ScheduleEntry *e : std::as_const(m_schedule)) {
+        const RunPlanner::EntryEstimate est = m_planner->estimateOf(e);
+        QCOMPARE(est.entry, e);
+        QCOMPARE(est.sec, estimator.estimateSec(readPlanEntry(*e, 1)));
+    }
+    ScheduleEntry *e = m_schedule.at(2);
+    e->setText(EntryField::MeasTimes, QStringLiteral("1200"));
+    e->finishText(EntryField::MeasTimes);
+    m_planner->refresh();
+    QCOMPARE(m_planner->estimateOf(e).sec, estimator.estimateSec(readPlanEntry(*e, 1)));
+    QVERIFY(m_planner->estimateOf(e).sec > 1200);
+    QCOMPARE(m_planner->estimateOf(nullptr).entry, nullptr);
+    QCOMPARE(m_planner->estimateOf(this).entry, nullptr);
+}
+
+QTEST_MAIN(TestRunPlanner)
+#include "tst_runplanner.moc"

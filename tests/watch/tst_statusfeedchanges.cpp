@@ -1,0 +1,127 @@
+// The status feed reads again only the entries it was told of; what the board then has is what
+// a reading of every entry gives.
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "../e2e/windowconfig.h"
+#include "mainframe/body.h"
+#include "mainframe/runplanner.h"
+#include "mainframe/runprogress.h"
+#include "mainframe/statusfeed.h"
+#include "schedule/scheduleentry.h"
+#include "watch/statusboard.h"
+
+class TestStatusFeedChanges : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void changedEntriesAsInAWholeReading_data();
+    void changedEntriesAsInAWholeReading();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestStatusFeedChanges::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir::setCurrent(m_dir.path())); // the notifications' file goes there
+    QVERIFY(e2e::setUpWindowConfig());
+    e2e::setConfig(QStringLiteral("CONNECT_TO_TARVO"), QStringLiteral("0"));
+    e2e::setConfig(QStringLiteral("STATUS_HTTP_PORT"), QStringLiteral("0"));
+    e2e::setConfig(QStringLiteral("CSV_FILE_LOCATION"), m_dir.path());
+}
+
+void TestStatusFeedChanges::changedEntriesAsInAWholeReading_data()
+{
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("an edit") << QStringList{"edit 1"};
+    QTest::newRow("an entry unchecked") << QStringList{"uncheck 2"};
+    // Read by the feed before the planner has read it: its estimate comes when the planner has.
+    QTest::newRow("an entry added") << QStringList{"add"};
+    QTest::newRow("the first entry starts") << QStringList{"run", "start 0"};
+    QTest::newRow("it ends with an error") << QStringList{"run", "start 0", "error 0"};
+    QTest::newRow("the next starts after one ended well")
+        << QStringList{"run", "start 0", "well 0", "start 1"};
+    QTest::newRow("an edit during the run")
+        << QStringList{"run", "start 0", "edit 2", "well 0", "start 1", "edit 1"};
+    QTest::newRow("a new start after an error")
+        << QStringList{"run", "start 0", "error 0", "finish", "run", "start 0"};
+}
+
+void TestStatusFeedChanges::changedEntriesAsInAWholeReading()
+{
+    QFETCH(QStringList, steps);
+    auto body = std::make_unique<Body>();
+    StatusFeed *feed = body->findChild<StatusFeed *>();
+    QVERIFY(feed);
+    QVERIFY(body->loadScheduleFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/schedule.csv")));
+    QVERIFY(body->schedule().size() >= 3);
+    RunPlanner *planner = body->runPlanner();
+    RunProgress *progress = body->runProgress();
+    planner->refresh();
+    feed->entriesChanged();
+    feed->build();
+
+    for (const QString &step : std::as_const(steps)) {
+        const QString what = step.section(u' ', 0, 0);
+        const int k = step.section(u' ', 1, 1).toInt();
+        const QList<ScheduleEntry *> schedule = body->schedule();
+        if (what == u"edit") {
+            schedule.at(k)->setText(EntryField::SampleId, QStringLiteral("edited %1").arg(step));
+            schedule.at(k)->finishText(EntryField::SampleId);
+            planner->refresh(); // the planner tells which entries it read again
+        } else if (what == u"add") {
+            body->findChild<QPushButton *>(QStringLiteral("NewAtBottom"))->click();
+            QCOMPARE(body->schedule().size(), schedule.size() + 1);
+            QVERIFY(feed->build().entries.last().estimateSec < 0);
+            planner->refresh();
+        } else if (what == u"uncheck") {
+            schedule.at(k)->setExec(false);
+            planner->refresh();
+        } else if (what == u"run") {
+            QList<QObject *> list;
+            for (ScheduleEntry *e : schedule)
+                list.append(e);
+            progress->noticeRunStarted(list);
+        } else if (what == u"start") {
+            progress->noticeExecuting(k);
+        } else if (what == u"well") {
+            progress->noticeEntryEnded(k, 0, QString());
+        } else if (what == u"error") {
+            progress->noticeEntryEnded(k, 1, QStringLiteral("Er: refused"));
+        } else if (what == u"finish") {
+            progress->noticeFinished(false);
+        }
+        const StatusSnapshot changed = feed->build();
+        feed->entriesChanged();
+        const StatusSnapshot whole = feed->build();
+        QCOMPARE(changed.current, whole.current);
+        QCOMPARE(changed.entries.size(), whole.entries.size());
+        for (qsizetype i = 0; i < whole.entries.size(); ++i)
+            QVERIFY2(changed.entries.at(i) == whole.entries.at(i),
+                     qPrintable(QStringLiteral("entry %1 after \"%2\"").arg(i).arg(step)));
+    }
+    // What the steps did shows: the feed was not looking at a list that stood still.
+    const StatusSnapshot last = feed->build();
+    const QString lastStep = steps.last();
+    if (lastStep.startsWith(u"edit"))
+        QCOMPARE(last.entries.at(lastStep.section(u' ', 1).toInt()).sample,
+                 QStringLiteral("edited %1").arg(lastStep));
+    else if (lastStep.startsWith(u"uncheck"))
+        QCOMPARE(last.entries.at(2).state, WatchEntryState::Skipped);
+    else if (lastStep.startsWith(u"start"))
+        QCOMPARE(last.current, lastStep.section(u' ', 1).toInt());
+    else if (lastStep == u"add")
+        QVERIFY(last.entries.last().estimateSec > 0);
+    else if (lastStep.startsWith(u"error"))
+        QCOMPARE(last.entries.at(0).state, WatchEntryState::Error);
+}
+
+QTEST_MAIN(TestStatusFeedChanges)
+#include "tst_statusfeedchanges.moc"
