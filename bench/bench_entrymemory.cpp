@@ -1,0 +1,157 @@
+// Memory per schedule entry: entries as data read from rows (goal: at most 2 KiB of heap each at
+// 100,000 entries), the same rows loaded into the main window (heap and resident set against the
+// empty window), and repeated loads of 500 rows with Clear on Load (goal: at most 0.2 MB a load
+// after the third). BENCH_ENTRY_COUNT sets the number of entries (default 100,000).
+// Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_entrymemory
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "bench/schedulemaker.h"
+#include "mainframe/body.h"
+#include "schedule/scheduleentry.h"
+
+namespace
+{
+int entryCount()
+{
+    const int n = qEnvironmentVariableIntValue("BENCH_ENTRY_COUNT");
+    return n > 0 ? n : 100000;
+}
+
+// Heap bytes in use, after the freed memory went back where it can.
+double heapBytes()
+{
+    malloc_trim(0);
+    return double(mallinfo2().uordblks);
+}
+
+// Resident set size now, in bytes (second field of /proc/self/statm, in pages).
+double residentBytes()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : -1;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+} // namespace
+
+class BenchEntryMemory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_small = setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"),
+                                   m_dir.path(), QStringLiteral("bench500.csv"), 500);
+        QVERIFY(!m_small.isEmpty());
+        m_big = m_dir.filePath(QStringLiteral("bench%1.csv").arg(entryCount()));
+        QVERIFY(writeBenchSchedule(m_big, entryCount()));
+        QFile file(m_big);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        qInfo("rows of %.0f bytes on average", double(file.size()) / entryCount());
+    }
+
+    // Entries as data, each read from its row as a load reads it.
+    void entriesAsData()
+    {
+        const int n = entryCount();
+        QList<QStringList> rows;
+        for (int i = 0; i < 100; ++i) {
+            ScheduleEntry entry;
+            fillBenchEntry(entry, i);
+            rows << entry.toRow();
+        }
+        std::vector<std::unique_ptr<ScheduleEntry>> entries;
+        entries.reserve(n);
+        const double before = heapBytes();
+        for (int i = 0; i < n; ++i) {
+            entries.push_back(std::make_unique<ScheduleEntry>());
+            entries.back()->fromRow(rows.at(i % rows.size()), i + 1);
+        }
+        const double perEntry = (heapBytes() - before) / n;
+        qInfo("heap per entry: %.0f bytes at %d entries as data, sizeof(ScheduleEntry) %zu "
+              "(goal: at most 2048)",
+              perEntry, n, sizeof(ScheduleEntry));
+    }
+
+    // The rows loaded into the main window: what the whole window keeps per entry.
+    void windowLoad()
+    {
+        const int n = entryCount();
+        // BENCH_KEEP_WINDOW: the window is never destroyed, so that a heap profiler lists what
+        // it keeps as left at the end.
+        auto *owned = new Body;
+        std::unique_ptr<Body> kept(qEnvironmentVariableIsSet("BENCH_KEEP_WINDOW") ? nullptr
+                                                                                  : owned);
+        Body &body = *owned;
+        body.resize(1200, 800);
+        body.show();
+        settle();
+        const double heap0 = heapBytes();
+        const double rss0 = residentBytes();
+        QVERIFY(body.loadScheduleFile(m_big));
+        QTest::qWait(300); // what the load leaves for later (the plan's refresh)
+        settle();
+        QCOMPARE(body.schedule().size(), n);
+        qInfo("window heap per entry: %.0f bytes, resident set per entry: %.0f bytes at %d "
+              "entries, against the empty window (goal: at most 2048)",
+              (heapBytes() - heap0) / n, (residentBytes() - rss0) / n, n);
+        if (!kept)
+            std::exit(0);
+    }
+
+    // Loads of 500 rows with Clear on Load: the old entries go to the cut buffer.
+    void loadsWithClearOnLoad()
+    {
+        Body body;
+        body.resize(1200, 800);
+        body.show();
+        settle();
+        QVERIFY(body.findChild<QCheckBox *>(QStringLiteral("ClearOnLoad"))->isChecked());
+        constexpr int Loads = 20;
+        double heapThird = 0, rssThird = 0, heap = 0, rss = 0;
+        for (int load = 1; load <= Loads; ++load) {
+            QVERIFY(body.loadScheduleFile(m_small));
+            settle();
+            heap = heapBytes();
+            rss = residentBytes();
+            if (load == 3) {
+                heapThird = heap;
+                rssThird = rss;
+            }
+        }
+        const double mb = 1e6 * (Loads - 3);
+        qInfo("loads of 500 rows with Clear on Load, growth per load after the 3rd: %.3f MB of "
+              "heap, %.3f MB resident (goal: at most 0.2 MB)",
+              (heap - heapThird) / mb, (rss - rssThird) / mb);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_small;
+    QString m_big;
+};
+
+QTEST_MAIN(BenchEntryMemory)
+#include "bench_entrymemory.moc"
