@@ -19,7 +19,7 @@ constexpr int UserBlocks = 2;
 void ScheduleEntry::build()
 {
     // The form's contents; Blocks 4 and MeasTimes "1,1,1,1" come from it.
-    for (int &choice : m_choices)
+    for (qint16 &choice : m_choices)
         choice = -1;
     m_texts[int(EntryField::SampleId)] = QStringLiteral("S001");
     m_texts[int(EntryField::Comment)] = QStringLiteral("Cu Reference");
@@ -167,7 +167,7 @@ void ScheduleEntry::changeChoice(EntryField field, int index)
     const int idx = index >= 0 && index < count ? index : -1;
     if (idx == m_choices[int(field)])
         return;
-    m_choices[int(field)] = idx;
+    m_choices[int(field)] = qint16(idx);
     revalidate();
     reactToChoice(field, idx);
 }

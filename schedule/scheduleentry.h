@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -53,7 +54,7 @@ struct NodeFieldRef {
 };
 
 // How validation marks a field (the form maps it to a background).
-enum class FieldMark { None, Neutral, Warning, Error };
+enum class FieldMark : quint8 { None, Neutral, Warning, Error };
 
 // What reading a row found that the fields cannot show; it stays until the operator edits
 // one of the fields it names.
@@ -267,8 +268,32 @@ private:
                          const std::array<bool, FixedRowColumns + 1> &named);
     template <class Names> void removeFindingsNaming(Names names);
 
-    QString m_texts[EntryFieldCount];
-    int m_choices[EntryFieldCount] = {};
+    // The texts of the line-edit fields by field, one slot each; any other field reads empty.
+    class FieldTexts
+    {
+    public:
+        QString &operator[](int field) { return m_slots[slot(field)]; }
+        const QString &operator[](int field) const { return m_slots[slot(field)]; }
+        bool operator==(const FieldTexts &o) const
+        {
+            return std::equal(std::begin(m_slots), std::end(m_slots), std::begin(o.m_slots));
+        }
+
+    private:
+        static int slot(int field)
+        {
+            if (field >= int(EntryField::HolderNo) && field <= int(EntryField::TargetCore))
+                return field;
+            if (field == int(EntryField::BlockDefFile) || field == int(EntryField::MeasTimes))
+                return field - int(EntryField::BlockDefFile) + int(EntryField::TargetCore) + 1;
+            return Slots - 1;
+        }
+        static constexpr int Slots = int(EntryField::TargetCore) + 4;
+        QString m_slots[Slots];
+    };
+
+    FieldTexts m_texts;
+    qint16 m_choices[EntryFieldCount] = {};
     int m_blocks = 4;
     bool m_exec = true;
     BlockSet m_quick;
