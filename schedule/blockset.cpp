@@ -5,6 +5,7 @@
 
 #include "schedule/oneline.h"
 #include "schedule/positiontext.h"
+#include "schedule/sharedtext.h"
 #include "schedule/textnumbers.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
@@ -16,7 +17,7 @@ namespace
 // line edit, line breaks as blanks.
 QString fieldText(const QString &text)
 {
-    return oneLineText(text.left(32767));
+    return sharedText(oneLineText(text.left(32767)));
 }
 
 // A field's number; 0 when the text is not a finite number.
@@ -117,7 +118,7 @@ const BlockNode &BlockSet::blank() const
     } else {
         const double value = valueIn(blankPosition(), m_unit);
         const QString number = Units::sixDigits(m_relative ? value - value : value);
-        m_blank.startText = m_relative ? QLatin1Char('R') + number : number;
+        m_blank.startText = m_relative ? sharedText(QLatin1Char('R') + number) : number;
     }
     return m_blank;
 }
@@ -154,7 +155,7 @@ void BlockSet::makeStartText(int k) const
     if (k >= m_nodes.size() || !m_nodes.at(k).startPending)
         return;
     m_nodes[k].startPending = false;
-    m_nodes[k].startText = positionText(k);
+    m_nodes[k].startText = sharedText(positionText(k));
 }
 
 void BlockSet::setCount(int n)
@@ -342,14 +343,14 @@ void BlockSet::deltaUpdated(int k)
     const double step = BlockNode::stepSizeOf(deltaText(k));
     if (step == 0)
         return;
-    m_nodes[k].pointsText = QString::number(pointsForStep(blockSpan(k), step));
+    m_nodes[k].pointsText = sharedText(QString::number(pointsForStep(blockSpan(k), step)));
     // Always show the step that makes the block end exactly at its end node.
     pointsUpdated(k);
 }
 
 void BlockSet::setNodePoints(int k, int points)
 {
-    const QString text = QString::number(points);
+    const QString text = sharedText(QString::number(points));
     if (pointsText(k) == text)
         return;
     own(k).pointsText = text;
@@ -464,7 +465,7 @@ void BlockSet::applyDefinition(int n, const QStringList &positions, const QList<
         const double step = steps.at(i);
         setNodeDelta(i, step);
         if (step != 0 && std::isfinite(step) && i < m_count) {
-            own(i).pointsText = QString::number(pointsForStep(blockSpan(i), step));
+            own(i).pointsText = sharedText(QString::number(pointsForStep(blockSpan(i), step)));
             pointsUpdated(i);
         }
     }

@@ -5,6 +5,7 @@
 #include "config/tables.h"
 #include "schedule/entryscope.h"
 #include "schedule/oneline.h"
+#include "schedule/sharedtext.h"
 #include "xray/units.h"
 
 namespace
@@ -128,7 +129,7 @@ QString ScheduleEntry::choiceText(EntryField field) const
 
 void ScheduleEntry::storeText(EntryField field, const QString &text)
 {
-    m_texts[int(field)] = oneLineText(text.left(MaxTextLength));
+    m_texts[int(field)] = sharedText(oneLineText(text.left(MaxTextLength)));
 }
 
 void ScheduleEntry::setText(EntryField field, const QString &text)
