@@ -1,23 +1,28 @@
 // Memory per schedule entry: entries as data read from rows (goal: at most 2 KiB of heap each at
 // 100,000 entries), the same rows loaded into the main window (heap and resident set against the
 // empty window), and repeated loads of 500 rows with Clear on Load (goal: at most 0.2 MB a load
-// after the third). BENCH_ENTRY_COUNT sets the number of entries (default 100,000).
+// after the third). BENCH_ENTRY_COUNT sets the number of entries (default 100,000), BENCH_LOADS the
+// number of loads (default 20), BENCH_VERBOSE prints every load.
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_entrymemory
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "bench/schedulemaker.h"
 #include "mainframe/body.h"
+#include "mainframe/schedulelist.h"
+#include "mainframe/scheduleundo.h"
 #include "schedule/scheduleentry.h"
 
 namespace
@@ -117,25 +122,48 @@ private slots:
         qInfo("window heap per entry: %.0f bytes, resident set per entry: %.0f bytes at %d "
               "entries, against the empty window (goal: at most 2048)",
               (heapBytes() - heap0) / n, (residentBytes() - rss0) / n, n);
-        if (!kept)
+        if (!kept) {
+            fflush(stdout);
+            if (qEnvironmentVariableIsSet("BENCH_QUICK_EXIT"))
+                _exit(0);
             std::exit(0);
+        }
     }
 
-    // Loads of 500 rows with Clear on Load: the old entries go to the cut buffer.
+    // Loads of 500 rows with Clear on Load: the old entries go to the cut buffer. Qt's pixmap
+    // cache fills from the forms' painting up to its limit (10 MB) over the first 40 loads or
+    // so; the second run empties it before each measurement, leaving what the schedule keeps.
+    void loadsWithClearOnLoad_data()
+    {
+        QTest::addColumn<bool>("clearPixmaps");
+        QTest::newRow("whole process") << false;
+        QTest::newRow("without the pixmap cache") << true;
+    }
     void loadsWithClearOnLoad()
     {
-        Body body;
+        QFETCH(bool, clearPixmaps);
+        auto *owned = new Body;
+        std::unique_ptr<Body> kept(qEnvironmentVariableIsSet("BENCH_KEEP_WINDOW") ? nullptr
+                                                                                  : owned);
+        Body &body = *owned;
         body.resize(1200, 800);
         body.show();
         settle();
         QVERIFY(body.findChild<QCheckBox *>(QStringLiteral("ClearOnLoad"))->isChecked());
-        constexpr int Loads = 20;
+        const int Loads = qEnvironmentVariableIsSet("BENCH_LOADS")
+                              ? std::max(qEnvironmentVariableIntValue("BENCH_LOADS"), 4)
+                              : 20;
         double heapThird = 0, rssThird = 0, heap = 0, rss = 0;
         for (int load = 1; load <= Loads; ++load) {
             QVERIFY(body.loadScheduleFile(m_small));
             settle();
+            if (clearPixmaps)
+                QPixmapCache::clear();
             heap = heapBytes();
             rss = residentBytes();
+            if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+                qInfo("load %2d: %.2f MB of heap, %.2f MB resident, %d entries kept for undo", load,
+                      heap / 1e6, rss / 1e6, body.scheduleList()->undo()->keptForUndo());
             if (load == 3) {
                 heapThird = heap;
                 rssThird = rss;
@@ -145,6 +173,12 @@ private slots:
         qInfo("loads of 500 rows with Clear on Load, growth per load after the 3rd: %.3f MB of "
               "heap, %.3f MB resident (goal: at most 0.2 MB)",
               (heap - heapThird) / mb, (rss - rssThird) / mb);
+        if (!kept) {
+            fflush(stdout);
+            if (qEnvironmentVariableIsSet("BENCH_QUICK_EXIT"))
+                _exit(0);
+            std::exit(0);
+        }
     }
 
 private:
