@@ -41,7 +41,9 @@ public:
     QList<ScheduleEntry *> cutBufferEntries() const;
     CutBuffer *cutBuffer() const { return m_cutBuffer; }
     LayoutFrame *cutBufferWindow() const { return m_cutBufferWindow.get(); }
-    QFileDialog *fileDialog() const { return m_fileDialog; }
+    // The dialog of Load and Save, made when first asked for: until then it reads no folder
+    // (it would keep every file a run writes there).
+    QFileDialog *fileDialog() const;
     // The progress of a load that takes long, with its Cancel.
     LoadProgress *loadProgress() const { return m_progress; }
     // A load is going on: the list holds only what was read so far (or the old schedule).
@@ -110,6 +112,8 @@ signals:
     void loadBusy(bool busy);
     // A load checked these entries of its file; they join the list when it is not cancelled.
     void entriesChecked(const QList<ScheduleEntry *> &entries);
+    // The dialog of Load and Save was closed.
+    void fileDialogFinished();
 
 public slots:
     void newAtTop();
@@ -166,7 +170,7 @@ private:
     EntryListArea *m_cutArea = nullptr;
     EntryListArea *m_area = nullptr;
     QObject *m_entryOwner = nullptr;
-    QFileDialog *m_fileDialog = nullptr;
+    mutable QFileDialog *m_fileDialog = nullptr;
     QMessageBox *m_fileProblemBox = nullptr;
     Csv *m_csv = nullptr;
     LoadProgress *m_progress = nullptr;
