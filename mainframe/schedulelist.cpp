@@ -99,6 +99,8 @@ ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEnt
     m_csv = new Csv(this);
     m_progress = new LoadProgress(window, this);
     m_clashes = new DataFileClashes([this] { return ss; }, this);
+    m_hub = new EntryHub(this);
+    connect(m_hub, &EntryHub::entryValidated, this, &ScheduleList::entryValidated);
 }
 
 ScheduleList::~ScheduleList()
@@ -156,8 +158,7 @@ void ScheduleList::adopt(ScheduleEntry *entry)
     // itself, whose painting would pass over every entry among its children.
     if (!entry->parent())
         entry->setParent(m_entryOwner ? m_entryOwner : this);
-    connect(entry, &ScheduleEntry::validated, this, &ScheduleList::entryValidated,
-            Qt::UniqueConnection);
+    entry->setHub(m_hub);
     m_clashes->watch(entry);
 }
 

@@ -14,6 +14,7 @@
 class Csv;
 class CutBuffer;
 class DataFileClashes;
+class EntryHub;
 class EntryListArea;
 class LayoutFrame;
 class LoadProgress;
@@ -175,7 +176,8 @@ private:
     Csv *m_csv = nullptr;
     LoadProgress *m_progress = nullptr;
     DataFileClashes *m_clashes = nullptr;
-    bool m_loading = false; // from the start of a load until its entries are in the list
+    EntryHub *m_hub = nullptr; // every entry the list adopted tells it its changes
+    bool m_loading = false;    // from the start of a load until its entries are in the list
     // A load's entries join the list: it gives the clash warnings it found itself.
     bool m_takingLoad = false;
     // Counts the changes of either list (each refresh).

@@ -119,7 +119,7 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
     ChangeScope scope(this);
     // The validations on the way are given anew by the one at the end; only someone who hears
     // each of them sees them.
-    m_marksOnly = !isSignalConnected(QMetaMethod::fromSignal(&ScheduleEntry::validated));
+    m_marksOnly = !m_hub && !isSignalConnected(QMetaMethod::fromSignal(&ScheduleEntry::validated));
     QStringList row;
     row.reserve(rowAsGiven.size());
     for (const QString &cell : rowAsGiven)

@@ -65,7 +65,11 @@ void ScheduleEntry::build()
     m_changed = false;
 }
 
-ScheduleEntry::~ScheduleEntry() = default;
+ScheduleEntry::~ScheduleEntry()
+{
+    if (m_hub)
+        emit m_hub->entryDestroyed(this);
+}
 
 QStringList ScheduleEntry::choiceNames(EntryField field)
 {

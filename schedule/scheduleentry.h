@@ -6,6 +6,7 @@
 // edits it, everything else reads it.
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "schedule/blockset.h"
+#include "schedule/entryhub.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
@@ -198,6 +200,12 @@ public:
     // Texts, choices, counts, Exec, both block sets and the times each scan type keeps are equal.
     bool sameValuesAs(const ScheduleEntry &other) const;
 
+    // ---- list ----
+    // The hub of the list the entry belongs to: it hears the entry's changes and validations
+    // too, and its deletion. A snapshot has none.
+    void setHub(EntryHub *hub) { m_hub = hub; }
+    EntryHub *hub() const { return m_hub; }
+
 signals:
     // Any value, mark or finding may have changed.
     void changed();
@@ -317,4 +325,5 @@ private:
     int m_changeDepth = 0;
     bool m_changed = false;
     bool m_validationDue = false; // asked for inside a change; runs once at its end
+    QPointer<EntryHub> m_hub;
 };

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <memory>
 
 #include "entryfixture.h"
 #include "schedule/scheduleentry.h"
@@ -976,19 +977,33 @@ void TestScheduleEntry::blockFileReadAgainAtEachValidation()
 void TestScheduleEntry::oneChangedPerEdit_data()
 {
     QTest::addColumn<int>("edit");
-    QTest::newRow("row") << 0;
-    QTest::newRow("scan type") << 1;
-    QTest::newRow("finished element") << 2;
-    QTest::newRow("node") << 3;
+    QTest::addColumn<bool>("throughHub");
+    for (bool hub : {false, true}) {
+        const char *heard = hub ? ", heard by the list's hub" : "";
+        QTest::addRow("row%s", heard) << 0 << hub;
+        QTest::addRow("scan type%s", heard) << 1 << hub;
+        QTest::addRow("finished element%s", heard) << 2 << hub;
+        QTest::addRow("node%s", heard) << 3 << hub;
+    }
 }
 
 void TestScheduleEntry::oneChangedPerEdit()
 {
     // Readers follow the entry by changed(), once per edit however many reactions it sets off.
     QFETCH(int, edit);
-    ScheduleEntry entry;
-    QSignalSpy changed(&entry, &ScheduleEntry::changed);
-    QSignalSpy validated(&entry, &ScheduleEntry::validated);
+    QFETCH(bool, throughHub);
+    qRegisterMetaType<ScheduleEntry *>();
+    EntryHub hub;
+    auto owned = std::make_unique<ScheduleEntry>();
+    ScheduleEntry &entry = *owned;
+    QList<ScheduleEntry *> heard;
+    if (throughHub)
+        entry.setHub(&hub);
+    connect(&hub, &EntryHub::entryChanged, this, [&heard](ScheduleEntry *e) { heard << e; });
+    QSignalSpy changed = throughHub ? QSignalSpy(&hub, &EntryHub::entryChanged)
+                                    : QSignalSpy(&entry, &ScheduleEntry::changed);
+    QSignalSpy validated = throughHub ? QSignalSpy(&hub, &EntryHub::entryValidated)
+                                      : QSignalSpy(&entry, &ScheduleEntry::validated);
     switch (edit) {
     case 0:
         entry.fromRow(csv("1,S,c,,f.dat,Fe,K,Y,Y,Si111,Step,Fluo,Def. User,XANES,,2,2,keV"));
@@ -1009,6 +1024,13 @@ void TestScheduleEntry::oneChangedPerEdit()
         break;
     }
     QCOMPARE(changed.count(), 1);
+    if (!throughHub)
+        return;
+    QVERIFY(!heard.isEmpty());
+    QCOMPARE(heard.count(&entry), heard.size());
+    QSignalSpy destroyed(&hub, &EntryHub::entryDestroyed);
+    owned.reset();
+    QCOMPARE(destroyed.count(), 1);
 }
 
 void TestScheduleEntry::withoutConfiguredTables()
