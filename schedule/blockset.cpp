@@ -109,24 +109,32 @@ const BlockNode &BlockSet::node(int k) const
 // the set shows, with empty point and step texts.
 const BlockNode &BlockSet::blank() const
 {
-    m_blank.position = blankPosition();
-    m_blank.edge = blankPosition();
-    m_blank.relative = m_relative;
-    m_blank.startPending = false;
+    if (!m_blank.node)
+        m_blank.node = std::make_unique<BlockNode>();
+    makeBlank(*m_blank.node);
+    return *m_blank.node;
+}
+
+void BlockSet::makeBlank(BlockNode &blank) const
+{
+    blank.position = blankPosition();
+    blank.edge = blankPosition();
+    blank.relative = m_relative;
+    blank.startPending = false;
     if (!m_blankShown) {
-        m_blank.startText.clear();
+        blank.startText.clear();
     } else {
         const double value = valueIn(blankPosition(), m_unit);
         const QString number = Units::sixDigits(m_relative ? value - value : value);
-        m_blank.startText = m_relative ? sharedText(QLatin1Char('R') + number) : number;
+        blank.startText = m_relative ? sharedText(QLatin1Char('R') + number) : number;
     }
-    return m_blank;
 }
 
 BlockNode &BlockSet::own(int k)
 {
     if (k >= m_nodes.size()) {
-        const BlockNode node = blank();
+        BlockNode node;
+        makeBlank(node);
         m_nodes.reserve(k + 1);
         m_nodes.resize(k + 1, node);
     }

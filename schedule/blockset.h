@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 struct BlockNode {
     double position = 0;   // eV
     double edge = 0;       // eV: the edge the node is placed against
@@ -146,13 +148,23 @@ private:
     // Node k as stored, or the blank node when k lies past the stored ones; k in 0..m_max.
     const BlockNode &stored(int k) const { return k < m_nodes.size() ? m_nodes.at(k) : blank(); }
     const BlockNode &blank() const;
+    void makeBlank(BlockNode &node) const;
     // Node k stored from now on (k in 0..m_max), the nodes before it too.
     BlockNode &own(int k);
     bool valid(int k) const { return k >= 0 && k <= m_max; }
     double blankPosition() const { return m_edgeGiven ? m_edge : 0.0; }
 
+    // What node() gives for every node past the stored ones, made when first asked for; a copy
+    // of the set makes its own.
+    struct BlankNode {
+        BlankNode() = default;
+        BlankNode(const BlankNode &) {}
+        BlankNode &operator=(const BlankNode &) { return *this; }
+        std::unique_ptr<BlockNode> node;
+    };
+
     mutable QVector<BlockNode> m_nodes; // nodes 0 to the last one an edit touched
-    mutable BlockNode m_blank;          // what node() gives for every node past them
+    mutable BlankNode m_blank;
     int m_max = 0;
     int m_count = 0;
     int m_unit = 0;
