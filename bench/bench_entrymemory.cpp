@@ -6,6 +6,7 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_entrymemory
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPixmapCache>
 #include <QTemporaryDir>
@@ -33,17 +34,15 @@ int entryCount()
     return n > 0 ? n : 100000;
 }
 
-// Heap bytes in use, after the freed memory went back where it can.
+// Heap bytes in use.
 double heapBytes()
 {
-    malloc_trim(0);
     return double(mallinfo2().uordblks);
 }
 
 // Resident set size now, in bytes (second field of /proc/self/statm, in pages).
 double residentBytes()
 {
-    malloc_trim(0);
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
@@ -113,11 +112,17 @@ private slots:
         body.resize(1200, 800);
         body.show();
         settle();
+        // What earlier test functions freed is not the empty window's.
+        malloc_trim(0);
         const double heap0 = heapBytes();
         const double rss0 = residentBytes();
         QVERIFY(body.loadScheduleFile(m_big));
         QTest::qWait(300); // what the load leaves for later (the plan's refresh)
         settle();
+        QElapsedTimer trim;
+        trim.start();
+        malloc_trim(0);
+        qInfo("giving freed memory back after the load: %.1f ms", trim.nsecsElapsed() / 1e6);
         QCOMPARE(body.schedule().size(), n);
         qInfo("window heap per entry: %.0f bytes, resident set per entry: %.0f bytes at %d "
               "entries, against the empty window (goal: at most 2048)",
@@ -142,6 +147,7 @@ private slots:
     void loadsWithClearOnLoad()
     {
         QFETCH(bool, clearPixmaps);
+        malloc_trim(0); // what earlier test functions freed
         auto *owned = new Body;
         std::unique_ptr<Body> kept(qEnvironmentVariableIsSet("BENCH_KEEP_WINDOW") ? nullptr
                                                                                   : owned);

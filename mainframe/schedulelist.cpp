@@ -22,8 +22,13 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -56,6 +61,14 @@ private:
 bool isShown(const QWidget *w)
 {
     return w && w->isVisible();
+}
+
+// Freed memory stays with the process until the allocator is told to give it back.
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 } // namespace
 
@@ -585,6 +598,8 @@ bool ScheduleList::loadScheduleFile(const QString &path)
             list->m_progress->finish();
             list->m_loading = false;
             emit list->loadBusy(false);
+            // Once the entries a Clear let go are deleted, the memory they took goes back.
+            QTimer::singleShot(0, list, &giveBackFreedMemory);
         }
     } loadEnd{this};
     const bool clearing = m_clearOnLoad && m_clearOnLoad->isChecked();
