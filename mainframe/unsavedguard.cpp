@@ -4,7 +4,6 @@
 #include "mainframe/scheduleundo.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QUndoStack>
