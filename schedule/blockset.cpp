@@ -1,6 +1,8 @@
 #include "schedule/blockset.h"
 
+#include <QHashFunctions>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "schedule/oneline.h"
@@ -534,6 +536,25 @@ double BlockSet::measTimeOf(const QString &times, int block)
     bool ok = false;
     const double value = item.toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
+}
+
+void BlockSet::shareNodes()
+{
+    if (m_nodes.isEmpty())
+        return;
+    size_t hash = qHash(m_nodes.size());
+    for (int k = 0; k < m_nodes.size(); ++k) {
+        makeStartText(k);
+        const BlockNode &n = m_nodes.at(k);
+        hash = qHashMulti(hash, n.position, n.edge, n.relative, n.startText, n.pointsText,
+                          n.deltaText);
+    }
+    thread_local std::array<QVector<BlockNode>, 256> kept;
+    QVector<BlockNode> &slot = kept[hash % kept.size()];
+    if (slot == std::as_const(m_nodes))
+        m_nodes = slot;
+    else
+        slot = m_nodes;
 }
 
 bool BlockSet::operator==(const BlockSet &o) const

@@ -130,6 +130,10 @@ public:
     bool operator==(const BlockSet &other) const;
     bool operator!=(const BlockSet &other) const { return !(*this == other); }
 
+    // Makes the pending start texts and shares the nodes with an equal set seen last in this
+    // thread (entries read from similar rows hold the same nodes); an edit copies them again.
+    void shareNodes();
+
 private:
     void showSteps();
     // Node k's start text shown as its position, where a redisplay left that pending.

@@ -190,7 +190,11 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
         newStdBlockTypeSelected(choice(EntryField::StdBlockType));
     readRowFindings(row, line, named);
     m_marksOnly = false;
-    return validate();
+    const bool valid = validate();
+    // Entries read from similar rows hold equal block sets: one copy of their nodes serves all.
+    m_quick.shareNodes();
+    m_step.shareNodes();
+    return valid;
 }
 
 void ScheduleEntry::applyNodeColumns(const QStringList &row)
