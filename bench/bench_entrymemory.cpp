@@ -76,14 +76,29 @@ private slots:
         qInfo("rows of %.0f bytes on average", double(file.size()) / entryCount());
     }
 
-    // Entries as data, each read from its row as a load reads it.
+    // Entries as data, each read from its row as a load reads it: the rows of the benchmark
+    // schedule (one element), or the same rows over twelve elements and both scan types.
+    void entriesAsData_data()
+    {
+        QTest::addColumn<bool>("varied");
+        QTest::newRow("benchmark rows") << false;
+        QTest::newRow("twelve elements, step and quick scans") << true;
+    }
     void entriesAsData()
     {
+        QFETCH(bool, varied);
+        const char *const elements[] = {"Ti", "V",  "Cr", "Mn", "Fe", "Co",
+                                        "Ni", "Cu", "Zn", "Ga", "Ge", "As"};
         const int n = entryCount();
         QList<QStringList> rows;
         for (int i = 0; i < 100; ++i) {
             ScheduleEntry entry;
             fillBenchEntry(entry, i);
+            if (varied) {
+                entry.setText(EntryField::TargetElm, QLatin1String(elements[i % 12]));
+                entry.finishText(EntryField::TargetElm);
+                entry.setChoice(EntryField::ScanType, i % 2);
+            }
             rows << entry.toRow();
         }
         std::vector<std::unique_ptr<ScheduleEntry>> entries;
