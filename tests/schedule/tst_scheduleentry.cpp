@@ -59,6 +59,8 @@ private slots:
 
     void oneChangedPerEdit_data();
     void oneChangedPerEdit();
+    void listHubHearsWhatTheEntrySays_data();
+    void listHubHearsWhatTheEntrySays();
     void entriesOfOneRowAreEditedApart_data();
     void entriesOfOneRowAreEditedApart();
     void withoutConfiguredTables();
@@ -979,33 +981,19 @@ void TestScheduleEntry::blockFileReadAgainAtEachValidation()
 void TestScheduleEntry::oneChangedPerEdit_data()
 {
     QTest::addColumn<int>("edit");
-    QTest::addColumn<bool>("throughHub");
-    for (bool hub : {false, true}) {
-        const char *heard = hub ? ", heard by the list's hub" : "";
-        QTest::addRow("row%s", heard) << 0 << hub;
-        QTest::addRow("scan type%s", heard) << 1 << hub;
-        QTest::addRow("finished element%s", heard) << 2 << hub;
-        QTest::addRow("node%s", heard) << 3 << hub;
-    }
+    QTest::newRow("row") << 0;
+    QTest::newRow("scan type") << 1;
+    QTest::newRow("finished element") << 2;
+    QTest::newRow("node") << 3;
 }
 
 void TestScheduleEntry::oneChangedPerEdit()
 {
     // Readers follow the entry by changed(), once per edit however many reactions it sets off.
     QFETCH(int, edit);
-    QFETCH(bool, throughHub);
-    qRegisterMetaType<ScheduleEntry *>();
-    EntryHub hub;
-    auto owned = std::make_unique<ScheduleEntry>();
-    ScheduleEntry &entry = *owned;
-    QList<ScheduleEntry *> heard;
-    if (throughHub)
-        entry.setHub(&hub);
-    connect(&hub, &EntryHub::entryChanged, this, [&heard](ScheduleEntry *e) { heard << e; });
-    QSignalSpy changed = throughHub ? QSignalSpy(&hub, &EntryHub::entryChanged)
-                                    : QSignalSpy(&entry, &ScheduleEntry::changed);
-    QSignalSpy validated = throughHub ? QSignalSpy(&hub, &EntryHub::entryValidated)
-                                      : QSignalSpy(&entry, &ScheduleEntry::validated);
+    ScheduleEntry entry;
+    QSignalSpy changed(&entry, &ScheduleEntry::changed);
+    QSignalSpy validated(&entry, &ScheduleEntry::validated);
     switch (edit) {
     case 0:
         entry.fromRow(csv("1,S,c,,f.dat,Fe,K,Y,Y,Si111,Step,Fluo,Def. User,XANES,,2,2,keV"));
@@ -1026,12 +1014,44 @@ void TestScheduleEntry::oneChangedPerEdit()
         break;
     }
     QCOMPARE(changed.count(), 1);
-    if (!throughHub)
-        return;
-    QVERIFY(!heard.isEmpty());
-    QCOMPARE(heard.count(&entry), heard.size());
+}
+
+void TestScheduleEntry::listHubHearsWhatTheEntrySays_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::newRow("row") << 0;
+    QTest::newRow("scan type") << 1;
+    QTest::newRow("node") << 2;
+}
+
+void TestScheduleEntry::listHubHearsWhatTheEntrySays()
+{
+    // The hub of the entry's list hears each change and validation the entry's own listeners
+    // hear, naming the entry, and its deletion.
+    QFETCH(int, edit);
+    qRegisterMetaType<ScheduleEntry *>();
+    EntryHub hub;
+    auto entry = std::make_unique<ScheduleEntry>();
+    entry->setHub(&hub);
+    QList<ScheduleEntry *> changed;
+    QList<ScheduleEntry *> validated;
+    connect(&hub, &EntryHub::entryChanged, this, [&](ScheduleEntry *e) { changed << e; });
+    connect(&hub, &EntryHub::entryValidated, this, [&](ScheduleEntry *e) { validated << e; });
+    switch (edit) {
+    case 0:
+        entry->fromRow(csv("1,S,c,,f.dat,Fe,K,Y,Y,Si111,Step,Fluo,Def. User,XANES,,2,2,keV"));
+        break;
+    case 1:
+        entry->setChoice(EntryField::ScanType, 1);
+        break;
+    default:
+        entry->editNode(0, 1, QStringLiteral("10"));
+        break;
+    }
+    QCOMPARE(changed, QList<ScheduleEntry *>{entry.get()});
+    QCOMPARE(validated, QList<ScheduleEntry *>{entry.get()});
     QSignalSpy destroyed(&hub, &EntryHub::entryDestroyed);
-    owned.reset();
+    entry.reset();
     QCOMPARE(destroyed.count(), 1);
 }
 
