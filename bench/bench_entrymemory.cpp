@@ -2,7 +2,10 @@
 // 100,000 entries), the same rows loaded into the main window (heap and resident set against the
 // empty window), and repeated loads of 500 rows with Clear on Load (goal: at most 0.2 MB a load
 // after the third). BENCH_ENTRY_COUNT sets the number of entries (default 100,000), BENCH_LOADS the
-// number of loads (default 20), BENCH_VERBOSE prints every load.
+// number of loads (default 20), BENCH_VERBOSE prints every load. For a heap profiler,
+// BENCH_KEEP_WINDOW ends the process after the window's figures with the window alive (what it
+// keeps is then listed as left at the end; BENCH_QUICK_EXIT skips the static destructors too):
+//   BENCH_KEEP_WINDOW=1 heaptrack ./bench_entrymemory windowLoad
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_entrymemory
 #include <QCheckBox>
 #include <QCoreApplication>
