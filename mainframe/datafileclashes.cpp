@@ -107,8 +107,23 @@ void DataFileClashes::watch(ScheduleEntry *entry)
     if (m_seen.contains(entry))
         return;
     m_seen.insert(entry, clashKey(*entry));
-    connect(entry, &ScheduleEntry::changed, this, [this, entry] { noticeChange(entry); });
-    connect(entry, &QObject::destroyed, this, [this, entry] { m_seen.remove(entry); });
+    EntryHub *hub = entry->hub();
+    if (!hub) {
+        connect(entry, &ScheduleEntry::changed, this, [this, entry] { noticeChange(entry); });
+        connect(entry, &QObject::destroyed, this, [this, entry] { m_seen.remove(entry); });
+        return;
+    }
+    if (m_hub == hub)
+        return;
+    if (m_hub)
+        disconnect(m_hub, nullptr, this, nullptr);
+    m_hub = hub;
+    connect(hub, &EntryHub::entryChanged, this, [this](ScheduleEntry *changed) {
+        if (m_seen.contains(changed))
+            noticeChange(changed);
+    });
+    connect(hub, &EntryHub::entryDestroyed, this,
+            [this](ScheduleEntry *gone) { m_seen.remove(gone); });
 }
 
 void DataFileClashes::noticeChange(ScheduleEntry *entry)

@@ -4,12 +4,14 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class EntryHub;
 class ScheduleEntry;
 
 class DataFileClashes : public QObject
@@ -32,7 +34,7 @@ public slots:
     // Gives every entry of the schedule its clash warnings; entries whose warnings changed are
     // validated.
     void recheck();
-    // Follows the entry's data-file name and Exec box.
+    // Follows the entry's data-file name and Exec box (through the entry's hub when it has one).
     void watch(ScheduleEntry *entry);
 
 private:
@@ -46,4 +48,5 @@ private:
     bool m_checking = false;
     bool m_again = false;
     quint64 m_keyChanges = 0;
+    QPointer<EntryHub> m_hub; // heard once for all of its entries
 };

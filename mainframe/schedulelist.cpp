@@ -22,8 +22,13 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -56,6 +61,14 @@ private:
 bool isShown(const QWidget *w)
 {
     return w && w->isVisible();
+}
+
+// Freed memory stays with the process until the allocator is told to give it back.
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 } // namespace
 
@@ -91,21 +104,16 @@ ScheduleList::ScheduleList(QWidget *window, std::function<bool(const ScheduleEnt
     connect(m_cutBuffer, &CutBuffer::removed, this, &ScheduleList::syncCutArea);
     m_undo = new ScheduleUndo(this);
 
-    m_fileDialog = new QFileDialog(window);
-    m_fileDialog->setModal(false);
-    m_fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
-    m_fileDialog->setNameFilters({tr("csv (*.csv)"), tr("any (*, *.*)")});
     const ConfigStore &config = ConfigStore::instance();
     const QString location = config.value(QStringLiteral("CSV_FILE_LOCATION"), config.rootDir());
-    QDir dir(location);
-    if (!dir.exists() && !QDir().mkpath(location))
+    if (!QDir(location).exists() && !QDir().mkpath(location))
         qDebug().noquote() << "Can't create the schedule directory" << location;
-    m_fileDialog->setDirectory(dir.absolutePath());
-    connect(m_fileDialog, &QFileDialog::fileSelected, this, &ScheduleList::scheduleFileSelected);
 
     m_csv = new Csv(this);
     m_progress = new LoadProgress(window, this);
     m_clashes = new DataFileClashes([this] { return ss; }, this);
+    m_hub = new EntryHub(this);
+    connect(m_hub, &EntryHub::entryValidated, this, &ScheduleList::entryValidated);
 }
 
 ScheduleList::~ScheduleList()
@@ -128,6 +136,8 @@ void ScheduleList::setView(EntryListArea *area, QCheckBox *clearOnLoad)
     });
     m_area->setReleaseCheck(
         [this](int, QWidget *w) { return mayRelease(qobject_cast<ScheduleEdit *>(w)); });
+    // A run shows entry after entry: the forms it leaves behind go a few rows out of view.
+    m_area->setReleaseDistance(4);
     connect(m_area, &EntryListArea::rowReleased, this, [this](int row) {
         if (row >= 0 && row < ss.size())
             m_built.remove(ss.at(row));
@@ -161,8 +171,7 @@ void ScheduleList::adopt(ScheduleEntry *entry)
     // itself, whose painting would pass over every entry among its children.
     if (!entry->parent())
         entry->setParent(m_entryOwner ? m_entryOwner : this);
-    connect(entry, &ScheduleEntry::validated, this, &ScheduleList::entryValidated,
-            Qt::UniqueConnection);
+    entry->setHub(m_hub);
     m_clashes->watch(entry);
 }
 
@@ -423,9 +432,27 @@ void ScheduleList::showSs()
     emit scheduleChanged();
 }
 
+QFileDialog *ScheduleList::fileDialog() const
+{
+    if (m_fileDialog)
+        return m_fileDialog;
+    auto *self = const_cast<ScheduleList *>(this);
+    m_fileDialog = new QFileDialog(m_window);
+    m_fileDialog->setModal(false);
+    m_fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
+    m_fileDialog->setNameFilters({tr("csv (*.csv)"), tr("any (*, *.*)")});
+    const ConfigStore &config = ConfigStore::instance();
+    const QString location = config.value(QStringLiteral("CSV_FILE_LOCATION"), config.rootDir());
+    m_fileDialog->setDirectory(QDir(location).absolutePath());
+    connect(m_fileDialog, &QFileDialog::fileSelected, self, &ScheduleList::scheduleFileSelected);
+    connect(m_fileDialog, &QDialog::finished, self, &ScheduleList::fileDialogFinished);
+    return m_fileDialog;
+}
+
 void ScheduleList::saveSchedule()
 {
     savingSchedule = true;
+    fileDialog();
     m_fileDialog->setAcceptMode(QFileDialog::AcceptSave);
     m_fileDialog->setFileMode(QFileDialog::AnyFile);
     m_fileDialog->setWindowTitle(tr("Save Meas. Schedule"));
@@ -435,6 +462,7 @@ void ScheduleList::saveSchedule()
 void ScheduleList::loadSchedule()
 {
     savingSchedule = false;
+    fileDialog();
     m_fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_fileDialog->setFileMode(QFileDialog::ExistingFile);
     m_fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
@@ -446,10 +474,12 @@ void ScheduleList::scheduleFileSelected(const QString &fname)
     // The dialog closes only after this returns; a long load turns the window meanwhile. The
     // completion list of a name typed into it would stay open over the window and take its
     // keys: it goes with the dialog.
-    for (QLineEdit *field : m_fileDialog->findChildren<QLineEdit *>())
-        if (QCompleter *completer = field->completer())
-            completer->popup()->hide();
-    m_fileDialog->hide();
+    if (m_fileDialog) {
+        for (QLineEdit *field : m_fileDialog->findChildren<QLineEdit *>())
+            if (QCompleter *completer = field->completer())
+                completer->popup()->hide();
+        m_fileDialog->hide();
+    }
     if (savingSchedule)
         saveScheduleFile(fname);
     else if (m_clearOnLoad && m_clearOnLoad->isChecked() && droppedByClear() > 0)
@@ -568,6 +598,8 @@ bool ScheduleList::loadScheduleFile(const QString &path)
             list->m_progress->finish();
             list->m_loading = false;
             emit list->loadBusy(false);
+            // Once the entries a Clear let go are deleted, the memory they took goes back.
+            QTimer::singleShot(0, list, &giveBackFreedMemory);
         }
     } loadEnd{this};
     const bool clearing = m_clearOnLoad && m_clearOnLoad->isChecked();

@@ -14,6 +14,7 @@
 class Csv;
 class CutBuffer;
 class DataFileClashes;
+class EntryHub;
 class EntryListArea;
 class LayoutFrame;
 class LoadProgress;
@@ -41,7 +42,9 @@ public:
     QList<ScheduleEntry *> cutBufferEntries() const;
     CutBuffer *cutBuffer() const { return m_cutBuffer; }
     LayoutFrame *cutBufferWindow() const { return m_cutBufferWindow.get(); }
-    QFileDialog *fileDialog() const { return m_fileDialog; }
+    // The dialog of Load and Save, made when first asked for: until then it reads no folder
+    // (it would keep every file a run writes there).
+    QFileDialog *fileDialog() const;
     // The progress of a load that takes long, with its Cancel.
     LoadProgress *loadProgress() const { return m_progress; }
     // A load is going on: the list holds only what was read so far (or the old schedule).
@@ -111,6 +114,8 @@ signals:
     void loadBusy(bool busy);
     // A load checked these entries of its file; they join the list when it is not cancelled.
     void entriesChecked(const QList<ScheduleEntry *> &entries);
+    // The dialog of Load and Save was closed.
+    void fileDialogFinished();
 
 public slots:
     void newAtTop();
@@ -167,12 +172,13 @@ private:
     EntryListArea *m_cutArea = nullptr;
     EntryListArea *m_area = nullptr;
     QObject *m_entryOwner = nullptr;
-    QFileDialog *m_fileDialog = nullptr;
+    mutable QFileDialog *m_fileDialog = nullptr;
     QMessageBox *m_fileProblemBox = nullptr;
     Csv *m_csv = nullptr;
     LoadProgress *m_progress = nullptr;
     DataFileClashes *m_clashes = nullptr;
-    bool m_loading = false; // from the start of a load until its entries are in the list
+    EntryHub *m_hub = nullptr; // every entry the list adopted tells it its changes
+    bool m_loading = false;    // from the start of a load until its entries are in the list
     // A load's entries join the list: it gives the clash warnings it found itself.
     bool m_takingLoad = false;
     // Counts the changes of either list (each refresh).

@@ -46,9 +46,11 @@ public:
     void takeUndoKeysIn(QWidget *window);
     // How many entries are kept alive only for the commands on the stack, and at most how many
     // (beyond it the oldest steps let theirs go, and can no longer be undone; the newest step
-    // keeps its entries, as many as they are).
+    // keeps its entries, as many as they are). A schedule loaded again and again with Clear on
+    // Load sends hundreds of entries here each time: the bound keeps the last loads undoable
+    // without the process growing with every load.
     int keptForUndo() const { return int(m_limbo.size()); }
-    static constexpr int DefaultKeptBound = 100000;
+    static constexpr int DefaultKeptBound = 1000;
     void setKeptBound(int entries) { m_keptBound = entries; }
 
     // One list command: what the list and the cut buffer are before and after it. Steps

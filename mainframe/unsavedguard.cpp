@@ -4,7 +4,6 @@
 #include "mainframe/scheduleundo.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QUndoStack>
@@ -20,7 +19,7 @@ UnsavedGuard::UnsavedGuard(QWidget *window, ScheduleList *list, bool unattended,
     });
     // A loaded schedule is saved with the dialog: the file last written may be another one.
     connect(list, &ScheduleList::fileLoaded, this, [this] { m_savedPath.clear(); });
-    connect(list->fileDialog(), &QDialog::finished, this, [this] { m_savingToClose = false; });
+    connect(list, &ScheduleList::fileDialogFinished, this, [this] { m_savingToClose = false; });
     connect(list->undo()->stack(), &QUndoStack::indexChanged, this, [this] { m_answered = false; });
 }
 

@@ -1,10 +1,13 @@
 #include "schedule/blockset.h"
 
+#include <QHashFunctions>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "schedule/oneline.h"
 #include "schedule/positiontext.h"
+#include "schedule/sharedtext.h"
 #include "schedule/textnumbers.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
@@ -16,7 +19,7 @@ namespace
 // line edit, line breaks as blanks.
 QString fieldText(const QString &text)
 {
-    return oneLineText(text.left(32767));
+    return sharedText(oneLineText(text.left(32767)));
 }
 
 // A field's number; 0 when the text is not a finite number.
@@ -83,8 +86,9 @@ void BlockSet::reset(int max)
     m_max = std::max(max, 0);
     // Every node starts at position 0 with edge 0; each later setEdge moves an untouched node
     // onto the edge.
-    m_nodes = QVector<BlockNode>(m_max + 1);
-    m_startPending = QList<bool>(m_max + 1, false);
+    m_nodes.clear();
+    m_nodes.squeeze();
+    m_blankShown = false;
     m_count = 0;
     m_unit = 0;
     m_edge = copperEdgeEV();
@@ -95,15 +99,53 @@ void BlockSet::reset(int max)
 const BlockNode &BlockSet::node(int k) const
 {
     static const BlockNode none;
-    if (k < 0 || k >= m_nodes.size())
+    if (!valid(k))
         return none;
+    if (k >= m_nodes.size())
+        return blank();
     makeStartText(k);
     return m_nodes.at(k);
 }
 
+// Every node past the stored ones sits at the edge (at 0 before an edge is given), shown as
+// the set shows, with empty point and step texts.
+const BlockNode &BlockSet::blank() const
+{
+    if (!m_blank.node)
+        m_blank.node = std::make_unique<BlockNode>();
+    makeBlank(*m_blank.node);
+    return *m_blank.node;
+}
+
+void BlockSet::makeBlank(BlockNode &blank) const
+{
+    blank.position = blankPosition();
+    blank.edge = blankPosition();
+    blank.relative = m_relative;
+    blank.startPending = false;
+    if (!m_blankShown) {
+        blank.startText.clear();
+    } else {
+        const double value = valueIn(blankPosition(), m_unit);
+        const QString number = Units::sixDigits(m_relative ? value - value : value);
+        blank.startText = m_relative ? sharedText(QLatin1Char('R') + number) : number;
+    }
+}
+
+BlockNode &BlockSet::own(int k)
+{
+    if (k >= m_nodes.size()) {
+        BlockNode node;
+        makeBlank(node);
+        m_nodes.reserve(k + 1);
+        m_nodes.resize(k + 1, node);
+    }
+    return m_nodes[k];
+}
+
 double BlockSet::position(int k) const
 {
-    return k >= 0 && k < m_nodes.size() ? m_nodes.at(k).position : 0.0;
+    return valid(k) ? stored(k).position : 0.0;
 }
 
 const QString &BlockSet::pointsText(int k) const
@@ -120,16 +162,10 @@ const QString &BlockSet::deltaText(int k) const
 
 void BlockSet::makeStartText(int k) const
 {
-    if (!m_startPending.at(k))
+    if (k >= m_nodes.size() || !m_nodes.at(k).startPending)
         return;
-    m_startPending[k] = false;
-    m_nodes[k].startText = positionText(k);
-}
-
-void BlockSet::makeStartTexts() const
-{
-    for (int k = 0; k < m_nodes.size(); ++k)
-        makeStartText(k);
+    m_nodes[k].startPending = false;
+    m_nodes[k].startText = sharedText(positionText(k));
 }
 
 void BlockSet::setCount(int n)
@@ -180,19 +216,22 @@ void BlockSet::setRelative(bool relative)
 
 void BlockSet::showNodes()
 {
-    m_startPending.fill(true);
+    for (BlockNode &n : m_nodes)
+        n.startPending = true;
+    m_blankShown = true;
 }
 
 void BlockSet::showNode(int k)
 {
-    if (k >= 0 && k < m_nodes.size())
-        m_startPending[k] = true;
+    if (valid(k))
+        own(k).startPending = true;
 }
 
 void BlockSet::setNodePosition(int k, double eV)
 {
-    if (k < 0 || k >= m_nodes.size())
+    if (!valid(k))
         return;
+    own(k);
     makeStartText(k);
     m_nodes[k].position = eV;
 }
@@ -201,7 +240,7 @@ void BlockSet::setNodePosition(int k, double eV)
 void BlockSet::showSteps()
 {
     for (int k = 0; k < m_count; ++k) {
-        const int points = m_nodes.at(k).pointCount();
+        const int points = BlockNode::pointCountOf(pointsText(k));
         if (points != 0)
             setComputedDelta(k, blockSpan(k) / points);
     }
@@ -214,25 +253,25 @@ double BlockSet::valueIn(double eV, int unit) const
 
 double BlockSet::shownValue(int k) const
 {
-    if (k < 0 || k >= m_nodes.size())
+    if (!valid(k))
         return 0;
-    const BlockNode &n = m_nodes.at(k);
+    const BlockNode &n = stored(k);
     const double value = valueIn(n.position, m_unit);
     return n.relative ? value - valueIn(n.edge, m_unit) : value;
 }
 
 QString BlockSet::positionText(int k) const
 {
-    if (k < 0 || k >= m_nodes.size())
+    if (!valid(k))
         return QString();
     const QString number = Units::sixDigits(shownValue(k));
-    return m_nodes.at(k).relative ? QLatin1Char('R') + number : number;
+    return (k < m_nodes.size() ? m_nodes.at(k).relative : m_relative) ? QLatin1Char('R') + number
+                                                                      : number;
 }
 
 bool BlockSet::reaches(int k) const
 {
-    return k >= 0 && k < m_nodes.size() &&
-           Units::instance().reaches(m_nodes.at(k).position / 1000, m_spacing);
+    return valid(k) && Units::instance().reaches(position(k) / 1000, m_spacing);
 }
 
 bool BlockSet::showable(int last, int unit) const
@@ -247,7 +286,7 @@ bool BlockSet::showable(int last, int unit) const
 
 double BlockSet::nodeValue(int k) const
 {
-    return k >= 0 && k < m_nodes.size() ? valueIn(m_nodes.at(k).position, m_unit) : 0.0;
+    return valid(k) ? valueIn(position(k), m_unit) : 0.0;
 }
 
 double BlockSet::blockSpan(int k) const
@@ -300,7 +339,7 @@ void BlockSet::pointsUpdated(int k)
 {
     if (k < 0 || k >= m_count)
         return;
-    const int points = m_nodes.at(k).pointCount();
+    const int points = BlockNode::pointCountOf(pointsText(k));
     if (points == 0)
         return;
     // Computed from the count: must not recompute the count.
@@ -311,42 +350,43 @@ void BlockSet::deltaUpdated(int k)
 {
     if (k < 0 || k >= m_count)
         return;
-    const double step = m_nodes.at(k).stepSize();
+    const double step = BlockNode::stepSizeOf(deltaText(k));
     if (step == 0)
         return;
-    m_nodes[k].pointsText = QString::number(pointsForStep(blockSpan(k), step));
+    m_nodes[k].pointsText = sharedText(QString::number(pointsForStep(blockSpan(k), step)));
     // Always show the step that makes the block end exactly at its end node.
     pointsUpdated(k);
 }
 
 void BlockSet::setNodePoints(int k, int points)
 {
-    const QString text = QString::number(points);
-    if (m_nodes.at(k).pointsText == text)
+    const QString text = sharedText(QString::number(points));
+    if (pointsText(k) == text)
         return;
-    m_nodes[k].pointsText = text;
+    own(k).pointsText = text;
     pointsChanged(k);
 }
 
 void BlockSet::setNodeDelta(int k, double step)
 {
     const QString text = Units::sixDigits(step);
-    if (m_nodes.at(k).deltaText == text)
+    if (deltaText(k) == text)
         return;
-    m_nodes[k].deltaText = text;
+    own(k).deltaText = text;
     deltaChanged(k);
 }
 
 void BlockSet::setComputedDelta(int k, double step)
 {
-    if (k >= 0 && k < m_nodes.size())
-        m_nodes[k].deltaText = Units::sixDigits(step);
+    if (valid(k))
+        own(k).deltaText = Units::sixDigits(step);
 }
 
 void BlockSet::editStart(int k, const QString &text)
 {
-    if (k < 0 || k >= m_nodes.size())
+    if (!valid(k))
         return;
+    own(k);
     makeStartText(k);
     m_nodes[k].startText = fieldText(text);
     takeStart(k);
@@ -354,48 +394,49 @@ void BlockSet::editStart(int k, const QString &text)
 
 void BlockSet::editPoints(int k, const QString &text)
 {
-    if (k < 0 || k >= m_nodes.size())
+    if (!valid(k))
         return;
-    m_nodes[k].pointsText = fieldText(text);
+    own(k).pointsText = fieldText(text);
     pointsChanged(k);
 }
 
 void BlockSet::editDelta(int k, const QString &text)
 {
-    if (k < 0 || k >= m_nodes.size())
+    if (!valid(k))
         return;
-    m_nodes[k].deltaText = fieldText(text);
+    own(k).deltaText = fieldText(text);
     deltaChanged(k);
 }
 
 void BlockSet::setStartText(int k, const QString &text)
 {
-    if (k < 0 || k >= m_nodes.size() || node(k).startText == text)
+    if (!valid(k) || node(k).startText == text)
         return;
-    m_nodes[k].startText = fieldText(text);
+    own(k).startText = fieldText(text);
     takeStart(k);
 }
 
 void BlockSet::setPointsText(int k, const QString &text)
 {
-    if (k < 0 || k >= m_nodes.size() || m_nodes.at(k).pointsText == text)
+    if (!valid(k) || pointsText(k) == text)
         return;
-    m_nodes[k].pointsText = fieldText(text);
+    own(k).pointsText = fieldText(text);
     pointsChanged(k);
 }
 
 void BlockSet::setDeltaText(int k, const QString &text)
 {
-    if (k < 0 || k >= m_nodes.size() || m_nodes.at(k).deltaText == text)
+    if (!valid(k) || deltaText(k) == text)
         return;
-    m_nodes[k].deltaText = fieldText(text);
+    own(k).deltaText = fieldText(text);
     deltaChanged(k);
 }
 
 void BlockSet::setTypedText(int k, int part, const QString &text)
 {
-    if (k < 0 || k >= m_nodes.size())
+    if (!valid(k))
         return;
+    own(k);
     makeStartText(k);
     BlockNode &n = m_nodes[k];
     QString *const texts[] = {&n.startText, &n.pointsText, &n.deltaText};
@@ -405,10 +446,10 @@ void BlockSet::setTypedText(int k, int part, const QString &text)
 
 void BlockSet::setDefinitionPos(int k, const QString &text)
 {
-    if (k < 0 || k >= m_nodes.size())
+    if (!valid(k))
         return;
     const PositionText given = readPositionText(text);
-    BlockNode &n = m_nodes[k];
+    BlockNode &n = own(k);
     n.relative = given.relative;
     n.position = given.relative ? given.number + n.edge : given.number;
     showNode(k);
@@ -434,7 +475,7 @@ void BlockSet::applyDefinition(int n, const QStringList &positions, const QList<
         const double step = steps.at(i);
         setNodeDelta(i, step);
         if (step != 0 && std::isfinite(step) && i < m_count) {
-            m_nodes[i].pointsText = QString::number(pointsForStep(blockSpan(i), step));
+            own(i).pointsText = sharedText(QString::number(pointsForStep(blockSpan(i), step)));
             pointsUpdated(i);
         }
     }
@@ -497,11 +538,32 @@ double BlockSet::measTimeOf(const QString &times, int block)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+void BlockSet::shareNodes()
+{
+    if (m_nodes.isEmpty())
+        return;
+    size_t hash = qHash(m_nodes.size());
+    for (int k = 0; k < m_nodes.size(); ++k) {
+        makeStartText(k);
+        const BlockNode &n = m_nodes.at(k);
+        hash = qHashMulti(hash, n.position, n.edge, n.relative, n.startText, n.pointsText,
+                          n.deltaText);
+    }
+    thread_local std::array<QVector<BlockNode>, 256> kept;
+    QVector<BlockNode> &slot = kept[hash % kept.size()];
+    if (slot == std::as_const(m_nodes))
+        m_nodes = slot;
+    else
+        slot = m_nodes;
+}
+
 bool BlockSet::operator==(const BlockSet &o) const
 {
-    makeStartTexts();
-    o.makeStartTexts();
-    return m_nodes == o.m_nodes && m_max == o.m_max && m_count == o.m_count && m_unit == o.m_unit &&
-           m_edge == o.m_edge && m_spacing == o.m_spacing && m_edgeGiven == o.m_edgeGiven &&
-           m_relative == o.m_relative;
+    if (m_max != o.m_max)
+        return false;
+    for (int k = 0; k <= m_max; ++k)
+        if (node(k) != o.node(k))
+            return false;
+    return m_max == o.m_max && m_count == o.m_count && m_unit == o.m_unit && m_edge == o.m_edge &&
+           m_spacing == o.m_spacing && m_edgeGiven == o.m_edgeGiven && m_relative == o.m_relative;
 }

@@ -5,17 +5,22 @@
 // step recomputes the point count (and then the step that makes the block end exactly at
 // its end node). Node texts are what the node's fields show; a form only displays them.
 // Redisplayed start texts are made when they are next read, so a const read may complete
-// them: one set is read from one thread at a time.
+// them: one set is read from one thread at a time. Only the nodes an edit has touched are
+// stored; every node after them is the same blank node at the edge.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 struct BlockNode {
     double position = 0;   // eV
     double edge = 0;       // eV: the edge the node is placed against
     bool relative = false; // shown relative to the edge ("R-300")
-    QString startText;     // what the three fields show
+    // The start text is to show the position when next read (kept in the set's own nodes).
+    bool startPending = false;
+    QString startText; // what the three fields show
     QString pointsText;
     QString deltaText;
 
@@ -125,11 +130,14 @@ public:
     bool operator==(const BlockSet &other) const;
     bool operator!=(const BlockSet &other) const { return !(*this == other); }
 
+    // Makes the pending start texts and shares the nodes with an equal set seen last in this
+    // thread (entries read from similar rows hold the same nodes); an edit copies them again.
+    void shareNodes();
+
 private:
     void showSteps();
     // Node k's start text shown as its position, where a redisplay left that pending.
     void makeStartText(int k) const;
-    void makeStartTexts() const;
     // The node's start text was taken: it gives the node's position and whether it is relative.
     void takeStart(int k);
     // A node field changed: the block's coupling follows (for blocks below count() only).
@@ -141,8 +149,26 @@ private:
     void setNodePoints(int k, int points);
     void setNodeDelta(int k, double step);
 
-    mutable QVector<BlockNode> m_nodes;
-    mutable QList<bool> m_startPending; // per node: the start text is to show the position
+    // Node k as stored, or the blank node when k lies past the stored ones; k in 0..m_max.
+    const BlockNode &stored(int k) const { return k < m_nodes.size() ? m_nodes.at(k) : blank(); }
+    const BlockNode &blank() const;
+    void makeBlank(BlockNode &node) const;
+    // Node k stored from now on (k in 0..m_max), the nodes before it too.
+    BlockNode &own(int k);
+    bool valid(int k) const { return k >= 0 && k <= m_max; }
+    double blankPosition() const { return m_edgeGiven ? m_edge : 0.0; }
+
+    // What node() gives for every node past the stored ones, made when first asked for; a copy
+    // of the set makes its own.
+    struct BlankNode {
+        BlankNode() = default;
+        BlankNode(const BlankNode &) {}
+        BlankNode &operator=(const BlankNode &) { return *this; }
+        std::unique_ptr<BlockNode> node;
+    };
+
+    mutable QVector<BlockNode> m_nodes; // nodes 0 to the last one an edit touched
+    mutable BlankNode m_blank;
     int m_max = 0;
     int m_count = 0;
     int m_unit = 0;
@@ -150,4 +176,5 @@ private:
     double m_spacing;
     bool m_edgeGiven = false; // nodes follow the set's edge once one is given
     bool m_relative = false;
+    bool m_blankShown = false; // the blank node's start text shows its position
 };

@@ -3,6 +3,8 @@ vimbrel_library(vimbrel_entry CORE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/blockset.cpp ${CMAKE_CURRENT_LIST_DIR}/blockset.h
     ${CMAKE_CURRENT_LIST_DIR}/oneline.cpp ${CMAKE_CURRENT_LIST_DIR}/oneline.h
+    ${CMAKE_CURRENT_LIST_DIR}/sharedtext.cpp ${CMAKE_CURRENT_LIST_DIR}/sharedtext.h
+    ${CMAKE_CURRENT_LIST_DIR}/entryhub.h
     ${CMAKE_CURRENT_LIST_DIR}/textnumbers.cpp ${CMAKE_CURRENT_LIST_DIR}/textnumbers.h
     ${CMAKE_CURRENT_LIST_DIR}/positiontext.cpp ${CMAKE_CURRENT_LIST_DIR}/positiontext.h
     ${CMAKE_CURRENT_LIST_DIR}/scheduleentry.cpp ${CMAKE_CURRENT_LIST_DIR}/scheduleentry.h

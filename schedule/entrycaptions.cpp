@@ -102,7 +102,7 @@ QList<EntryField> ScheduleEntry::warningFields() const
                 continue;
             if (first == EntryField::Exec)
                 first = EntryField(f);
-            const QString value = m_texts[f];
+            const QString value = text(EntryField(f));
             if (!value.isEmpty() && m_warnings[i].contains(u'"' + value + u'"')) {
                 first = EntryField(f);
                 break;

@@ -82,7 +82,7 @@ ScheduleEntry::ScheduleEntry(BuildTag)
 
 void ScheduleEntry::takeValuesOf(const ScheduleEntry &o)
 {
-    std::copy(std::begin(o.m_texts), std::end(o.m_texts), std::begin(m_texts));
+    m_texts = o.m_texts;
     std::copy(std::begin(o.m_choices), std::end(o.m_choices), std::begin(m_choices));
     m_blocks = o.m_blocks;
     m_exec = o.m_exec;

@@ -119,7 +119,7 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
     ChangeScope scope(this);
     // The validations on the way are given anew by the one at the end; only someone who hears
     // each of them sees them.
-    m_marksOnly = !isSignalConnected(QMetaMethod::fromSignal(&ScheduleEntry::validated));
+    m_marksOnly = !m_hub && !isSignalConnected(QMetaMethod::fromSignal(&ScheduleEntry::validated));
     QStringList row;
     row.reserve(rowAsGiven.size());
     for (const QString &cell : rowAsGiven)
@@ -190,7 +190,11 @@ bool ScheduleEntry::fromRow(const QStringList &rowAsGiven, int line)
         newStdBlockTypeSelected(choice(EntryField::StdBlockType));
     readRowFindings(row, line, named);
     m_marksOnly = false;
-    return validate();
+    const bool valid = validate();
+    // Entries read from similar rows hold equal block sets: one copy of their nodes serves all.
+    m_quick.shareNodes();
+    m_step.shareNodes();
+    return valid;
 }
 
 void ScheduleEntry::applyNodeColumns(const QStringList &row)

@@ -25,6 +25,8 @@ public:
             m_entry->runDueValidation();
         if (--m_entry->m_changeDepth == 0 && m_entry->m_changed) {
             m_entry->m_changed = false;
+            if (m_entry->m_hub)
+                emit m_entry->m_hub->entryChanged(m_entry);
             emit m_entry->changed();
         }
     }

@@ -20,7 +20,7 @@ void ScheduleEntry::restoreFrom(const ScheduleEntry &snapshot)
 
 bool ScheduleEntry::sameValuesAs(const ScheduleEntry &o) const
 {
-    return std::equal(std::begin(m_texts), std::end(m_texts), std::begin(o.m_texts)) &&
+    return m_texts == o.m_texts &&
            std::equal(std::begin(m_choices), std::end(m_choices), std::begin(o.m_choices)) &&
            m_blocks == o.m_blocks && m_exec == o.m_exec && m_quickCount == o.m_quickCount &&
            m_stepCount == o.m_stepCount && m_quickTimes == o.m_quickTimes &&

@@ -130,6 +130,8 @@ bool ScheduleEntry::validate()
 
     m_errors = errors;
     m_warnings = warnings;
+    if (m_hub)
+        emit m_hub->entryValidated(this);
     emit validated();
     return m_errors.isEmpty() && m_warnings.isEmpty();
 }

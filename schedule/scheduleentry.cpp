@@ -5,6 +5,7 @@
 #include "config/tables.h"
 #include "schedule/entryscope.h"
 #include "schedule/oneline.h"
+#include "schedule/sharedtext.h"
 #include "xray/units.h"
 
 namespace
@@ -19,7 +20,7 @@ constexpr int UserBlocks = 2;
 void ScheduleEntry::build()
 {
     // The form's contents; Blocks 4 and MeasTimes "1,1,1,1" come from it.
-    for (int &choice : m_choices)
+    for (qint16 &choice : m_choices)
         choice = -1;
     m_texts[int(EntryField::SampleId)] = QStringLiteral("S001");
     m_texts[int(EntryField::Comment)] = QStringLiteral("Cu Reference");
@@ -64,7 +65,11 @@ void ScheduleEntry::build()
     m_changed = false;
 }
 
-ScheduleEntry::~ScheduleEntry() = default;
+ScheduleEntry::~ScheduleEntry()
+{
+    if (m_hub)
+        emit m_hub->entryDestroyed(this);
+}
 
 QStringList ScheduleEntry::choiceNames(EntryField field)
 {
@@ -128,7 +133,7 @@ QString ScheduleEntry::choiceText(EntryField field) const
 
 void ScheduleEntry::storeText(EntryField field, const QString &text)
 {
-    m_texts[int(field)] = oneLineText(text.left(MaxTextLength));
+    m_texts[int(field)] = sharedText(oneLineText(text.left(MaxTextLength)));
 }
 
 void ScheduleEntry::setText(EntryField field, const QString &text)
@@ -167,7 +172,7 @@ void ScheduleEntry::changeChoice(EntryField field, int index)
     const int idx = index >= 0 && index < count ? index : -1;
     if (idx == m_choices[int(field)])
         return;
-    m_choices[int(field)] = idx;
+    m_choices[int(field)] = qint16(idx);
     revalidate();
     reactToChoice(field, idx);
 }

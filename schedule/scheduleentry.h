@@ -6,12 +6,15 @@
 // edits it, everything else reads it.
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "schedule/blockset.h"
+#include "schedule/entryhub.h"
 #include "xray/units.h"
 #include "xray/xraydatabase.h"
 
@@ -53,7 +56,7 @@ struct NodeFieldRef {
 };
 
 // How validation marks a field (the form maps it to a background).
-enum class FieldMark { None, Neutral, Warning, Error };
+enum class FieldMark : quint8 { None, Neutral, Warning, Error };
 
 // What reading a row found that the fields cannot show; it stays until the operator edits
 // one of the fields it names.
@@ -197,6 +200,12 @@ public:
     // Texts, choices, counts, Exec, both block sets and the times each scan type keeps are equal.
     bool sameValuesAs(const ScheduleEntry &other) const;
 
+    // ---- list ----
+    // The hub of the list the entry belongs to: it hears the entry's changes and validations
+    // too, and its deletion. A snapshot has none.
+    void setHub(EntryHub *hub) { m_hub = hub; }
+    EntryHub *hub() const { return m_hub; }
+
 signals:
     // Any value, mark or finding may have changed.
     void changed();
@@ -267,8 +276,32 @@ private:
                          const std::array<bool, FixedRowColumns + 1> &named);
     template <class Names> void removeFindingsNaming(Names names);
 
-    QString m_texts[EntryFieldCount];
-    int m_choices[EntryFieldCount] = {};
+    // The texts of the line-edit fields by field, one slot each; any other field reads empty.
+    class FieldTexts
+    {
+    public:
+        QString &operator[](int field) { return m_slots[slot(field)]; }
+        const QString &operator[](int field) const { return m_slots[slot(field)]; }
+        bool operator==(const FieldTexts &o) const
+        {
+            return std::equal(std::begin(m_slots), std::end(m_slots), std::begin(o.m_slots));
+        }
+
+    private:
+        static int slot(int field)
+        {
+            if (field >= int(EntryField::HolderNo) && field <= int(EntryField::TargetCore))
+                return field;
+            if (field == int(EntryField::BlockDefFile) || field == int(EntryField::MeasTimes))
+                return field - int(EntryField::BlockDefFile) + int(EntryField::TargetCore) + 1;
+            return Slots - 1;
+        }
+        static constexpr int Slots = int(EntryField::TargetCore) + 4;
+        QString m_slots[Slots];
+    };
+
+    FieldTexts m_texts;
+    qint16 m_choices[EntryFieldCount] = {};
     int m_blocks = 4;
     bool m_exec = true;
     BlockSet m_quick;
@@ -292,4 +325,5 @@ private:
     int m_changeDepth = 0;
     bool m_changed = false;
     bool m_validationDue = false; // asked for inside a change; runs once at its end
+    QPointer<EntryHub> m_hub;
 };

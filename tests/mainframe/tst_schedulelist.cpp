@@ -424,6 +424,8 @@ void TestScheduleList::editThroughAFormReachesEveryReader()
 
 void TestScheduleList::fileDialogSetUp()
 {
+    // Made when first asked for: until then no folder is read and kept.
+    QVERIFY(m_body->findChildren<QFileDialog *>().isEmpty());
     QFileDialog *d = m_body->scheduleFileDialog();
     QCOMPARE(d->windowTitle(), QStringLiteral("Select Meas. Schedule"));
     QCOMPARE(d->nameFilters(), (QStringList{"csv (*.csv)", "any (*, *.*)"}));

@@ -44,6 +44,7 @@ private slots:
     void theLast100StepsAreKept();
     void entriesTheCutBufferDroppedComeBack();
     void entriesKeptForUndoAreBounded();
+    void repeatedLoadsWithClearKeepTheLastUndoable();
     void theRunsEntriesAreProtected();
     void emptyCutBufferAsks();
     void loadWithClearAsksBeforeTheCutBufferDrops();
@@ -253,6 +254,29 @@ void TestScheduleUndo::entriesKeptForUndoAreBounded()
     button("Undo")->click();
     QCOMPARE(stateOf(m_body.get()), cleared);
     QVERIFY(logged.last().at(0).toString().startsWith(QStringLiteral("Undo refused: ")));
+}
+
+void TestScheduleUndo::repeatedLoadsWithClearKeepTheLastUndoable()
+{
+    // Each load sends the schedule before it to the cut buffer, and what that lets go to undo:
+    // the entries kept for undo stay within the bound however often the file is loaded.
+    QByteArray rows;
+    for (int i = 0; i < 200; ++i)
+        rows += TwoRows;
+    const QString file = writeFile(QStringLiteral("four-hundred.csv"), rows);
+    checkBox("ClearOnLoad")->setChecked(true);
+    QList<QStringList> before;
+    QList<int> kept;
+    for (int load = 0; load < 8; ++load) {
+        before = stateOf(m_body.get());
+        QVERIFY(m_body->loadScheduleFile(file));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        kept << undo()->keptForUndo();
+    }
+    QCOMPARE(kept.at(7), kept.at(5));
+    QCOMPARE(m_body->schedule().size(), 400);
+    button("Undo")->click();
+    QCOMPARE(stateOf(m_body.get()), before);
 }
 
 void TestScheduleUndo::theRunsEntriesAreProtected()

@@ -142,6 +142,21 @@ private slots:
             << QStringList{"0=R-0.3|4666|0.000300043", "1=R1.1||"};
         QTest::newRow("unknown standard set changes nothing")
             << oneBlock + "std 3 step" + "std -1 quick" << QStringList{"0=R-500|100|10"};
+        // Nodes no edit has touched sit at the edge and show as the set shows.
+        QTest::newRow("untouched node before any edge shows nothing")
+            << QStringList{"reset 10"} << QStringList{"7=||"};
+        QTest::newRow("untouched node shows the edge")
+            << QStringList{"edge 10000"} << QStringList{"7=10000||", "10=10000||"};
+        QTest::newRow("untouched node follows the unit and a relative display")
+            << QStringList{"edge 10000", "unit 1", "rel 1"} << QStringList{"9=R0||"};
+        QTest::newRow("untouched node follows a new edge after others were edited")
+            << QStringList{"edge 10000", "points 3 5", "edge 11000"}
+            << QStringList{"3=11000|5|", "8=11000||"};
+        QTest::newRow("start text set on an untouched node after a redisplay stays")
+            << QStringList{"edge 10000", "setstart 7 9000"} << QStringList{"7=9000||", "6=10000||"};
+        QTest::newRow("start text typed into an untouched node stays")
+            << QStringList{"edge 10000", "unit 1", "start 9 R-0.5"}
+            << QStringList{"9=R-0.5||", "8=10||"};
         QTest::newRow("definition beyond the set is cut")
             << QStringList{"reset 2", "edge 10000", "def 5 R0,R1,R2,R3,R4 1,1,1,1 -"}
             << QStringList{"0=R0|1|1", "1=R1|1|1", "2=R2|1|"};

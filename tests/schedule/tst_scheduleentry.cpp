@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <memory>
 
 #include "entryfixture.h"
 #include "schedule/scheduleentry.h"
@@ -58,6 +59,10 @@ private slots:
 
     void oneChangedPerEdit_data();
     void oneChangedPerEdit();
+    void listHubHearsWhatTheEntrySays_data();
+    void listHubHearsWhatTheEntrySays();
+    void entriesOfOneRowAreEditedApart_data();
+    void entriesOfOneRowAreEditedApart();
     void withoutConfiguredTables();
 
 private:
@@ -1009,6 +1014,94 @@ void TestScheduleEntry::oneChangedPerEdit()
         break;
     }
     QCOMPARE(changed.count(), 1);
+}
+
+void TestScheduleEntry::listHubHearsWhatTheEntrySays_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::newRow("row") << 0;
+    QTest::newRow("scan type") << 1;
+    QTest::newRow("node") << 2;
+}
+
+void TestScheduleEntry::listHubHearsWhatTheEntrySays()
+{
+    // The hub of the entry's list hears each change and validation the entry's own listeners
+    // hear, naming the entry, and its deletion.
+    QFETCH(int, edit);
+    qRegisterMetaType<ScheduleEntry *>();
+    EntryHub hub;
+    auto entry = std::make_unique<ScheduleEntry>();
+    entry->setHub(&hub);
+    QList<ScheduleEntry *> changed;
+    QList<ScheduleEntry *> validated;
+    connect(&hub, &EntryHub::entryChanged, this, [&](ScheduleEntry *e) { changed << e; });
+    connect(&hub, &EntryHub::entryValidated, this, [&](ScheduleEntry *e) { validated << e; });
+    switch (edit) {
+    case 0:
+        entry->fromRow(csv("1,S,c,,f.dat,Fe,K,Y,Y,Si111,Step,Fluo,Def. User,XANES,,2,2,keV"));
+        break;
+    case 1:
+        entry->setChoice(EntryField::ScanType, 1);
+        break;
+    default:
+        entry->editNode(0, 1, QStringLiteral("10"));
+        break;
+    }
+    QCOMPARE(changed, QList<ScheduleEntry *>{entry.get()});
+    QCOMPARE(validated, QList<ScheduleEntry *>{entry.get()});
+    QSignalSpy destroyed(&hub, &EntryHub::entryDestroyed);
+    entry.reset();
+    QCOMPARE(destroyed.count(), 1);
+}
+
+void TestScheduleEntry::entriesOfOneRowAreEditedApart_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::newRow("node typed and left") << 0;
+    QTest::newRow("node typed") << 1;
+    QTest::newRow("unit") << 2;
+    QTest::newRow("relative display") << 3;
+    QTest::newRow("other scan type's set") << 4;
+}
+
+void TestScheduleEntry::entriesOfOneRowAreEditedApart()
+{
+    // Entries read from the same row may hold one copy of their block sets: an edit of one
+    // changes that one only.
+    QFETCH(int, edit);
+    const QStringList row = csv("1,S,c,,f.dat,Fe,K,N,N,-,Step,Trans,Def. User,XAFS,,1,3,eV,"
+                                "R-200,20,10,R0,40,0.5,R40,100,2,R300,,");
+    ScheduleEntry first;
+    ScheduleEntry second;
+    first.fromRow(row);
+    second.fromRow(row);
+    QCOMPARE(first.toRow(), second.toRow());
+    const QStringList before = second.toRow();
+    const QStringList quickBefore = nodeTexts(second.quickBlocks(), 0);
+    switch (edit) {
+    case 0:
+        first.editNode(1, 1, QStringLiteral("7"));
+        QCOMPARE(nodeTexts(first.stepBlocks(), 1).at(1), QStringLiteral("7"));
+        break;
+    case 1:
+        first.typeNode(BlockSet::StepSet, 2, 0, QStringLiteral("R45"));
+        QCOMPARE(nodeTexts(first.stepBlocks(), 2).at(0), QStringLiteral("R45"));
+        break;
+    case 2:
+        first.setChoice(EntryField::BlockUnit, 1);
+        break;
+    case 3:
+        first.toAbs();
+        break;
+    default:
+        first.editNode(BlockSet::QuickSet, 0, 1, QStringLiteral("9"));
+        QCOMPARE(nodeTexts(first.quickBlocks(), 0).at(1), QStringLiteral("9"));
+        break;
+    }
+    QVERIFY(first.toRow() != before || edit == 4);
+    QCOMPARE(second.toRow(), before);
+    QCOMPARE(nodeTexts(second.quickBlocks(), 0), quickBefore);
 }
 
 void TestScheduleEntry::withoutConfiguredTables()
