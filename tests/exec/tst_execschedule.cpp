@@ -8,6 +8,7 @@
 #include "execview/engineclient.h"
 #include "execview/execctrl.h"
 #include "msgclient/tarvo.h"
+#include "schedule/blockfile.h"
 #include "schedule/scheduleentry.h"
 #include "tests/filedir.h"
 #include "xray/xraydatabase.h"
@@ -30,6 +31,7 @@ private slots:
     void absurdBlocksAreRefusedAtStart_data();
     void absurdBlocksAreRefusedAtStart();
     void blockFileTurnedAbsurdAfterStartEndsTheEntry();
+    void blockFileIsReadOnceAsItsEntryStarts();
     void refusedStartIsShownOnThePanel();
     void unconnectedClientRefusesTheStart();
     void removedEntryIsSkippedWithoutCrash();
@@ -453,6 +455,46 @@ void TestExecSchedule::blockFileTurnedAbsurdAfterStartEndsTheEntry()
     QCOMPARE(h.commandsFrom(from), QStringList({"Stop"}));
     QTRY_COMPARE(ended.size(), 2);
     QCOMPARE(ended.last().at(1).toInt(), int(Exec::EntryEndedWithError));
+}
+
+void TestExecSchedule::blockFileIsReadOnceAsItsEntryStarts()
+{
+    // The file is replaced right after the engine's first read of it as its entry starts: the
+    // blocks checked and the blocks sent are those of that one reading.
+    FileDir dir;
+    const QString path =
+        dir.write(QStringLiteral("once.prm"), "QN 1\nQB 0 8700 50 4\nQB 1 9200 0 0\n");
+    QVERIFY(!path.isEmpty());
+    std::unique_ptr<ScheduleEntry> before(copperEntry());
+    std::unique_ptr<ScheduleEntry> e(blockFileEntry(path));
+    e->setText(EntryField::HolderNo, QStringLiteral("2"));
+    QVERIFY2(e->validate() || !e->hasErrors(), qPrintable(e->errors().join('\n')));
+    EngineHarness h;
+    runToMoves(h, {before.get(), e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("Start"));
+    int reads = 0;
+    setBlockFileReadObserver([&](const QString &fname) {
+        if (fname == path && ++reads == 1)
+            dir.write(QStringLiteral("once.prm"), "QN 1\nQB 0 8800 30 2\nQB 1 9300 0 0\n");
+    });
+    const auto unobserve = qScopeGuard([] { setBlockFileReadObserver({}); });
+    const int from = h.recorder.commands.size();
+    endMeasurementOf(h);
+    QVERIFY(h.waitForCommand("MoveSHolderTo 2", from));
+    QCOMPARE(reads, 1);
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("Start", from));
+    QCOMPARE(
+        h.commandsFrom(from),
+        QStringList({"SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.7", "MoveSHolderTo 2",
+                     "SetXafsMode 1", "SelectXafsMeasMode 5", "SetXafsFileName Cu-0001.dat",
+                     "SetXafsMeasComment Cu Reference", "SetBlockUnit 0", "SetBlockNum 1",
+                     "SetBlock 0 8700 9200 0 4 50", "SetXafsFileName Cu-0001.dat", "Start"}));
+    QCOMPARE(reads, 1);
 }
 
 void TestExecSchedule::refusedStartIsShownOnThePanel()
