@@ -52,7 +52,13 @@ EntryWalk walkToNextEntry(ExecEntryAccess &access, const ExecEntryList &entries,
                           const DataFileNamer &namer)
 {
     EntryWalk walk;
+    struct EntryStart {
+        ExecEntryAccess &access;
+        explicit EntryStart(ExecEntryAccess &a) : access(a) { access.beginEntryStart(); }
+        ~EntryStart() { access.endEntryStart(); }
+    };
     for (walk.next = from; walk.next >= 0 && walk.next < entries.size(); ++walk.next) {
+        const EntryStart start(access);
         QObject *entry = entries[walk.next].data();
         EntrySnapshot taken;
         ExecEntryValues &v = taken.values;

@@ -56,4 +56,8 @@ public:
     // Loads the entry's block file; false when `entry` is not an entry. A file that cannot give
     // the entry its blocks is not loaded, and `problem` says why.
     virtual bool loadBlockFile(QObject *entry, QString *problem) = 0;
+    // Around everything read of one entry as it starts: its files are read once in between,
+    // so that what is checked and what is sent come from the same bytes.
+    virtual void beginEntryStart() {}
+    virtual void endEntryStart() {}
 };

@@ -2,6 +2,7 @@
 // The execution engine: runs the schedule entry after entry in a worker thread,
 // driving the target through ten stages paced by a 10 ms timer and held back by
 // state flags that the target's events and the operator's Oks lower again.
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -362,6 +363,14 @@ private:
     QHash<int, QString> m_attemptFile; // and at its latest
     bool m_measuredAgain = false;      // this attempt repeats one whose Start went out
     bool m_endReleased = false;        // its end of measurement was released by the operator
+
+public:
+    // The clock that generated data-file names read, anew for each name (tests fix it; empty:
+    // the time of day); engine thread, before a run.
+    void setClock(std::function<QDateTime()> now);
+
+private:
+    std::function<QDateTime()> m_now;
 };
 
 Q_DECLARE_METATYPE(Exec::ResumeMode)

@@ -32,10 +32,15 @@ bool Exec::refuseStart(const QString &msg)
 
 QString Exec::generatedDataFileName(int index) const
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_now ? m_now() : QDateTime::currentDateTime();
     return QStringLiteral("%1-%2-%3")
         .arg(now.toString(QStringLiteral("yyMMdd")), now.toString(QStringLiteral("hhmmss")),
              QString::number(index + 1).rightJustified(5, QLatin1Char('0')));
+}
+
+void Exec::setClock(std::function<QDateTime()> now)
+{
+    m_now = std::move(now);
 }
 
 DataFileNamer Exec::dataFileNamer() const

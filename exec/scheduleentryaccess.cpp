@@ -2,7 +2,7 @@
 #include "config/tables.h"
 #include "exec/entryvalues.h"
 #include "exec/execbindings.h"
-#include "schedule/blockfilecheck.h"
+#include "schedule/blockfilereadings.h"
 #include "schedule/blockset.h"
 #include "schedule/scheduleentry.h"
 
@@ -71,11 +71,15 @@ public:
             return false;
         // The file may have gone or changed since the entry was checked at Start.
         const QString file = e->text(EntryField::BlockDefFile);
-        *problem = blockFileProblem(file, e->choice(EntryField::ScanType) == 1);
+        *problem =
+            BlockFileReadings::ofThisThread().problem(file, e->choice(EntryField::ScanType) == 1);
         if (problem->isEmpty())
             e->loadBlockFile(file);
         return true;
     }
+
+    void beginEntryStart() override { BlockFileReadings::ofThisThread().hold(true); }
+    void endEntryStart() override { BlockFileReadings::ofThisThread().hold(false); }
 };
 
 } // namespace

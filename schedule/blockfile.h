@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct BlockFileSet {
     int count = -1;        // from "QN" / "SN", 1 to 10; -1 when the file gives none
@@ -30,6 +31,10 @@ bool isReadableBlockFile(const QString &fname, bool sayWhy);
 BlockFileContents parseBlockFile(const QByteArray &bytes);
 // The whole of a file that isReadableBlockFile() lets through; false when it is not read.
 bool readBlockFileBytes(const QString &fname, QByteArray *bytes, bool sayWhy);
+// Called in the reading thread with the name of each block file whose bytes have just been read,
+// by every reader of block files; tests count the reads with it. Empty: nothing is called.
+void setBlockFileReadObserver(std::function<void(const QString &fname)> observer);
+void noticeBlockFileRead(const QString &fname);
 // Reads the file; `read` stays false for a file that is not read (a diagnostic line says why
 // when `sayWhy` is set and the file exists).
 BlockFileContents readBlockFileContents(const QString &fname, bool sayWhy = false);

@@ -25,7 +25,10 @@ QString blockFileProblem(const QString &fname, bool stepScan)
     if (!file.open(QIODevice::ReadOnly))
         return QCoreApplication::translate("BlockFileCheck", "it cannot be read (%1)")
             .arg(file.errorString());
-    return blockFileProblemOf(parseBlockFile(file.read(MaxBlockFileBytes + 1)), stepScan);
+    const QByteArray bytes = file.read(MaxBlockFileBytes + 1);
+    file.close();
+    noticeBlockFileRead(fname);
+    return blockFileProblemOf(parseBlockFile(bytes), stepScan);
 }
 
 QString blockFileProblemOf(const BlockFileContents &contents, bool stepScan)

@@ -59,12 +59,34 @@ bool isReadableBlockFile(const QString &fname, bool sayWhy)
     return plain && small;
 }
 
+namespace
+{
+std::function<void(const QString &)> &readObserver()
+{
+    static std::function<void(const QString &)> observer;
+    return observer;
+}
+} // namespace
+
+void setBlockFileReadObserver(std::function<void(const QString &fname)> observer)
+{
+    readObserver() = std::move(observer);
+}
+
+void noticeBlockFileRead(const QString &fname)
+{
+    if (readObserver())
+        readObserver()(fname);
+}
+
 bool readBlockFileBytes(const QString &fname, QByteArray *bytes, bool sayWhy)
 {
     QFile file(fname);
     if (!isReadableBlockFile(fname, sayWhy) || !file.open(QIODevice::ReadOnly))
         return false;
     *bytes = file.read(MaxBlockFileBytes + 1);
+    file.close();
+    noticeBlockFileRead(fname);
     return true;
 }
 

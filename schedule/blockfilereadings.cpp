@@ -17,8 +17,12 @@ BlockFileContents BlockFileReadings::contents(const QString &fname)
 
 void BlockFileReadings::hold(bool held)
 {
-    m_held = held;
-    m_last = nullptr;
+    if (held) {
+        if (m_holds++ == 0)
+            m_last = nullptr;
+    } else if (m_holds > 0 && --m_holds == 0) {
+        m_last = nullptr;
+    }
 }
 
 BlockFileReadings &BlockFileReadings::ofThisThread()
@@ -29,7 +33,7 @@ BlockFileReadings &BlockFileReadings::ofThisThread()
 
 BlockFileReadings::Reading *BlockFileReadings::reading(const QString &fname)
 {
-    if (m_held && m_last && m_last->fname == fname)
+    if (m_holds > 0 && m_last && m_last->fname == fname)
         return m_last;
     m_last = read(fname);
     return m_last;

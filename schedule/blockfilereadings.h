@@ -15,7 +15,8 @@ public:
     QString problem(const QString &fname, bool stepScan);
     BlockFileContents contents(const QString &fname);
     // While held, a file read once is not read again for the next question about it: one
-    // validation asks for the problem and the contents of the same file.
+    // validation asks for the problem and the contents of the same file. Holds nest: a
+    // validation inside a held stretch (an entry's start) answers from the outer reading.
     void hold(bool held);
 
     // The readings of this thread.
@@ -32,6 +33,6 @@ private:
 
     std::array<Reading, 4> m_readings;
     int m_next = 0;
-    bool m_held = false;
+    int m_holds = 0;
     Reading *m_last = nullptr;
 };

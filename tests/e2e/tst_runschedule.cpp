@@ -160,12 +160,12 @@ void TestRunSchedule::exampleScheduleRunsToTheEnd()
     const QStringList &iron = entries[2];
     QCOMPARE(iron.first(), QStringLiteral("SelectAtom 26"));
     QCOMPARE(countOf(iron, QStringLiteral("SetBlockUnit")), 1);
+    QVERIFY(iron.contains(QStringLiteral("SetBlockUnit 0")));
     QVERIFY(iron.contains(QStringLiteral("SetBlockNum 3")));
-    QStringList blocks = iron.filter(QRegularExpression(QStringLiteral("^SetBlock \\d")));
-    QCOMPARE(blocks.size(), 3);
-    for (int k = 0; k < 3; ++k)
-        QVERIFY2(blocks[k].startsWith(QStringLiteral("SetBlock %1 ").arg(k)),
-                 qPrintable(blocks[k]));
+    // Its row's nodes 6912, 7092, 7132 and 7412 eV with 18, 80 and 80 points, times "2 1 2".
+    QCOMPARE(iron.filter(QRegularExpression(QStringLiteral("^SetBlock \\d"))),
+             QStringList({"SetBlock 0 6912 7092 0 2 18", "SetBlock 1 7092 7132 0 1 80",
+                          "SetBlock 2 7132 7412 0 2 80"}));
     QCOMPARE(countOf(iron, QStringLiteral("SetXafsFileName")), 2);
     QCOMPARE(countOf(iron, QStringLiteral("GetBlockNum")), 0);
     // The dilute copper sample measures dark first, then starts.

@@ -38,6 +38,7 @@ private slots:
     void refusedStarts();
     void emptyDataFileNamesAreGenerated();
     void dataFileNameClearedDuringTheRunIsGenerated();
+    void generatedNamesTakeTheClockOfEachEntry();
     void threePromptsReleaseTheRunOnlyAtTheLastOk_data();
     void threePromptsReleaseTheRunOnlyAtTheLastOk();
     void modeWithoutRowRaisesNoPromptAndIsLoggedOnce();
@@ -758,18 +759,42 @@ void TestExec::dataFileNameClearedDuringTheRunIsGenerated()
     EngineHarness h;
     h.addEntry(copperK());
     h.addEntry(copperK());
+    h.inEngine([&h] { h.exec->setClock([] { return QDateTime({2025, 3, 2}, {14, 3, 7}); }); });
     h.setTargetReady();
     QVERIFY(takeFirstEntryToStart(h));
     h.entries[1]->values.dataFile.clear();
     const int before = h.recorder.commands.size();
     endMeasurementOf(h);
     QVERIFY(h.waitForCommand("SetXafsMeasComment Cu Reference", before));
-    const QStringList names = h.commandsFrom(before).filter(QStringLiteral("SetXafsFileName"));
-    QCOMPARE(names.size(), 1);
-    const QRegularExpression form(QStringLiteral("^(\\d{6}-\\d{6})-00002-Cu-K$"));
-    QVERIFY2(form.match(h.entries[1]->values.dataFile).hasMatch(),
-             qPrintable(h.entries[1]->values.dataFile));
-    QCOMPARE(names.first(), "SetXafsFileName " + h.entries[1]->values.dataFile);
+    QCOMPARE(h.commandsFrom(before).filter(QStringLiteral("SetXafsFileName")),
+             QStringList({"SetXafsFileName 250302-140307-00002-Cu-K"}));
+    QCOMPARE(h.entries[1]->values.dataFile, QStringLiteral("250302-140307-00002-Cu-K"));
+}
+
+void TestExec::generatedNamesTakeTheClockOfEachEntry()
+{
+    // A clock that moves on a second at each reading: each empty name has a reading of its own,
+    // the entry's number counted from 1 in five digits, its element and its edge.
+    EngineHarness h;
+    for (int k = 0; k < 5; ++k)
+        h.addEntry(copperK());
+    h.entries[1]->values.dataFile = QStringLiteral("   ");
+    h.entries[4]->values.dataFile.clear();
+    h.entries[3]->values.dataFile.clear();
+    h.entries[3]->values.targetElm = QStringLiteral("Zn");
+    h.entries[3]->values.targetCore = QStringLiteral("L3");
+    auto seconds = std::make_shared<int>(7);
+    h.inEngine([&h, seconds] {
+        h.exec->setClock([seconds] { return QDateTime({2025, 3, 2}, {14, 3, (*seconds)++}); });
+    });
+    h.setTargetReady();
+    h.start();
+    QVERIFY(h.waitForCommands(3));
+    QCOMPARE(h.entries[1]->values.dataFile, QStringLiteral("250302-140307-00002-Cu-K"));
+    QCOMPARE(h.entries[3]->values.dataFile, QStringLiteral("250302-140308-00004-Zn-L3"));
+    QCOMPARE(h.entries[4]->values.dataFile, QStringLiteral("250302-140309-00005-Cu-K"));
+    QCOMPARE(h.entries[0]->values.dataFile, QStringLiteral("Cu-0001.dat"));
+    QCOMPARE(h.entries[2]->values.dataFile, QStringLiteral("Cu-0001.dat"));
 }
 
 void TestExec::threePromptsReleaseTheRunOnlyAtTheLastOk_data()

@@ -1,10 +1,6 @@
 // The engine with real schedule entries, its status panel and the client.
 #include <QtTest>
 
-#include <QLabel>
-#include <QLineEdit>
-#include <cmath>
-
 #include "config/configstore.h"
 #include "config/tables.h"
 #include "engineharness.h"
@@ -12,12 +8,10 @@
 #include "execview/engineclient.h"
 #include "execview/execctrl.h"
 #include "msgclient/tarvo.h"
-#include "schedule/oneblock.h"
-#include "schedule/oneblocks.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/blockfile.h"
 #include "schedule/scheduleentry.h"
 #include "tests/filedir.h"
-#include "xray/units.h"
+#include "xray/xraydatabase.h"
 
 class TestExecSchedule : public QObject
 {
@@ -37,6 +31,7 @@ private slots:
     void absurdBlocksAreRefusedAtStart_data();
     void absurdBlocksAreRefusedAtStart();
     void blockFileTurnedAbsurdAfterStartEndsTheEntry();
+    void blockFileIsReadOnceAsItsEntryStarts();
     void refusedStartIsShownOnThePanel();
     void unconnectedClientRefusesTheStart();
     void removedEntryIsSkippedWithoutCrash();
@@ -44,8 +39,7 @@ private slots:
     void entryEditedIntoErrorWhileWaitingEndsInError();
 
 private:
-    void runToMoves(EngineHarness &h, const QList<ScheduleEdit *> &entries);
-    QList<ScheduleEdit *> m_entries;
+    void runToMoves(EngineHarness &h, const QList<ScheduleEntry *> &entries);
 };
 
 void TestExecSchedule::initTestCase()
@@ -57,38 +51,31 @@ void TestExecSchedule::initTestCase()
     Exec::registerMetaTypes();
 }
 
-static ScheduleEdit *copperEntry(const QString &holder = QStringLiteral("1"))
+// The fixture: a new entry (copper K at 8978.9 eV, quick scan, standard XAFS set from R-300 to
+// R+1100, measuring time 300, data file "Cu-0001.dat", comment "Cu Reference") on `holder`.
+static ScheduleEntry *copperEntry(const QString &holder = QStringLiteral("1"))
 {
-    auto *e = new ScheduleEdit;
-    e->HolderNo->setText(holder);
+    auto *e = new ScheduleEntry;
+    e->setText(EntryField::HolderNo, holder);
     e->validate();
     return e;
 }
 
 // A copper entry whose blocks come from the file at `path`.
-static ScheduleEdit *blockFileEntry(const QString &path)
+static ScheduleEntry *blockFileEntry(const QString &path)
 {
-    ScheduleEdit *e = copperEntry();
-    e->BlockDefType->setCurrentIndex(1);
-    e->BlockDefFile->setText(path);
+    ScheduleEntry *e = copperEntry();
+    e->setChoice(EntryField::BlockDefType, 1);
+    e->setText(EntryField::BlockDefFile, path);
     return e;
 }
 
-// The entries the forms show, as the engine takes them.
-static QList<ScheduleEntry *> modelsOf(const QList<ScheduleEdit *> &forms)
-{
-    QList<ScheduleEntry *> models;
-    for (ScheduleEdit *f : forms)
-        models << f->entry();
-    return models;
-}
-
-void TestExecSchedule::runToMoves(EngineHarness &h, const QList<ScheduleEdit *> &entries)
+void TestExecSchedule::runToMoves(EngineHarness &h, const QList<ScheduleEntry *> &entries)
 {
     h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
     h.setTargetReady();
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
-    h.post([&h, entries] { h.exec->start(modelsOf(entries)); });
+    h.post([&h, entries] { h.exec->start(entries); });
     QTRY_COMPARE(prompts.size(), 3);
     for (int t = 0; t < 3; ++t)
         h.post([&h, t] { h.exec->noticedPromptOk(PromptType(t)); });
@@ -97,83 +84,75 @@ void TestExecSchedule::runToMoves(EngineHarness &h, const QList<ScheduleEdit *> 
 void TestExecSchedule::copperEntryIsReadInTheGuiThread()
 {
     EngineHarness h;
-    std::unique_ptr<ScheduleEdit> e(copperEntry());
-    const double startEV = e->selectedBlocks()->node(0)->nodePosition();
+    std::unique_ptr<ScheduleEntry> e(copperEntry());
     runToMoves(h, {e.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("GetBlockNum"));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start"));
+    // The monochromator goes to node 0, R-300 of the edge, in keV.
     QCOMPARE(h.recorder.commands,
-             QStringList(
-                 {"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
-                  "SetCurrentEnergy " + QString::number(startEV / 1000, 'g', 6), "MoveSHolderTo 1",
-                  "SetXafsMode 1", "SelectXafsMeasMode 5", "SetXafsFileName " + e->DataFile->text(),
-                  "SetXafsMeasComment " + e->Comment->text(), "SelectXafsMeasType 0", "GetBlockNum",
-                  "SetMeasTime 0 " + QString::number(e->measTime(0), 'g', 6), "Start"}));
-    QCOMPARE(startEV, e->edgeEnergy() - 300);
+             QStringList({"SetAutoModeEnable 0", "SelectAtom 29", "SelectEdge 0",
+                          "SetCurrentEnergy 8.6789", "MoveSHolderTo 1", "SetXafsMode 1",
+                          "SelectXafsMeasMode 5", "SetXafsFileName Cu-0001.dat",
+                          "SetXafsMeasComment Cu Reference", "SelectXafsMeasType 0", "GetBlockNum",
+                          "SetMeasTime 0 300", "Start"}));
 }
 
 void TestExecSchedule::startEnergyGoesOutInKeVWhateverTheUnit_data()
 {
+    // Node 0 at 8678.9 eV as the entry shows it: the wavelength is hc / 8.6789 keV, the angle
+    // that of Si(111) (d = 3.13553 A), the crystal chosen for the copper edge.
     QTest::addColumn<int>("unit");
-    QTest::newRow("eV") << 0;
-    QTest::newRow("keV") << 1;
-    QTest::newRow("A") << 2;
-    QTest::newRow("deg") << 3;
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("eV") << 0 << "8678.9";
+    QTest::newRow("keV") << 1 << "8.6789";
+    QTest::newRow("A") << 2 << "1.42857";
+    QTest::newRow("deg") << 3 << "13.1678";
 }
 
 void TestExecSchedule::startEnergyGoesOutInKeVWhateverTheUnit()
 {
     QFETCH(int, unit);
+    QFETCH(QString, shown);
     EngineHarness h;
-    std::unique_ptr<ScheduleEdit> e(copperEntry());
-    e->BlockUnit->setCurrentIndex(unit);
-    const double startEV = e->selectedBlocks()->node(0)->nodePosition();
-    const double shown = Units::instance().keVToUnit(startEV / 1000, unit);
+    std::unique_ptr<ScheduleEntry> e(copperEntry());
+    e->setChoice(EntryField::BlockUnit, unit);
     QSignalSpy logs(h.exec, &Exec::traceLog);
     runToMoves(h, {e.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
-    QVERIFY(h.recorder.commands.contains("SetCurrentEnergy " +
-                                         QString::number(startEV / 1000, 'g', 6)));
+    QCOMPARE(h.recorder.commands.filter(QStringLiteral("SetCurrentEnergy")),
+             QStringList({"SetCurrentEnergy 8.6789"}));
     // The trace line shows the start as the entry shows it.
     QTRY_VERIFY(!logs.isEmpty());
     QCOMPARE(logs.at(0).at(0).toString(),
-             QStringLiteral("ExecP = 0, new Start = %1, old Start = %1")
-                 .arg(QString::number(shown, 'g', 6)));
+             QStringLiteral("ExecP = 0, new Start = %1, old Start = %1").arg(shown));
 }
 
 void TestExecSchedule::userBlocksOfARealEntry()
 {
+    // The step set of the standard XAFS set cut to three blocks, R+50, R+500 of
+    // the 8978.9 eV edge, with 40, 300 and 180 points from its steps of 6.5, 0.3 and 2.5 eV.
     EngineHarness h;
-    std::unique_ptr<ScheduleEdit> e(copperEntry());
-    e->ScanType->setCurrentIndex(1);
-    e->MeasMode->setCurrentIndex(1);
-    e->BlockDefType->setCurrentIndex(2);
+    std::unique_ptr<ScheduleEntry> e(copperEntry());
+    e->setChoice(EntryField::ScanType, 1);
+    e->setChoice(EntryField::MeasMode, 1);
+    e->setChoice(EntryField::BlockDefType, 2);
     e->newRequestedBlocks(3);
-    e->MeasTimes->setText(QStringLiteral("2, 4"));
-    QCOMPARE(e->Blocks->value(), 3);
-    const OneBlocks *set = e->selectedBlocks();
-    QStringList expected;
-    for (int k = 0; k < 3; ++k) {
-        expected << QStringLiteral("SetBlock %1 %2 %3 0 %4 %5")
-                        .arg(k)
-                        .arg(QString::number(set->node(k)->nodePosition(), 'g', 6),
-                             QString::number(set->node(k + 1)->nodePosition(), 'g', 6),
-                             QString::number(k == 0 ? 2 : 4))
-                        .arg(set->node(k)->pointCount());
-    }
+    e->setText(EntryField::MeasTimes, QStringLiteral("2, 4"));
+    QCOMPARE(e->blocks(), 3);
     runToMoves(h, {e.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
     const int from = h.recorder.commands.size();
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start", from));
-    QCOMPARE(h.commandsFrom(from),
-             QStringList(
-                 {"SetXafsMode 0", "SelectXafsMeasMode 2", "SetXafsFileName " + e->DataFile->text(),
-                  "SetXafsMeasComment " + e->Comment->text(), "SetBlockUnit 0", "SetBlockNum 3"}) +
-                 expected + QStringList({"SetXafsFileName " + e->DataFile->text(), "Start"}));
+    QCOMPARE(
+        h.commandsFrom(from),
+        QStringList({"SetXafsMode 0", "SelectXafsMeasMode 2", "SetXafsFileName Cu-0001.dat",
+                     "SetXafsMeasComment Cu Reference", "SetBlockUnit 0", "SetBlockNum 3",
+                     "SetBlock 0 8678.9 8938.9 0 2 40", "SetBlock 1 8938.9 9028.9 0 4 300",
+                     "SetBlock 2 9028.9 9478.9 0 4 180", "SetXafsFileName Cu-0001.dat", "Start"}));
 }
 
 void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
@@ -186,10 +165,10 @@ void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
                                              "QB 2 9.1 0 0\nSN 1\nSB 0 8 10 1\nSB 1 9 0 0\n");
     QVERIFY(!path.isEmpty());
     EngineHarness h;
-    std::unique_ptr<ScheduleEdit> e(blockFileEntry(path));
-    emit e->BlockDefFile->editingFinished(); // as typing the name does
-    QCOMPARE(e->Blocks->value(), 1);
-    QCOMPARE(e->selectedBlocks()->node(0)->nodePosition(), 8678.9);
+    std::unique_ptr<ScheduleEntry> e(blockFileEntry(path));
+    e->finishText(EntryField::BlockDefFile); // as typing the name does
+    QCOMPARE(e->blocks(), 1);
+    QCOMPARE(e->selectedBlocks().node(0).position, 8678.9);
     runToMoves(h, {e.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
     const int from = h.recorder.commands.size();
@@ -199,10 +178,9 @@ void TestExecSchedule::blockFileOfARealEntryIsLoadedBeforeItsBlocksAreSent()
              QStringList({"SetCurrentEnergy 8.7", "MoveSHolderTo 1"}));
     QCOMPARE(h.commandsFrom(from + 4),
              QStringList({"SetBlockUnit 1", "SetBlockNum 2", "SetBlock 0 8.7 8.9 0 4 20",
-                          "SetBlock 1 8.9 9.1 0 6 50", "SetXafsFileName " + e->DataFile->text(),
-                          "Start"}));
-    QCOMPARE(e->Blocks->value(), 2);
-    QCOMPARE(e->BlockUnit->currentIndex(), 1);
+                          "SetBlock 1 8.9 9.1 0 6 50", "SetXafsFileName Cu-0001.dat", "Start"}));
+    QCOMPARE(e->blocks(), 2);
+    QCOMPARE(e->choice(EntryField::BlockUnit), 1);
 }
 
 void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
@@ -212,9 +190,9 @@ void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
                                    "QN 2\nQB 0 8700 20 4\nQB 1 8900 50 6\nQB 2 9100 0 0\n");
     QVERIFY(!path.isEmpty());
     EngineHarness h;
-    std::unique_ptr<ScheduleEdit> before(copperEntry());
-    std::unique_ptr<ScheduleEdit> e(blockFileEntry(path));
-    e->HolderNo->setText(QStringLiteral("2"));
+    std::unique_ptr<ScheduleEntry> before(copperEntry());
+    std::unique_ptr<ScheduleEntry> e(blockFileEntry(path));
+    e->setText(EntryField::HolderNo, QStringLiteral("2"));
     e->validate();
     QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join(u'\n'))); // Start takes it
     QSignalSpy ended(h.exec, &Exec::entryEnded);
@@ -241,32 +219,33 @@ void TestExecSchedule::blockFileGoneAfterStartEndsTheEntryWithAnError()
     QCOMPARE(h.commandsFrom(from), QStringList({"Stop"}));
 }
 
-// The block commands the engine sends for the selected set of `e` as it stands.
-static QStringList blockCommands(ScheduleEdit *e)
-{
-    const OneBlocks *set = e->selectedBlocks();
-    const int n = e->Blocks->value();
-    QStringList commands{QStringLiteral("SetBlockUnit %1").arg(e->BlockUnit->currentIndex()),
-                         QStringLiteral("SetBlockNum %1").arg(n)};
-    for (int k = 0; k < n; ++k)
-        commands << QStringLiteral("SetBlock %1 %2 %3 0 %4 %5")
-                        .arg(k)
-                        .arg(QString::number(set->nodeValue(k), 'g', 6),
-                             QString::number(set->nodeValue(k + 1), 'g', 6),
-                             QString::number(e->measTime(k), 'g', 6))
-                        .arg(set->node(k)->pointCount());
-    return commands;
-}
-
 void TestExecSchedule::savedUserBlocksGoOutUnchangedAsFile_data()
 {
+    // Nodes at 8700, 8850, ... eV with 20, 23, ... points, times "2, 4.5"; the angles are those
+    // of Si(111), the wavelengths hc / E.
     QTest::addColumn<int>("scanType");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("unit");
-    QTest::newRow("quick, 3 blocks, eV") << 0 << 3 << 0;
-    QTest::newRow("quick, 1 block, deg") << 0 << 1 << 3;
-    QTest::newRow("step, 5 blocks, keV") << 1 << 5 << 1;
-    QTest::newRow("step, 2 blocks, A") << 1 << 2 << 2;
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("quick, 3 blocks, eV")
+        << 0 << 3 << 0
+        << QStringList{"SetBlockUnit 0", "SetBlockNum 3", "SetBlock 0 8700 8850 0 2 20",
+                       "SetBlock 1 8850 9000 0 4.5 23", "SetBlock 2 9000 9150 0 4.5 26"};
+    QTest::newRow("quick, 1 block, deg")
+        << 0 << 1 << 3
+        << QStringList{"SetBlockUnit 3", "SetBlockNum 1", "SetBlock 0 13.1353 12.9088 0 2 20"};
+    QTest::newRow("step, 5 blocks, keV") << 1 << 5 << 1
+                                         << QStringList{"SetBlockUnit 1",
+                                                        "SetBlockNum 5",
+                                                        "SetBlock 0 8.7 8.85 0 2 20",
+                                                        "SetBlock 1 8.85 9 0 4.5 23",
+                                                        "SetBlock 2 9 9.15 0 4.5 26",
+                                                        "SetBlock 3 9.15 9.3 0 4.5 29",
+                                                        "SetBlock 4 9.3 9.45 0 4.5 32"};
+    QTest::newRow("step, 2 blocks, A")
+        << 1 << 2 << 2
+        << QStringList{"SetBlockUnit 2", "SetBlockNum 2", "SetBlock 0 1.42511 1.40095 0 2 20",
+                       "SetBlock 1 1.40095 1.3776 0 4.5 23"};
 }
 
 void TestExecSchedule::savedUserBlocksGoOutUnchangedAsFile()
@@ -276,23 +255,22 @@ void TestExecSchedule::savedUserBlocksGoOutUnchangedAsFile()
     QFETCH(int, scanType);
     QFETCH(int, count);
     QFETCH(int, unit);
+    QFETCH(QStringList, sent);
     QTemporaryDir dir;
-    std::unique_ptr<ScheduleEdit> e(copperEntry());
-    e->ScanType->setCurrentIndex(scanType);
-    e->BlockDefType->setCurrentIndex(2);
-    e->Blocks->setValue(count);
-    OneBlocks *set = e->selectedBlocks();
+    std::unique_ptr<ScheduleEntry> e(copperEntry());
+    e->setChoice(EntryField::ScanType, scanType);
+    e->setChoice(EntryField::BlockDefType, 2);
+    e->setBlocks(count);
     for (int k = 0; k <= count; ++k)
-        set->node(k)->setStartText(QString::number(8700 + 150 * k));
+        e->editNode(k, 0, QString::number(8700 + 150 * k));
     for (int k = 0; k < count; ++k)
-        set->node(k)->setPointsText(QString::number(20 + 3 * k));
-    e->MeasTimes->setText(QStringLiteral("2, 4.5"));
-    e->BlockUnit->setCurrentIndex(unit);
-    const QStringList expected = blockCommands(e.get());
+        e->editNode(k, 1, QString::number(20 + 3 * k));
+    e->setText(EntryField::MeasTimes, QStringLiteral("2, 4.5"));
+    e->setChoice(EntryField::BlockUnit, unit);
     const QString path = dir.filePath(QStringLiteral("mine.prm"));
-    e->saveBlockFile(path);
-    e->BlockDefType->setCurrentIndex(1);
-    e->BlockDefFile->setText(path);
+    QVERIFY(e->saveBlockFile(path));
+    e->setChoice(EntryField::BlockDefType, 1);
+    e->setText(EntryField::BlockDefFile, path);
     QVERIFY(e->validate() || !e->hasErrors());
 
     EngineHarness h;
@@ -302,7 +280,7 @@ void TestExecSchedule::savedUserBlocksGoOutUnchangedAsFile()
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start", from));
     QCOMPARE(h.commandsFrom(from + 4),
-             expected + QStringList({"SetXafsFileName " + e->DataFile->text(), "Start"}));
+             sent + QStringList({"SetXafsFileName Cu-0001.dat", "Start"}));
 }
 
 void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles_data()
@@ -319,21 +297,21 @@ void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
     QFETCH(bool, si311First);
     auto userBlocksInDeg = [](const QString &holder, const QString &element, int crystal,
                               double from) {
-        ScheduleEdit *e = copperEntry(holder);
-        e->TargetElm->setText(element);
-        emit e->TargetElm->editingFinished();
-        e->MonoCrystal->setCurrentIndex(crystal);
-        e->BlockDefType->setCurrentIndex(2);
-        e->Blocks->setValue(1);
-        e->selectedBlocks()->node(0)->setStartText(QString::number(from));
-        e->selectedBlocks()->node(1)->setStartText(QString::number(from + 500));
-        e->selectedBlocks()->node(0)->setPointsText(QStringLiteral("50"));
-        e->BlockUnit->setCurrentIndex(3);
+        ScheduleEntry *e = copperEntry(holder);
+        e->setText(EntryField::TargetElm, element);
+        e->finishText(EntryField::TargetElm);
+        e->setChoice(EntryField::MonoCrystal, crystal);
+        e->setChoice(EntryField::BlockDefType, 2);
+        e->setBlocks(1);
+        e->editNode(0, 0, QString::number(from));
+        e->editNode(1, 0, QString::number(from + 500));
+        e->editNode(0, 1, QStringLiteral("50"));
+        e->setChoice(EntryField::BlockUnit, 3);
         e->validate();
         return e;
     };
-    std::unique_ptr<ScheduleEdit> a;
-    std::unique_ptr<ScheduleEdit> b;
+    std::unique_ptr<ScheduleEntry> a;
+    std::unique_ptr<ScheduleEntry> b;
     if (si311First) {
         b.reset(userBlocksInDeg(QStringLiteral("2"), QStringLiteral("Mo"), 2, 19800));
         a.reset(userBlocksInDeg(QStringLiteral("1"), QStringLiteral("Cu"), 1, 8700));
@@ -343,21 +321,18 @@ void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
     }
     QVERIFY2(!a->hasErrors(), qPrintable(a->errors().join('\n')));
     QVERIFY2(!b->hasErrors(), qPrintable(b->errors().join('\n')));
-    // First-order Bragg angles worked out here for each spacing.
-    auto angle = [](double eV, double d) {
-        return QString::number(std::asin(12.398424360742055 / (eV / 1000) / (2 * d)) * 180 /
-                                   3.141592653589793,
-                               'g', 6);
-    };
-    auto setBlock = [&](double from, double d) {
-        return QStringLiteral("SetBlock 0 %1 %2 0 300 50")
-            .arg(angle(from, d), angle(from + 500, d));
-    };
-    const QList<ScheduleEdit *> order = si311First ? QList<ScheduleEdit *>{b.get(), a.get()}
-                                                   : QList<ScheduleEdit *>{a.get(), b.get()};
+    // First-order Bragg angles of 8700 and 9200 eV on Si(111) (d = 3.13553 A), of 19800 and
+    // 20300 eV on Si(311) (d = 1.63747 A). With the other entry's spacing they would be
+    // 25.7952 and 24.2994, or 5.7307 and 5.58909.
+    const QString own111 = QStringLiteral("SetBlock 0 13.1353 12.4097 0 300 50");
+    const QString own311 = QStringLiteral("SetBlock 0 11.0231 10.7483 0 300 50");
+    const QList<ScheduleEntry *> order = si311First ? QList<ScheduleEntry *>{b.get(), a.get()}
+                                                    : QList<ScheduleEntry *>{a.get(), b.get()};
+    const QString firstHolder = si311First ? QStringLiteral("2") : QStringLiteral("1");
+    const QString secondHolder = si311First ? QStringLiteral("1") : QStringLiteral("2");
     EngineHarness h;
     runToMoves(h, order);
-    QVERIFY(h.waitForCommand("MoveSHolderTo " + order.at(0)->HolderNo->text()));
+    QVERIFY(h.waitForCommand("MoveSHolderTo " + firstHolder));
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start"));
     const int afterFirst = h.recorder.commands.size();
@@ -367,18 +342,12 @@ void TestExecSchedule::mixedCrystalsSendEachEntrysOwnAngles()
     QTRY_VERIFY(!prompts.isEmpty());
     for (const QVariantList &prompt : std::as_const(prompts))
         h.post([&h, prompt] { h.exec->noticedPromptOk(prompt.at(1).value<PromptType>()); });
-    QVERIFY(h.waitForCommand("MoveSHolderTo " + order.at(1)->HolderNo->text(), afterFirst));
+    QVERIFY(h.waitForCommand("MoveSHolderTo " + secondHolder, afterFirst));
     lowerMovesOf(h);
     QVERIFY(h.waitForCommand("Start", afterFirst + 1));
     const QStringList sent = h.recorder.commands.filter(QStringLiteral("SetBlock "));
-    const QString own111 = setBlock(8700, 3.13553);
-    const QString own311 = setBlock(19800, 1.63747);
-    // With the other entry's spacing the angles would differ.
-    QVERIFY(own111 != setBlock(8700, 1.63747));
-    QVERIFY(own311 != setBlock(19800, 3.13553));
     QCOMPARE(sent, si311First ? QStringList({own311, own111}) : QStringList({own111, own311}));
 }
-
 void TestExecSchedule::absurdBlocksAreRefusedAtStart_data()
 {
     QTest::addColumn<QString>("what");
@@ -413,33 +382,33 @@ void TestExecSchedule::absurdBlocksAreRefusedAtStart()
     QFETCH(QString, text);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    std::unique_ptr<ScheduleEdit> e(copperEntry());
-    e->BlockDefType->setCurrentIndex(2);
-    e->Blocks->setValue(1);
-    e->selectedBlocks()->node(0)->setStartText(QStringLiteral("8700"));
-    e->selectedBlocks()->node(1)->setStartText(QStringLiteral("9200"));
-    e->selectedBlocks()->node(0)->setPointsText(QStringLiteral("50"));
+    std::unique_ptr<ScheduleEntry> e(copperEntry());
+    e->setChoice(EntryField::BlockDefType, 2);
+    e->setBlocks(1);
+    e->editNode(0, 0, QStringLiteral("8700"));
+    e->editNode(1, 0, QStringLiteral("9200"));
+    e->editNode(0, 1, QStringLiteral("50"));
     if (what == QLatin1String("points")) {
-        e->selectedBlocks()->node(0)->setPointsText(text);
+        e->editNode(0, 1, text);
     } else if (what == QLatin1String("times")) {
-        e->MeasTimes->setText(text);
+        e->setText(EntryField::MeasTimes, text);
     } else if (what == QLatin1String("end")) {
-        e->selectedBlocks()->node(1)->setStartText(text);
+        e->editNode(1, 0, text);
     } else {
         const QString path = dir.filePath(QStringLiteral("odd.prm"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
         file.close();
-        e->BlockDefType->setCurrentIndex(1);
-        e->BlockDefFile->setText(path);
-        emit e->BlockDefFile->editingFinished(); // as typing the name does
+        e->setChoice(EntryField::BlockDefType, 1);
+        e->setText(EntryField::BlockDefFile, path);
+        e->finishText(EntryField::BlockDefFile); // as typing the name does
     }
     EngineHarness h;
     h.inEngine([&h] { h.exec->setEntryAccess(makeScheduleEntryAccess()); });
     h.setTargetReady();
-    QList<ScheduleEdit *> list{e.get()};
-    h.post([&h, list] { h.exec->start(modelsOf(list)); });
+    QList<ScheduleEntry *> list{e.get()};
+    h.post([&h, list] { h.exec->start(list); });
     QTRY_COMPARE(h.errorMessage(),
                  QStringLiteral("Entry 1 cannot be measured as set (%1); the run is not started.")
                      .arg(reason));
@@ -459,10 +428,10 @@ void TestExecSchedule::blockFileTurnedAbsurdAfterStartEndsTheEntry()
         file.write(content);
     };
     writeFile("QN 1\nQB 0 8700 50 300\nQB 1 9200 0 0\n");
-    std::unique_ptr<ScheduleEdit> before(copperEntry());
-    std::unique_ptr<ScheduleEdit> e(copperEntry(QStringLiteral("2")));
-    e->BlockDefType->setCurrentIndex(1);
-    e->BlockDefFile->setText(path);
+    std::unique_ptr<ScheduleEntry> before(copperEntry());
+    std::unique_ptr<ScheduleEntry> e(copperEntry(QStringLiteral("2")));
+    e->setChoice(EntryField::BlockDefType, 1);
+    e->setText(EntryField::BlockDefFile, path);
     QVERIFY(!e->validate() || !e->hasErrors());
     QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join('\n')));
     EngineHarness h;
@@ -486,6 +455,46 @@ void TestExecSchedule::blockFileTurnedAbsurdAfterStartEndsTheEntry()
     QCOMPARE(h.commandsFrom(from), QStringList({"Stop"}));
     QTRY_COMPARE(ended.size(), 2);
     QCOMPARE(ended.last().at(1).toInt(), int(Exec::EntryEndedWithError));
+}
+
+void TestExecSchedule::blockFileIsReadOnceAsItsEntryStarts()
+{
+    // The file is replaced right after the engine's first read of it as its entry starts: the
+    // blocks checked and the blocks sent are those of that one reading.
+    FileDir dir;
+    const QString path =
+        dir.write(QStringLiteral("once.prm"), "QN 1\nQB 0 8700 50 4\nQB 1 9200 0 0\n");
+    QVERIFY(!path.isEmpty());
+    std::unique_ptr<ScheduleEntry> before(copperEntry());
+    std::unique_ptr<ScheduleEntry> e(blockFileEntry(path));
+    e->setText(EntryField::HolderNo, QStringLiteral("2"));
+    QVERIFY2(e->validate() || !e->hasErrors(), qPrintable(e->errors().join('\n')));
+    EngineHarness h;
+    runToMoves(h, {before.get(), e.get()});
+    QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("GetBlockNum"));
+    h.post([&h] { h.exec->setReceivedBlockNum(1); });
+    QVERIFY(h.waitForCommand("Start"));
+    int reads = 0;
+    setBlockFileReadObserver([&](const QString &fname) {
+        if (fname == path && ++reads == 1)
+            dir.write(QStringLiteral("once.prm"), "QN 1\nQB 0 8800 30 2\nQB 1 9300 0 0\n");
+    });
+    const auto unobserve = qScopeGuard([] { setBlockFileReadObserver({}); });
+    const int from = h.recorder.commands.size();
+    endMeasurementOf(h);
+    QVERIFY(h.waitForCommand("MoveSHolderTo 2", from));
+    QCOMPARE(reads, 1);
+    lowerMovesOf(h);
+    QVERIFY(h.waitForCommand("Start", from));
+    QCOMPARE(
+        h.commandsFrom(from),
+        QStringList({"SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.7", "MoveSHolderTo 2",
+                     "SetXafsMode 1", "SelectXafsMeasMode 5", "SetXafsFileName Cu-0001.dat",
+                     "SetXafsMeasComment Cu Reference", "SetBlockUnit 0", "SetBlockNum 1",
+                     "SetBlock 0 8700 9200 0 4 50", "SetXafsFileName Cu-0001.dat", "Start"}));
+    QCOMPARE(reads, 1);
 }
 
 void TestExecSchedule::refusedStartIsShownOnThePanel()
@@ -517,9 +526,9 @@ void TestExecSchedule::unconnectedClientRefusesTheStart()
     Tarvo *c = &client;
     setUpEngineClient(h.exec, c, QStringLiteral("Dorvak.remote"));
     h.setTargetReady();
-    std::unique_ptr<ScheduleEdit> e(copperEntry());
-    QList<ScheduleEdit *> list{e.get()};
-    h.post([&h, list] { h.exec->start(modelsOf(list)); });
+    std::unique_ptr<ScheduleEntry> e(copperEntry());
+    QList<ScheduleEntry *> list{e.get()};
+    h.post([&h, list] { h.exec->start(list); });
     QTRY_COMPARE(h.errorMessage(), QStringLiteral("Not connected to Tarvo."));
     QVERIFY(!h.running());
 }
@@ -529,7 +538,7 @@ void TestExecSchedule::removedEntryIsSkippedWithoutCrash()
     EngineHarness h;
     auto *first = copperEntry();
     auto *second = copperEntry(QStringLiteral("2"));
-    std::unique_ptr<ScheduleEdit> third(copperEntry(QStringLiteral("3")));
+    std::unique_ptr<ScheduleEntry> third(copperEntry(QStringLiteral("3")));
     QSignalSpy executing(h.exec, &Exec::executing);
     runToMoves(h, {first, second, third.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
@@ -558,16 +567,16 @@ void TestExecSchedule::removedEntryIsSkippedWithoutCrash()
 
 void TestExecSchedule::entryEditedIntoErrorWhileWaitingEndsInError_data()
 {
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("field"); // an EntryField
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
     QTest::newRow("data file outside Latin-1")
-        << "DataFile" << QStringLiteral("\u9285_K")
+        << int(EntryField::DataFile) << QStringLiteral("\u9285_K")
         << QStringLiteral("The data file name \"\u9285_K\" has characters outside Latin-1: the "
                           "target would write \"?_K\".");
-    QTest::newRow("holder cleared")
-        << "HolderNo" << QString() << QStringLiteral("Holder No. must be specified.");
-    QTest::newRow("element not known") << "TargetElm" << QStringLiteral("Xx")
+    QTest::newRow("holder cleared") << int(EntryField::HolderNo) << QString()
+                                    << QStringLiteral("Holder No. must be specified.");
+    QTest::newRow("element not known") << int(EntryField::TargetElm) << QStringLiteral("Xx")
                                        << QStringLiteral("Target Element must be specified.");
 }
 
@@ -575,12 +584,12 @@ void TestExecSchedule::entryEditedIntoErrorWhileWaitingEndsInError()
 {
     // Valid at Start, given an error while the entry before it is measured: nothing of it is
     // sent, and it ends in error with the first of its errors.
-    QFETCH(QString, field);
+    QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(QString, error);
     EngineHarness h;
-    std::unique_ptr<ScheduleEdit> first(copperEntry());
-    std::unique_ptr<ScheduleEdit> second(copperEntry(QStringLiteral("2")));
+    std::unique_ptr<ScheduleEntry> first(copperEntry());
+    std::unique_ptr<ScheduleEntry> second(copperEntry(QStringLiteral("2")));
     QSignalSpy ended(h.exec, &Exec::entryEnded);
     runToMoves(h, {first.get(), second.get()});
     QVERIFY(h.waitForCommand("MoveSHolderTo 1"));
@@ -588,10 +597,8 @@ void TestExecSchedule::entryEditedIntoErrorWhileWaitingEndsInError()
     QVERIFY(h.waitForCommand("GetBlockNum"));
     h.post([&h] { h.exec->setReceivedBlockNum(1); });
     QVERIFY(h.waitForCommand("Start"));
-    auto *edit = second->findChild<QLineEdit *>(field);
-    QVERIFY(edit);
-    edit->setText(text);
-    emit edit->editingFinished();
+    second->setText(EntryField(field), text);
+    second->finishText(EntryField(field));
     QVERIFY(second->hasErrors());
     const int from = h.recorder.commands.size();
     endMeasurementOf(h);

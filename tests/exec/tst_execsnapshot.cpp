@@ -6,7 +6,7 @@
 #include "config/tables.h"
 #include "engineharness.h"
 #include "exec/execbindings.h"
-#include "schedule/scheduleedit.h"
+#include "schedule/scheduleentry.h"
 #include "tests/filedir.h"
 #include "xray/xraydatabase.h"
 
@@ -306,11 +306,10 @@ void TestExecSnapshot::blockFileChangedAfterItsLoadIsNotSent()
     const QString path =
         dir.write(QStringLiteral("blocks.prm"), "QN 1\nQB 0 8700 50 4\nQB 1 9200 0 0\n");
     QVERIFY(!path.isEmpty());
-    auto *e = new ScheduleEdit;
-    std::unique_ptr<ScheduleEdit> owned(e);
-    e->HolderNo->setText(QStringLiteral("1"));
-    e->BlockDefType->setCurrentIndex(1);
-    e->BlockDefFile->setText(path);
+    auto e = std::make_unique<ScheduleEntry>();
+    e->setText(EntryField::HolderNo, QStringLiteral("1"));
+    e->setChoice(EntryField::BlockDefType, 1);
+    e->setText(EntryField::BlockDefFile, path);
     e->validate();
     QVERIFY2(!e->hasErrors(), qPrintable(e->errors().join(u'\n')));
     EngineHarness h;
@@ -318,7 +317,7 @@ void TestExecSnapshot::blockFileChangedAfterItsLoadIsNotSent()
     h.setTargetReady();
     QSignalSpy prompts(h.exec, &Exec::newPrompt);
     QSignalSpy finished(h.exec, &Exec::finished);
-    QList<ScheduleEntry *> list{e->entry()};
+    QList<ScheduleEntry *> list{e.get()};
     h.post([&h, list] { h.exec->start(list); });
     QTRY_VERIFY(!prompts.isEmpty());
     QVERIFY(h.waitForCommand(QStringLiteral("SelectEdge 0")));
