@@ -225,11 +225,18 @@ private:
 double BenchStalls::measure(const char *what, const std::function<void()> &action, int afterMs)
 {
     m_monitor->reset();
-    QTimer::singleShot(0, this, action);
+    double own = 0;
+    QTimer::singleShot(0, this, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        own = clock.nsecsElapsed() / 1e6;
+    });
     runFor(afterMs);
     const double ms = m_monitor->longestMs();
-    qInfo("stall at %d entries, %s: %.1f ms (goal: at most %.0f ms)", m_entries, what, ms,
-          StallGoalMs);
+    // The action alone: what the window's own command took, before what follows it later.
+    qInfo("stall at %d entries, %s: %.1f ms (goal: at most %.0f ms); the action itself %.1f ms",
+          m_entries, what, ms, StallGoalMs, own);
     return ms;
 }
 
