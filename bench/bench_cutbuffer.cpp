@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,7 +20,6 @@
 
 namespace
 {
-constexpr int Rows = 100;
 constexpr int Loads = 20;
 
 // Resident set size now, in MiB (second field of /proc/self/statm, in pages).
@@ -56,13 +56,26 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_schedule = setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"),
-                                      m_dir.path(), QStringLiteral("bench100.csv"), Rows);
-        QVERIFY(!m_schedule.isEmpty());
+        for (int rows : {100, 500}) {
+            m_schedules[rows] =
+                setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"),
+                                 m_dir.path(), QStringLiteral("bench%1.csv").arg(rows), rows);
+            QVERIFY(!m_schedules[rows].isEmpty());
+        }
+    }
+
+    void repeatedLoadsWithClearOnLoad_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("100 rows") << 100;
+        QTest::newRow("500 rows") << 500;
     }
 
     void repeatedLoadsWithClearOnLoad()
     {
+        QFETCH(int, rows);
+        const int Rows = rows;
+        const QString m_schedule = m_schedules.value(rows);
         Body body;
         body.resize(1200, 800);
         body.show();
@@ -92,11 +105,14 @@ private slots:
               "per load "
               "(goal: at most 2 MiB per load)",
               Loads, last - third, heap - heapThird, (heap - heapThird) / (Loads - 3));
+        qInfo("%d rows loaded %d times: resident set growth per load after the 3rd %.2f MB "
+              "(goal: at most 0.2 MB)",
+              Rows, Loads, (last - third) * 1.048576 / (Loads - 3));
     }
 
 private:
     QTemporaryDir m_dir;
-    QString m_schedule;
+    QHash<int, QString> m_schedules;
 };
 
 QTEST_MAIN(BenchCutBuffer)

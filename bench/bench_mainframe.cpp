@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -266,6 +267,52 @@ private slots:
               "time without turning %lld ms (goals: progress within 500 ms, no freeze over "
               "100 ms)",
               loaded, shownAt, longest);
+        QFile::remove(path);
+    }
+
+    // The same load cancelled as soon as its progress shows: how soon the load gives up, and
+    // the schedule as it was (Clear on Load included).
+    void load100000RowsCancelled()
+    {
+        QFile small(m_schedules.at(0));
+        QVERIFY(small.open(QIODevice::ReadOnly));
+        const QByteArray hundred = small.readAll();
+        const QString path = m_dir.filePath(QStringLiteral("cancelled.csv"));
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 1000; ++i)
+            big.write(hundred);
+        big.close();
+        auto body = shownBody();
+        QVERIFY(body->loadScheduleFile(m_schedules.at(1)));
+        settle();
+        const QList<ScheduleEntry *> before = body->schedule();
+        QElapsedTimer sinceCancel;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            QProgressDialog *dialog = body->scheduleList()->loadProgress()->dialog();
+            if (!sinceCancel.isValid() && dialog && dialog->isVisible()) {
+                sinceCancel.start();
+                // As the operator does: the button (the dialog's own cancel() says nothing).
+                if (QPushButton *button = dialog->findChild<QPushButton *>())
+                    button->click();
+            }
+        });
+        watch.start();
+        body->loadScheduleFile(path);
+        const qint64 gaveUp = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+        watch.stop();
+        settle();
+        qInfo(
+            "100000-row load cancelled when its progress showed: ended %lld ms after Cancel, "
+            "the schedule %s (goal: Cancel works)",
+            gaveUp,
+            body->schedule() == before
+                ? "as it was"
+                : qPrintable(QStringLiteral("changed to %1 entries").arg(body->schedule().size())));
+        QVERIFY(gaveUp >= 0);
+        QCOMPARE(body->schedule(), before);
         QFile::remove(path);
     }
 

@@ -8,6 +8,9 @@
 //       a long schedule is measured over its first entries)
 //   bench_process idle     --build DIR --config FILE --keys DIR --schedule FILE [--seconds S]
 //       CPU taken by the program while it waits for a long measurement
+//   bench_process memory   --build DIR --config FILE --keys DIR [--schedule FILE] [--seconds S]
+//       the program loads the schedule (none: the empty window) and closes its window after S
+//       seconds by itself; its resident set just before, and the time it takes to end
 // The program's connection goes through a relay in this process that stamps every line,
 // so the figures are those of the program, not of a log it writes. Everything listens on
 // 127.0.0.1 only, on ports the system picks, and every wait is bounded.
@@ -252,6 +255,9 @@ struct Rig {
     QElapsedTimer clock;
     std::unique_ptr<Relay> relay;
     QProcess *program = nullptr;
+    // Without: the program only loads the schedule (if any) and closes after `quitAfterMs`.
+    bool autorun = true;
+    int quitAfterMs = 0;
 
     void start(const Options &o, double timeScale, int autorunTimeoutSec)
     {
@@ -287,12 +293,16 @@ struct Rig {
             << "CSV_FILE_LOCATION \"" << dir.path() << "\"\n";
         file.close();
 
-        program = processes.start(
-            o.build + QStringLiteral("/vimbrel"),
-            {QStringLiteral("-c"), config, QStringLiteral("-load"), o.schedule,
-             QStringLiteral("-autorun"), QStringLiteral("-confirm-prompts"),
-             QStringLiteral("-autorun-timeout"), QString::number(autorunTimeoutSec)},
-            offscreenEnv());
+        QStringList args{QStringLiteral("-c"), config};
+        if (!o.schedule.isEmpty())
+            args << QStringLiteral("-load") << o.schedule;
+        QProcessEnvironment env = offscreenEnv();
+        if (autorun)
+            args << QStringLiteral("-autorun") << QStringLiteral("-confirm-prompts")
+                 << QStringLiteral("-autorun-timeout") << QString::number(autorunTimeoutSec);
+        else
+            env.insert(QStringLiteral("VIMBREL_QUIT_AFTER_MS"), QString::number(quitAfterMs));
+        program = processes.start(o.build + QStringLiteral("/vimbrel"), args, env);
     }
 };
 
@@ -307,13 +317,31 @@ bool isStart(const WireLine &l)
     return l.fromProgram && l.msg.type == MsgType::Command && l.msg.msgName == u"Start";
 }
 
+// The resident set of a process in KiB (VmRSS), -1 when /proc cannot tell.
+qint64 rssKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 int deadtime(const Options &o)
 {
     Rig rig;
     rig.start(o, 0, 30);
     int gapsSeen = 0;
     bool ended = false;
+    qint64 firstRss = -1, lastRss = -1;
     rig.relay->onLine = [&](const WireLine &l) {
+        if (isStart(l)) {
+            lastRss = rssKiB(rig.program->processId());
+            if (firstRss < 0)
+                firstRss = lastRss;
+        }
         if (isEndEvent(l))
             ended = true;
         else if (isStart(l) && ended) {
@@ -367,6 +395,10 @@ int deadtime(const Options &o)
         fail(QStringLiteral("no end event was followed by a Start (%1 starts)").arg(starts));
     std::printf("entries started: %d, lines on the wire: %zu\n", starts, rig.relay->lines().size());
     printSpread("dead time per entry (end event to next Start)", gaps, "at most 90 ms");
+    if (firstRss >= 0 && lastRss >= 0)
+        std::printf("resident set from the first Start to the last of %d: %lld to %lld KiB, growth "
+                    "%.2f MB\n",
+                    starts, firstRss, lastRss, double(lastRss - firstRss) / 1024);
     if (starts > 1)
         std::printf("Start to Start: %.1f ms per entry\n",
                     (lastStart - firstStart) / 1e6 / (starts - 1));
@@ -385,6 +417,47 @@ qint64 cpuTicks(qint64 pid)
     if (fields.size() < 13)
         return -1;
     return fields.at(11).toLongLong() + fields.at(12).toLongLong();
+}
+
+int memory(const Options &o)
+{
+    Rig rig;
+    rig.autorun = false;
+    rig.quitAfterMs = int(o.seconds * 1000);
+    rig.start(o, 1, 30);
+    const qint64 pid = rig.program->processId();
+    qint64 rss = -1;
+    QByteArray seen;
+    QElapsedTimer closing;
+    QElapsedTimer sampled;
+    sampled.start();
+    // The last sample before the window closes: the schedule loaded, the window idle.
+    if (!waitFor(
+            [&] {
+                seen += rig.program->readAllStandardOutput();
+                if (seen.contains("Shown: ")) {
+                    closing.start();
+                    return true;
+                }
+                if (sampled.elapsed() >= 50) {
+                    sampled.restart();
+                    if (const qint64 now = rssKiB(pid); now >= 0)
+                        rss = now;
+                }
+                return rig.program->state() == QProcess::NotRunning;
+            },
+            rig.quitAfterMs + 60000) ||
+        !closing.isValid())
+        fail(QStringLiteral("the program did not close its window"));
+    if (!waitFor([&] { return rig.program->state() == QProcess::NotRunning; }, 60000))
+        fail(QStringLiteral("the program did not end within a minute of closing"));
+    const double closeMs = closing.nsecsElapsed() / 1e6;
+    std::printf("resident set of the program, %s: %lld KiB; closing took %.0f ms (goal: at most "
+                "500 ms)\n",
+                o.schedule.isEmpty() ? "empty window"
+                                     : qPrintable(QFileInfo(o.schedule).fileName()),
+                rss, closeMs);
+    return 0;
 }
 
 int idle(const Options &o)
@@ -424,7 +497,7 @@ Options parse(const QStringList &args)
     Options o;
     if (args.size() < 2)
         fail(QStringLiteral(
-            "usage: bench_process startup|deadtime|idle --build DIR --config FILE "
+            "usage: bench_process startup|deadtime|idle|memory --build DIR --config FILE "
             "[--keys DIR] [--schedule FILE] [--runs N] [--seconds S] [--dump FILE] [--measure N]"));
     o.mode = args.at(1);
     for (int i = 2; i + 1 < args.size(); i += 2) {
@@ -451,7 +524,7 @@ Options parse(const QStringList &args)
     }
     if (o.build.isEmpty() || o.config.isEmpty())
         fail(QStringLiteral("--build and --config are needed"));
-    if (o.mode != u"startup" && (o.keys.isEmpty() || o.schedule.isEmpty()))
+    if (o.mode != u"startup" && (o.keys.isEmpty() || (o.schedule.isEmpty() && o.mode != u"memory")))
         fail(QStringLiteral("--keys and --schedule are needed"));
     return o;
 }
@@ -467,5 +540,7 @@ int main(int argc, char **argv)
         return deadtime(o);
     if (o.mode == u"idle")
         return idle(o);
+    if (o.mode == u"memory")
+        return memory(o);
     fail(QStringLiteral("unknown mode %1").arg(o.mode));
 }

@@ -25,3 +25,5 @@ vimbrel_add_qtest(tst_bodystart LIBS vimbrel_mainframe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)
 vimbrel_add_qtest(tst_scheduleundo LIBS vimbrel_mainframe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)
+# The data-file clash warnings as names, Exec boxes and the list change.
+vimbrel_add_qtest(tst_datafileclashes LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)
