@@ -64,12 +64,13 @@ private slots:
         for (int k = 0; k < n; ++k)
             h.addEntry(copperK());
         h.setTargetReady();
-        // A target that answers at once: the block count on GetBlockNum, the end on Start.
+        // A target that answers at once: the block count on GetBlockNum, the start and end events
+        // on Start.
         QObject::connect(h.exec, &Exec::sendCmd, &h.recorder, [&h](QString, QString, QString cmd) {
             if (cmd == QLatin1String("GetBlockNum"))
                 h.post([&h] { h.exec->setReceivedBlockNum(1); });
             else if (cmd == QLatin1String("Start"))
-                h.post([&h] { h.exec->setInXafsMeas(false); });
+                endMeasurementOf(h);
             else if (cmd.startsWith(QLatin1String("MoveSHolderTo")))
                 lowerMovesOf(h);
         });
