@@ -1,18 +1,34 @@
 #pragma once
 // Plays the engine's side of a run to the window: each signal the engine sends and the state it
 // publishes, in the engine's order and queued as the engine's are.
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
 
 #include "exec/exec.h"
 #include "exec/runstate.h"
 #include "mainframe/body.h"
 
+// The engine's own states from its start-up come first: one arriving later would pass for a
+// state of the test's run.
+inline void waitForEngineStartUp(Exec *engine)
+{
+    auto settled = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        engine, [settled] { *settled = true; }, Qt::QueuedConnection);
+    QTest::qWaitFor([settled] { return settled->load(); }, 30000);
+    QCoreApplication::processEvents();
+}
+
 class PublishedRun
 {
 public:
-    explicit PublishedRun(Body *body) : m_engine(body->engine()) {}
+    explicit PublishedRun(Body *body) : m_engine(body->engine()) { waitForEngineStartUp(m_engine); }
 
     // The run's list, then the first state of a new run.
     void start(const QList<QObject *> &entries)
