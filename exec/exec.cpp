@@ -195,7 +195,9 @@ void Exec::publishRun()
     st.running = m_running;
     st.stage = m_running ? m_stage : RunStage::NotInExec;
     st.stageText = m_shownStage;
-    st.currentEntry = m_running && m_entryOpen ? m_current : -1;
+    // Open until its end is out, also while a stop ends it: whoever follows the state sees the
+    // entry end before the run does.
+    st.currentEntry = m_entryOpen ? m_current : -1;
     for (int f = 0; f < FlagCount; ++f)
         st.setLamp(RunLamp(f), m_flags[f]);
     st.hold = m_heldFor == HeldForServer   ? RunHold::ServerAway

@@ -47,7 +47,7 @@ struct RunState {
     bool running = false;
     RunStage stage = RunStage::NotInExec;
     QString stageText;     // what the stage field shows: the stage, or what a held run waits for
-    int currentEntry = -1; // the step of the entry being measured; -1: none since the run began
+    int currentEntry = -1; // the step of the entry being measured, until its end; -1: none
     quint32 lamps = 0;     // one bit per RunLamp
     RunHold hold = RunHold::None;
     QString holdWhy; // the hold's reason as the window shows it; empty when not held

@@ -29,6 +29,7 @@ class QThread;
 class RecoveryKeeper;
 class RecoveryOffer;
 class RunProgress;
+class RunLooks;
 class RunRecorder;
 class RunPlanner;
 class RunPlanView;
@@ -200,6 +201,7 @@ private:
     RecoveryOffer *m_recoveryOffer = nullptr;
     RunPlanner *m_runPlanner = nullptr;
     RunProgress *m_runProgress = nullptr;
+    RunLooks *m_runLooks = nullptr;
     QString m_refusedStart;      // the message of a refused Start while it is shown
     bool m_startAwaited = false; // Start went to the engine; its first entry has not begun
     QMessageBox *m_runNoticeBox = nullptr;

@@ -1,10 +1,11 @@
 // Run planning in the main window: the plan view below the status panel, fed by the run's
-// signals; at Start the log lists the prompts the run is expected to raise.
+// start and its published state; at Start the log lists the prompts the run is expected to raise.
 #include "mainframe/body.h"
 
 #include "ui_Body.h"
 
 #include "config/configstore.h"
+#include "exec/runstate.h"
 #include "execview/prompter.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runplantext.h"
@@ -53,16 +54,7 @@ void Body::setUpRunPlan()
                 log(RunPlanText::noExpectedPrompt());
         },
         Qt::QueuedConnection);
-    connect(m_exec.get(), &Exec::executing, planner, &RunPlanner::noticeExecuting,
-            Qt::QueuedConnection);
-    connect(m_exec.get(), &Exec::finished, planner, &RunPlanner::noticeFinished,
-            Qt::QueuedConnection);
-    connect(
-        m_exec.get(), &Exec::entryEnded, planner,
-        [planner](int step, int result, const QString &) {
-            planner->noticeEntryEnded(step, result == Exec::EntryEndedWell);
-        },
-        Qt::QueuedConnection);
+    connect(m_runState, &RunStatePublisher::changed, planner, &RunPlanner::noticeRunState);
     // The engine's hold limit is made from the entry's estimate as the window shows it; asked in
     // this thread as the entry starts.
     Exec *engine = m_exec.get();

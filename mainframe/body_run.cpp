@@ -13,6 +13,7 @@
 #include "mainframe/cutbuffer.h"
 #include "mainframe/entrylook.h"
 #include "mainframe/measuredentrylock.h"
+#include "mainframe/runlooks.h"
 #include "mainframe/runplanview.h"
 #include "mainframe/runprogress.h"
 #include "mainframe/schedulelist.h"
@@ -39,14 +40,16 @@ void Body::setUpRunProgress()
     connect(engine, &Exec::runStarted, m_runProgress, &RunProgress::noticeRunStarted,
             Qt::QueuedConnection);
     connect(m_runState, &RunStatePublisher::changed, m_runProgress, &RunProgress::noticeRunState);
-    // Looks and the lock belong to the entry: a form built later takes them on.
+    // Looks and the lock belong to the entry: a form built later takes them on. The looks follow
+    // the published state; the run's list is the one the engine started.
     ScheduleList *list = m_list.get();
-    connect(m_runProgress, &RunProgress::entryStateChanged, this,
-            [this, list](QObject *entry, RunProgress::EntryState s) {
-                if (auto *e = qobject_cast<ScheduleEntry *>(entry))
-                    EntryLook::apply(list->builtForm(e), s, m_runProgress->message(entry),
-                                     m_runProgress->endNote(entry));
-            });
+    m_runLooks = new RunLooks([this](qsizetype step) { return m_runProgress->entryAt(step); },
+                              [list](QObject *entry) -> QWidget * {
+                                  auto *e = qobject_cast<ScheduleEntry *>(entry);
+                                  return e ? list->builtForm(e) : nullptr;
+                              },
+                              this);
+    connect(m_runState, &RunStatePublisher::changed, m_runLooks, &RunLooks::follow);
     connect(list, &ScheduleList::formBuilt, this, &Body::showRunLook);
     connect(m_runProgress, &RunProgress::currentChanged, this, &Body::showCurrentEntry);
     auto *lock = new MeasuredEntryLock(
@@ -212,9 +215,9 @@ void Body::showCurrentEntry(QObject *entry)
 
 void Body::showRunLook(ScheduleEntry *entry, ScheduleEdit *form)
 {
-    const RunProgress::EntryState state = m_runProgress->state(entry);
-    if (state != RunProgress::EntryState::NotRun)
-        EntryLook::apply(form, state, m_runProgress->message(entry), m_runProgress->endNote(entry));
+    const EntryRunLook look = m_runLooks->lookOf(m_runProgress->stepOf(entry));
+    if (look.state != RunProgress::EntryState::NotRun)
+        EntryLook::apply(form, look.state, look.message, look.note);
 }
 
 void Body::noticedCurrentExecStage(const QString &stage)

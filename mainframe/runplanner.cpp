@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "config/tables.h"
+#include "exec/exec.h"
+#include "exec/runstate.h"
 #include "mainframe/planentryreader.h"
 #include "schedule/scheduleentry.h"
 
@@ -145,7 +147,27 @@ void RunPlanner::noticeEntryEnded(int index, bool endedWell)
     refresh();
 }
 
-void RunPlanner::noticeFinished(bool)
+void RunPlanner::noticeRunState(const RunState &state)
+{
+    const bool newRun = state.runNumber != m_seenRun;
+    const bool newEnd = state.endedEntry >= 0 && (newRun || state.endNumber != m_seenEnd);
+    const bool started = state.currentEntry >= 0 && (newRun || state.currentEntry != m_seenCurrent);
+    // A stop lowers `running` before the open entry's end is out: the run ends after it.
+    const bool active = state.running || state.currentEntry >= 0;
+    const bool runEnded = m_seenActive && !active;
+    m_seenRun = state.runNumber;
+    m_seenEnd = state.endNumber;
+    m_seenCurrent = state.currentEntry;
+    m_seenActive = active;
+    if (newEnd)
+        noticeEntryEnded(state.endedEntry, state.endedResult == Exec::EntryEndedWell);
+    if (started)
+        noticeExecuting(state.currentEntry);
+    if (runEnded)
+        noticeFinished();
+}
+
+void RunPlanner::noticeFinished()
 {
     m_running = false;
     m_inRun = false;

@@ -18,6 +18,7 @@
 #include "plan/runtimeline.h"
 
 class ScheduleEntry;
+struct RunState;
 
 class RunPlanner : public QObject
 {
@@ -72,10 +73,9 @@ public:
 
 public slots:
     void noticeRunStarted(const QList<ScheduleEntry *> &runList);
-    void noticeExecuting(int index);
-    // The engine ended the entry at `index`; only an entry that ended well teaches the estimate.
-    void noticeEntryEnded(int index, bool endedWell);
-    void noticeFinished(bool ok);
+    // The entry being measured, each entry's end and the run's end, as the published state
+    // tells them: an end counts once, a state told again starts and ends nothing.
+    void noticeRunState(const RunState &state);
     void noticePendingPrompts(int count);
     void refresh();
     // Something about the schedule changed: one refresh shortly, for a burst of changes.
@@ -94,6 +94,10 @@ signals:
                        double factor);
 
 private:
+    void noticeExecuting(int index);
+    // The entry at `index` ended; only an entry that ended well teaches the estimate.
+    void noticeEntryEnded(int index, bool endedWell);
+    void noticeFinished();
     void watch(ScheduleEntry *entry);
     // What the plan reads of the entry, read again only after it changed.
     PlanEntry planEntryOf(ScheduleEntry *entry, int number);
@@ -116,6 +120,12 @@ private:
     QDateTime m_waitStarted; // valid while prompts are pending
     bool m_entryMeasured = false;
     int m_pendingPrompts = 0;
+    // What noticeRunState last saw: the run, the count of its ends, the open entry, and whether
+    // the run went on (running, or its entry not yet ended).
+    int m_seenRun = -1;
+    int m_seenEnd = 0;
+    int m_seenCurrent = -1;
+    bool m_seenActive = false;
 
     QSet<ScheduleEntry *> m_watched;
     QHash<const ScheduleEntry *, PlanEntry> m_read;

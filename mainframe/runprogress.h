@@ -3,7 +3,8 @@
 // in error, stopped by the operator, or not yet run. Fed by the engine's signals and its
 // published state (queued, in the GUI thread) and kept until the next Start; entries are known by
 // object, so edits of the list during the run change nothing here. Read by the main window's
-// colours and run controls, and by anything else that reports on the run.
+// run controls and the entries' looks (for the run's list), and by anything else that reports on
+// the run.
 #include <QDateTime>
 #include <QHash>
 #include <QList>

@@ -3,6 +3,7 @@ set(_d ${CMAKE_CURRENT_LIST_DIR})
 target_sources(vimbrel_mainframe PRIVATE
   ${_d}/runprogress.cpp ${_d}/runprogress.h
   ${_d}/entrylook.cpp ${_d}/entrylook.h
+  ${_d}/runlooks.cpp ${_d}/runlooks.h
   ${_d}/measuredentrylock.cpp ${_d}/measuredentrylock.h)
 target_sources(vimbrel_mainframe PRIVATE ${_d}/startcheck.cpp ${_d}/startcheck.h)
 target_sources(vimbrel_mainframe PRIVATE ${_d}/cutbuffer.cpp ${_d}/cutbuffer.h)

@@ -1,7 +1,9 @@
 vimbrel_add_qtest(tst_body LIBS vimbrel_mainframe
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h
+          ${CMAKE_CURRENT_LIST_DIR}/publishedrun.h)
 vimbrel_add_qtest(tst_schedulelist LIBS vimbrel_mainframe
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h
+          ${CMAKE_CURRENT_LIST_DIR}/publishedrun.h)
 vimbrel_add_qtest(tst_targetevents LIBS vimbrel_mainframe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)
 vimbrel_add_qtest(tst_closeguard LIBS vimbrel_mainframe)

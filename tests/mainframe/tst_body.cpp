@@ -1,5 +1,6 @@
 #include "bodytestcase.h"
 #include "exec/runstate.h"
+#include "publishedrun.h"
 
 class TestBody : public BodyTestCase
 {
@@ -28,28 +29,7 @@ private slots:
     void visibilities();
 
     void closingEndsTheWorkerThread();
-
-private:
-    // As the engine ends an entry: its signal, then the state it publishes, both queued.
-    void endEntry(int step, int result, const QString &message);
 };
-
-void TestBody::endEntry(int step, int result, const QString &message)
-{
-    emit m_body->engine()->entryEnded(step, result, message);
-    RunStatePublisher *published = m_body->runState();
-    QMetaObject::invokeMethod(
-        published,
-        [published, step, result, message] {
-            RunState s = published->state();
-            s.endedEntry = step;
-            s.endedResult = result;
-            s.endedMessage = message;
-            ++s.endNumber;
-            published->publish(s);
-        },
-        Qt::QueuedConnection);
-}
 
 // ---- run control ---------------------------------------------------------------------------
 
@@ -296,10 +276,11 @@ void TestBody::progressColoursTheEntries()
     QList<QObject *> run;
     for (ScheduleEntry *e : es)
         run << e;
-    emit m_body->engine()->runStarted(run);
-    emit m_body->engine()->executing(26);
-    endEntry(26, Exec::EntryEndedWell, QString());
-    emit m_body->engine()->executing(27);
+    PublishedRun engine(m_body.get());
+    engine.start(run);
+    engine.open(26);
+    engine.end(26, Exec::EntryEndedWell);
+    engine.open(27);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("28"));
     QCOMPARE(backgroundOf(form(es[27])), RunningLook);
     QCOMPARE(backgroundOf(form(es[0])), QColor());
@@ -315,8 +296,8 @@ void TestBody::progressColoursTheEntries()
     QVERIFY(running->geometry().top() >= 0);
     QCOMPARE(running->geometry().top() + running->height() + 50, scroll->viewport()->height());
 
-    endEntry(27, result, QStringLiteral("refused"));
-    emit m_body->engine()->finished(result == Exec::EntryEndedWell);
+    engine.end(27, result, QStringLiteral("refused"));
+    engine.stop(result == Exec::EntryEndedWell);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
     QCOMPARE(backgroundOf(form(es[27])), ended);
     QCOMPARE(backgroundOf(form(es[26])), EndedWellLook);
@@ -335,10 +316,11 @@ void TestBody::formsBuiltDuringARunShowWhatItDid()
         es << m_body->schedule().last();
         run << es.last();
     }
-    emit m_body->engine()->runStarted(run);
-    emit m_body->engine()->executing(1);
-    endEntry(1, Exec::EntryEndedWithError, QStringLiteral("refused"));
-    emit m_body->engine()->executing(2);
+    PublishedRun engine(m_body.get());
+    engine.start(run);
+    engine.open(1);
+    engine.end(1, Exec::EntryEndedWithError, QStringLiteral("refused"));
+    engine.open(2);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("3"));
     for (int i = 1; i < 4; ++i)
         QVERIFY(!m_body->scheduleList()->builtForm(es[i]));
@@ -358,8 +340,8 @@ void TestBody::formsBuiltDuringARunShowWhatItDid()
     QTest::keyClicks(form(es[3])->SampleId, QStringLiteral("zz"));
     QCOMPARE(es[3]->text(EntryField::SampleId), waiting + QStringLiteral("zz"));
 
-    endEntry(2, Exec::EntryEndedWell, QString());
-    emit m_body->engine()->finished(true);
+    engine.end(2, Exec::EntryEndedWell);
+    engine.stop(true);
     QTRY_COMPARE(lineEdit("CurrentNo")->text(), QStringLiteral("-"));
     QCOMPARE(backgroundOf(form(es[2])), EndedWellLook);
 }

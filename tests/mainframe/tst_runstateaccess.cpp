@@ -11,11 +11,13 @@
 
 #include "bodyfixture.h"
 #include "entryform.h"
+#include "exec/runstate.h"
 #include "execview/prompt.h"
 #include "execview/prompter.h"
 #include "mainframe/body.h"
 #include "mainframe/entrylook.h"
 #include "mainframe/runprogress.h"
+#include "publishedrun.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -71,8 +73,43 @@ private slots:
 
 private:
     QList<ScheduleEntry *> entries(int count);
+    // The run of these entries as the engine starts it: its list, then its published states.
+    void startRun(const QList<QObject *> &run);
+    void open(int step);
+    void end(int step, int result, const QString &message = QString());
     std::unique_ptr<Body> m_body;
+    RunState m_state;
 };
+
+void TestRunStateAccess::startRun(const QList<QObject *> &run)
+{
+    if (m_state.runNumber == 0)
+        waitForEngineStartUp(m_body->engine());
+    m_body->runProgress()->noticeRunStarted(run);
+    ++m_state.runNumber;
+    m_state.running = true;
+    m_state.currentEntry = -1;
+    m_state.endedEntry = -1;
+    m_state.endNumber = 0;
+    m_body->runState()->publish(m_state);
+}
+
+void TestRunStateAccess::open(int step)
+{
+    m_body->runProgress()->noticeExecuting(step);
+    m_state.currentEntry = step;
+    m_body->runState()->publish(m_state);
+}
+
+void TestRunStateAccess::end(int step, int result, const QString &message)
+{
+    m_state.currentEntry = -1;
+    m_state.endedEntry = step;
+    m_state.endedResult = result;
+    m_state.endedMessage = message;
+    ++m_state.endNumber;
+    m_body->runState()->publish(m_state);
+}
 
 void TestRunStateAccess::initTestCase()
 {
@@ -92,6 +129,7 @@ void TestRunStateAccess::init()
 void TestRunStateAccess::cleanup()
 {
     m_body.reset();
+    m_state = RunState();
 }
 
 QList<ScheduleEntry *> TestRunStateAccess::entries(int count)
@@ -135,11 +173,10 @@ void TestRunStateAccess::stateIsAWordAndTheRowsDescription()
     QFETCH(QString, word);
     QFETCH(QString, description);
     const QList<ScheduleEntry *> es = entries(2);
-    RunProgress *progress = m_body->runProgress();
-    progress->noticeRunStarted({es[0], es[1]});
-    progress->noticeExecuting(0);
+    startRun({es[0], es[1]});
+    open(0);
     if (result >= 0)
-        progress->noticeEntryEnded(0, result, message);
+        end(0, result, message);
     ScheduleEdit *form = formOf(es[0]);
     QCOMPARE(wordOf(form), word);
     QCOMPARE(form->accessibleDescription(), description);
@@ -148,8 +185,8 @@ void TestRunStateAccess::stateIsAWordAndTheRowsDescription()
     QCOMPARE(wordOf(formOf(es[1])), QString());
     QCOMPARE(formOf(es[1])->accessibleDescription(), QString());
 
-    // A new Start takes every entry back to not run: the word goes with the colour.
-    progress->clear();
+    // A new run takes every entry back to not run: the word goes with the colour.
+    startRun({es[1], es[0]});
     QCOMPARE(wordOf(form), QString());
     QCOMPARE(form->accessibleDescription(), QString());
 }
@@ -158,14 +195,15 @@ void TestRunStateAccess::eachChangeIsAnnounced()
 {
     const QList<ScheduleEntry *> es = entries(2);
     ScheduleEdit *first = formOf(es[0]);
-    RunProgress *progress = m_body->runProgress();
-    progress->noticeRunStarted({es[0], es[1]});
+    startRun({es[0], es[1]});
     heard.clear();
-    progress->noticeExecuting(0);
+    open(0);
     QCOMPARE(descriptionChangesOf(first), 1);
-    progress->noticeEntryEnded(0, 0, QString());
+    m_body->runState()->publish(m_state); // told again: nothing changed
+    QCOMPARE(descriptionChangesOf(first), 1);
+    end(0, 0);
     QCOMPARE(descriptionChangesOf(first), 2);
-    progress->noticeExecuting(1);
+    open(1);
     QCOMPARE(descriptionChangesOf(first), 2); // only the entry that changed is announced
     QCOMPARE(descriptionChangesOf(formOf(es[1])), 1);
 }
@@ -173,10 +211,9 @@ void TestRunStateAccess::eachChangeIsAnnounced()
 void TestRunStateAccess::aFormBuiltLaterShowsTheWord()
 {
     const QList<ScheduleEntry *> es = entries(1);
-    RunProgress *progress = m_body->runProgress();
-    progress->noticeRunStarted({es[0]});
-    progress->noticeExecuting(0);
-    progress->noticeEntryEnded(0, 1, QStringLiteral("refused"));
+    startRun({es[0]});
+    open(0);
+    end(0, 1, QStringLiteral("refused"));
     // Cut and pasted back: the entry gets a new form, which takes on its state.
     ScheduleEdit *old = formOf(es[0]);
     QCOMPARE(wordOf(old), QStringLiteral("error"));

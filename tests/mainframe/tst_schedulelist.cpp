@@ -8,6 +8,7 @@
 #include "widgets/loadprogress.h"
 
 #include "mainframe/scheduleundo.h"
+#include "publishedrun.h"
 #include <QCompleter>
 #include <QPointer>
 #include <QProgressDialog>
@@ -325,8 +326,9 @@ void TestScheduleList::cutBufferKeepsTheRunsEntries()
         es << addAtBottom(QString::number(i + 1));
         run << es.last();
     }
-    emit m_body->engine()->runStarted(run);
-    emit m_body->engine()->executing(12);
+    PublishedRun engine(m_body.get());
+    engine.start(run);
+    engine.open(12);
     QTRY_VERIFY(m_body->runProgress()->isRunning());
     // Cleared during the run: every entry of it stays an entry, the running one included.
     button("Clear")->click();
@@ -335,8 +337,8 @@ void TestScheduleList::cutBufferKeepsTheRunsEntries()
     QCOMPARE(m_body->cutBuffer()->size(), 13);
     QCOMPARE(backgroundOf(form(es[12])), RunningLook);
     // Once the run is over and nothing can resume it, they may go.
-    emit m_body->engine()->entryEnded(12, Exec::EntryEndedWell, QString());
-    emit m_body->engine()->finished(true);
+    engine.end(12, Exec::EntryEndedWell);
+    engine.stop(true);
     QTRY_VERIFY(!m_body->runProgress()->isRunning());
     QCOMPARE(m_body->cutBuffer()->size(), 13);
     button("EmptyCutBuffer")->click();

@@ -1,6 +1,6 @@
 // The main window in the test process on our stand-in server and target: the operator
 // actions foreseen before Start are exactly the prompts the engine then raises, and each
-// entry that ends well corrects the estimates.
+// entry that ends well corrects the estimates; an entry stopped is timed before the run ends.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,6 +16,7 @@
 #include "mainframe/body.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runplanview.h"
+#include "mainframe/runprogress.h"
 #include "schedule/scheduleedit.h"
 
 using namespace e2e;
@@ -43,6 +44,7 @@ class TestRunPlanLive : public QObject
 private slots:
     void initTestCase();
     void foreseenPromptsAreTheEnginesAndEntriesTeach();
+    void aStoppedEntryIsTimedBeforeTheRunEnds();
 };
 
 void TestRunPlanLive::initTestCase()
@@ -118,6 +120,36 @@ void TestRunPlanLive::foreseenPromptsAreTheEnginesAndEntriesTeach()
     QTRY_VERIFY_WITH_TIMEOUT(
         body->runPlanView()->remainingText().startsWith(QStringLiteral("Schedule takes about")),
         StartMs);
+}
+
+// Stop during a measurement whose end never comes: the engine lowers its run, then ends the open
+// entry. The planner takes the entry's end first and the run's end after it.
+void TestRunPlanLive::aStoppedEntryIsTimedBeforeTheRunEnds()
+{
+    Rig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(QDir::setCurrent(rig.path(QString())));
+    QVERIFY(rig.startServer());
+    QVERIFY(rig.startTarget({QStringLiteral("--lose-end"), QStringLiteral("1")}));
+    setConfig(QStringLiteral("TARVO_PORT"), QString::number(rig.port()));
+    setConfig(QStringLiteral("CSV_FILE_LOCATION"), rig.path(QString()));
+    auto body = std::make_unique<Body>();
+    QVERIFY(body->loadScheduleFile(rig.writeSchedule({row("1", "CuO A", "Cu", "CuO_A")})));
+    QTRY_VERIFY_WITH_TIMEOUT(body->execCtrl()->isOn(ExecCtrl::TargetReady), StartMs);
+
+    body->findChild<QPushButton *>(QStringLiteral("Go"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(body->prompter()->prompts().size(), 3, StartMs);
+    for (Prompt *p : body->prompter()->prompts())
+        p->confirm();
+    QVERIFY(rig.waitForCommand(QStringLiteral("Start")));
+    RunPlanner *planner = body->runPlanner();
+    QTRY_VERIFY_WITH_TIMEOUT(planner->isRunning(), StartMs);
+    body->findChild<QPushButton *>(QStringLiteral("Stop"))->click();
+    // The engine's "finished" comes after every state of the stop.
+    QTRY_VERIFY_WITH_TIMEOUT(!body->runProgress()->isRunning(), StartMs);
+    QVERIFY(!planner->isRunning());
+    QVERIFY(planner->estimateOf(body->schedule().at(0)).measuredSec >= 0);
+    QCOMPARE(planner->estimator().sampleCount(0), 0); // a stopped entry teaches nothing
 }
 
 QTEST_MAIN(TestRunPlanLive)

@@ -1,5 +1,6 @@
 // The planner reads again only the entries that changed and moves only the run's position at
 // an entry's start and end; what it shows is what a plan made from every entry read anew shows.
+// It follows the run from the published run state: starts, ends and the run's end.
 #include <QtTest>
 
 #include <memory>
@@ -7,6 +8,8 @@
 
 #include "config/configstore.h"
 #include "config/tables.h"
+#include "exec/exec.h"
+#include "exec/runstate.h"
 #include "mainframe/planentryreader.h"
 #include "mainframe/runplanner.h"
 #include "plan/runplan.h"
@@ -28,8 +31,14 @@ private slots:
     void changesShowAsInAPlanMadeAnew_data();
     void changesShowAsInAPlanMadeAnew();
     void estimatesOfEveryEntry();
+    void followsThePublishedState_data();
+    void followsThePublishedState();
 
 private:
+    // As the engine publishes them: the entry at `step` open, then its end.
+    void openEntry(int step);
+    void endEntry(int step, int result = Exec::EntryEndedWell);
+
     ScheduleEntry *addEntry(int i);
     // The figures the views show, against the plan of every entry read anew.
     void compareWithFreshPlan();
@@ -40,6 +49,7 @@ private:
     std::unique_ptr<RunPlanner> m_planner;
     QDateTime m_now;
     int m_current = -1;
+    RunState m_state;
 };
 
 void TestRunPlanner::initTestCase()
@@ -83,6 +93,23 @@ void TestRunPlanner::cleanup()
     m_runList.clear();
     m_owned.clear();
     m_current = -1;
+    m_state = RunState();
+}
+
+void TestRunPlanner::openEntry(int step)
+{
+    m_state.running = true;
+    m_state.currentEntry = step;
+    m_planner->noticeRunState(m_state);
+}
+
+void TestRunPlanner::endEntry(int step, int result)
+{
+    m_state.currentEntry = -1;
+    m_state.endedEntry = step;
+    m_state.endedResult = result;
+    ++m_state.endNumber;
+    m_planner->noticeRunState(m_state);
 }
 
 void TestRunPlanner::compareWithFreshPlan()
@@ -152,12 +179,13 @@ void TestRunPlanner::changesShowAsInAPlanMadeAnew()
     if (runningAt >= 0) {
         m_runList = m_schedule;
         m_planner->noticeRunStarted(m_runList);
+        m_state.runNumber = 1;
         for (int i = 0; i <= runningAt; ++i) {
-            m_planner->noticeExecuting(i);
+            openEntry(i);
             m_current = i;
             if (i < runningAt) {
                 m_now = m_now.addSecs(100 + 50 * i); // what was learned moves the estimates
-                m_planner->noticeEntryEnded(i, true);
+                endEntry(i);
             }
         }
         QVERIFY(m_planner->isRunning());
@@ -186,8 +214,8 @@ void TestRunPlanner::changesShowAsInAPlanMadeAnew()
     if (runningAt >= 0) {
         // The next entry starts: the position moves on, the change stays.
         m_now = m_now.addSecs(30);
-        m_planner->noticeEntryEnded(runningAt, true);
-        m_planner->noticeExecuting(runningAt + 1);
+        endEntry(runningAt);
+        openEntry(runningAt + 1);
         m_current = runningAt + 1;
         compareWithFreshPlan();
     }
@@ -210,6 +238,69 @@ void TestRunPlanner::estimatesOfEveryEntry()
     QVERIFY(m_planner->estimateOf(e).sec > 1200);
     QCOMPARE(m_planner->estimateOf(nullptr).entry, nullptr);
     QCOMPARE(m_planner->estimateOf(this).entry, nullptr);
+}
+
+void TestRunPlanner::followsThePublishedState_data()
+{
+    // Each state as the engine publishes it, a minute after the one before: "run N" (a new run,
+    // its list given), "at S" (entry S open), "end S R" (S ended as R, an Exec::EntryEnd),
+    // "again" (the last state told once more), "stop" (not running; the open entry stays open
+    // until its end is out).
+    QTest::addColumn<QStringList>("states");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("learned");     // entries that ended well and taught the estimate
+    QTest::addColumn<int>("measuredMin"); // what the planner took entry 1 to last; -1: not ended
+
+    QTest::newRow("start") << QStringList{"run 1", "at 0"} << true << 0 << -1;
+    QTest::newRow("a step") << QStringList{"run 1", "at 0", "end 0 0", "at 1"} << true << 1 << 1;
+    QTest::newRow("an error teaches nothing")
+        << QStringList{"run 1", "at 0", "end 0 1", "at 1"} << true << 0 << 1;
+    QTest::newRow("an end") << QStringList{"run 1", "at 0", "end 0 0", "stop"} << false << 1 << 1;
+    QTest::newRow("stopped: the entry ends before the run")
+        << QStringList{"run 1", "at 0", "stop", "end 0 2"} << false << 0 << 2;
+    QTest::newRow("a repeated state")
+        << QStringList{"run 1", "at 0", "again", "end 0 0", "again", "again"} << true << 1 << 2;
+    QTest::newRow("a new run") << QStringList{"run 1", "at 0", "end 0 0", "stop",
+                                              "run 2", "at 0", "end 0 0"}
+                               << true << 2 << 1;
+    QTest::newRow("resumed: the entry starts again")
+        << QStringList{"run 1", "at 0", "stop", "end 0 2", "at 0", "end 0 0"} << true << 1 << 1;
+}
+
+void TestRunPlanner::followsThePublishedState()
+{
+    QFETCH(QStringList, states);
+    QFETCH(bool, running);
+    QFETCH(int, learned);
+    QFETCH(int, measuredMin);
+    QSignalSpy measured(m_planner.get(), &RunPlanner::entryMeasured);
+    for (const QString &line : std::as_const(states)) {
+        m_now = m_now.addSecs(60);
+        const QStringList w = line.split(u' ');
+        if (w[0] == u"run") {
+            m_planner->noticeRunStarted(m_schedule);
+            m_state.runNumber = w[1].toInt();
+            m_state.running = true;
+            m_state.endedEntry = -1;
+            m_state.endNumber = 0;
+            m_planner->noticeRunState(m_state);
+        } else if (w[0] == u"at") {
+            openEntry(w[1].toInt());
+        } else if (w[0] == u"end") {
+            endEntry(w[1].toInt(), w[2].toInt());
+        } else if (w[0] == u"stop") {
+            m_state.running = false;
+            m_planner->noticeRunState(m_state);
+        } else {
+            m_planner->noticeRunState(m_state);
+        }
+    }
+    QCOMPARE(m_planner->isRunning(), running);
+    QCOMPARE(measured.size(), learned);
+    QCOMPARE(m_planner->estimator().sampleCount(0) + m_planner->estimator().sampleCount(1),
+             learned);
+    const double took = m_planner->estimateOf(m_schedule.at(0)).measuredSec;
+    QCOMPARE(took, measuredMin < 0 ? -1.0 : measuredMin * 60.0);
 }
 
 QTEST_MAIN(TestRunPlanner)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "../mainframe/entryform.h"
+#include "../mainframe/publishedrun.h"
 #include "config/configstore.h"
 #include "config/tables.h"
 #include "exec/exec.h"
@@ -224,9 +225,10 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
     addEntry(QStringLiteral("Zn"));
     QSignalSpy logged(m_body.get(), &Body::logged);
 
-    // The engine's signals as a run produces them.
-    emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
-    emit m_body->engine()->executing(0);
+    // The engine's signals and states as a run produces them.
+    PublishedRun run(m_body.get());
+    run.start(runListOf(m_body->schedule()));
+    run.open(0);
     QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
                               QStringLiteral("Remaining 18 min · ends about 10:18"), 10000);
     QCOMPARE(view()->nextActionText(),
@@ -250,7 +252,7 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
 
     // The measurement itself takes 12 min, twice its estimate of 6.
     advance(12);
-    emit m_body->engine()->entryEnded(0, Exec::EntryEndedWell, QString());
+    run.end(0, Exec::EntryEndedWell);
     QTRY_COMPARE_WITH_TIMEOUT(estimateLabel(second), QStringLiteral("≈ 12 min"), 10000);
     // The entry that ended shows what it took, not a fresh estimate.
     QCOMPARE(estimateLabel(first), QStringLiteral("took 12 min"));
@@ -258,7 +260,7 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
         QStringLiteral("Entry 1 took 12 min (estimated 6 min); quick scans are now estimated at "
                        "2.00 times the base estimate.")));
 
-    emit m_body->engine()->executing(1);
+    run.open(1);
     QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
                               QStringLiteral("Remaining 24 min · ends about 10:46"), 10000);
     QCOMPARE(view()->nextActionText(),
@@ -267,10 +269,10 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
 
     // An entry that ends with an error or by Stop teaches nothing.
     for (int result : {Exec::EntryEndedWithError, Exec::EntryStopped}) {
-        emit m_body->engine()->executing(1);
+        run.open(1);                       // the first time still open from above
         QCoreApplication::processEvents(); // the entry starts before the clock moves on
         advance(1);
-        emit m_body->engine()->entryEnded(1, result, QStringLiteral("refused"));
+        run.end(1, result, QStringLiteral("refused"));
         QTRY_COMPARE_WITH_TIMEOUT(view()->remainingText(),
                                   QStringLiteral("Remaining 23 min · ends about 10:%1")
                                       .arg(result == Exec::EntryStopped ? 47 : 46),
@@ -279,33 +281,33 @@ void TestRunPlanView::runProgressLearnsAndLeavesPromptWaitsOut()
         QCOMPARE(estimateLabel(second), QStringLiteral("took 1 min"));
     }
 
-    emit m_body->engine()->finished(false);
+    run.stop(false);
     QTRY_COMPARE_WITH_TIMEOUT(
         view()->remainingText(),
         QStringLiteral("Schedule takes about 36 min · ends about 11:00 when started now"), 10000);
     QCOMPARE(estimateLabel(first), QStringLiteral("took 12 min")); // until the next Start
     QVERIFY2(estimateLabel(m_body->schedule().at(2)).startsWith(QStringLiteral("≈ ")),
              qPrintable(estimateLabel(m_body->schedule().at(2))));
-    emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
+    run.start(runListOf(m_body->schedule()));
     QTRY_VERIFY_WITH_TIMEOUT(estimateLabel(first).startsWith(QStringLiteral("≈ ")), 10000);
 }
 
 void TestRunPlanView::promptsLeftAfterStopNeedNoActionNow()
 {
     addEntry(QStringLiteral("Cu"));
-    emit m_body->engine()->runStarted(runListOf(m_body->schedule()));
-    emit m_body->engine()->executing(0);
+    PublishedRun run(m_body.get());
+    run.start(runListOf(m_body->schedule()));
+    run.open(0);
     m_body->prompter()->addPrompt(QStringLiteral("gases"), PromptICGases);
     QTRY_COMPARE_WITH_TIMEOUT(view()->nextActionText(),
                               QStringLiteral("Operator action needed now: 1 prompt(s) waiting"),
                               10000);
     // Stopped: the prompt stays open for a later Resume, but nothing waits for it now.
-    emit m_body->engine()->entryEnded(0, Exec::EntryStopped, QString());
-    emit m_body->engine()->finished(false);
+    run.stop(false, Exec::EntryStopped);
     QTRY_COMPARE_WITH_TIMEOUT(view()->nextActionText(),
                               QStringLiteral("No run going on: 1 prompt(s) still open"), 10000);
     // Resumed, it is needed again.
-    emit m_body->engine()->executing(0);
+    run.open(0);
     QTRY_COMPARE_WITH_TIMEOUT(view()->nextActionText(),
                               QStringLiteral("Operator action needed now: 1 prompt(s) waiting"),
                               10000);
