@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "files/csv.h"
+#include "schedule/entryhub.h"
 #include "schedule/scheduleentry.h"
 
 namespace
@@ -140,25 +141,43 @@ void RecoveryKeeper::noticeEdit()
 
 void RecoveryKeeper::forgetEntry(QObject *entry)
 {
-    m_watched.remove(entry);
-    m_rowText.remove(entry);
+    // A hub also tells of entries that never were in the schedule saved.
+    const bool known =
+        m_watched.remove(entry) | m_rowText.remove(entry) | m_indexOf.contains(entry);
     m_changed.remove(entry);
-    m_listChanged = true;
+    if (known)
+        m_listChanged = true;
+}
+
+void RecoveryKeeper::noticeEntryChange(const QObject *entry)
+{
+    m_changed.insert(entry);
+    noticeEdit();
+}
+
+void RecoveryKeeper::follow(EntryHub *hub)
+{
+    m_hubs.insert(hub);
+    connect(hub, &EntryHub::entryChanged, this, &RecoveryKeeper::noticeEntryChange);
+    connect(hub, &EntryHub::entryDestroyed, this, &RecoveryKeeper::forgetEntry);
+    connect(hub, &QObject::destroyed, this, [this, hub] { m_hubs.remove(hub); });
 }
 
 void RecoveryKeeper::watch(ScheduleEntry *entry)
 {
+    if (EntryHub *hub = entry->hub()) {
+        if (!m_hubs.contains(hub))
+            follow(hub);
+        return;
+    }
     if (m_watched.contains(entry))
         return;
     m_watched.insert(entry);
     connect(entry, &QObject::destroyed, this, &RecoveryKeeper::forgetEntry);
-    connect(entry, &ScheduleEntry::changed, this, [this, entry] {
-        m_changed.insert(entry);
-        noticeEdit();
-    });
+    connect(entry, &ScheduleEntry::changed, this, [this, entry] { noticeEntryChange(entry); });
 }
 
-QString RecoveryKeeper::rowOf(const ScheduleEntry &entry)
+QByteArray RecoveryKeeper::rowOf(const ScheduleEntry &entry)
 {
     QString text;
     QTextStream out(&text);
@@ -166,14 +185,16 @@ QString RecoveryKeeper::rowOf(const ScheduleEntry &entry)
         out << Csv::UncheckedMark << '\n';
     m_csv->writeCsvLine(out, entry.toRow());
     out.flush();
-    return text;
+    QByteArray row = text.toUtf8();
+    row.squeeze(); // kept for every entry: without the room the conversion left
+    return row;
 }
 
-bool RecoveryKeeper::takeRows(QStringList *rows)
+bool RecoveryKeeper::takeRows(Rows *rows)
 {
     const QList<ScheduleEntry *> entries = m_schedule ? m_schedule() : QList<ScheduleEntry *>();
     if (m_listChanged || entries != m_order) {
-        QStringList made;
+        Rows made;
         made.reserve(entries.size());
         m_indexOf.clear();
         m_indexOf.reserve(entries.size());
@@ -197,7 +218,7 @@ bool RecoveryKeeper::takeRows(QStringList *rows)
             const qsizetype at = m_indexOf.value(o, -1);
             if (at < 0)
                 continue; // in the cut buffer: made when it comes back
-            QString row = rowOf(*m_order.at(at));
+            QByteArray row = rowOf(*m_order.at(at));
             if (row != m_rows.at(at)) {
                 m_rows[at] = row;
                 m_unsaved = true;
@@ -221,7 +242,7 @@ bool RecoveryKeeper::isWriting() const
     return m_writing != nullptr;
 }
 
-QString RecoveryKeeper::writeCopy(const QString &file, const QStringList &rows)
+QString RecoveryKeeper::writeCopy(const QString &file, const Rows &rows)
 {
     if (rows.isEmpty()) {
         // Nothing to recover: an empty schedule leaves no file behind.
@@ -232,8 +253,8 @@ QString RecoveryKeeper::writeCopy(const QString &file, const QStringList &rows)
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
         return out.errorString();
-    for (const QString &row : rows)
-        out.write(row.toUtf8());
+    for (const QByteArray &row : rows)
+        out.write(row);
     if (out.error() != QFileDevice::NoError) {
         const QString why = out.errorString();
         out.cancelWriting();
@@ -244,7 +265,7 @@ QString RecoveryKeeper::writeCopy(const QString &file, const QStringList &rows)
     return QString();
 }
 
-bool RecoveryKeeper::prepareWrite(const QStringList &rows)
+bool RecoveryKeeper::prepareWrite(const Rows &rows)
 {
     QString why;
     if (rows.isEmpty() || lockSession(&why))
@@ -265,7 +286,7 @@ void RecoveryKeeper::noteResult(const QString &error)
     m_failureReported = true;
 }
 
-void RecoveryKeeper::startWrite(const QStringList &rows)
+void RecoveryKeeper::startWrite(const Rows &rows)
 {
     if (m_writing) {
         m_queued = rows; // the newest rows are written next; older ones waiting are dropped
@@ -294,7 +315,7 @@ void RecoveryKeeper::writeEnded()
     m_writing.reset();
     noteResult(*m_writeError);
     if (m_queued && !m_ended) {
-        const QStringList next = std::move(*m_queued);
+        const Rows next = std::move(*m_queued);
         m_queued.reset();
         startWrite(next);
     }
@@ -338,7 +359,7 @@ void RecoveryKeeper::saveInBackground()
         m_nextSlice.start();
         return;
     }
-    QStringList rows;
+    Rows rows;
     if (takeRows(&rows))
         startWrite(rows);
 }
@@ -350,7 +371,7 @@ bool RecoveryKeeper::saveNow()
     if (m_ended || !m_schedule)
         return true;
     waitForWrite(); // the rows waiting for it included
-    QStringList rows;
+    Rows rows;
     if (!takeRows(&rows))
         return true;
     if (!prepareWrite(rows))
