@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/startup.h"
 #include "bench/schedulemaker.h"
 #include "config/configstore.h"
 #include "mainframe/body.h"
@@ -74,6 +75,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QStandardPaths::setTestModeEnabled(true); // the recovery copies go to a folder of tests
+        limitPixmapCache();                       // as the program's start-up does
         m_small = setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"),
                                    m_dir.path(), QStringLiteral("bench500.csv"), 500);
         QVERIFY(!m_small.isEmpty());
@@ -176,8 +178,8 @@ private slots:
     }
 
     // Loads of 500 rows with Clear on Load: the old entries go to the cut buffer. Qt's pixmap
-    // cache fills from the forms' painting up to its limit (10 MB) over the first 40 loads or
-    // so; the second run empties it before each measurement, leaving what the schedule keeps.
+    // cache fills from the forms' painting up to the limit the start-up sets; the second run
+    // empties it before each measurement, leaving what the schedule keeps.
     void loadsWithClearOnLoad_data()
     {
         QTest::addColumn<bool>("clearPixmaps");

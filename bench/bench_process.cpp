@@ -307,18 +307,34 @@ bool isStart(const WireLine &l)
     return l.fromProgram && l.msg.type == MsgType::Command && l.msg.msgName == u"Start";
 }
 
+// Resident set of a process in bytes (second field of /proc/<pid>/statm, in pages); -1 unknown.
+double residentBytesOf(qint64 pid)
+{
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : -1;
+}
+
 int deadtime(const Options &o)
 {
     Rig rig;
     rig.start(o, 0, 30);
     int gapsSeen = 0;
     bool ended = false;
+    double rssFirst = -1, rssLast = -1; // at the first entry's Start and at the last end event
     rig.relay->onLine = [&](const WireLine &l) {
-        if (isEndEvent(l))
+        if (isEndEvent(l)) {
             ended = true;
-        else if (isStart(l) && ended) {
-            ended = false;
-            ++gapsSeen;
+            rssLast = residentBytesOf(rig.program->processId());
+        } else if (isStart(l)) {
+            if (rssFirst < 0)
+                rssFirst = residentBytesOf(rig.program->processId());
+            if (ended) {
+                ended = false;
+                ++gapsSeen;
+            }
         }
     };
     const bool enough = o.measure > 0;
@@ -370,6 +386,10 @@ int deadtime(const Options &o)
     if (starts > 1)
         std::printf("Start to Start: %.1f ms per entry\n",
                     (lastStart - firstStart) / 1e6 / (starts - 1));
+    if (rssFirst > 0 && rssLast > 0)
+        std::printf("resident set from the first Start to the last end event: %.2f -> %.2f MB, "
+                    "growth %.2f MB over %d entries\n",
+                    rssFirst / 1e6, rssLast / 1e6, (rssLast - rssFirst) / 1e6, starts);
     return 0;
 }
 
