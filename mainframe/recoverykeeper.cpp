@@ -142,8 +142,7 @@ void RecoveryKeeper::noticeEdit()
 void RecoveryKeeper::forgetEntry(QObject *entry)
 {
     // A hub also tells of entries that never were in the schedule saved.
-    const bool known =
-        m_watched.remove(entry) | m_rowText.remove(entry) | m_indexOf.contains(entry);
+    const bool known = m_watched.remove(entry) | m_kept.remove(entry);
     m_changed.remove(entry);
     if (known)
         m_listChanged = true;
@@ -196,15 +195,15 @@ bool RecoveryKeeper::takeRows(Rows *rows)
     if (m_listChanged || entries != m_order) {
         Rows made;
         made.reserve(entries.size());
-        m_indexOf.clear();
-        m_indexOf.reserve(entries.size());
+        for (Kept &kept : m_kept)
+            kept.at = -1;
         for (ScheduleEntry *entry : entries) {
             watch(entry);
-            auto kept = m_rowText.find(entry);
-            if (kept == m_rowText.end() || m_changed.contains(entry))
-                kept = m_rowText.insert(entry, rowOf(*entry));
-            m_indexOf.insert(entry, made.size());
-            made.append(kept.value());
+            auto kept = m_kept.find(entry);
+            if (kept == m_kept.end() || m_changed.contains(entry))
+                kept = m_kept.insert(entry, Kept{rowOf(*entry), -1});
+            kept->at = made.size();
+            made.append(kept->row);
         }
         m_changed.clear();
         if (made != m_rows)
@@ -215,19 +214,21 @@ bool RecoveryKeeper::takeRows(Rows *rows)
     } else {
         // Only the rows of the entries that changed are made again.
         for (const QObject *o : std::as_const(m_changed)) {
-            const qsizetype at = m_indexOf.value(o, -1);
-            if (at < 0)
-                continue; // in the cut buffer: made when it comes back
+            const auto kept = m_kept.find(o);
+            if (kept == m_kept.end())
+                continue;
+            const qsizetype at = kept->at;
+            if (at < 0) {
+                m_kept.erase(kept); // in the cut buffer: made when it comes back
+                continue;
+            }
             QByteArray row = rowOf(*m_order.at(at));
             if (row != m_rows.at(at)) {
                 m_rows[at] = row;
                 m_unsaved = true;
             }
-            m_rowText.insert(o, std::move(row));
+            kept->row = std::move(row);
         }
-        for (const QObject *o : std::as_const(m_changed))
-            if (!m_indexOf.contains(o))
-                m_rowText.remove(o);
         m_changed.clear();
     }
     if (!m_unsaved)
@@ -335,14 +336,14 @@ bool RecoveryKeeper::makeMissingRows()
     int made = 0;
     for (qsizetype i = std::min(m_missingFrom, entries.size()); i < entries.size(); ++i) {
         ScheduleEntry *entry = entries.at(i);
-        if (m_rowText.contains(entry))
+        if (m_kept.contains(entry))
             continue;
         if (made == RowsPerSlice) {
             m_missingFrom = i;
             return false;
         }
         watch(entry);
-        m_rowText.insert(entry, rowOf(*entry));
+        m_kept.insert(entry, Kept{rowOf(*entry), -1});
         ++made;
     }
     m_missingFrom = 0;

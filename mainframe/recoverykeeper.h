@@ -116,12 +116,15 @@ private:
     QString m_sessionFile;
     std::unique_ptr<QLockFile> m_lock;
     std::map<QString, std::unique_ptr<QLockFile>> m_claims;
-    QSet<QObject *> m_watched;                    // entries of no list, each followed by itself
-    QSet<EntryHub *> m_hubs;                      // each followed once for all of its entries
-    QHash<const QObject *, QByteArray> m_rowText; // each entry's lines in the file
-    QSet<const QObject *> m_changed;              // entries whose row is made again
-    QList<ScheduleEntry *> m_order;               // the schedule the rows are of
-    QHash<const QObject *, qsizetype> m_indexOf;
+    QSet<QObject *> m_watched; // entries of no list, each followed by itself
+    QSet<EntryHub *> m_hubs;   // each followed once for all of its entries
+    struct Kept {
+        QByteArray row;    // the entry's lines in the file
+        qsizetype at = -1; // its place in m_rows; -1 outside the schedule
+    };
+    QHash<const QObject *, Kept> m_kept;
+    QSet<const QObject *> m_changed; // entries whose row is made again
+    QList<ScheduleEntry *> m_order;  // the schedule the rows are of
     Rows m_rows;
     bool m_listChanged = true;
     bool m_unsaved = true; // the rows differ from the last copy written or being written

@@ -89,17 +89,22 @@ void RunPlanner::watch(ScheduleEntry *entry)
     connect(entry, &ScheduleEntry::changed, this, [this, entry] { noticeEntryChange(entry); });
 }
 
-PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number)
+PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number, bool tell)
 {
     auto it = m_read.find(entry);
+    bool read = false;
     if (it == m_read.end()) {
         watch(entry);
         it = m_read.insert(entry, Read{shared(readPlanEntry(*entry, number)), -1});
-        m_justRead.insert(entry);
+        read = true;
     } else if (m_edited.remove(entry)) {
         it.value().entry = shared(readPlanEntry(*entry, number));
-        m_justRead.insert(entry);
+        read = true;
     }
+    if (read && tell)
+        m_justRead.insert(entry);
+    else if (read)
+        m_justRead.remove(entry);
     PlanEntry p = it.value().entry;
     p.number = number;
     return p;
@@ -120,11 +125,9 @@ PlanEntry RunPlanner::shared(PlanEntry p)
 
 void RunPlanner::prepare(const QList<ScheduleEntry *> &entries)
 {
-    for (ScheduleEntry *entry : entries) {
-        planEntryOf(entry, 0);
-        // Read before they join the schedule: whoever reads the schedule then finds them read.
-        m_justRead.remove(entry);
-    }
+    // Read before they join the schedule: whoever reads the schedule then finds them read.
+    for (ScheduleEntry *entry : entries)
+        planEntryOf(entry, 0, false);
 }
 
 void RunPlanner::noticeRunStarted(const QList<ScheduleEntry *> &runList)

@@ -101,7 +101,8 @@ private:
     void noticeEntryChange(ScheduleEntry *entry);
     void forget(ScheduleEntry *entry);
     // What the plan reads of the entry, read again only after it changed.
-    PlanEntry planEntryOf(ScheduleEntry *entry, int number);
+    // `tell`: the entry, when read now, is listed by the next entriesRead.
+    PlanEntry planEntryOf(ScheduleEntry *entry, int number, bool tell = true);
     // The entry with the values it shares with the entry read before it taken from that one.
     PlanEntry shared(PlanEntry entry);
     double currentElapsedSec() const;
