@@ -323,14 +323,20 @@ int deadtime(const Options &o)
     rig.start(o, 0, 30);
     int gapsSeen = 0;
     bool ended = false;
-    double rssFirst = -1, rssLast = -1; // at the first entry's Start and at the last end event
+    // At the first entry's Start, at the 21st (past what the first entries build once: forms
+    // in view, the painting's buffers) and at the last end event.
+    double rssFirst = -1, rssSettled = -1, rssLast = -1;
+    int startsSeen = 0;
     rig.relay->onLine = [&](const WireLine &l) {
         if (isEndEvent(l)) {
             ended = true;
             rssLast = residentBytesOf(rig.program->processId());
         } else if (isStart(l)) {
-            if (rssFirst < 0)
+            ++startsSeen;
+            if (startsSeen == 1)
                 rssFirst = residentBytesOf(rig.program->processId());
+            else if (startsSeen == 21)
+                rssSettled = residentBytesOf(rig.program->processId());
             if (ended) {
                 ended = false;
                 ++gapsSeen;
@@ -390,6 +396,10 @@ int deadtime(const Options &o)
         std::printf("resident set from the first Start to the last end event: %.2f -> %.2f MB, "
                     "growth %.2f MB over %d entries\n",
                     rssFirst / 1e6, rssLast / 1e6, (rssLast - rssFirst) / 1e6, starts);
+    if (rssSettled > 0 && rssLast > 0)
+        std::printf("resident set from the 21st Start to the last end event: growth %.2f MB over "
+                    "%d entries\n",
+                    (rssLast - rssSettled) / 1e6, starts - 20);
     return 0;
 }
 
