@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QPixmapCache>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,6 +18,9 @@
 
 namespace
 {
+// Enough for the pixmaps of the forms in view, painted again when the style asks for them.
+constexpr int PixmapCacheKiB = 512;
+
 void readConfiguration(ConfigStore &config, int argc, char **argv)
 {
     config.parseArgs(argc, argv);
@@ -75,6 +79,7 @@ int vimbrelMain(int argc, char **argv)
     if (checkRequested(args))
         return checkMain(argc, argv, args);
     QApplication app(argc, argv); // takes its own options out of argc/argv
+    limitPixmapCache();
     Translations translations;
 
     ConfigStore &config = ConfigStore::instance();
@@ -91,4 +96,9 @@ int vimbrelMain(int argc, char **argv)
     const int code = app.exec();
     body.reset();
     return code;
+}
+
+void limitPixmapCache()
+{
+    QPixmapCache::setCacheLimit(PixmapCacheKiB);
 }

@@ -6,3 +6,7 @@
 // window is closed N ms after the event loop has started, and the main window's title is
 // printed on the standard output first ("Shown: <title>").
 int vimbrelMain(int argc, char **argv);
+
+// Bounds what Qt keeps of the pixmaps painted last (the style's frames and gradients of the forms
+// shown): its default of 10 MB fills over a long run or many loads and then stays.
+void limitPixmapCache();

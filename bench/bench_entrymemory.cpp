@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPixmapCache>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,8 +25,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/startup.h"
 #include "bench/schedulemaker.h"
+#include "config/configstore.h"
 #include "mainframe/body.h"
+#include "mainframe/recoverykeeper.h"
 #include "mainframe/schedulelist.h"
 #include "mainframe/scheduleundo.h"
 #include "schedule/scheduleentry.h"
@@ -69,6 +74,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        QStandardPaths::setTestModeEnabled(true); // the recovery copies go to a folder of tests
+        limitPixmapCache();                       // as the program's start-up does
         m_small = setUpWindowBench(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/config.cfg"),
                                    m_dir.path(), QStringLiteral("bench500.csv"), 500);
         QVERIFY(!m_small.isEmpty());
@@ -117,10 +124,25 @@ private slots:
               perEntry, n, sizeof(ScheduleEntry));
     }
 
-    // The rows loaded into the main window: what the whole window keeps per entry.
+    // The rows loaded into the main window: what the whole window keeps per entry, once the
+    // recovery copy was written; with the status service off, or on as in the example
+    // configuration.
+    void windowLoad_data()
+    {
+        QTest::addColumn<bool>("statusService");
+        QTest::newRow("status service off") << false;
+        QTest::newRow("status service on") << true;
+    }
     void windowLoad()
     {
+        QFETCH(bool, statusService);
         const int n = entryCount();
+        ConfigStore &config = ConfigStore::instance();
+        const ConfigStore saved = config;
+        const auto restore = qScopeGuard([&config, saved] { config = saved; });
+        if (statusService)
+            config.set(QStringLiteral("STATUS_HTTP_PORT"), QStringLiteral("0"),
+                       QStringLiteral(" 0"));
         // BENCH_KEEP_WINDOW: the window is never destroyed, so that a heap profiler lists what
         // it keeps as left at the end.
         auto *owned = new Body;
@@ -136,6 +158,7 @@ private slots:
         const double rss0 = residentBytes();
         QVERIFY(body.loadScheduleFile(m_big));
         QTest::qWait(300); // what the load leaves for later (the plan's refresh)
+        QVERIFY(body.recoveryKeeper()->saveNow()); // every entry's row made and written
         settle();
         QElapsedTimer trim;
         trim.start();
@@ -145,6 +168,7 @@ private slots:
         qInfo("window heap per entry: %.0f bytes, resident set per entry: %.0f bytes at %d "
               "entries, against the empty window (goal: at most 2048)",
               (heapBytes() - heap0) / n, (residentBytes() - rss0) / n, n);
+        body.recoveryKeeper()->endCleanly();
         if (!kept) {
             fflush(stdout);
             if (qEnvironmentVariableIsSet("BENCH_QUICK_EXIT"))
@@ -154,8 +178,8 @@ private slots:
     }
 
     // Loads of 500 rows with Clear on Load: the old entries go to the cut buffer. Qt's pixmap
-    // cache fills from the forms' painting up to its limit (10 MB) over the first 40 loads or
-    // so; the second run empties it before each measurement, leaving what the schedule keeps.
+    // cache fills from the forms' painting up to the limit the start-up sets; the second run
+    // empties it before each measurement, leaving what the schedule keeps.
     void loadsWithClearOnLoad_data()
     {
         QTest::addColumn<bool>("clearPixmaps");

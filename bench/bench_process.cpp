@@ -329,24 +329,40 @@ qint64 rssKiB(qint64 pid)
     return -1;
 }
 
+// Resident set of a process in bytes (second field of /proc/<pid>/statm, in pages); -1 unknown.
+double residentBytesOf(qint64 pid)
+{
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : -1;
+}
+
 int deadtime(const Options &o)
 {
     Rig rig;
     rig.start(o, 0, 30);
     int gapsSeen = 0;
     bool ended = false;
-    qint64 firstRss = -1, lastRss = -1;
+    // At the first entry's Start, at the 21st (past what the first entries build once: forms
+    // in view, the painting's buffers) and at the last end event.
+    double rssFirst = -1, rssSettled = -1, rssLast = -1;
+    int startsSeen = 0;
     rig.relay->onLine = [&](const WireLine &l) {
-        if (isStart(l)) {
-            lastRss = rssKiB(rig.program->processId());
-            if (firstRss < 0)
-                firstRss = lastRss;
-        }
-        if (isEndEvent(l))
+        if (isEndEvent(l)) {
             ended = true;
-        else if (isStart(l) && ended) {
-            ended = false;
-            ++gapsSeen;
+            rssLast = residentBytesOf(rig.program->processId());
+        } else if (isStart(l)) {
+            ++startsSeen;
+            if (startsSeen == 1)
+                rssFirst = residentBytesOf(rig.program->processId());
+            else if (startsSeen == 21)
+                rssSettled = residentBytesOf(rig.program->processId());
+            if (ended) {
+                ended = false;
+                ++gapsSeen;
+            }
         }
     };
     const bool enough = o.measure > 0;
@@ -395,13 +411,17 @@ int deadtime(const Options &o)
         fail(QStringLiteral("no end event was followed by a Start (%1 starts)").arg(starts));
     std::printf("entries started: %d, lines on the wire: %zu\n", starts, rig.relay->lines().size());
     printSpread("dead time per entry (end event to next Start)", gaps, "at most 90 ms");
-    if (firstRss >= 0 && lastRss >= 0)
-        std::printf("resident set from the first Start to the last of %d: %lld to %lld KiB, growth "
-                    "%.2f MB\n",
-                    starts, firstRss, lastRss, double(lastRss - firstRss) / 1024);
     if (starts > 1)
         std::printf("Start to Start: %.1f ms per entry\n",
                     (lastStart - firstStart) / 1e6 / (starts - 1));
+    if (rssFirst > 0 && rssLast > 0)
+        std::printf("resident set from the first Start to the last end event: %.2f -> %.2f MB, "
+                    "growth %.2f MB over %d entries\n",
+                    rssFirst / 1e6, rssLast / 1e6, (rssLast - rssFirst) / 1e6, starts);
+    if (rssSettled > 0 && rssLast > 0)
+        std::printf("resident set from the 21st Start to the last end event: growth %.2f MB over "
+                    "%d entries\n",
+                    (rssLast - rssSettled) / 1e6, starts - 20);
     return 0;
 }
 

@@ -9,5 +9,5 @@ target_link_libraries(bench_rowcodec PRIVATE bench_schedulemaker Qt6::Test)
 target_compile_definitions(bench_rowcodec PRIVATE VIMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # Memory per entry: as data, in the main window, and over repeated loads with Clear on Load.
 add_executable(bench_entrymemory ${CMAKE_CURRENT_LIST_DIR}/bench_entrymemory.cpp)
-target_link_libraries(bench_entrymemory PRIVATE vimbrel_mainframe bench_schedulemaker Qt6::Test)
+target_link_libraries(bench_entrymemory PRIVATE vimbrel_startup vimbrel_mainframe bench_schedulemaker Qt6::Test)
 target_compile_definitions(bench_entrymemory PRIVATE VIMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "files/csv.h"
+#include "schedule/entryhub.h"
 #include "schedule/scheduleentry.h"
 
 namespace
@@ -140,25 +141,42 @@ void RecoveryKeeper::noticeEdit()
 
 void RecoveryKeeper::forgetEntry(QObject *entry)
 {
-    m_watched.remove(entry);
-    m_rowText.remove(entry);
+    // A hub also tells of entries that never were in the schedule saved.
+    const bool known = m_watched.remove(entry) | m_kept.remove(entry);
     m_changed.remove(entry);
-    m_listChanged = true;
+    if (known)
+        m_listChanged = true;
+}
+
+void RecoveryKeeper::noticeEntryChange(const QObject *entry)
+{
+    m_changed.insert(entry);
+    noticeEdit();
+}
+
+void RecoveryKeeper::follow(EntryHub *hub)
+{
+    m_hubs.insert(hub);
+    connect(hub, &EntryHub::entryChanged, this, &RecoveryKeeper::noticeEntryChange);
+    connect(hub, &EntryHub::entryDestroyed, this, &RecoveryKeeper::forgetEntry);
+    connect(hub, &QObject::destroyed, this, [this, hub] { m_hubs.remove(hub); });
 }
 
 void RecoveryKeeper::watch(ScheduleEntry *entry)
 {
+    if (EntryHub *hub = entry->hub()) {
+        if (!m_hubs.contains(hub))
+            follow(hub);
+        return;
+    }
     if (m_watched.contains(entry))
         return;
     m_watched.insert(entry);
     connect(entry, &QObject::destroyed, this, &RecoveryKeeper::forgetEntry);
-    connect(entry, &ScheduleEntry::changed, this, [this, entry] {
-        m_changed.insert(entry);
-        noticeEdit();
-    });
+    connect(entry, &ScheduleEntry::changed, this, [this, entry] { noticeEntryChange(entry); });
 }
 
-QString RecoveryKeeper::rowOf(const ScheduleEntry &entry)
+QByteArray RecoveryKeeper::rowOf(const ScheduleEntry &entry)
 {
     QString text;
     QTextStream out(&text);
@@ -166,24 +184,26 @@ QString RecoveryKeeper::rowOf(const ScheduleEntry &entry)
         out << Csv::UncheckedMark << '\n';
     m_csv->writeCsvLine(out, entry.toRow());
     out.flush();
-    return text;
+    QByteArray row = text.toUtf8();
+    row.squeeze(); // kept for every entry: without the room the conversion left
+    return row;
 }
 
-bool RecoveryKeeper::takeRows(QStringList *rows)
+bool RecoveryKeeper::takeRows(Rows *rows)
 {
     const QList<ScheduleEntry *> entries = m_schedule ? m_schedule() : QList<ScheduleEntry *>();
     if (m_listChanged || entries != m_order) {
-        QStringList made;
+        Rows made;
         made.reserve(entries.size());
-        m_indexOf.clear();
-        m_indexOf.reserve(entries.size());
+        for (Kept &kept : m_kept)
+            kept.at = -1;
         for (ScheduleEntry *entry : entries) {
             watch(entry);
-            auto kept = m_rowText.find(entry);
-            if (kept == m_rowText.end() || m_changed.contains(entry))
-                kept = m_rowText.insert(entry, rowOf(*entry));
-            m_indexOf.insert(entry, made.size());
-            made.append(kept.value());
+            auto kept = m_kept.find(entry);
+            if (kept == m_kept.end() || m_changed.contains(entry))
+                kept = m_kept.insert(entry, Kept{rowOf(*entry), -1});
+            kept->at = made.size();
+            made.append(kept->row);
         }
         m_changed.clear();
         if (made != m_rows)
@@ -194,19 +214,21 @@ bool RecoveryKeeper::takeRows(QStringList *rows)
     } else {
         // Only the rows of the entries that changed are made again.
         for (const QObject *o : std::as_const(m_changed)) {
-            const qsizetype at = m_indexOf.value(o, -1);
-            if (at < 0)
-                continue; // in the cut buffer: made when it comes back
-            QString row = rowOf(*m_order.at(at));
+            const auto kept = m_kept.find(o);
+            if (kept == m_kept.end())
+                continue;
+            const qsizetype at = kept->at;
+            if (at < 0) {
+                m_kept.erase(kept); // in the cut buffer: made when it comes back
+                continue;
+            }
+            QByteArray row = rowOf(*m_order.at(at));
             if (row != m_rows.at(at)) {
                 m_rows[at] = row;
                 m_unsaved = true;
             }
-            m_rowText.insert(o, std::move(row));
+            kept->row = std::move(row);
         }
-        for (const QObject *o : std::as_const(m_changed))
-            if (!m_indexOf.contains(o))
-                m_rowText.remove(o);
         m_changed.clear();
     }
     if (!m_unsaved)
@@ -221,7 +243,7 @@ bool RecoveryKeeper::isWriting() const
     return m_writing != nullptr;
 }
 
-QString RecoveryKeeper::writeCopy(const QString &file, const QStringList &rows)
+QString RecoveryKeeper::writeCopy(const QString &file, const Rows &rows)
 {
     if (rows.isEmpty()) {
         // Nothing to recover: an empty schedule leaves no file behind.
@@ -232,8 +254,8 @@ QString RecoveryKeeper::writeCopy(const QString &file, const QStringList &rows)
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
         return out.errorString();
-    for (const QString &row : rows)
-        out.write(row.toUtf8());
+    for (const QByteArray &row : rows)
+        out.write(row);
     if (out.error() != QFileDevice::NoError) {
         const QString why = out.errorString();
         out.cancelWriting();
@@ -244,7 +266,7 @@ QString RecoveryKeeper::writeCopy(const QString &file, const QStringList &rows)
     return QString();
 }
 
-bool RecoveryKeeper::prepareWrite(const QStringList &rows)
+bool RecoveryKeeper::prepareWrite(const Rows &rows)
 {
     QString why;
     if (rows.isEmpty() || lockSession(&why))
@@ -265,7 +287,7 @@ void RecoveryKeeper::noteResult(const QString &error)
     m_failureReported = true;
 }
 
-void RecoveryKeeper::startWrite(const QStringList &rows)
+void RecoveryKeeper::startWrite(const Rows &rows)
 {
     if (m_writing) {
         m_queued = rows; // the newest rows are written next; older ones waiting are dropped
@@ -294,7 +316,7 @@ void RecoveryKeeper::writeEnded()
     m_writing.reset();
     noteResult(*m_writeError);
     if (m_queued && !m_ended) {
-        const QStringList next = std::move(*m_queued);
+        const Rows next = std::move(*m_queued);
         m_queued.reset();
         startWrite(next);
     }
@@ -314,14 +336,14 @@ bool RecoveryKeeper::makeMissingRows()
     int made = 0;
     for (qsizetype i = std::min(m_missingFrom, entries.size()); i < entries.size(); ++i) {
         ScheduleEntry *entry = entries.at(i);
-        if (m_rowText.contains(entry))
+        if (m_kept.contains(entry))
             continue;
         if (made == RowsPerSlice) {
             m_missingFrom = i;
             return false;
         }
         watch(entry);
-        m_rowText.insert(entry, rowOf(*entry));
+        m_kept.insert(entry, Kept{rowOf(*entry), -1});
         ++made;
     }
     m_missingFrom = 0;
@@ -338,7 +360,7 @@ void RecoveryKeeper::saveInBackground()
         m_nextSlice.start();
         return;
     }
-    QStringList rows;
+    Rows rows;
     if (takeRows(&rows))
         startWrite(rows);
 }
@@ -350,7 +372,7 @@ bool RecoveryKeeper::saveNow()
     if (m_ended || !m_schedule)
         return true;
     waitForWrite(); // the rows waiting for it included
-    QStringList rows;
+    Rows rows;
     if (!takeRows(&rows))
         return true;
     if (!prepareWrite(rows))

@@ -3,8 +3,10 @@
 // file of this session in the application-data folder; a clean exit removes it. Each session
 // holds a lock beside its file, so a file whose lock nobody holds any more was left by a
 // session that did not end cleanly, and the file of another Vimbrel still running is left alone.
-// Each entry's row is kept and made again only after the entry changed; the copy is written
-// in a thread of its own from the rows as they were when the save began, one write at a time.
+// Each entry's row is kept (UTF-8, as written) and made again only after the entry changed; the
+// copy is written in a thread of its own from the rows as they were when the save began, one
+// write at a time. Entries of a list are followed through the list's hub.
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QLockFile>
@@ -22,6 +24,7 @@
 #include "files/csv.h"
 
 class Csv;
+class EntryHub;
 class QThread;
 class ScheduleEntry;
 
@@ -72,8 +75,9 @@ public slots:
 public:
     // Writes the rows to the file, or removes it when there are none; the reason when that
     // failed. Runs in the writing thread; tests may hold a write back with one of their own.
-    using Writer = std::function<QString(const QString &file, const QStringList &rows)>;
-    static QString writeCopy(const QString &file, const QStringList &rows);
+    using Rows = QList<QByteArray>;
+    using Writer = std::function<QString(const QString &file, const Rows &rows)>;
+    static QString writeCopy(const QString &file, const Rows &rows);
     void setWriter(Writer writer) { m_writer = std::move(writer); }
     // True while a write is going on.
     bool isWriting() const;
@@ -85,18 +89,20 @@ signals:
 private:
     // The rows of the schedule now, each made again only when its entry changed; false when
     // they are what was saved or is being saved.
-    bool takeRows(QStringList *rows);
+    bool takeRows(Rows *rows);
     // Makes the rows of entries that have none yet, a slice at a time so that the window
     // goes on between slices (a load of many entries); false while some are left.
     bool makeMissingRows();
-    QString rowOf(const ScheduleEntry &entry);
+    QByteArray rowOf(const ScheduleEntry &entry);
     // false when the session's lock cannot be taken (reported).
-    bool prepareWrite(const QStringList &rows);
-    void startWrite(const QStringList &rows);
+    bool prepareWrite(const Rows &rows);
+    void startWrite(const Rows &rows);
     void writeEnded();
     void waitForWrite();
     void noteResult(const QString &error);
     void watch(ScheduleEntry *entry);
+    void follow(EntryHub *hub);
+    void noticeEntryChange(const QObject *entry);
     void forgetEntry(QObject *entry);
     bool lockSession(QString *error);
     static QString lockFileOf(const QString &csvFile);
@@ -110,19 +116,23 @@ private:
     QString m_sessionFile;
     std::unique_ptr<QLockFile> m_lock;
     std::map<QString, std::unique_ptr<QLockFile>> m_claims;
-    QSet<QObject *> m_watched;
-    QHash<const QObject *, QString> m_rowText; // each entry's lines in the file
-    QSet<const QObject *> m_changed;           // entries whose row is made again
-    QList<ScheduleEntry *> m_order;            // the schedule the rows are of
-    QHash<const QObject *, qsizetype> m_indexOf;
-    QStringList m_rows;
+    QSet<QObject *> m_watched; // entries of no list, each followed by itself
+    QSet<EntryHub *> m_hubs;   // each followed once for all of its entries
+    struct Kept {
+        QByteArray row;    // the entry's lines in the file
+        qsizetype at = -1; // its place in m_rows; -1 outside the schedule
+    };
+    QHash<const QObject *, Kept> m_kept;
+    QSet<const QObject *> m_changed; // entries whose row is made again
+    QList<ScheduleEntry *> m_order;  // the schedule the rows are of
+    Rows m_rows;
     bool m_listChanged = true;
     bool m_unsaved = true; // the rows differ from the last copy written or being written
     Writer m_writer;
     std::unique_ptr<QThread> m_writing;
     quint64 m_writes = 0; // the writes started
     std::shared_ptr<QString> m_writeError;
-    std::optional<QStringList> m_queued; // the next copy, once the write going on ended
+    std::optional<Rows> m_queued; // the next copy, once the write going on ended
     bool m_failureReported = false;
     bool m_ended = false;
 };

@@ -8,6 +8,7 @@
 #include "exec/exec.h"
 #include "exec/runstate.h"
 #include "mainframe/planentryreader.h"
+#include "schedule/entryhub.h"
 #include "schedule/scheduleentry.h"
 
 namespace
@@ -46,49 +47,89 @@ void RunPlanner::scheduleChanged()
     m_soon.start();
 }
 
+void RunPlanner::forget(ScheduleEntry *entry)
+{
+    m_measured.remove(entry);
+    // A hub also tells of entries that were never read.
+    if (!m_read.remove(entry) && !m_watched.remove(entry))
+        return;
+    m_watched.remove(entry);
+    m_edited.remove(entry);
+    m_justRead.remove(entry);
+    m_listChanged = true;
+    scheduleChanged();
+}
+
+void RunPlanner::noticeEntryChange(ScheduleEntry *entry)
+{
+    // Any value, the block nodes included, can change the estimate or the prompts.
+    if (!m_read.contains(entry))
+        return; // read when it joins the plan
+    m_edited.insert(entry);
+    scheduleChanged();
+}
+
+void RunPlanner::follow(EntryHub *hub)
+{
+    m_hubs.insert(hub);
+    connect(hub, &EntryHub::entryChanged, this, &RunPlanner::noticeEntryChange);
+    connect(hub, &EntryHub::entryDestroyed, this, &RunPlanner::forget);
+    connect(hub, &QObject::destroyed, this, [this, hub] { m_hubs.remove(hub); });
+}
+
 void RunPlanner::watch(ScheduleEntry *entry)
 {
+    if (EntryHub *hub = entry->hub()) {
+        if (!m_hubs.contains(hub))
+            follow(hub);
+        return;
+    }
     if (m_watched.contains(entry))
         return;
     m_watched.insert(entry);
-    connect(entry, &QObject::destroyed, this, [this, entry] {
-        m_watched.remove(entry);
-        m_read.remove(entry);
-        m_edited.remove(entry);
-        m_justRead.remove(entry);
-        m_listChanged = true;
-        scheduleChanged();
-    });
-    // Any value, the block nodes included, can change the estimate or the prompts.
-    connect(entry, &ScheduleEntry::changed, this, [this, entry] {
-        m_edited.insert(entry);
-        scheduleChanged();
-    });
+    connect(entry, &QObject::destroyed, this, [this, entry] { forget(entry); });
+    connect(entry, &ScheduleEntry::changed, this, [this, entry] { noticeEntryChange(entry); });
 }
 
-PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number)
+PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number, bool tell)
 {
-    watch(entry);
     auto it = m_read.find(entry);
+    bool read = false;
     if (it == m_read.end()) {
-        it = m_read.insert(entry, readPlanEntry(*entry, number));
-        m_justRead.insert(entry);
+        watch(entry);
+        it = m_read.insert(entry, Read{shared(readPlanEntry(*entry, number)), -1});
+        read = true;
     } else if (m_edited.remove(entry)) {
-        it.value() = readPlanEntry(*entry, number);
-        m_justRead.insert(entry);
+        it.value().entry = shared(readPlanEntry(*entry, number));
+        read = true;
     }
-    PlanEntry p = it.value();
+    if (read && tell)
+        m_justRead.insert(entry);
+    else if (read)
+        m_justRead.remove(entry);
+    PlanEntry p = it.value().entry;
     p.number = number;
+    return p;
+}
+
+PlanEntry RunPlanner::shared(PlanEntry p)
+{
+    // Entries read one after the other often measure the same blocks: one copy of the values.
+    if (p.points == m_lastRead.points)
+        p.points = m_lastRead.points;
+    if (p.measTimes == m_lastRead.measTimes)
+        p.measTimes = m_lastRead.measTimes;
+    if (p.symbol == m_lastRead.symbol)
+        p.symbol = m_lastRead.symbol;
+    m_lastRead = p;
     return p;
 }
 
 void RunPlanner::prepare(const QList<ScheduleEntry *> &entries)
 {
-    for (ScheduleEntry *entry : entries) {
-        planEntryOf(entry, 0);
-        // Read before they join the schedule: whoever reads the schedule then finds them read.
-        m_justRead.remove(entry);
-    }
+    // Read before they join the schedule: whoever reads the schedule then finds them read.
+    for (ScheduleEntry *entry : entries)
+        planEntryOf(entry, 0, false);
 }
 
 void RunPlanner::noticeRunStarted(const QList<ScheduleEntry *> &runList)
@@ -126,8 +167,7 @@ void RunPlanner::noticeEntryEnded(int index, bool endedWell)
         return;
     m_entryMeasured = true;
     if (ScheduleEntry *ended = m_runList.at(m_current)) {
-        if (!m_measured.contains(ended))
-            connect(ended, &QObject::destroyed, this, [this, ended] { m_measured.remove(ended); });
+        watch(ended); // forgotten as it goes
         m_measured.insert(ended, currentElapsedSec());
     }
     if (!endedWell) {
@@ -205,7 +245,8 @@ void RunPlanner::rebuild(const QList<ScheduleEntry *> &schedule)
 {
     m_listChanged = false;
     m_lastSchedule = schedule;
-    m_placeInList.clear();
+    for (Read &read : m_read)
+        read.place = -1;
     QVector<PlanEntry> list;
     if (m_inRun) {
         QHash<const ScheduleEntry *, int> rows;
@@ -224,7 +265,7 @@ void RunPlanner::rebuild(const QList<ScheduleEntry *> &schedule)
                 // The row number shown now; an entry that left the schedule keeps its place in
                 // the run.
                 p = planEntryOf(e, rows.value(e, i + 1));
-                m_placeInList.insert(e, i);
+                m_read[e].place = i;
             }
             list.append(p);
         }
@@ -232,7 +273,7 @@ void RunPlanner::rebuild(const QList<ScheduleEntry *> &schedule)
         list.reserve(schedule.size());
         for (qsizetype i = 0; i < schedule.size(); ++i) {
             list.append(planEntryOf(schedule.at(i), int(i) + 1));
-            m_placeInList.insert(schedule.at(i), int(i));
+            m_read[schedule.at(i)].place = int(i);
         }
     }
     m_timeline.reset(list, m_estimator);
@@ -259,13 +300,14 @@ void RunPlanner::refresh()
     } else if (!m_edited.isEmpty()) {
         // Only the entries that changed are read again, each in its place.
         for (ScheduleEntry *e : edited) {
-            const auto place = m_placeInList.constFind(e);
-            if (place == m_placeInList.constEnd()) {
+            const auto read = m_read.constFind(e);
+            const int place = read == m_read.constEnd() ? -1 : read->place;
+            if (place < 0) {
                 planEntryOf(e, 0);
                 continue;
             }
-            const int number = m_timeline.list().at(place.value()).number;
-            m_timeline.update(place.value(), planEntryOf(e, number), m_estimator);
+            const int number = m_timeline.list().at(place).number;
+            m_timeline.update(place, planEntryOf(e, number), m_estimator);
         }
         m_edited.clear();
     }
@@ -309,10 +351,11 @@ RunPlanner::EntryEstimate RunPlanner::estimateOf(const QObject *entry) const
     if (!entry || read == m_read.constEnd())
         return e;
     e.entry = const_cast<ScheduleEntry *>(read.key());
-    e.sec = m_estimator.estimateSec(read.value());
-    e.factor = m_estimator.factor(read.value().scanType);
+    const PlanEntry &p = read.value().entry;
+    e.sec = m_estimator.estimateSec(p);
+    e.factor = m_estimator.factor(p.scanType);
     e.measuredSec = m_measured.value(read.key(), -1);
-    e.baseSec = m_estimator.baseSec(read.value());
-    e.scanType = read.value().scanType;
+    e.baseSec = m_estimator.baseSec(p);
+    e.scanType = p.scanType;
     return e;
 }

@@ -17,6 +17,7 @@
 #include "plan/runplan.h"
 #include "plan/runtimeline.h"
 
+class EntryHub;
 class ScheduleEntry;
 struct RunState;
 
@@ -98,9 +99,16 @@ private:
     // The entry at `index` ended; only an entry that ended well teaches the estimate.
     void noticeEntryEnded(int index, bool endedWell);
     void noticeFinished();
+    // Entries of a list are followed through the list's hub, others each by itself.
     void watch(ScheduleEntry *entry);
+    void follow(EntryHub *hub);
+    void noticeEntryChange(ScheduleEntry *entry);
+    void forget(ScheduleEntry *entry);
     // What the plan reads of the entry, read again only after it changed.
-    PlanEntry planEntryOf(ScheduleEntry *entry, int number);
+    // `tell`: the entry, when read now, is listed by the next entriesRead.
+    PlanEntry planEntryOf(ScheduleEntry *entry, int number, bool tell = true);
+    // The entry with the values it shares with the entry read before it taken from that one.
+    PlanEntry shared(PlanEntry entry);
     double currentElapsedSec() const;
     // The list the plan is made of changed: every place is found again.
     void rebuild(const QList<ScheduleEntry *> &schedule);
@@ -127,13 +135,18 @@ private:
     int m_seenCurrent = -1;
     bool m_seenActive = false;
 
-    QSet<ScheduleEntry *> m_watched;
-    QHash<const ScheduleEntry *, PlanEntry> m_read;
+    QSet<ScheduleEntry *> m_watched; // entries of no list
+    QSet<EntryHub *> m_hubs;
+    struct Read {
+        PlanEntry entry;
+        int place = -1; // in the list the plan is made of; -1 outside it
+    };
+    QHash<const ScheduleEntry *, Read> m_read;
+    PlanEntry m_lastRead;
     QSet<ScheduleEntry *> m_edited;   // read again at the next refresh
     QSet<ScheduleEntry *> m_justRead; // told at the next refresh
     QList<ScheduleEntry *> m_lastSchedule;
     bool m_listChanged = true;
-    QHash<const ScheduleEntry *, int> m_placeInList;
     QTimer m_tick; // the clock moves on: remaining time and expected end follow
     QTimer m_soon; // an edit was made: one refresh for a burst of field changes
 

@@ -15,6 +15,7 @@
 
 #include "files/csv.h"
 #include "mainframe/recoverykeeper.h"
+#include "schedule/entryhub.h"
 #include "schedule/scheduleentry.h"
 
 namespace
@@ -49,7 +50,7 @@ struct HeldWriter {
 
     RecoveryKeeper::Writer writer()
     {
-        return [this](const QString &file, const QStringList &rows) {
+        return [this](const QString &file, const RecoveryKeeper::Rows &rows) {
             const int now = ++writing;
             mostAtOnce = std::max(mostAtOnce.load(), now);
             bool held = false;
@@ -89,6 +90,8 @@ private slots:
     void saveNowWaitsForTheWriteGoingOn();
     void anEditAfterTheCopyIsSavedAgain();
     void manyNewRowsAreMadeASliceAtATime();
+    void entriesOfAListAreFollowedThroughItsHub_data();
+    void entriesOfAListAreFollowedThroughItsHub();
 
 private:
     void change(const QString &how);
@@ -254,6 +257,39 @@ void TestRecoveryWrite::manyNewRowsAreMadeASliceAtATime()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_keeper->sessionFile()) && !m_keeper->isWriting(),
                              HangGuardMs);
     QCOMPARE(contentOf(m_keeper->sessionFile()), fileOf(m_schedule));
+}
+
+void TestRecoveryWrite::entriesOfAListAreFollowedThroughItsHub_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("twoLists");
+    QTest::newRow("every entry edited") << "edit" << false;
+    QTest::newRow("every entry edited, entries of two lists") << "edit" << true;
+    QTest::newRow("an entry unchecked") << "uncheck" << false;
+    QTest::newRow("an entry deleted") << "delete" << true;
+}
+
+void TestRecoveryWrite::entriesOfAListAreFollowedThroughItsHub()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, twoLists);
+    EntryHub hubs[2];
+    for (qsizetype i = 0; i < m_schedule.size(); ++i)
+        m_schedule.at(i)->setHub(&hubs[twoLists ? i % 2 : 0]);
+    QVERIFY(m_keeper->saveNow());
+    QCOMPARE(contentOf(m_keeper->sessionFile()), fileOf(m_schedule));
+    // One connection to each hub, none to each entry.
+    for (ScheduleEntry *e : std::as_const(m_schedule))
+        QVERIFY(!QObject::disconnect(e, nullptr, m_keeper.get(), nullptr));
+
+    change(how);
+    QVERIFY(m_keeper->saveNow());
+    QCOMPARE(contentOf(m_keeper->sessionFile()), fileOf(m_schedule));
+    m_schedule.last()->setText(EntryField::Comment, QStringLiteral("the last one, again"));
+    QVERIFY(m_keeper->saveNow());
+    QCOMPARE(contentOf(m_keeper->sessionFile()), fileOf(m_schedule));
+    for (ScheduleEntry *e : std::as_const(m_schedule))
+        e->setHub(nullptr); // the hubs go first
 }
 
 QTEST_MAIN(TestRecoveryWrite)

@@ -13,6 +13,7 @@
 #include "mainframe/planentryreader.h"
 #include "mainframe/runplanner.h"
 #include "plan/runplan.h"
+#include "schedule/entryhub.h"
 #include "schedule/scheduleentry.h"
 #include "xray/xraydatabase.h"
 
@@ -33,6 +34,8 @@ private slots:
     void estimatesOfEveryEntry();
     void followsThePublishedState_data();
     void followsThePublishedState();
+    void entriesOfAListAreFollowedThroughItsHub_data();
+    void entriesOfAListAreFollowedThroughItsHub();
 
 private:
     // As the engine publishes them: the entry at `step` open, then its end.
@@ -40,6 +43,7 @@ private:
     void endEntry(int step, int result = Exec::EntryEndedWell);
 
     ScheduleEntry *addEntry(int i);
+    void makePlanner();
     // The figures the views show, against the plan of every entry read anew.
     void compareWithFreshPlan();
 
@@ -77,6 +81,11 @@ void TestRunPlanner::init()
     for (int i = 0; i < 8; ++i)
         m_schedule.append(addEntry(i));
     m_now = QDateTime(QDate(2026, 12, 31), QTime(10, 0));
+    makePlanner();
+}
+
+void TestRunPlanner::makePlanner()
+{
     m_planner = std::make_unique<RunPlanner>([this] { return m_schedule; }, EstimateSettings());
     m_planner->setClock([this] { return m_now; });
     BeamtimeEnd end;
@@ -301,6 +310,66 @@ void TestRunPlanner::followsThePublishedState()
              learned);
     const double took = m_planner->estimateOf(m_schedule.at(0)).measuredSec;
     QCOMPARE(took, measuredMin < 0 ? -1.0 : measuredMin * 60.0);
+}
+
+void TestRunPlanner::entriesOfAListAreFollowedThroughItsHub_data()
+{
+    QTest::addColumn<int>("runningAt"); // -1: idle
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("row");
+    QTest::newRow("idle, longer time") << -1 << "time" << 2;
+    QTest::newRow("idle, unchecked") << -1 << "uncheck" << 6;
+    QTest::newRow("idle, an entry deleted") << -1 << "delete" << 4;
+    QTest::newRow("running, longer time ahead") << 2 << "time" << 5;
+    QTest::newRow("running, an entry ahead deleted") << 2 << "delete" << 6;
+}
+
+void TestRunPlanner::entriesOfAListAreFollowedThroughItsHub()
+{
+    QFETCH(int, runningAt);
+    QFETCH(QString, change);
+    QFETCH(int, row);
+    EntryHub hub;
+    for (ScheduleEntry *e : std::as_const(m_schedule))
+        e->setHub(&hub);
+    makePlanner();
+    compareWithFreshPlan();
+    // One connection to the hub, none to each entry.
+    for (ScheduleEntry *e : std::as_const(m_schedule))
+        QVERIFY(!QObject::disconnect(e, nullptr, m_planner.get(), nullptr));
+    if (runningAt >= 0) {
+        m_runList = m_schedule;
+        m_planner->noticeRunStarted(m_runList);
+        m_state.runNumber = 1;
+        for (int i = 0; i <= runningAt; ++i) {
+            openEntry(i);
+            m_current = i;
+            if (i < runningAt) {
+                m_now = m_now.addSecs(100 + 50 * i);
+                endEntry(i);
+            }
+        }
+    }
+    ScheduleEntry *e = m_schedule.at(row);
+    if (change == u"time") {
+        e->setText(EntryField::MeasTimes, QStringLiteral("900"));
+        e->finishText(EntryField::MeasTimes);
+    } else if (change == u"uncheck") {
+        e->setExec(false);
+    } else if (change == u"delete") {
+        // Gone without a word from the list: only the hub tells of it.
+        m_schedule.removeAt(row);
+        m_owned.erase(m_owned.begin() + row);
+        QCOMPARE(m_planner->plannedEntries().size(), m_schedule.size() + 1);
+        if (runningAt >= 0) {
+            // The engine passes over an entry that is gone; the plan keeps its place.
+            m_planner->refresh();
+            QCOMPARE(m_planner->plannedEntries().size(), m_schedule.size() + 1);
+            QCOMPARE(m_planner->plannedEntries().at(row).exec, false);
+            return;
+        }
+    }
+    compareWithFreshPlan();
 }
 
 QTEST_MAIN(TestRunPlanner)
