@@ -27,12 +27,42 @@ void StatusBoard::keepEntryJson(qsizetype i)
     StatusEntry e = m_snapshot.entries.at(i);
     e.estimateSec = -1;
     e.estimateScanType = -1;
+    e.number = 0;
     const QByteArray json = compact(entryJson(e));
     static const QByteArray Key = QByteArrayLiteral("\"estimateSec\":");
+    static const QByteArray NumberKey = QByteArrayLiteral("\"number\":");
     // Values are escaped: no quote inside one can make the key's text.
     const qsizetype at = json.indexOf(Key + "null");
+    const qsizetype numberAt = e.inCutBuffer ? -1 : json.indexOf(NumberKey + '0');
     m_entryJson[i] = json;
     m_estimateAt[i] = at < 0 ? -1 : int(at + Key.size());
+    m_numberAt[i] = numberAt < 0 ? -1 : int(numberAt + NumberKey.size());
+}
+
+void StatusBoard::splice(const StatusEntryChanges &changes)
+{
+    QVector<StatusEntry> &entries = m_snapshot.entries;
+    const qsizetype at = std::clamp<qsizetype>(changes.spliceAt, 0, entries.size());
+    const qsizetype removed = std::clamp<qsizetype>(changes.removed, 0, entries.size() - at);
+    const qsizetype added = changes.inserted.size();
+    entries.remove(at, removed);
+    entries.insert(at, added, StatusEntry());
+    m_entryJson.remove(at, removed);
+    m_entryJson.insert(at, added, QByteArray());
+    m_estimateAt.remove(at, removed);
+    m_estimateAt.insert(at, added, -1);
+    m_numberAt.remove(at, removed);
+    m_numberAt.insert(at, added, -1);
+    for (qsizetype k = 0; k < added; ++k) {
+        entries[at + k] = changes.inserted.at(k);
+        keepEntryJson(at + k);
+    }
+    // The rows below keep their JSON: only their numbers move.
+    const int moved = int(added - removed);
+    if (moved != 0)
+        for (qsizetype i = at + added; i < entries.size(); ++i)
+            if (!entries.at(i).inCutBuffer)
+                entries[i].number += moved;
 }
 
 void StatusBoard::keepCurrentJson()
@@ -72,6 +102,7 @@ void StatusBoard::update(const StatusSnapshot &s)
         // Only the entries that changed are written again: a run changes one or two at a time.
         m_entryJson.resize(s.entries.size());
         m_estimateAt.resize(s.entries.size());
+        m_numberAt.resize(s.entries.size());
         for (qsizetype i = 0; i < s.entries.size(); ++i)
             if (m_seq == 0 || i >= before.entries.size() ||
                 !(s.entries.at(i) == before.entries.at(i)) || m_entryJson.at(i).isEmpty())
@@ -94,6 +125,7 @@ void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
         m_snapshot = std::move(s);
         m_entryJson.resize(m_snapshot.entries.size());
         m_estimateAt.resize(m_snapshot.entries.size());
+        m_numberAt.resize(m_snapshot.entries.size());
         for (qsizetype i = 0; i < m_snapshot.entries.size(); ++i)
             if (m_seq == 0 || i >= old.size() || !(m_snapshot.entries.at(i) == old.at(i)) ||
                 m_entryJson.at(i).isEmpty())
@@ -102,6 +134,10 @@ void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
     } else {
         s.entries = std::move(entries);
         m_snapshot = std::move(s);
+        if (changes.spliceAt >= 0 && (changes.removed > 0 || !changes.inserted.isEmpty())) {
+            splice(changes);
+            entriesMoved = true;
+        }
         for (qsizetype k = 0; k < changes.rows.size() && k < changes.entries.size(); ++k) {
             const qsizetype i = changes.rows.at(k);
             if (i < 0 || i >= m_snapshot.entries.size() ||
@@ -148,15 +184,23 @@ QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const
     for (qsizetype i = offset; i < end; ++i) {
         if (i > offset)
             out += ',';
-        const QByteArray &json = m_entryJson.at(i);
+        // The kept JSON with the estimate in place of its "null" and the row number in place
+        // of its "0"; the keys are in order, "estimateSec" before "number".
+        const QByteArrayView json(m_entryJson.at(i));
         const int at = m_estimateAt.at(i);
-        if (at < 0) {
-            out += json;
-            continue;
+        const int numberAt = m_numberAt.at(i);
+        qsizetype from = 0;
+        if (at >= 0) {
+            out += json.sliced(0, at);
+            out += watchEstimateJson(watchEstimateSec(m_snapshot, m_snapshot.entries.at(i)));
+            from = at + 4;
         }
-        out += QByteArrayView(json).first(at);
-        out += watchEstimateJson(watchEstimateSec(m_snapshot, m_snapshot.entries.at(i)));
-        out += QByteArrayView(json).sliced(at + 4); // past the "null" kept in its place
+        if (numberAt >= from) {
+            out += json.sliced(from, numberAt - from);
+            out += QByteArray::number(m_snapshot.entries.at(i).number);
+            from = numberAt + 1;
+        }
+        out += json.sliced(from);
     }
     out += "],\"limit\":" + QByteArray::number(limit) +
            ",\"offset\":" + QByteArray::number(offset) + ",\"seq\":" + QByteArray::number(m_seq) +

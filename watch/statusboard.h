@@ -14,6 +14,11 @@ struct StatusEntryChanges {
     QVector<StatusEntry> entries; // whole: every entry; else the new values of `rows`
     QVector<qsizetype> rows;
     int current = -1; // index of the entry being executed; -1 none
+    // Not whole, before `rows`: the entries [spliceAt, spliceAt + removed) became `inserted`, and
+    // the schedule's rows below them moved by the difference (their numbers with them).
+    qsizetype spliceAt = -1;
+    qsizetype removed = 0;
+    QVector<StatusEntry> inserted;
 };
 
 class StatusBoard : public QObject
@@ -48,6 +53,7 @@ signals:
 
 private:
     void keepEntryJson(qsizetype i);
+    void splice(const StatusEntryChanges &changes);
     void keepCurrentJson();
     void finish(const StatusSnapshot &before, bool entriesMoved);
 
@@ -56,9 +62,11 @@ private:
     mutable QByteArray m_plan;
     mutable bool m_planDirty = true;
     // Each entry's compact JSON, made again only when it changed; its estimate, which learning
-    // moves, is written in at m_estimateAt when a page is served.
+    // moves, is written in at m_estimateAt and its row number, which the rows above it move, at
+    // m_numberAt when a page is served.
     QVector<QByteArray> m_entryJson;
     QVector<int> m_estimateAt;
+    QVector<int> m_numberAt;
     QByteArray m_currentJson; // the row number of the entry being measured, or null
     quint64 m_seq = 0;
     StatusLog m_log;
