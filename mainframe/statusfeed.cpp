@@ -226,6 +226,7 @@ void StatusFeed::connectSources()
 {
     Exec *engine = m_body->engine();
     connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+    connect(m_states, &RunStateSource::runChanged, this, &StatusFeed::scheduleRefresh);
     connect(m_states, &RunStateSource::entryChanged, this, &StatusFeed::entryChanged);
     // Run planning refreshes on every edit of an entry and as the clock moves on; it tells
     // which entries it read again.
@@ -255,11 +256,13 @@ void StatusFeed::setRunStates(RunStateSource *source)
         return;
     if (m_active) {
         disconnect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+        disconnect(m_states, &RunStateSource::runChanged, this, &StatusFeed::scheduleRefresh);
         disconnect(m_states, &RunStateSource::entryChanged, this, &StatusFeed::entryChanged);
     }
     m_states = source;
     if (m_active) {
         connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+        connect(m_states, &RunStateSource::runChanged, this, &StatusFeed::scheduleRefresh);
         connect(m_states, &RunStateSource::entryChanged, this, &StatusFeed::entryChanged);
     }
     entriesChanged();
@@ -485,6 +488,14 @@ StatusEntryChanges StatusFeed::entryChanges()
             continue;
         }
         const StatusEntry &was = keptAt(row);
+        if (was.inCutBuffer) {
+            // A new run no longer holds it: it leaves the cut buffer's rows.
+            const int step = states->stepOf(entry);
+            if (step < 0 || step >= states->runSize() ||
+                states->entryState(step) == WatchEntryState::NotYetRun ||
+                states->entryState(step) == WatchEntryState::Skipped)
+                return readEntries();
+        }
         const int number = was.inCutBuffer ? was.number : int(row) + 1;
         c.rows.append(row);
         c.entries.append(entryOf(entry, number, was.inCutBuffer));

@@ -84,6 +84,10 @@ void TestStatusFeedChanges::changedEntriesAsInAWholeReading_data()
         << QStringList{"run", "start 0", "cut 0", "well 0", "start 1", "edit 0"};
     QTest::newRow("a measured entry cut and back")
         << QStringList{"run", "start 0", "well 0", "cut 0", "start 1", "comeback", "copy 0"};
+    QTest::newRow("a new run after a measured entry was cut")
+        << QStringList{"run", "start 0", "well 0", "cut 0", "start 1", "finish", "run", "start 0"};
+    QTest::newRow("a new run after an entry ended well")
+        << QStringList{"run", "start 0", "well 0", "start 1", "finish", "run", "edit 0"};
 }
 
 void TestStatusFeedChanges::changedEntriesAsInAWholeReading()
