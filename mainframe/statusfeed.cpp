@@ -569,19 +569,38 @@ StatusEntryChanges StatusFeed::readEntries()
 
 namespace
 {
+// What the plan ahead is made of, as copies that share the planner's data: it can be written on
+// any thread.
+struct PlanAhead {
+    RunPlan plan;
+    QVector<PlanEntry> planned;
+    QDateTime planTime;
+    QStringList actionSamples; // the sample of the entry each action comes before
+};
+
+PlanAhead takePlanAhead(const RunPlanner &planner, const QList<ScheduleEntry *> &schedule)
+{
+    PlanAhead a{planner.plan(), planner.plannedEntries(), planner.planTime(), {}};
+    for (const OperatorAction &action : std::as_const(a.plan.actions))
+        a.actionSamples.append(action.number >= 1 && action.number <= schedule.size()
+                                   ? schedule.at(action.number - 1)->text(EntryField::SampleId)
+                                   : QString());
+    return a;
+}
+
 // Every entry still to run and every operator action ahead, with their times: made only when
 // a reply asks for the plan.
-void makePlanAhead(const RunPlanner &planner, const QList<ScheduleEntry *> &schedule,
-                   QVector<StatusPlanned> &plannedOut, QVector<StatusNextAction> &actionsOut)
+void makePlanAhead(const PlanAhead &ahead, QVector<StatusPlanned> &plannedOut,
+                   QVector<StatusNextAction> &actionsOut)
 {
-    const RunPlan &plan = planner.plan();
+    const RunPlan &plan = ahead.plan;
     double spanSec = std::max(plan.remainingSec, 0.0);
     for (const PlannedEntry &p : plan.entries)
         spanSec = std::max(spanSec, p.endSec);
     for (const OperatorAction &a : plan.actions)
         spanSec = std::max(spanSec, a.atSec);
-    const QDateTime planTime = watchFixedOffset(planner.planTime(), qint64(spanSec * 1000));
-    const QVector<PlanEntry> &planned = planner.plannedEntries();
+    const QDateTime planTime = watchFixedOffset(ahead.planTime, qint64(spanSec * 1000));
+    const QVector<PlanEntry> &planned = ahead.planned;
     plannedOut.reserve(plan.entries.size());
     for (const PlannedEntry &p : plan.entries) {
         StatusPlanned e;
@@ -591,15 +610,15 @@ void makePlanAhead(const RunPlanner &planner, const QList<ScheduleEntry *> &sche
         e.end = planTime.addMSecs(qint64(p.endSec * 1000));
         plannedOut.append(e);
     }
-    for (const OperatorAction &a : plan.actions) {
-        StatusNextAction ahead;
-        ahead.set = true;
-        ahead.number = a.number;
-        ahead.what = RunPlanText::actionKinds(a);
-        ahead.at = planTime.addMSecs(qint64(a.atSec * 1000));
-        if (a.number >= 1 && a.number <= schedule.size())
-            ahead.sample = schedule.at(a.number - 1)->text(EntryField::SampleId);
-        actionsOut.append(ahead);
+    for (qsizetype i = 0; i < plan.actions.size(); ++i) {
+        const OperatorAction &a = plan.actions.at(i);
+        StatusNextAction next;
+        next.set = true;
+        next.number = a.number;
+        next.what = RunPlanText::actionKinds(a);
+        next.at = planTime.addMSecs(qint64(a.atSec * 1000));
+        next.sample = ahead.actionSamples.value(i);
+        actionsOut.append(next);
     }
 }
 } // namespace
@@ -670,7 +689,16 @@ StatusSnapshot StatusFeed::buildWithoutEntries(int current)
         s.makePlan = [plannerRef, body](QVector<StatusPlanned> &plannedOut,
                                         QVector<StatusNextAction> &actionsOut) {
             if (plannerRef && body)
-                makePlanAhead(*plannerRef, body->schedule(), plannedOut, actionsOut);
+                makePlanAhead(takePlanAhead(*plannerRef, body->schedule()), plannedOut, actionsOut);
+        };
+        s.planWriter = [plannerRef, body]() -> std::function<QByteArray()> {
+            if (!plannerRef || !body)
+                return {};
+            return [ahead = takePlanAhead(*plannerRef, body->schedule())] {
+                StatusSnapshot made;
+                makePlanAhead(ahead, made.planned, made.actionsAhead);
+                return planJsonBytes(made);
+            };
         };
         for (const int type : std::as_const(m_scanTypes))
             s.estimateFactors.insert(type, planner->estimator().factor(type));

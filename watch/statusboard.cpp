@@ -1,11 +1,14 @@
 #include "watch/statusboard.h"
 
 #include <QJsonDocument>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
 
 StatusBoard::StatusBoard(QObject *parent) : QObject(parent)
 {
+    connect(&m_planWriting, &QFutureWatcher<QByteArray>::finished, this, &StatusBoard::planWritten);
     m_status = statusJsonWithoutPlan(m_snapshot);
     m_currentJson = QByteArrayLiteral("null");
 }
@@ -80,8 +83,10 @@ void StatusBoard::finish(const StatusSnapshot &before, bool entriesMoved)
     const QJsonObject status = statusJsonWithoutPlan(m_snapshot);
     // The plan ahead moves at each entry and holds a time for every entry still to run.
     const bool planMoved = !samePlan(m_snapshot, before);
-    if (planMoved)
+    if (planMoved) {
         m_planDirty = true;
+        m_planMovedWhileWriting = m_planWriting.isRunning();
+    }
     const bool changed = status != m_status || entriesMoved || planMoved ||
                          m_snapshot.estimateFactors != before.estimateFactors;
     if (changed) {
@@ -170,6 +175,54 @@ QByteArray StatusBoard::statusReply() const
     out.chop(1); // "}"
     out += ",\"plan\":" + m_plan + '}';
     return out;
+}
+
+void StatusBoard::whenStatusReady(std::function<void(const QByteArray &)> send)
+{
+    if (!m_planDirty || !m_snapshot.planWriter) {
+        send(statusReply());
+        return;
+    }
+    m_waitingForPlan.append(std::move(send));
+    if (m_planWriting.isRunning())
+        return;
+    std::function<QByteArray()> write = m_snapshot.planWriter();
+    if (!write) {
+        const QList<std::function<void(const QByteArray &)>> waiting = std::move(m_waitingForPlan);
+        m_waitingForPlan.clear();
+        const QByteArray reply = statusReply();
+        for (const auto &sendReply : waiting)
+            sendReply(reply);
+        return;
+    }
+    // The plan holds a time for every entry still to run: written away from this thread.
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->start();
+    m_planMovedWhileWriting = false;
+    m_planWriting.setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, write = std::move(write)] {
+        promise->addResult(write());
+        promise->finish();
+    });
+}
+
+void StatusBoard::planWritten()
+{
+    const QFuture<QByteArray> written = m_planWriting.future();
+    if (written.isValid() && written.resultCount() > 0) {
+        m_plan = written.result();
+        // A plan that moved meanwhile is written again for the next reply.
+        m_planDirty = m_planMovedWhileWriting;
+    }
+    m_planWriting.setFuture(QFuture<QByteArray>());
+    const QList<std::function<void(const QByteArray &)>> waiting = std::move(m_waitingForPlan);
+    m_waitingForPlan.clear();
+    const bool dirty = m_planDirty;
+    m_planDirty = false; // the replies waiting get the plan as it was when they asked
+    const QByteArray reply = statusReply();
+    m_planDirty = dirty;
+    for (const auto &send : waiting)
+        send(reply);
 }
 
 QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const

@@ -2,8 +2,12 @@
 // The latest snapshot of the run with its sequence number, and the log: what every reply of
 // the status service is made from. The number goes up whenever the status itself changes.
 #include <QByteArray>
+#include <QFutureWatcher>
+#include <QList>
 #include <QObject>
 #include <QVector>
+
+#include <functional>
 
 #include "watch/statuslog.h"
 #include "watch/statussnapshot.h"
@@ -34,6 +38,9 @@ public:
 
     // The replies, as compact JSON.
     QByteArray statusReply() const;
+    // The status reply given to `send` once it is ready: at once when its plan is written, else
+    // when the plan, written on another thread, is (never when the board is gone first).
+    void whenStatusReady(std::function<void(const QByteArray &)> send);
     // One page of the entries, from the kept JSON of each: at most `limit` (up to MaxEntryPage)
     // from the entry at `offset`; the reply says the total, the offset and the limit used.
     static constexpr int DefaultEntryPage = 500;
@@ -56,11 +63,17 @@ private:
     void splice(const StatusEntryChanges &changes);
     void keepCurrentJson();
     void finish(const StatusSnapshot &before, bool entriesMoved);
+    void planWritten();
 
     StatusSnapshot m_snapshot;
     QJsonObject m_status; // without its plan, which is written only when a reply needs it
     mutable QByteArray m_plan;
     mutable bool m_planDirty = true;
+    // The plan being written on another thread, for the replies waiting for it.
+    QFutureWatcher<QByteArray> m_planWriting;
+    quint64 m_planWritingKey = 0;
+    bool m_planMovedWhileWriting = false;
+    QList<std::function<void(const QByteArray &)>> m_waitingForPlan;
     // Each entry's compact JSON, made again only when it changed; its estimate, which learning
     // moves, is written in at m_estimateAt and its row number, which the rows above it move, at
     // m_numberAt when a page is served.

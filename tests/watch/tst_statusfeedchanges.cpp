@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 #include "../e2e/windowconfig.h"
 #include "mainframe/body.h"
@@ -37,6 +38,8 @@ private slots:
     void initTestCase();
     void changedEntriesAsInAWholeReading_data();
     void changedEntriesAsInAWholeReading();
+    void planWrittenOffTheThreadAsOnIt_data();
+    void planWrittenOffTheThreadAsOnIt();
 
 private:
     QTemporaryDir m_dir;
@@ -185,6 +188,42 @@ void TestStatusFeedChanges::changedEntriesAsInAWholeReading()
         QVERIFY(last.entries.last().estimateSec > 0);
     else if (lastStep.startsWith(u"error"))
         QCOMPARE(last.entries.at(0).state, WatchEntryState::Error);
+}
+
+void TestStatusFeedChanges::planWrittenOffTheThreadAsOnIt_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::newRow("idle") << false;
+    QTest::newRow("the second entry measured") << true;
+}
+
+void TestStatusFeedChanges::planWrittenOffTheThreadAsOnIt()
+{
+    QFETCH(bool, running);
+    auto body = std::make_unique<Body>();
+    StatusFeed *feed = body->findChild<StatusFeed *>();
+    QVERIFY(feed);
+    QVERIFY(body->loadScheduleFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/schedule.csv")));
+    if (running) {
+        QList<QObject *> list;
+        for (ScheduleEntry *e : body->schedule())
+            list.append(e);
+        body->runProgress()->noticeRunStarted(list);
+        body->runProgress()->noticeExecuting(1);
+    }
+    body->runPlanner()->refresh();
+    const StatusSnapshot s = feed->build();
+    QVERIFY(s.planWriter);
+    const std::function<QByteArray()> write = s.planWriter();
+    QVERIFY(write);
+    QByteArray written;
+    std::thread away([&] { written = write(); });
+    away.join();
+    const QByteArray onThread = planJsonBytes(s);
+    QCOMPARE(written, onThread);
+    const QJsonObject plan = QJsonDocument::fromJson(written).object();
+    QVERIFY(!plan.value(QStringLiteral("entries")).toArray().isEmpty());
+    QVERIFY(!plan.value(QStringLiteral("actions")).toArray().isEmpty());
 }
 
 QTEST_MAIN(TestStatusFeedChanges)
