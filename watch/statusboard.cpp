@@ -25,7 +25,7 @@ QByteArray compact(const QJsonValue &v)
 }
 } // namespace
 
-void StatusBoard::keepEntryJson(qsizetype i)
+void StatusBoard::keepEntryJson(qsizetype i) const
 {
     StatusEntry e = m_snapshot.entries.at(i);
     e.estimateSec = -1;
@@ -58,7 +58,7 @@ void StatusBoard::splice(const StatusEntryChanges &changes)
     m_numberAt.insert(at, added, -1);
     for (qsizetype k = 0; k < added; ++k) {
         entries[at + k] = changes.inserted.at(k);
-        keepEntryJson(at + k);
+        // its JSON is written when a page first serves it
     }
     // The rows below keep their JSON: only their numbers move.
     const int moved = int(added - removed);
@@ -111,7 +111,7 @@ void StatusBoard::update(const StatusSnapshot &s)
         for (qsizetype i = 0; i < s.entries.size(); ++i)
             if (m_seq == 0 || i >= before.entries.size() ||
                 !(s.entries.at(i) == before.entries.at(i)) || m_entryJson.at(i).isEmpty())
-                keepEntryJson(i);
+                m_entryJson[i].clear(); // written again when a page serves it
         keepCurrentJson();
     }
     finish(before, entriesMoved);
@@ -134,7 +134,7 @@ void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
         for (qsizetype i = 0; i < m_snapshot.entries.size(); ++i)
             if (m_seq == 0 || i >= old.size() || !(m_snapshot.entries.at(i) == old.at(i)) ||
                 m_entryJson.at(i).isEmpty())
-                keepEntryJson(i);
+                m_entryJson[i].clear(); // written again when a page serves it
         entriesMoved = entriesMoved || old != m_snapshot.entries;
     } else {
         s.entries = std::move(entries);
@@ -149,7 +149,7 @@ void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
                 m_snapshot.entries.at(i) == changes.entries.at(k))
                 continue;
             m_snapshot.entries[i] = changes.entries.at(k);
-            keepEntryJson(i);
+            m_entryJson[i].clear();
             entriesMoved = true;
         }
     }
@@ -239,6 +239,8 @@ QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const
             out += ',';
         // The kept JSON with the estimate in place of its "null" and the row number in place
         // of its "0"; the keys are in order, "estimateSec" before "number".
+        if (m_entryJson.at(i).isEmpty())
+            keepEntryJson(i);
         const QByteArrayView json(m_entryJson.at(i));
         const int at = m_estimateAt.at(i);
         const int numberAt = m_numberAt.at(i);

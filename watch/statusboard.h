@@ -59,7 +59,7 @@ signals:
     void updated(const StatusSnapshot &before, const StatusSnapshot &after, bool changed);
 
 private:
-    void keepEntryJson(qsizetype i);
+    void keepEntryJson(qsizetype i) const;
     void splice(const StatusEntryChanges &changes);
     void keepCurrentJson();
     void finish(const StatusSnapshot &before, bool entriesMoved);
@@ -74,12 +74,12 @@ private:
     quint64 m_planWritingKey = 0;
     bool m_planMovedWhileWriting = false;
     QList<std::function<void(const QByteArray &)>> m_waitingForPlan;
-    // Each entry's compact JSON, made again only when it changed; its estimate, which learning
-    // moves, is written in at m_estimateAt and its row number, which the rows above it move, at
-    // m_numberAt when a page is served.
-    QVector<QByteArray> m_entryJson;
-    QVector<int> m_estimateAt;
-    QVector<int> m_numberAt;
+    // Each entry's compact JSON, made when a page first serves it after it changed; its estimate,
+    // which learning moves, is written in at m_estimateAt and its row number, which the rows above
+    // it move, at m_numberAt when a page is served.
+    mutable QVector<QByteArray> m_entryJson;
+    mutable QVector<int> m_estimateAt;
+    mutable QVector<int> m_numberAt;
     QByteArray m_currentJson; // the row number of the entry being measured, or null
     quint64 m_seq = 0;
     StatusLog m_log;
