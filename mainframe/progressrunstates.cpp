@@ -5,12 +5,13 @@
 ProgressRunStates::ProgressRunStates(RunProgress *progress, QObject *parent)
     : RunStateSource(parent), m_progress(progress)
 {
-    connect(progress, &RunProgress::runStarted, this, &RunStateSource::changed);
+    // A new run tells each entry it takes back to "not yet run" before it starts.
+    connect(progress, &RunProgress::runStarted, this, &RunStateSource::runChanged);
     connect(progress, &RunProgress::entryStateChanged, this,
             [this](QObject *entry) { emit entryChanged(entry); });
     connect(progress, &RunProgress::currentChanged, this,
             [this](QObject *entry) { emit entryChanged(entry); });
-    connect(progress, &RunProgress::runningChanged, this, &RunStateSource::changed);
+    connect(progress, &RunProgress::runningChanged, this, &RunStateSource::runChanged);
 }
 
 void ProgressRunStates::setTakesPart(std::function<bool(const QObject *)> takesPart)
@@ -116,5 +117,5 @@ void ProgressRunStates::noticeRunHeld(const QString &why)
     if (why == m_heldWhy)
         return;
     m_heldWhy = why;
-    emit changed();
+    emit runChanged();
 }

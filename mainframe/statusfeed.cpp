@@ -226,6 +226,7 @@ void StatusFeed::connectSources()
 {
     Exec *engine = m_body->engine();
     connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+    connect(m_states, &RunStateSource::runChanged, this, &StatusFeed::scheduleRefresh);
     connect(m_states, &RunStateSource::entryChanged, this, &StatusFeed::entryChanged);
     // Run planning refreshes on every edit of an entry and as the clock moves on; it tells
     // which entries it read again.
@@ -237,7 +238,7 @@ void StatusFeed::connectSources()
                         entryChanged(e);
                 });
     }
-    connect(m_body, &Body::scheduleChanged, this, &StatusFeed::entriesChanged);
+    connect(m_body, &Body::scheduleChanged, this, &StatusFeed::listChanged);
     connect(m_body->prompter(), &Prompter::changedMsgs, this, &StatusFeed::refresh);
     Tarvo *client = m_body->tarvo();
     connect(client, &Tarvo::tarvoIsReady, this, &StatusFeed::scheduleRefresh);
@@ -255,11 +256,13 @@ void StatusFeed::setRunStates(RunStateSource *source)
         return;
     if (m_active) {
         disconnect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+        disconnect(m_states, &RunStateSource::runChanged, this, &StatusFeed::scheduleRefresh);
         disconnect(m_states, &RunStateSource::entryChanged, this, &StatusFeed::entryChanged);
     }
     m_states = source;
     if (m_active) {
         connect(m_states, &RunStateSource::changed, this, &StatusFeed::entriesChanged);
+        connect(m_states, &RunStateSource::runChanged, this, &StatusFeed::scheduleRefresh);
         connect(m_states, &RunStateSource::entryChanged, this, &StatusFeed::entryChanged);
     }
     entriesChanged();
@@ -304,6 +307,7 @@ void StatusFeed::scheduleRefresh()
 void StatusFeed::entriesChanged()
 {
     m_entriesDirty = true;
+    m_listChanged = false;
     m_changed.clear();
     scheduleRefresh();
 }
@@ -313,6 +317,95 @@ void StatusFeed::entryChanged(const QObject *entry)
     if (!m_entriesDirty)
         m_changed.insert(entry, QPointer<QObject>(const_cast<QObject *>(entry)));
     scheduleRefresh();
+}
+
+void StatusFeed::listChanged()
+{
+    noteList();
+    scheduleRefresh();
+}
+
+void StatusFeed::noteList()
+{
+    // Compared at once, so that an entry deleted and another made at its address are told apart.
+    const QList<ScheduleEntry *> &now = m_body->schedule();
+    if (!m_entriesDirty) {
+        const QList<ScheduleEntry *> &was = m_listSeen;
+        const qsizetype shorter = std::min(was.size(), now.size());
+        qsizetype head = 0;
+        while (head < shorter && was.at(head) == now.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head &&
+               was.at(was.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+            ++tail;
+        if (!m_listChanged) {
+            m_listChanged = true;
+            m_spliceFrom = head;
+            m_spliceTail = tail;
+        } else {
+            m_spliceFrom = std::min(m_spliceFrom, head);
+            m_spliceTail = std::min(m_spliceTail, tail);
+        }
+    }
+    m_listSeen = now;
+}
+
+qsizetype StatusFeed::rowOf(const QObject *entry)
+{
+    auto it = m_rowOf.constFind(entry);
+    if (it != m_rowOf.constEnd() && it.value() < m_rowOfValid)
+        return it.value();
+    if (m_rowOfValid >= m_rows.size())
+        return -1;
+    // The rows below a change moved: their places are found again once, when first asked for.
+    for (qsizetype i = m_rowOfValid; i < m_rows.size(); ++i)
+        m_rowOf.insert(m_rows.at(i), i);
+    m_rowOfValid = m_rows.size();
+    return m_rowOf.value(entry, -1);
+}
+
+bool StatusFeed::spliceRows(StatusEntryChanges &c)
+{
+    m_listChanged = false;
+    const QList<ScheduleEntry *> &schedule = m_body->schedule();
+    const qsizetype from = std::min(m_spliceFrom, std::min(m_scheduleRows, schedule.size()));
+    const qsizetype tail = std::min(m_spliceTail, std::min(m_scheduleRows, schedule.size()) - from);
+    const qsizetype removed = m_scheduleRows - from - tail;
+    const qsizetype added = schedule.size() - from - tail;
+    if (removed == 0 && added == 0)
+        return true;
+    const RunStateSource *states = m_states;
+    for (qsizetype i = from; i < from + removed; ++i) {
+        // An entry the run has reached goes on in the cut buffer's rows: read them all.
+        const int step = states->stepOf(m_rows.at(i));
+        if (step >= 0 && step < states->runSize() &&
+            states->entryState(step) != WatchEntryState::NotYetRun &&
+            states->entryState(step) != WatchEntryState::Skipped)
+            return false;
+    }
+    if (m_rows.size() > m_scheduleRows) {
+        // An entry back from the cut buffer's rows leaves them.
+        const QSet<const QObject *> cut(m_rows.cbegin() + m_scheduleRows, m_rows.cend());
+        for (qsizetype i = from; i < from + added; ++i)
+            if (cut.contains(schedule.at(i)))
+                return false;
+    }
+    for (qsizetype i = from; i < from + removed; ++i)
+        m_rowOf.remove(m_rows.at(i));
+    c.spliceAt = from;
+    c.removed = removed;
+    c.inserted.reserve(added);
+    m_rows.remove(from, removed);
+    m_rows.insert(from, added, nullptr);
+    for (qsizetype i = from; i < from + added; ++i) {
+        ScheduleEntry *entry = schedule.at(i);
+        m_rows[i] = entry;
+        c.inserted.append(entryOf(entry, int(i) + 1, false));
+    }
+    m_scheduleRows = schedule.size();
+    m_rowOfValid = std::min(m_rowOfValid, from);
+    return true;
 }
 
 void StatusFeed::refresh()
@@ -361,17 +454,31 @@ StatusEntryChanges StatusFeed::entryChanges()
     if (m_entriesDirty)
         return readEntries();
     StatusEntryChanges c;
+    const QList<ScheduleEntry *> &schedule = m_body->schedule();
+    if (schedule.size() != m_listSeen.size() || schedule.constData() != m_listSeen.constData())
+        noteList(); // changed without telling
+    if (m_listChanged && !spliceRows(c))
+        return readEntries();
     const RunStateSource *states = m_states;
     const QVector<StatusEntry> &kept = m_board->snapshot().entries;
+    const qsizetype keptSize = kept.size() - c.removed + c.inserted.size();
+    const auto keptAt = [&](qsizetype row) -> const StatusEntry & {
+        // The board's entries as they are once the splice is made.
+        if (c.spliceAt < 0 || row < c.spliceAt)
+            return kept.at(row);
+        if (row < c.spliceAt + c.inserted.size())
+            return c.inserted.at(row - c.spliceAt);
+        return kept.at(row - c.inserted.size() + c.removed);
+    };
     const int current = states->currentStep();
     bool currentFound =
         current < 0 || (m_currentObject && states->stepOf(m_currentObject) == current);
     for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it) {
         if (!it.key())
             continue;
-        const auto row = m_rowOf.constFind(it.key());
+        const qsizetype row = rowOf(it.key());
         auto *entry = qobject_cast<ScheduleEntry *>(it.value().data());
-        if (row == m_rowOf.constEnd() || !entry || row.value() >= kept.size()) {
+        if (row < 0 || !entry || row >= keptSize) {
             // Gone, or not listed yet (an entry of the cut buffer the run has now reached).
             const int step = states->stepOf(it.key());
             if (!it.value() || (step >= 0 && step < states->runSize() &&
@@ -380,9 +487,18 @@ StatusEntryChanges StatusFeed::entryChanges()
                 return readEntries();
             continue;
         }
-        const StatusEntry &was = kept.at(row.value());
-        c.rows.append(row.value());
-        c.entries.append(entryOf(entry, was.number, was.inCutBuffer));
+        const StatusEntry &was = keptAt(row);
+        if (was.inCutBuffer) {
+            // A new run no longer holds it: it leaves the cut buffer's rows.
+            const int step = states->stepOf(entry);
+            if (step < 0 || step >= states->runSize() ||
+                states->entryState(step) == WatchEntryState::NotYetRun ||
+                states->entryState(step) == WatchEntryState::Skipped)
+                return readEntries();
+        }
+        const int number = was.inCutBuffer ? was.number : int(row) + 1;
+        c.rows.append(row);
+        c.entries.append(entryOf(entry, number, was.inCutBuffer));
         if (!currentFound && states->stepOf(entry) == current) {
             m_currentObject = entry;
             currentFound = true;
@@ -393,7 +509,7 @@ StatusEntryChanges StatusFeed::entryChanges()
         return readEntries();
     if (current < 0)
         m_currentObject = nullptr;
-    m_currentEntry = m_currentObject ? int(m_rowOf.value(m_currentObject.data(), -1)) : -1;
+    m_currentEntry = m_currentObject ? int(rowOf(m_currentObject.data())) : -1;
     c.current = m_currentEntry;
     return c;
 }
@@ -401,8 +517,10 @@ StatusEntryChanges StatusFeed::entryChanges()
 StatusEntryChanges StatusFeed::readEntries()
 {
     m_entriesDirty = false;
+    m_listChanged = false;
     m_changed.clear();
     m_rowOf.clear();
+    m_rows.clear();
     m_currentObject = nullptr;
     m_currentEntry = -1;
     StatusEntryChanges c;
@@ -420,8 +538,11 @@ StatusEntryChanges StatusFeed::readEntries()
             m_currentObject = entry;
         }
         m_rowOf.insert(entry, entries.size());
+        m_rows.append(entry);
         entries.append(entryOf(entry, int(i) + 1, false));
     }
+    m_scheduleRows = m_rows.size();
+    m_listSeen = schedule;
     // The run goes on measuring its entries that were cut or cleared: those it has reached
     // are listed after the schedule's, without a row, as the window shows them in the cut buffer.
     const RunProgress *progress = m_body->runProgress();
@@ -438,27 +559,48 @@ StatusEntryChanges StatusFeed::readEntries()
             m_currentObject = entry;
         }
         m_rowOf.insert(entry, entries.size());
+        m_rows.append(entry);
         entries.append(entryOf(entry, 0, true));
     }
+    m_rowOfValid = m_rows.size();
     c.current = m_currentEntry;
     return c;
 }
 
 namespace
 {
+// What the plan ahead is made of, as copies that share the planner's data: it can be written on
+// any thread.
+struct PlanAhead {
+    RunPlan plan;
+    QVector<PlanEntry> planned;
+    QDateTime planTime;
+    QStringList actionSamples; // the sample of the entry each action comes before
+};
+
+PlanAhead takePlanAhead(const RunPlanner &planner, const QList<ScheduleEntry *> &schedule)
+{
+    PlanAhead a{planner.plan(), planner.plannedEntries(), planner.planTime(), {}};
+    for (const OperatorAction &action : std::as_const(a.plan.actions))
+        a.actionSamples.append(action.number >= 1 && action.number <= schedule.size()
+                                   ? schedule.at(action.number - 1)->text(EntryField::SampleId)
+                                   : QString());
+    return a;
+}
+
 // Every entry still to run and every operator action ahead, with their times: made only when
 // a reply asks for the plan.
-void makePlanAhead(const RunPlanner &planner, const QList<ScheduleEntry *> &schedule,
-                   QVector<StatusPlanned> &plannedOut, QVector<StatusNextAction> &actionsOut)
+void makePlanAhead(const PlanAhead &ahead, QVector<StatusPlanned> &plannedOut,
+                   QVector<StatusNextAction> &actionsOut)
 {
-    const RunPlan &plan = planner.plan();
+    const RunPlan &plan = ahead.plan;
     double spanSec = std::max(plan.remainingSec, 0.0);
     for (const PlannedEntry &p : plan.entries)
         spanSec = std::max(spanSec, p.endSec);
     for (const OperatorAction &a : plan.actions)
         spanSec = std::max(spanSec, a.atSec);
-    const QDateTime planTime = watchFixedOffset(planner.planTime(), qint64(spanSec * 1000));
-    const QVector<PlanEntry> &planned = planner.plannedEntries();
+    const QDateTime planTime = watchFixedOffset(ahead.planTime, qint64(spanSec * 1000));
+    const QVector<PlanEntry> &planned = ahead.planned;
     plannedOut.reserve(plan.entries.size());
     for (const PlannedEntry &p : plan.entries) {
         StatusPlanned e;
@@ -468,15 +610,15 @@ void makePlanAhead(const RunPlanner &planner, const QList<ScheduleEntry *> &sche
         e.end = planTime.addMSecs(qint64(p.endSec * 1000));
         plannedOut.append(e);
     }
-    for (const OperatorAction &a : plan.actions) {
-        StatusNextAction ahead;
-        ahead.set = true;
-        ahead.number = a.number;
-        ahead.what = RunPlanText::actionKinds(a);
-        ahead.at = planTime.addMSecs(qint64(a.atSec * 1000));
-        if (a.number >= 1 && a.number <= schedule.size())
-            ahead.sample = schedule.at(a.number - 1)->text(EntryField::SampleId);
-        actionsOut.append(ahead);
+    for (qsizetype i = 0; i < plan.actions.size(); ++i) {
+        const OperatorAction &a = plan.actions.at(i);
+        StatusNextAction next;
+        next.set = true;
+        next.number = a.number;
+        next.what = RunPlanText::actionKinds(a);
+        next.at = planTime.addMSecs(qint64(a.atSec * 1000));
+        next.sample = ahead.actionSamples.value(i);
+        actionsOut.append(next);
     }
 }
 } // namespace
@@ -547,7 +689,16 @@ StatusSnapshot StatusFeed::buildWithoutEntries(int current)
         s.makePlan = [plannerRef, body](QVector<StatusPlanned> &plannedOut,
                                         QVector<StatusNextAction> &actionsOut) {
             if (plannerRef && body)
-                makePlanAhead(*plannerRef, body->schedule(), plannedOut, actionsOut);
+                makePlanAhead(takePlanAhead(*plannerRef, body->schedule()), plannedOut, actionsOut);
+        };
+        s.planWriter = [plannerRef, body]() -> std::function<QByteArray()> {
+            if (!plannerRef || !body)
+                return {};
+            return [ahead = takePlanAhead(*plannerRef, body->schedule())] {
+                StatusSnapshot made;
+                makePlanAhead(ahead, made.planned, made.actionsAhead);
+                return planJsonBytes(made);
+            };
         };
         for (const int type : std::as_const(m_scanTypes))
             s.estimateFactors.insert(type, planner->estimator().factor(type));

@@ -56,6 +56,9 @@ public slots:
     void entriesChanged();
     // Only this entry changed (null: which entry is measured): it alone is read again.
     void entryChanged(const QObject *entry);
+    // Entries were added to the list, removed or moved: only the rows that changed are read
+    // again, the rows below them move.
+    void listChanged();
 
 private:
     void setUpService();
@@ -68,6 +71,12 @@ private:
     StatusSnapshot buildWithoutEntries(int current);
     StatusEntryChanges entryChanges();
     StatusEntryChanges readEntries();
+    // Compares the list with the one seen last and keeps what changed since the board's rows.
+    void noteList();
+    // Adds the rows the list changed to `c`; false when they need a whole reading.
+    bool spliceRows(StatusEntryChanges &c);
+    // The entry's row in the board's entries; -1 when it has none.
+    qsizetype rowOf(const QObject *entry);
     StatusEntry entryOf(ScheduleEntry *entry, int number, bool inCutBuffer);
     void hideSecrets();
     // The end of an unattended run: the exit waits for the notifications in flight and, for a
@@ -86,6 +95,17 @@ private:
     RunStateSource *m_states = nullptr;
     QHash<Prompt *, QDateTime> m_promptSeen;
     QHash<const QObject *, qsizetype> m_rowOf; // each entry's place in the board's entries
+    qsizetype m_rowOfValid = 0;                // m_rowOf is right for the rows above this one
+    // The entry of each of the board's rows (the schedule's, then those of the cut buffer), and
+    // the schedule as the feed saw it at its last change: only compared, never followed.
+    QList<const QObject *> m_rows;
+    QList<ScheduleEntry *> m_listSeen;
+    qsizetype m_scheduleRows = 0; // of m_rows, those of the schedule
+    // The list changed since the board's rows: rows above m_spliceFrom and the last
+    // m_spliceTail of the schedule's are still the same entries.
+    bool m_listChanged = false;
+    qsizetype m_spliceFrom = 0;
+    qsizetype m_spliceTail = 0;
     QHash<const QObject *, QPointer<QObject>> m_changed;
     QPointer<QObject> m_currentObject;
     QSet<int> m_scanTypes;

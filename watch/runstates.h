@@ -32,6 +32,9 @@ public:
 signals:
     // Anything may have changed: the run's list, every entry's state.
     void changed();
+    // The run's state, its hold or its list changed; each entry whose state changed with it is
+    // told by entryChanged.
+    void runChanged();
     // Only the state of `entry` changed, or which entry is measured (null: none now).
     void entryChanged(const QObject *entry);
 };

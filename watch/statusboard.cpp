@@ -1,11 +1,14 @@
 #include "watch/statusboard.h"
 
 #include <QJsonDocument>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
 
 StatusBoard::StatusBoard(QObject *parent) : QObject(parent)
 {
+    connect(&m_planWriting, &QFutureWatcher<QByteArray>::finished, this, &StatusBoard::planWritten);
     m_status = statusJsonWithoutPlan(m_snapshot);
     m_currentJson = QByteArrayLiteral("null");
 }
@@ -22,17 +25,47 @@ QByteArray compact(const QJsonValue &v)
 }
 } // namespace
 
-void StatusBoard::keepEntryJson(qsizetype i)
+void StatusBoard::keepEntryJson(qsizetype i) const
 {
     StatusEntry e = m_snapshot.entries.at(i);
     e.estimateSec = -1;
     e.estimateScanType = -1;
+    e.number = 0;
     const QByteArray json = compact(entryJson(e));
     static const QByteArray Key = QByteArrayLiteral("\"estimateSec\":");
+    static const QByteArray NumberKey = QByteArrayLiteral("\"number\":");
     // Values are escaped: no quote inside one can make the key's text.
     const qsizetype at = json.indexOf(Key + "null");
+    const qsizetype numberAt = e.inCutBuffer ? -1 : json.indexOf(NumberKey + '0');
     m_entryJson[i] = json;
     m_estimateAt[i] = at < 0 ? -1 : int(at + Key.size());
+    m_numberAt[i] = numberAt < 0 ? -1 : int(numberAt + NumberKey.size());
+}
+
+void StatusBoard::splice(const StatusEntryChanges &changes)
+{
+    QVector<StatusEntry> &entries = m_snapshot.entries;
+    const qsizetype at = std::clamp<qsizetype>(changes.spliceAt, 0, entries.size());
+    const qsizetype removed = std::clamp<qsizetype>(changes.removed, 0, entries.size() - at);
+    const qsizetype added = changes.inserted.size();
+    entries.remove(at, removed);
+    entries.insert(at, added, StatusEntry());
+    m_entryJson.remove(at, removed);
+    m_entryJson.insert(at, added, QByteArray());
+    m_estimateAt.remove(at, removed);
+    m_estimateAt.insert(at, added, -1);
+    m_numberAt.remove(at, removed);
+    m_numberAt.insert(at, added, -1);
+    for (qsizetype k = 0; k < added; ++k) {
+        entries[at + k] = changes.inserted.at(k);
+        // its JSON is written when a page first serves it
+    }
+    // The rows below keep their JSON: only their numbers move.
+    const int moved = int(added - removed);
+    if (moved != 0)
+        for (qsizetype i = at + added; i < entries.size(); ++i)
+            if (!entries.at(i).inCutBuffer)
+                entries[i].number += moved;
 }
 
 void StatusBoard::keepCurrentJson()
@@ -50,8 +83,10 @@ void StatusBoard::finish(const StatusSnapshot &before, bool entriesMoved)
     const QJsonObject status = statusJsonWithoutPlan(m_snapshot);
     // The plan ahead moves at each entry and holds a time for every entry still to run.
     const bool planMoved = !samePlan(m_snapshot, before);
-    if (planMoved)
+    if (planMoved) {
         m_planDirty = true;
+        m_planMovedWhileWriting = m_planWriting.isRunning();
+    }
     const bool changed = status != m_status || entriesMoved || planMoved ||
                          m_snapshot.estimateFactors != before.estimateFactors;
     if (changed) {
@@ -72,10 +107,11 @@ void StatusBoard::update(const StatusSnapshot &s)
         // Only the entries that changed are written again: a run changes one or two at a time.
         m_entryJson.resize(s.entries.size());
         m_estimateAt.resize(s.entries.size());
+        m_numberAt.resize(s.entries.size());
         for (qsizetype i = 0; i < s.entries.size(); ++i)
             if (m_seq == 0 || i >= before.entries.size() ||
                 !(s.entries.at(i) == before.entries.at(i)) || m_entryJson.at(i).isEmpty())
-                keepEntryJson(i);
+                m_entryJson[i].clear(); // written again when a page serves it
         keepCurrentJson();
     }
     finish(before, entriesMoved);
@@ -94,21 +130,26 @@ void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
         m_snapshot = std::move(s);
         m_entryJson.resize(m_snapshot.entries.size());
         m_estimateAt.resize(m_snapshot.entries.size());
+        m_numberAt.resize(m_snapshot.entries.size());
         for (qsizetype i = 0; i < m_snapshot.entries.size(); ++i)
             if (m_seq == 0 || i >= old.size() || !(m_snapshot.entries.at(i) == old.at(i)) ||
                 m_entryJson.at(i).isEmpty())
-                keepEntryJson(i);
+                m_entryJson[i].clear(); // written again when a page serves it
         entriesMoved = entriesMoved || old != m_snapshot.entries;
     } else {
         s.entries = std::move(entries);
         m_snapshot = std::move(s);
+        if (changes.spliceAt >= 0 && (changes.removed > 0 || !changes.inserted.isEmpty())) {
+            splice(changes);
+            entriesMoved = true;
+        }
         for (qsizetype k = 0; k < changes.rows.size() && k < changes.entries.size(); ++k) {
             const qsizetype i = changes.rows.at(k);
             if (i < 0 || i >= m_snapshot.entries.size() ||
                 m_snapshot.entries.at(i) == changes.entries.at(k))
                 continue;
             m_snapshot.entries[i] = changes.entries.at(k);
-            keepEntryJson(i);
+            m_entryJson[i].clear();
             entriesMoved = true;
         }
     }
@@ -136,6 +177,54 @@ QByteArray StatusBoard::statusReply() const
     return out;
 }
 
+void StatusBoard::whenStatusReady(std::function<void(const QByteArray &)> send)
+{
+    if (!m_planDirty || !m_snapshot.planWriter) {
+        send(statusReply());
+        return;
+    }
+    m_waitingForPlan.append(std::move(send));
+    if (m_planWriting.isRunning())
+        return;
+    std::function<QByteArray()> write = m_snapshot.planWriter();
+    if (!write) {
+        const QList<std::function<void(const QByteArray &)>> waiting = std::move(m_waitingForPlan);
+        m_waitingForPlan.clear();
+        const QByteArray reply = statusReply();
+        for (const auto &sendReply : waiting)
+            sendReply(reply);
+        return;
+    }
+    // The plan holds a time for every entry still to run: written away from this thread.
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->start();
+    m_planMovedWhileWriting = false;
+    m_planWriting.setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, write = std::move(write)] {
+        promise->addResult(write());
+        promise->finish();
+    });
+}
+
+void StatusBoard::planWritten()
+{
+    const QFuture<QByteArray> written = m_planWriting.future();
+    if (written.isValid() && written.resultCount() > 0) {
+        m_plan = written.result();
+        // A plan that moved meanwhile is written again for the next reply.
+        m_planDirty = m_planMovedWhileWriting;
+    }
+    m_planWriting.setFuture(QFuture<QByteArray>());
+    const QList<std::function<void(const QByteArray &)>> waiting = std::move(m_waitingForPlan);
+    m_waitingForPlan.clear();
+    const bool dirty = m_planDirty;
+    m_planDirty = false; // the replies waiting get the plan as it was when they asked
+    const QByteArray reply = statusReply();
+    m_planDirty = dirty;
+    for (const auto &send : waiting)
+        send(reply);
+}
+
 QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const
 {
     const qsizetype total = m_entryJson.size();
@@ -148,15 +237,25 @@ QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const
     for (qsizetype i = offset; i < end; ++i) {
         if (i > offset)
             out += ',';
-        const QByteArray &json = m_entryJson.at(i);
+        // The kept JSON with the estimate in place of its "null" and the row number in place
+        // of its "0"; the keys are in order, "estimateSec" before "number".
+        if (m_entryJson.at(i).isEmpty())
+            keepEntryJson(i);
+        const QByteArrayView json(m_entryJson.at(i));
         const int at = m_estimateAt.at(i);
-        if (at < 0) {
-            out += json;
-            continue;
+        const int numberAt = m_numberAt.at(i);
+        qsizetype from = 0;
+        if (at >= 0) {
+            out += json.sliced(0, at);
+            out += watchEstimateJson(watchEstimateSec(m_snapshot, m_snapshot.entries.at(i)));
+            from = at + 4;
         }
-        out += QByteArrayView(json).first(at);
-        out += watchEstimateJson(watchEstimateSec(m_snapshot, m_snapshot.entries.at(i)));
-        out += QByteArrayView(json).sliced(at + 4); // past the "null" kept in its place
+        if (numberAt >= from) {
+            out += json.sliced(from, numberAt - from);
+            out += QByteArray::number(m_snapshot.entries.at(i).number);
+            from = numberAt + 1;
+        }
+        out += json.sliced(from);
     }
     out += "],\"limit\":" + QByteArray::number(limit) +
            ",\"offset\":" + QByteArray::number(offset) + ",\"seq\":" + QByteArray::number(m_seq) +

@@ -2,8 +2,12 @@
 // The latest snapshot of the run with its sequence number, and the log: what every reply of
 // the status service is made from. The number goes up whenever the status itself changes.
 #include <QByteArray>
+#include <QFutureWatcher>
+#include <QList>
 #include <QObject>
 #include <QVector>
+
+#include <functional>
 
 #include "watch/statuslog.h"
 #include "watch/statussnapshot.h"
@@ -14,6 +18,11 @@ struct StatusEntryChanges {
     QVector<StatusEntry> entries; // whole: every entry; else the new values of `rows`
     QVector<qsizetype> rows;
     int current = -1; // index of the entry being executed; -1 none
+    // Not whole, before `rows`: the entries [spliceAt, spliceAt + removed) became `inserted`, and
+    // the schedule's rows below them moved by the difference (their numbers with them).
+    qsizetype spliceAt = -1;
+    qsizetype removed = 0;
+    QVector<StatusEntry> inserted;
 };
 
 class StatusBoard : public QObject
@@ -29,6 +38,9 @@ public:
 
     // The replies, as compact JSON.
     QByteArray statusReply() const;
+    // The status reply given to `send` once it is ready: at once when its plan is written, else
+    // when the plan, written on another thread, is (never when the board is gone first).
+    void whenStatusReady(std::function<void(const QByteArray &)> send);
     // One page of the entries, from the kept JSON of each: at most `limit` (up to MaxEntryPage)
     // from the entry at `offset`; the reply says the total, the offset and the limit used.
     static constexpr int DefaultEntryPage = 500;
@@ -47,18 +59,27 @@ signals:
     void updated(const StatusSnapshot &before, const StatusSnapshot &after, bool changed);
 
 private:
-    void keepEntryJson(qsizetype i);
+    void keepEntryJson(qsizetype i) const;
+    void splice(const StatusEntryChanges &changes);
     void keepCurrentJson();
     void finish(const StatusSnapshot &before, bool entriesMoved);
+    void planWritten();
 
     StatusSnapshot m_snapshot;
     QJsonObject m_status; // without its plan, which is written only when a reply needs it
     mutable QByteArray m_plan;
     mutable bool m_planDirty = true;
-    // Each entry's compact JSON, made again only when it changed; its estimate, which learning
-    // moves, is written in at m_estimateAt when a page is served.
-    QVector<QByteArray> m_entryJson;
-    QVector<int> m_estimateAt;
+    // The plan being written on another thread, for the replies waiting for it.
+    QFutureWatcher<QByteArray> m_planWriting;
+    quint64 m_planWritingKey = 0;
+    bool m_planMovedWhileWriting = false;
+    QList<std::function<void(const QByteArray &)>> m_waitingForPlan;
+    // Each entry's compact JSON, made when a page first serves it after it changed; its estimate,
+    // which learning moves, is written in at m_estimateAt and its row number, which the rows above
+    // it move, at m_numberAt when a page is served.
+    mutable QVector<QByteArray> m_entryJson;
+    mutable QVector<int> m_estimateAt;
+    mutable QVector<int> m_numberAt;
     QByteArray m_currentJson; // the row number of the entry being measured, or null
     quint64 m_seq = 0;
     StatusLog m_log;

@@ -5,6 +5,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -12,6 +13,8 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QUrlQuery>
+
+#include <memory>
 
 #include "config/configstore.h"
 #include "watch/statusboard.h"
@@ -378,7 +381,13 @@ bool StatusServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
     }
     if (path == QLatin1String("/api/status")) {
         m_statusRead.start();
-        reply(r, socket, keep, m_board->statusReply(), JsonType, Status::Ok);
+        // Its plan may be written on another thread first: the reply goes when it is ready.
+        auto held = std::make_shared<QHttpServerResponder>(std::move(r));
+        const QPointer<QTcpSocket> to(socket);
+        m_board->whenStatusReady([held, to, keep](const QByteArray &status) {
+            if (to)
+                reply(*held, to, keep, status, JsonType, Status::Ok);
+        });
     } else if (path == QLatin1String("/api/entries")) {
         const QUrlQuery query = request.query();
         bool ok = true;

@@ -102,6 +102,10 @@ struct StatusSnapshot {
     // whenever it may have moved.
     std::function<void(QVector<StatusPlanned> &, QVector<StatusNextAction> &)> makePlan;
     quint64 planKey = 0;
+    // Or, with makePlan, a way to write the plan off this thread: called on the snapshot's
+    // thread, it takes what the plan is now and returns the writing of its JSON, which may run
+    // on any thread (empty when there is none).
+    std::function<std::function<QByteArray()>()> planWriter;
     // The learned factor of each scan type, and the longest estimate an entry can have.
     QHash<int, double> estimateFactors;
     double longestEstimateSec = -1; // below 0: no limit

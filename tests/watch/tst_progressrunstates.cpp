@@ -194,7 +194,7 @@ void TestProgressRunStates::stepsAreTheRunsList()
 void TestProgressRunStates::tellsOfEachChange()
 {
     Run r;
-    QSignalSpy changed(&r.states, &RunStateSource::changed);
+    QSignalSpy changed(&r.states, &RunStateSource::runChanged);
     r.play({"r"});
     QCOMPARE(changed.size(), 1); // a new list, even with every state as it was
     r.play({"x 0"});

@@ -4,6 +4,7 @@
 // entries.
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "watch/statusboard.h"
@@ -56,6 +57,7 @@ private slots:
     void changesServeAsTheWholeList();
     void learningMovesTheEstimatesOfNoEntry();
     void anErrorIsToldOnceWithoutTheEntriesBefore();
+    void planWrittenOnAnotherThread();
 };
 
 void TestStatusBoardChanges::changesServeAsTheWholeList_data()
@@ -70,6 +72,10 @@ void TestStatusBoardChanges::changesServeAsTheWholeList_data()
     QTest::newRow("a row beyond the list") << "beyond" << false;
     QTest::newRow("the whole list, shorter") << "whole" << true;
     QTest::newRow("the estimate reaches the longest one") << "long" << true;
+    // Rows spliced in or out: the numbers of the rows below move, their other values stay.
+    QTest::newRow("a row added above others") << "insert" << true;
+    QTest::newRow("a row removed, one below edited") << "remove" << true;
+    QTest::newRow("the last row removed, the cut buffer's row below") << "cutlast" << true;
 }
 
 void TestStatusBoardChanges::changesServeAsTheWholeList()
@@ -113,6 +119,34 @@ void TestStatusBoardChanges::changesServeAsTheWholeList()
         expected[3].exec = false;
         c.whole = true;
         c.entries = expected;
+    } else if (change == u"insert") {
+        StatusEntry added = entry(2, 50, 0);
+        added.sample = QStringLiteral("added");
+        expected.insert(1, added);
+        for (int i = 2; i < expected.size(); ++i)
+            expected[i].number = i + 1;
+        c.spliceAt = 1;
+        c.inserted = {added};
+    } else if (change == u"remove") {
+        expected.remove(0, 2);
+        for (int i = 0; i < expected.size(); ++i)
+            expected[i].number = i + 1;
+        expected[1].sample = QStringLiteral("edited");
+        c.spliceAt = 0;
+        c.removed = 2;
+        c.rows = {1};
+        c.entries = {expected.at(1)};
+    } else if (change == u"cutlast") {
+        StatusEntryChanges withCut;
+        withCut.whole = true;
+        withCut.entries = entries(6);
+        withCut.entries[5].number = 0;
+        withCut.entries[5].inCutBuffer = true;
+        board.update(snapshotWith(1.5), withCut);
+        expected = withCut.entries;
+        expected.remove(4);
+        c.spliceAt = 4;
+        c.removed = 1;
     } else if (change == u"long") {
         StatusEntry e = expected.at(0);
         e.estimateSec = 900; // 1,350 s with the factor: the longest is 1,000
@@ -212,6 +246,82 @@ void TestStatusBoardChanges::anErrorIsToldOnceWithoutTheEntriesBefore()
     e.entries = {failed};
     board.update(snapshotWith(2.0), e);
     QCOMPARE(told.size(), 2);
+}
+
+void TestStatusBoardChanges::planWrittenOnAnotherThread()
+{
+    StatusBoard board;
+    StatusSnapshot s = snapshotWith(1.0);
+    const QDateTime at(QDate(2026, 12, 31), QTime(10, 0), Qt::UTC);
+    const auto planAt = [at](int minutes) {
+        QVector<StatusPlanned> planned;
+        for (int i = 1; i <= 3; ++i)
+            planned.append({i, at.addSecs(60 * (minutes + i)), at.addSecs(60 * (minutes + i + 1))});
+        return planned;
+    };
+    int minutes = 0;
+    int made = 0;
+    int written = 0;
+    s.makePlan = [&](QVector<StatusPlanned> &planned, QVector<StatusNextAction> &) {
+        ++made;
+        planned = planAt(minutes);
+    };
+    s.planWriter = [&]() -> std::function<QByteArray()> {
+        ++written;
+        StatusSnapshot taken;
+        taken.planned = planAt(minutes); // as the plan is when the reply asks
+        return [taken] { return planJsonBytes(taken); };
+    };
+    s.planKey = 1;
+    board.update(s);
+    const auto planOf = [](const QByteArray &reply) {
+        return QJsonDocument::fromJson(reply).object().value(QStringLiteral("plan"));
+    };
+
+    // Two replies asking while it is written: written once, both get it.
+    QByteArrayList replies;
+    board.whenStatusReady([&](const QByteArray &r) { replies << r; });
+    board.whenStatusReady([&](const QByteArray &r) { replies << r; });
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, 30000);
+    QCOMPARE(written, 1);
+    QCOMPARE(made, 0);
+    const QJsonValue plan = planOf(replies.at(0));
+    QCOMPARE(plan.toObject().value(QStringLiteral("entries")).toArray().size(), 3);
+    QCOMPARE(planOf(replies.at(1)), plan);
+    QCOMPARE(planOf(board.statusReply()), plan); // kept: not made again
+    QCOMPARE(made, 0);
+
+    // The plan moves: the next reply has the new one, written again.
+    minutes = 10;
+    s.planKey = 2;
+    board.update(s);
+    replies.clear();
+    board.whenStatusReady([&](const QByteArray &r) { replies << r; });
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 30000);
+    QCOMPARE(written, 2);
+    QVERIFY(planOf(replies.at(0)) != plan);
+    QCOMPARE(planOf(replies.at(0)), planOf([&] {
+                 StatusSnapshot t;
+                 t.planned = planAt(10);
+                 return QByteArray("{\"plan\":" + planJsonBytes(t) + '}');
+             }()));
+    // Written already: the reply goes at once.
+    replies.clear();
+    board.whenStatusReady([&](const QByteArray &r) { replies << r; });
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(written, 2);
+
+    // A board gone while its plan is written sends nothing.
+    bool sent = false;
+    {
+        StatusBoard gone;
+        s.planKey = 3;
+        gone.update(s);
+        gone.whenStatusReady([&](const QByteArray &) { sent = true; });
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(!sent);
 }
 
 QTEST_GUILESS_MAIN(TestStatusBoardChanges)

@@ -1,18 +1,35 @@
 // The status feed reads again only the entries it was told of; what the board then has is what
 // a reading of every entry gives.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 #include "../e2e/windowconfig.h"
 #include "mainframe/body.h"
 #include "mainframe/runplanner.h"
 #include "mainframe/runprogress.h"
+#include "mainframe/schedulelist.h"
 #include "mainframe/statusfeed.h"
+#include "schedule/scheduleedit.h"
 #include "schedule/scheduleentry.h"
 #include "watch/statusboard.h"
+
+namespace
+{
+// The entries of the board's page, as a browser gets them.
+QJsonValue entriesPage(StatusFeed *feed)
+{
+    return QJsonDocument::fromJson(feed->board()->entriesReply(0, StatusBoard::MaxEntryPage))
+        .object()
+        .value(QStringLiteral("entries"));
+}
+} // namespace
 
 class TestStatusFeedChanges : public QObject
 {
@@ -21,6 +38,8 @@ private slots:
     void initTestCase();
     void changedEntriesAsInAWholeReading_data();
     void changedEntriesAsInAWholeReading();
+    void planWrittenOffTheThreadAsOnIt_data();
+    void planWrittenOffTheThreadAsOnIt();
 
 private:
     QTemporaryDir m_dir;
@@ -52,6 +71,26 @@ void TestStatusFeedChanges::changedEntriesAsInAWholeReading_data()
         << QStringList{"run", "start 0", "edit 2", "well 0", "start 1", "edit 1"};
     QTest::newRow("a new start after an error")
         << QStringList{"run", "start 0", "error 0", "finish", "run", "start 0"};
+    // Rows added, removed and moved: the rows below move, their numbers with them.
+    QTest::newRow("an entry cut") << QStringList{"cut 0"};
+    QTest::newRow("the last entry cut") << QStringList{"cut last"};
+    QTest::newRow("an entry copied") << QStringList{"copy 1"};
+    QTest::newRow("cut, then inserted above another")
+        << QStringList{"cut 0", "edit 1", "insertup 1"};
+    QTest::newRow("a new entry at the top, then edited") << QStringList{"top", "edit 1"};
+    QTest::newRow("two changes before one reading") << QStringList{"top+copy 2"};
+    QTest::newRow("cleared, and back one by one") << QStringList{"clear", "comeback", "comeback"};
+    QTest::newRow("an entry cut during the run, not reached")
+        << QStringList{"run", "start 0", "cut 2", "well 0", "start 1"};
+    // The run goes on with them in the cut buffer: they are listed after the schedule.
+    QTest::newRow("the measured entry cut")
+        << QStringList{"run", "start 0", "cut 0", "well 0", "start 1", "edit 0"};
+    QTest::newRow("a measured entry cut and back")
+        << QStringList{"run", "start 0", "well 0", "cut 0", "start 1", "comeback", "copy 0"};
+    QTest::newRow("a new run after a measured entry was cut")
+        << QStringList{"run", "start 0", "well 0", "cut 0", "start 1", "finish", "run", "start 0"};
+    QTest::newRow("a new run after an entry ended well")
+        << QStringList{"run", "start 0", "well 0", "start 1", "finish", "run", "edit 0"};
 }
 
 void TestStatusFeedChanges::changedEntriesAsInAWholeReading()
@@ -97,10 +136,35 @@ void TestStatusFeedChanges::changedEntriesAsInAWholeReading()
             progress->noticeEntryEnded(k, 1, QStringLiteral("Er: refused"));
         } else if (what == u"finish") {
             progress->noticeFinished(false);
+        } else if (what == u"cut" || what == u"copy" || what == u"insertup" ||
+                   what == u"top+copy") {
+            ScheduleList *list = body->scheduleList();
+            if (what == u"top+copy")
+                list->newAtTop();
+            const int row = step.endsWith(u"last") ? int(schedule.size()) - 1 : k;
+            ScheduleEdit *form = list->formAt(row);
+            QVERIFY(form);
+            if (what == u"cut")
+                emit form->cut();
+            else if (what == u"insertup")
+                emit form->insertUp();
+            else
+                emit form->copy();
+            planner->refresh();
+        } else if (what == u"top") {
+            body->scheduleList()->newAtTop();
+            planner->refresh();
+        } else if (what == u"clear") {
+            body->scheduleList()->clear();
+        } else if (what == u"comeback") {
+            body->scheduleList()->comeBackAtBottom();
+            planner->refresh();
         }
         const StatusSnapshot changed = feed->build();
+        const QJsonValue changedPage = entriesPage(feed);
         feed->entriesChanged();
         const StatusSnapshot whole = feed->build();
+        QCOMPARE(changedPage, entriesPage(feed));
         QCOMPARE(changed.current, whole.current);
         QCOMPARE(changed.entries.size(), whole.entries.size());
         for (qsizetype i = 0; i < whole.entries.size(); ++i)
@@ -110,6 +174,9 @@ void TestStatusFeedChanges::changedEntriesAsInAWholeReading()
     // What the steps did shows: the feed was not looking at a list that stood still.
     const StatusSnapshot last = feed->build();
     const QString lastStep = steps.last();
+    QCOMPARE(last.entries.size() >= body->schedule().size(), true);
+    for (qsizetype i = 0; i < body->schedule().size(); ++i)
+        QCOMPARE(last.entries.at(i).number, int(i) + 1);
     if (lastStep.startsWith(u"edit"))
         QCOMPARE(last.entries.at(lastStep.section(u' ', 1).toInt()).sample,
                  QStringLiteral("edited %1").arg(lastStep));
@@ -121,6 +188,42 @@ void TestStatusFeedChanges::changedEntriesAsInAWholeReading()
         QVERIFY(last.entries.last().estimateSec > 0);
     else if (lastStep.startsWith(u"error"))
         QCOMPARE(last.entries.at(0).state, WatchEntryState::Error);
+}
+
+void TestStatusFeedChanges::planWrittenOffTheThreadAsOnIt_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::newRow("idle") << false;
+    QTest::newRow("the second entry measured") << true;
+}
+
+void TestStatusFeedChanges::planWrittenOffTheThreadAsOnIt()
+{
+    QFETCH(bool, running);
+    auto body = std::make_unique<Body>();
+    StatusFeed *feed = body->findChild<StatusFeed *>();
+    QVERIFY(feed);
+    QVERIFY(body->loadScheduleFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/schedule.csv")));
+    if (running) {
+        QList<QObject *> list;
+        for (ScheduleEntry *e : body->schedule())
+            list.append(e);
+        body->runProgress()->noticeRunStarted(list);
+        body->runProgress()->noticeExecuting(1);
+    }
+    body->runPlanner()->refresh();
+    const StatusSnapshot s = feed->build();
+    QVERIFY(s.planWriter);
+    const std::function<QByteArray()> write = s.planWriter();
+    QVERIFY(write);
+    QByteArray written;
+    std::thread away([&] { written = write(); });
+    away.join();
+    const QByteArray onThread = planJsonBytes(s);
+    QCOMPARE(written, onThread);
+    const QJsonObject plan = QJsonDocument::fromJson(written).object();
+    QVERIFY(!plan.value(QStringLiteral("entries")).toArray().isEmpty());
+    QVERIFY(!plan.value(QStringLiteral("actions")).toArray().isEmpty());
 }
 
 QTEST_MAIN(TestStatusFeedChanges)
