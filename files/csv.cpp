@@ -397,6 +397,21 @@ bool Csv::writeRows(const QString &filePath, const QList<CsvRow> &rows, QString 
     return true;
 }
 
+bool Csv::writeLines(const QString &filePath, const QStringList &lines, QString *error)
+{
+    const auto body = [&](QTextStream &out) {
+        for (const QString &line : lines)
+            out << line;
+    };
+    QString why;
+    if (!save(filePath, {}, body, &why)) {
+        qDebug().noquote() << "Can't open" << filePath << "to write";
+        setError(error, why);
+        return false;
+    }
+    return true;
+}
+
 bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEntry *> &ses, QString *error)
 {
     QByteArray keep;

@@ -216,6 +216,16 @@ bool RecoveryKeeper::takeRows(QStringList *rows)
     return true;
 }
 
+QStringList RecoveryKeeper::scheduleRows()
+{
+    QStringList rows;
+    if (takeRows(&rows))
+        m_unsaved = true; // taken for the schedule file, not written to the copy yet
+    else
+        rows = m_rows;
+    return rows;
+}
+
 bool RecoveryKeeper::isWriting() const
 {
     return m_writing != nullptr;
