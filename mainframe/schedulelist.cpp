@@ -488,6 +488,15 @@ void ScheduleList::scheduleFileSelected(const QString &fname)
         loadScheduleFile(fname);
 }
 
+QObject *ScheduleList::releaseEntries()
+{
+    QObject *owner = m_entryOwner;
+    if (owner)
+        owner->setParent(nullptr);
+    m_entryOwner = nullptr;
+    return owner;
+}
+
 bool ScheduleList::saveScheduleFile(const QString &name)
 {
     // A new name without a suffix is given the one of schedule files; an existing file or

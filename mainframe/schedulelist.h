@@ -78,6 +78,9 @@ public:
     // See Body::loadScheduleFile and Body::saveScheduleFile.
     bool loadScheduleFile(const QString &path);
     bool saveScheduleFile(const QString &path);
+    // Hands over the object that owns the entries of the list and the cut buffer: they go only
+    // with it, not with the window. Entries taken later are the list's own.
+    QObject *releaseEntries();
     // Gives Save the file's lines of the list as they are now, kept elsewhere entry by entry;
     // without it Save makes every entry's row.
     void setScheduleLines(std::function<QStringList()> lines)
