@@ -94,6 +94,10 @@ int vimbrelMain(int argc, char **argv)
     closeWindowsLaterForTests(app, *body);
 
     const int code = app.exec();
+    // The files are written as the window goes; the entries are left to the end of the
+    // process, which frees their memory at once instead of one entry after another.
+    static QObject *entriesLeftToTheEnd = nullptr;
+    entriesLeftToTheEnd = body->releaseEntriesForExit();
     body.reset();
     return code;
 }

@@ -1,7 +1,6 @@
 #include "exec/entrysnapshot.h"
 
 #include <QCoreApplication>
-#include <optional>
 
 namespace
 {
@@ -18,14 +17,11 @@ void fillDataFileName(ExecEntryAccess &access, QObject *entry, int index, ExecEn
 QString checkEntriesAtStart(ExecEntryAccess &access, const ExecEntryList &entries,
                             const DataFileNamer &namer)
 {
-    QList<std::optional<ExecEntryValues>> read;
-    read.reserve(entries.size());
+    QList<int> unnamed;
     for (int k = 0; k < entries.size(); ++k) {
         ExecEntryValues v;
-        if (!entries[k] || !access.read(entries[k].data(), v)) {
-            read.append(std::nullopt);
+        if (!entries[k] || !access.readForStartCheck(entries[k].data(), v))
             continue;
-        }
         if (v.exec && (v.blockDefType < 0 || v.blockDefType > 2)) {
             return QCoreApplication::translate(
                        "Exec", "Entry %1 has a block definition type without block settings; "
@@ -38,12 +34,14 @@ QString checkEntriesAtStart(ExecEntryAccess &access, const ExecEntryList &entrie
                 .arg(k + 1)
                 .arg(v.sendErrors.first());
         }
-        read.append(v);
+        if (v.dataFile.simplified().isEmpty())
+            unnamed.append(k);
     }
     // Only once the run is taken: a refused start changes no entry.
-    for (int k = 0; k < entries.size(); ++k) {
-        if (read[k] && entries[k])
-            fillDataFileName(access, entries[k].data(), k, *read[k], namer);
+    for (int k : std::as_const(unnamed)) {
+        ExecEntryValues v;
+        if (entries[k] && access.read(entries[k].data(), v))
+            fillDataFileName(access, entries[k].data(), k, v, namer);
     }
     return QString();
 }

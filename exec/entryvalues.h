@@ -52,6 +52,12 @@ public:
     virtual ~ExecEntryAccess() = default;
     // Fills `values`; false when `entry` is not an entry.
     virtual bool read(QObject *entry, ExecEntryValues &values) = 0;
+    // What Start checks of every entry: exec, blockDefType, sendErrors and dataFile (the rest
+    // may be left out); false when `entry` is not an entry.
+    virtual bool readForStartCheck(QObject *entry, ExecEntryValues &values)
+    {
+        return read(entry, values);
+    }
     virtual void setDataFile(QObject *entry, const QString &name) = 0;
     // Loads the entry's block file; false when `entry` is not an entry. A file that cannot give
     // the entry its blocks is not loaded, and `problem` says why.

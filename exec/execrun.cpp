@@ -137,10 +137,11 @@ void Exec::startEntries(QList<QObject *> ss)
     m_endNumber = 0;
     m_endedEntry = -1;
     m_endedMessage.clear();
+    m_unanswered.clear();
+    // The run is taken: its first command goes out before the window takes in the run's list.
+    sendToTarget(TargetCommands::setAutoModeEnable0());
     emit runStarted(started);
     publishRun();
-    m_unanswered.clear();
-    sendToTarget(TargetCommands::setAutoModeEnable0());
     emit execNext();
 }
 

@@ -9,6 +9,20 @@
 namespace
 {
 
+// The entry's own errors too: it may have been edited since Start. Checks that are current
+// hold the crystal's and the blocks' errors already.
+QStringList sendErrorsOf(const ScheduleEntry *e)
+{
+    QStringList errors = e->errors();
+    if (e->validationCurrent())
+        return errors;
+    for (const QString &error : e->crystalErrors() + e->blockErrors()) {
+        if (!errors.contains(error))
+            errors << error;
+    }
+    return errors;
+}
+
 class ScheduleEntryAccess : public ExecEntryAccess
 {
 public:
@@ -48,13 +62,21 @@ public:
             v.nodePositions.append(blocks.nodeValue(k));
             v.nodePoints.append(node.pointCount());
         }
-        // The entry's own errors too: it may have been edited since Start.
-        v.sendErrors = e->errors();
-        for (const QString &error : e->crystalErrors() + e->blockErrors()) {
-            if (!v.sendErrors.contains(error))
-                v.sendErrors << error;
-        }
+        v.sendErrors = sendErrorsOf(e);
         v.measTimesText = e->text(EntryField::MeasTimes);
+        return true;
+    }
+
+    bool readForStartCheck(QObject *object, ExecEntryValues &v) override
+    {
+        auto *e = qobject_cast<ScheduleEntry *>(object);
+        if (!e)
+            return false;
+        v.exec = e->exec();
+        v.blockDefType = e->choice(EntryField::BlockDefType);
+        v.dataFile = e->text(EntryField::DataFile);
+        if (v.exec)
+            v.sendErrors = sendErrorsOf(e);
         return true;
     }
 

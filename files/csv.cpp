@@ -397,6 +397,25 @@ bool Csv::writeRows(const QString &filePath, const QList<CsvRow> &rows, QString 
     return true;
 }
 
+bool Csv::writeLines(const QString &filePath, const QList<QByteArray> &lines, QString *error)
+{
+    qsizetype size = 0;
+    for (const QByteArray &line : lines)
+        size += line.size();
+    QByteArray all;
+    all.reserve(size);
+    for (const QByteArray &line : lines)
+        all += line;
+    QString why;
+    if (!save(
+            filePath, all, [](QTextStream &) {}, &why)) {
+        qDebug().noquote() << "Can't open" << filePath << "to write";
+        setError(error, why);
+        return false;
+    }
+    return true;
+}
+
 bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEntry *> &ses, QString *error)
 {
     QByteArray keep;

@@ -65,6 +65,9 @@ public:
     // `progress` ended is no failure; wasCancelled() tells it, and the report covers the
     // lines read so far.
     bool writeRows(const QString &filePath, const QList<CsvRow> &rows, QString *error = nullptr);
+    // The same with each row's lines made already (writeRow's output, in UTF-8).
+    bool writeLines(const QString &filePath, const QList<QByteArray> &lines,
+                    QString *error = nullptr);
     bool readRows(const QString &filePath, const RowSink &take, QString *error = nullptr,
                   const Progress &progress = {});
     // readCsv with progress.

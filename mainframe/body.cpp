@@ -127,6 +127,11 @@ bool Body::loadScheduleFile(const QString &path)
 {
     return m_list->loadScheduleFile(path);
 }
+QObject *Body::releaseEntriesForExit()
+{
+    return m_list ? m_list->releaseEntries() : nullptr;
+}
+
 bool Body::saveScheduleFile(const QString &path)
 {
     return m_list->saveScheduleFile(path);

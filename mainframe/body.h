@@ -94,6 +94,9 @@ public:
     // did not take as entries. A new name saved without a suffix gets ".csv".
     bool loadScheduleFile(const QString &path);
     bool saveScheduleFile(const QString &path);
+    // For the end of the process: the schedule's and the cut buffer's entries are no longer
+    // freed with the window, only with the object returned (null when there are none).
+    QObject *releaseEntriesForExit();
     // The box that reports a schedule file that could not be read or written; null before.
     QMessageBox *fileProblemBox() const;
     // The box that says why Start or Resume was refused during or after a run; null before.

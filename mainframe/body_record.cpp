@@ -12,6 +12,7 @@
 #include "mainframe/recoverykeeper.h"
 #include "mainframe/recoveryoffer.h"
 #include "mainframe/runplanner.h"
+#include "mainframe/schedulelist.h"
 #include "mainframe/runrecorder.h"
 #include "msgclient/tarvo.h"
 #include "schedule/scheduleentry.h"
@@ -116,6 +117,9 @@ void Body::setUpRecord()
     connect(m_recoveryOffer, &RecoveryOffer::log, this,
             [this](const QString &msg, const QColor &c) { log(msg, c); });
     m_recovery->noticeListChange(); // a schedule loaded at start
+    // The copy's rows are the schedule file's: Save writes them without making them again.
+    RecoveryKeeper *keeper = m_recovery;
+    m_list->setScheduleLines([keeper] { return keeper->scheduleRows(); });
 
     if (AutoRun::optionsFrom(config).help)
         return; // prints the options and ends: nothing to offer

@@ -238,6 +238,16 @@ bool RecoveryKeeper::takeRows(Rows *rows)
     return true;
 }
 
+RecoveryKeeper::Rows RecoveryKeeper::scheduleRows()
+{
+    Rows rows;
+    if (takeRows(&rows))
+        m_unsaved = true; // taken for the schedule file, not written to the copy yet
+    else
+        rows = m_rows;
+    return rows;
+}
+
 bool RecoveryKeeper::isWriting() const
 {
     return m_writing != nullptr;

@@ -81,6 +81,9 @@ public:
     void setWriter(Writer writer) { m_writer = std::move(writer); }
     // True while a write is going on.
     bool isWriting() const;
+    // The schedule file's lines of the schedule now, entry by entry, from the rows kept: each
+    // made again only when its entry changed. What the next copy writes stays to be written.
+    Rows scheduleRows();
 
 signals:
     // Reported once until a save succeeds again.

@@ -488,6 +488,15 @@ void ScheduleList::scheduleFileSelected(const QString &fname)
         loadScheduleFile(fname);
 }
 
+QObject *ScheduleList::releaseEntries()
+{
+    QObject *owner = m_entryOwner;
+    if (owner)
+        owner->setParent(nullptr);
+    m_entryOwner = nullptr;
+    return owner;
+}
+
 bool ScheduleList::saveScheduleFile(const QString &name)
 {
     // A new name without a suffix is given the one of schedule files; an existing file or
@@ -496,7 +505,9 @@ bool ScheduleList::saveScheduleFile(const QString &name)
     const bool bare = info.suffix().isEmpty() && !name.endsWith(QLatin1Char('.'));
     const QString path = bare && !info.exists() ? name + QStringLiteral(".csv") : name;
     QString why;
-    if (!m_csv->writeCsv(path, ss, &why)) {
+    const bool written = m_scheduleLines ? m_csv->writeLines(path, m_scheduleLines(), &why)
+                                         : m_csv->writeCsv(path, ss, &why);
+    if (!written) {
         reportFileProblem(tr("The schedule could not be saved"), path, why);
         return false;
     }

@@ -78,6 +78,15 @@ public:
     // See Body::loadScheduleFile and Body::saveScheduleFile.
     bool loadScheduleFile(const QString &path);
     bool saveScheduleFile(const QString &path);
+    // Hands over the object that owns the entries of the list and the cut buffer: they go only
+    // with it, not with the window. Entries taken later are the list's own.
+    QObject *releaseEntries();
+    // Gives Save the file's lines of the list as they are now, kept elsewhere entry by entry;
+    // without it Save makes every entry's row.
+    void setScheduleLines(std::function<QList<QByteArray>()> lines)
+    {
+        m_scheduleLines = std::move(lines);
+    }
     // Reads a schedule file into new entries, not yet in the list; false with `why` when it
     // cannot be read.
     bool readEntries(const QString &path, QList<ScheduleEntry *> &entries, QString *why);
@@ -175,6 +184,7 @@ private:
     mutable QFileDialog *m_fileDialog = nullptr;
     QMessageBox *m_fileProblemBox = nullptr;
     Csv *m_csv = nullptr;
+    std::function<QList<QByteArray>()> m_scheduleLines;
     LoadProgress *m_progress = nullptr;
     DataFileClashes *m_clashes = nullptr;
     EntryHub *m_hub = nullptr; // every entry the list adopted tells it its changes

@@ -9,7 +9,8 @@ QList<StartCheck::Fault> StartCheck::faults(const QList<ScheduleEntry *> &schedu
     QList<Fault> found;
     for (qsizetype i = 0; i < schedule.size(); ++i) {
         ScheduleEntry *entry = schedule[i];
-        if (validate)
+        // An entry unchanged since its last checks gives the same result again.
+        if (validate && !entry->validationCurrent())
             entry->validate();
         if (entry->hasErrors())
             found.append(Fault{int(i + 1), entry->errors().value(0)});

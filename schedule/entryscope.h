@@ -17,12 +17,16 @@ public:
     {
         ++m_entry->m_changeDepth;
         m_entry->m_changed = true;
+        m_entry->m_validationCurrent = false;
     }
     ~ChangeScope()
     {
         // The checks an edit asked for run once, after all its reactions.
-        if (m_entry->m_changeDepth == 1 && m_entry->m_validationDue)
+        if (m_entry->m_changeDepth == 1 && m_entry->m_validationDue) {
+            m_entry->m_finalValidation = true;
             m_entry->runDueValidation();
+            m_entry->m_finalValidation = false;
+        }
         if (--m_entry->m_changeDepth == 0 && m_entry->m_changed) {
             m_entry->m_changed = false;
             if (m_entry->m_hub)

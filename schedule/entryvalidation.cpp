@@ -130,6 +130,9 @@ bool ScheduleEntry::validate()
 
     m_errors = errors;
     m_warnings = warnings;
+    // Nothing of the change that asked for these checks comes after them.
+    m_validationCurrent =
+        (m_changeDepth == 1 || m_finalValidation) && choice(EntryField::BlockDefType) != FileBlocks;
     if (m_hub)
         emit m_hub->entryValidated(this);
     emit validated();

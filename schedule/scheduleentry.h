@@ -121,6 +121,10 @@ public:
     // Runs the checks, marks the fields, fixes an invalid edge and returns true when the
     // entry has neither errors nor warnings; emits validated() and changed().
     bool validate();
+    // The last validate() ran after the entry's last change, at the end of it, and read
+    // nothing from outside the entry (a block file may change on disk): errors() and
+    // warnings() are what validate() would give now.
+    bool validationCurrent() const { return m_validationCurrent; }
     bool hasErrors() const { return !m_errors.isEmpty(); }
     bool hasWarnings() const { return !m_warnings.isEmpty(); }
     QStringList errors() const { return m_errors; }
@@ -325,5 +329,7 @@ private:
     int m_changeDepth = 0;
     bool m_changed = false;
     bool m_validationDue = false; // asked for inside a change; runs once at its end
+    bool m_validationCurrent = false;
+    bool m_finalValidation = false; // the one run at the end of the outermost change
     QPointer<EntryHub> m_hub;
 };

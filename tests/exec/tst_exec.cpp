@@ -14,6 +14,7 @@ private slots:
 
     void oneCopperEntryRunsEveryStageHeldByItsFlags();
     void emptyListStopsAtOnce();
+    void firstCommandGoesOutBeforeTheRunIsAnnounced();
     void secondStartAndResumeDuringRunChangeNothing();
     void uncheckedEntriesArePassedOverAndComparedWithTheLastMeasured();
     void changeNotConfirmedBeforeStopHoldsTheResume();
@@ -920,6 +921,37 @@ void TestExec::longHoldIsReported()
     QTRY_VERIFY_WITH_TIMEOUT(warned(), 5000);
     QVERIFY(h.running());
     QCOMPARE(h.recorder.commands.size(), 3); // the run itself is unchanged
+}
+
+// The window's listeners of the run's start take their time on a long schedule: the target
+// hears of the run first.
+void TestExec::firstCommandGoesOutBeforeTheRunIsAnnounced()
+{
+    EngineHarness h;
+    h.setTargetReady();
+    h.addEntry(copperK());
+    QMutex lock;
+    QStringList seen;
+    QObject::connect(
+        h.exec, &Exec::sendCmd, h.exec,
+        [&](const QString &, const QString &, const QString &cmd) {
+            const QMutexLocker locked(&lock);
+            seen << cmd;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        h.exec, &Exec::runStarted, h.exec,
+        [&] {
+            const QMutexLocker locked(&lock);
+            seen << QStringLiteral("(run started)");
+        },
+        Qt::DirectConnection);
+    h.start();
+    QVERIFY(h.waitForCommand("SetAutoModeEnable 0"));
+    h.inEngine([] {});
+    const QMutexLocker locked(&lock);
+    QCOMPARE(seen.mid(0, 2),
+             (QStringList{QStringLiteral("SetAutoModeEnable 0"), QStringLiteral("(run started)")}));
 }
 
 QTEST_MAIN(TestExec)

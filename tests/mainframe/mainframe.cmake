@@ -29,3 +29,6 @@ vimbrel_add_qtest(tst_scheduleundo LIBS vimbrel_mainframe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)
 # The data-file clash warnings as names, Exec boxes and the list change.
 vimbrel_add_qtest(tst_datafileclashes LIBS vimbrel_mainframe SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h)
+# Save writes the lines kept for the recovery copy.
+vimbrel_add_qtest(tst_savedlines LIBS vimbrel_mainframe
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bodyfixture.h ${CMAKE_CURRENT_LIST_DIR}/bodytestcase.h)

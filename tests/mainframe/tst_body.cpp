@@ -16,6 +16,7 @@ private slots:
     void refusedStartNamesTheInvalidEntries();
     void startWithValidEntriesHandsThemOver();
     void refusedStartsAreSignalled();
+    void startChecksABlockFileAgain();
     void stopWhileIdleSendsNothing();
     void resumeModes_data();
     void resumeModes();
@@ -80,6 +81,28 @@ void TestBody::startWithAnInvalidEntryIsRefused()
     a->validate();
     QTRY_COMPARE(m_body->execCtrl()->errMsg(), QString());
     QTRY_VERIFY(!m_body->execCtrl()->isOn(ExecCtrl::ErrStartingXafsMeas));
+    QCOMPARE(started.size(), 0);
+}
+
+void TestBody::startChecksABlockFileAgain()
+{
+    ScheduleEntry *a = addAtBottom("A");
+    ScheduleEntry *b = addAtBottom("B");
+    const QString file = writeFile(QStringLiteral("blocks.prm"),
+                                   "U 0\nQN 2\nQB 0 8700 20 1\nQB 1 8900 50 2\nQB 2 9100 0 0\n"
+                                   "SN 1\nSB 0 8700 20 1\nSB 1 9100 0 0\n");
+    b->setChoice(EntryField::BlockDefType, 1);
+    b->setText(EntryField::BlockDefFile, file);
+    b->finishText(EntryField::BlockDefFile);
+    a->validate();
+    b->validate();
+    QVERIFY2(!b->hasErrors(), qPrintable(b->errors().join(u'|')));
+    // Neither entry changed since its checks, but B's file went.
+    QVERIFY(QFile::remove(file));
+    QSignalSpy started(m_body.get(), &Body::startExec);
+    button("Go")->click();
+    QTRY_VERIFY(m_body->execCtrl()->errMsg().startsWith(
+        QStringLiteral("Some invalid values are in the Schedule. Entry 2: ")));
     QCOMPARE(started.size(), 0);
 }
 

@@ -67,6 +67,7 @@ private slots:
     void entriesWritingOneDataFileAreWarned();
     void manyEntriesWritingOneDataFileAreCounted_data();
     void manyEntriesWritingOneDataFileAreCounted();
+    void entriesReleasedForTheExitOutliveTheWindow();
 };
 
 // ---- the schedule list -------------------------------------------------------------------
@@ -1019,6 +1020,22 @@ void TestScheduleList::manyEntriesWritingOneDataFileAreCounted()
     const QHash<ScheduleEntry *, QStringList> found = DataFileClashes::clashes(entries);
     QCOMPARE(found.size(), count);
     QCOMPARE(found.value(entries[entry - 1]), QStringList{warning});
+}
+
+void TestScheduleList::entriesReleasedForTheExitOutliveTheWindow()
+{
+    const QPointer<ScheduleEntry> listed = addAtBottom("a");
+    const QPointer<ScheduleEntry> cut = addAtBottom("b");
+    emit form(cut)->cut();
+    QCOMPARE(m_body->cutBufferEntries().size(), 1);
+    std::unique_ptr<QObject> owner(m_body->releaseEntriesForExit());
+    QVERIFY(owner);
+    tearDownBody(); // the window goes, and all it owns
+    QVERIFY(listed);
+    QVERIFY(cut);
+    owner.reset();
+    QVERIFY(!listed);
+    QVERIFY(!cut);
 }
 
 QTEST_MAIN(TestScheduleList)

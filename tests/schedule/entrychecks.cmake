@@ -7,3 +7,5 @@ vimbrel_add_qtest(tst_positiontext SOURCES entryfixture.h LIBS vimbrel_entry)
 vimbrel_add_qtest(tst_entryvalidationcount SOURCES entryfixture.h LIBS vimbrel_schedule vimbrel_entry)
 # A block file's bytes through its parser.
 vimbrel_add_qtest(tst_blockfileparse LIBS vimbrel_entry)
+# The checks an entry keeps until it changes.
+vimbrel_add_qtest(tst_entrycheckskept SOURCES entryfixture.h LIBS vimbrel_schedule vimbrel_entry)
