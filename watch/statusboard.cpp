@@ -137,9 +137,15 @@ void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
     QVector<StatusEntry> entries = std::move(m_snapshot.entries);
     const StatusSnapshot before = std::move(m_snapshot);
     bool entriesMoved = m_seq == 0 || changes.current != before.current;
+    // A list read a slice a turn: room for the rows to come, once.
+    const auto makeRoom = [&changes](QVector<StatusEntry> &list) {
+        if (changes.toCome > 0)
+            list.reserve(list.size() - changes.removed + changes.inserted.size() + changes.toCome);
+    };
     if (changes.whole) {
         const QVector<StatusEntry> old = std::move(entries);
         entries = changes.entries;
+        makeRoom(entries);
         s.entries = std::move(entries);
         m_snapshot = std::move(s);
         forgetJsonFrom(std::min(m_snapshot.entries.size(), old.size()));
@@ -149,6 +155,7 @@ void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
                      : std::next(it);
         entriesMoved = entriesMoved || old != m_snapshot.entries;
     } else {
+        makeRoom(entries);
         s.entries = std::move(entries);
         m_snapshot = std::move(s);
         if (changes.spliceAt >= 0 && (changes.removed > 0 || !changes.inserted.isEmpty())) {
