@@ -329,7 +329,15 @@ void StatusFeed::noteList()
 {
     // Compared at once, so that an entry deleted and another made at its address are told apart.
     const QList<ScheduleEntry *> &now = m_body->schedule();
-    if (!m_entriesDirty) {
+    if (m_reading && !m_entriesDirty) {
+        // Rows still to come are read as they are then; rows already read must stay.
+        const qsizetype shorter = std::min(m_readAt, std::min(m_listSeen.size(), now.size()));
+        qsizetype head = 0;
+        while (head < shorter && m_listSeen.at(head) == now.at(head))
+            ++head;
+        if (head < m_readAt)
+            m_entriesDirty = true;
+    } else if (!m_entriesDirty) {
         const QList<ScheduleEntry *> &was = m_listSeen;
         const qsizetype shorter = std::min(was.size(), now.size());
         qsizetype head = 0;
@@ -427,6 +435,12 @@ StatusEntry StatusFeed::entryOf(ScheduleEntry *entry, int number, bool inCutBuff
 {
     const RunStateSource *states = m_states;
     StatusEntry e = entryFields(entry);
+    // A few element edges repeat over the whole schedule: one text each is kept.
+    auto edge = m_edgeTexts.constFind(e.elementEdge);
+    if (edge != m_edgeTexts.constEnd())
+        e.elementEdge = *edge;
+    else if (m_edgeTexts.size() < MaxEdgeTexts)
+        m_edgeTexts.insert(e.elementEdge);
     if (const RunPlanner *planner = m_body->runPlanner()) {
         const RunPlanner::EntryEstimate est = planner->estimateOf(entry);
         if (est.entry) {
@@ -457,6 +471,8 @@ StatusEntryChanges StatusFeed::entryChanges()
     const QList<ScheduleEntry *> &schedule = m_body->schedule();
     if (schedule.size() != m_listSeen.size() || schedule.constData() != m_listSeen.constData())
         noteList(); // changed without telling
+    if (m_entriesDirty)
+        return readEntries(); // rows already read moved while the list was being read
     if (m_listChanged && !spliceRows(c))
         return readEntries();
     const RunStateSource *states = m_states;
@@ -480,6 +496,8 @@ StatusEntryChanges StatusFeed::entryChanges()
         auto *entry = qobject_cast<ScheduleEntry *>(it.value().data());
         if (row < 0 || !entry || row >= keptSize) {
             // Gone, or not listed yet (an entry of the cut buffer the run has now reached).
+            if (m_reading && it.value())
+                continue; // read with the rows to come
             const int step = states->stepOf(it.key());
             if (!it.value() || (step >= 0 && step < states->runSize() &&
                                 states->entryState(step) != WatchEntryState::NotYetRun &&
@@ -505,6 +523,20 @@ StatusEntryChanges StatusFeed::entryChanges()
         }
     }
     m_changed.clear();
+    if (m_reading) {
+        // The next rows, added below those read so far.
+        c.spliceAt = m_rows.size();
+        readMore(c.inserted, c, current);
+        currentFound =
+            currentFound || (m_currentObject && states->stepOf(m_currentObject) == current);
+    }
+    if (!currentFound && (m_reading || current == m_unlistedStep)) {
+        // Not read yet, or listed nowhere.
+        m_currentObject = nullptr;
+        m_currentEntry = -1;
+        c.current = -1;
+        return c;
+    }
     if (!currentFound)
         return readEntries();
     if (current < 0)
@@ -523,26 +555,46 @@ StatusEntryChanges StatusFeed::readEntries()
     m_rows.clear();
     m_currentObject = nullptr;
     m_currentEntry = -1;
+    m_reading = true;
+    m_readAt = 0;
     StatusEntryChanges c;
     c.whole = true;
-    QVector<StatusEntry> &entries = c.entries;
+    const qsizetype size = m_body->schedule().size();
+    c.entries.reserve(std::min<qsizetype>(size, m_readSlice));
+    m_rowOf.reserve(size);
+    m_rows.reserve(size);
+    m_listSeen = m_body->schedule();
+    readMore(c.entries, c, m_states->currentStep());
+    c.current = m_currentEntry;
+    return c;
+}
+
+void StatusFeed::readMore(QVector<StatusEntry> &entries, StatusEntryChanges &c, int current)
+{
     const RunStateSource *states = m_states;
     const QList<ScheduleEntry *> &schedule = m_body->schedule();
-    const int current = states->currentStep();
-    entries.reserve(schedule.size());
-    m_rowOf.reserve(schedule.size());
-    for (qsizetype i = 0; i < schedule.size(); ++i) {
+    const qsizetype end = std::min<qsizetype>(schedule.size(), m_readAt + m_readSlice);
+    for (qsizetype i = m_readAt; i < end; ++i) {
         ScheduleEntry *entry = schedule.at(i);
         if (current >= 0 && states->stepOf(entry) == current) {
-            m_currentEntry = int(entries.size());
+            m_currentEntry = int(m_rows.size());
             m_currentObject = entry;
         }
-        m_rowOf.insert(entry, entries.size());
+        m_rowOf.insert(entry, m_rows.size());
         m_rows.append(entry);
         entries.append(entryOf(entry, int(i) + 1, false));
     }
+    m_readAt = end;
     m_scheduleRows = m_rows.size();
-    m_listSeen = schedule;
+    m_rowOfValid = m_rows.size();
+    if (end < schedule.size()) {
+        // The rest in the next turns of the event loop, so that a long list stalls nothing.
+        c.toCome = schedule.size() - end;
+        scheduleRefresh();
+        return;
+    }
+    m_reading = false;
+    m_unlistedStep = -1;
     // The run goes on measuring its entries that were cut or cleared: those it has reached
     // are listed after the schedule's, without a row, as the window shows them in the cut buffer.
     const RunProgress *progress = m_body->runProgress();
@@ -555,16 +607,16 @@ StatusEntryChanges StatusFeed::readEntries()
         if (state == WatchEntryState::NotYetRun || state == WatchEntryState::Skipped)
             continue;
         if (step == current) {
-            m_currentEntry = int(entries.size());
+            m_currentEntry = int(m_rows.size());
             m_currentObject = entry;
         }
-        m_rowOf.insert(entry, entries.size());
+        m_rowOf.insert(entry, m_rows.size());
         m_rows.append(entry);
         entries.append(entryOf(entry, 0, true));
     }
     m_rowOfValid = m_rows.size();
-    c.current = m_currentEntry;
-    return c;
+    if (current >= 0 && !m_currentObject)
+        m_unlistedStep = current; // read again only when the run moves on
 }
 
 namespace

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "watch/statusboard.h"
@@ -47,6 +48,12 @@ public:
     // (its run progress and the engine's holds); another source may take their place here.
     void setRunStates(RunStateSource *source);
 
+    // How many rows of the schedule a refresh reads at most when it reads them all: the rest
+    // in the next turns of the event loop.
+    static constexpr int ReadSlice = 5000;
+    void setReadSlice(int rows) { m_readSlice = std::max(rows, 1); }
+    bool isReading() const { return m_reading; }
+
     // A snapshot of now, as the board has it after this refresh.
     StatusSnapshot build();
 
@@ -71,6 +78,9 @@ private:
     StatusSnapshot buildWithoutEntries(int current);
     StatusEntryChanges entryChanges();
     StatusEntryChanges readEntries();
+    // Reads the next slice of rows into `entries` (the schedule's, then at the end those of the
+    // cut buffer), telling in `c` how many are still to come.
+    void readMore(QVector<StatusEntry> &entries, StatusEntryChanges &c, int current);
     // Compares the list with the one seen last and keeps what changed since the board's rows.
     void noteList();
     // Adds the rows the list changed to `c`; false when they need a whole reading.
@@ -109,8 +119,15 @@ private:
     QHash<const QObject *, QPointer<QObject>> m_changed;
     QPointer<QObject> m_currentObject;
     QSet<int> m_scanTypes;
+    static constexpr qsizetype MaxEdgeTexts = 1024;
+    QSet<QString> m_edgeTexts;
     int m_currentEntry = -1;
     bool m_entriesDirty = true;
+    // Reading the whole list, m_readAt rows read so far, m_readSlice a turn.
+    bool m_reading = false;
+    qsizetype m_readAt = 0;
+    int m_readSlice = ReadSlice;
+    int m_unlistedStep = -1; // the step being measured, listed nowhere at the last reading
     QString m_token;
     QString m_notifyHeader; // NOTIFY_HEADER's value
     QString m_keyFile;

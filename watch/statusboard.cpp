@@ -25,21 +25,33 @@ QByteArray compact(const QJsonValue &v)
 }
 } // namespace
 
-void StatusBoard::keepEntryJson(qsizetype i) const
+const StatusBoard::KeptJson &StatusBoard::keptJson(qsizetype i) const
 {
+    auto it = m_json.constFind(i);
+    if (it != m_json.constEnd())
+        return it.value();
+    if (m_json.size() >= KeptJsonRows)
+        m_json.clear(); // a bound, not a cache policy: the rows of the pages served next are kept
     StatusEntry e = m_snapshot.entries.at(i);
     e.estimateSec = -1;
     e.estimateScanType = -1;
     e.number = 0;
-    const QByteArray json = compact(entryJson(e));
+    KeptJson kept;
+    kept.json = compact(entryJson(e));
     static const QByteArray Key = QByteArrayLiteral("\"estimateSec\":");
     static const QByteArray NumberKey = QByteArrayLiteral("\"number\":");
     // Values are escaped: no quote inside one can make the key's text.
-    const qsizetype at = json.indexOf(Key + "null");
-    const qsizetype numberAt = e.inCutBuffer ? -1 : json.indexOf(NumberKey + '0');
-    m_entryJson[i] = json;
-    m_estimateAt[i] = at < 0 ? -1 : int(at + Key.size());
-    m_numberAt[i] = numberAt < 0 ? -1 : int(numberAt + NumberKey.size());
+    const qsizetype at = kept.json.indexOf(Key + "null");
+    const qsizetype numberAt = e.inCutBuffer ? -1 : kept.json.indexOf(NumberKey + '0');
+    kept.estimateAt = at < 0 ? -1 : int(at + Key.size());
+    kept.numberAt = numberAt < 0 ? -1 : int(numberAt + NumberKey.size());
+    return m_json.insert(i, std::move(kept)).value();
+}
+
+void StatusBoard::forgetJsonFrom(qsizetype size)
+{
+    for (auto it = m_json.begin(); it != m_json.end();)
+        it = it.key() >= size ? m_json.erase(it) : std::next(it);
 }
 
 void StatusBoard::splice(const StatusEntryChanges &changes)
@@ -50,12 +62,15 @@ void StatusBoard::splice(const StatusEntryChanges &changes)
     const qsizetype added = changes.inserted.size();
     entries.remove(at, removed);
     entries.insert(at, added, StatusEntry());
-    m_entryJson.remove(at, removed);
-    m_entryJson.insert(at, added, QByteArray());
-    m_estimateAt.remove(at, removed);
-    m_estimateAt.insert(at, added, -1);
-    m_numberAt.remove(at, removed);
-    m_numberAt.insert(at, added, -1);
+    // The kept JSON of the rows below moves with them.
+    QHash<qsizetype, KeptJson> json;
+    json.reserve(m_json.size());
+    for (auto it = m_json.cbegin(); it != m_json.cend(); ++it)
+        if (it.key() < at)
+            json.insert(it.key(), it.value());
+        else if (it.key() >= at + removed)
+            json.insert(it.key() + added - removed, it.value());
+    m_json = std::move(json);
     for (qsizetype k = 0; k < added; ++k) {
         entries[at + k] = changes.inserted.at(k);
         // its JSON is written when a page first serves it
@@ -105,15 +120,14 @@ void StatusBoard::update(const StatusSnapshot &s)
         s.entries != before.entries || s.current != before.current || m_seq == 0;
     if (entriesMoved) {
         // Only the entries that changed are written again: a run changes one or two at a time.
-        m_entryJson.resize(s.entries.size());
-        m_estimateAt.resize(s.entries.size());
-        m_numberAt.resize(s.entries.size());
-        for (qsizetype i = 0; i < s.entries.size(); ++i)
-            if (m_seq == 0 || i >= before.entries.size() ||
-                !(s.entries.at(i) == before.entries.at(i)) || m_entryJson.at(i).isEmpty())
-                m_entryJson[i].clear(); // written again when a page serves it
+        forgetJsonFrom(std::min(s.entries.size(), before.entries.size()));
+        for (auto it = m_json.begin(); it != m_json.end();)
+            it = m_seq == 0 || !(s.entries.at(it.key()) == before.entries.at(it.key()))
+                     ? m_json.erase(it) // written again when a page serves it
+                     : std::next(it);
         keepCurrentJson();
     }
+    m_toCome = 0;
     finish(before, entriesMoved);
 }
 
@@ -123,20 +137,25 @@ void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
     QVector<StatusEntry> entries = std::move(m_snapshot.entries);
     const StatusSnapshot before = std::move(m_snapshot);
     bool entriesMoved = m_seq == 0 || changes.current != before.current;
+    // A list read a slice a turn: room for the rows to come, once.
+    const auto makeRoom = [&changes](QVector<StatusEntry> &list) {
+        if (changes.toCome > 0)
+            list.reserve(list.size() - changes.removed + changes.inserted.size() + changes.toCome);
+    };
     if (changes.whole) {
         const QVector<StatusEntry> old = std::move(entries);
         entries = changes.entries;
+        makeRoom(entries);
         s.entries = std::move(entries);
         m_snapshot = std::move(s);
-        m_entryJson.resize(m_snapshot.entries.size());
-        m_estimateAt.resize(m_snapshot.entries.size());
-        m_numberAt.resize(m_snapshot.entries.size());
-        for (qsizetype i = 0; i < m_snapshot.entries.size(); ++i)
-            if (m_seq == 0 || i >= old.size() || !(m_snapshot.entries.at(i) == old.at(i)) ||
-                m_entryJson.at(i).isEmpty())
-                m_entryJson[i].clear(); // written again when a page serves it
+        forgetJsonFrom(std::min(m_snapshot.entries.size(), old.size()));
+        for (auto it = m_json.begin(); it != m_json.end();)
+            it = m_seq == 0 || !(m_snapshot.entries.at(it.key()) == old.at(it.key()))
+                     ? m_json.erase(it) // written again when a page serves it
+                     : std::next(it);
         entriesMoved = entriesMoved || old != m_snapshot.entries;
     } else {
+        makeRoom(entries);
         s.entries = std::move(entries);
         m_snapshot = std::move(s);
         if (changes.spliceAt >= 0 && (changes.removed > 0 || !changes.inserted.isEmpty())) {
@@ -149,11 +168,14 @@ void StatusBoard::update(StatusSnapshot s, const StatusEntryChanges &changes)
                 m_snapshot.entries.at(i) == changes.entries.at(k))
                 continue;
             m_snapshot.entries[i] = changes.entries.at(k);
-            m_entryJson[i].clear();
+            m_json.remove(i);
             entriesMoved = true;
         }
     }
     m_snapshot.current = changes.current;
+    const qsizetype toCome = std::max<qsizetype>(changes.toCome, 0);
+    entriesMoved = entriesMoved || toCome != m_toCome;
+    m_toCome = toCome;
     keepCurrentJson();
     finish(before, entriesMoved);
 }
@@ -227,10 +249,12 @@ void StatusBoard::planWritten()
 
 QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const
 {
-    const qsizetype total = m_entryJson.size();
+    // While the rows are being read, a page holds those read so far and the total counts all.
+    const qsizetype read = m_snapshot.entries.size();
+    const qsizetype total = read + m_toCome;
     offset = std::clamp<qsizetype>(offset, 0, total);
     limit = std::clamp(limit, 1, MaxEntryPage);
-    const qsizetype end = std::min<qsizetype>(total, offset + limit);
+    const qsizetype end = std::min<qsizetype>(read, offset + limit);
     QByteArray out;
     out.reserve(128 + (end - offset) * 200);
     out += "{\"current\":" + m_currentJson + ",\"entries\":[";
@@ -239,11 +263,10 @@ QByteArray StatusBoard::entriesReply(qsizetype offset, int limit) const
             out += ',';
         // The kept JSON with the estimate in place of its "null" and the row number in place
         // of its "0"; the keys are in order, "estimateSec" before "number".
-        if (m_entryJson.at(i).isEmpty())
-            keepEntryJson(i);
-        const QByteArrayView json(m_entryJson.at(i));
-        const int at = m_estimateAt.at(i);
-        const int numberAt = m_numberAt.at(i);
+        const KeptJson &kept = keptJson(i);
+        const QByteArrayView json(kept.json);
+        const int at = kept.estimateAt;
+        const int numberAt = kept.numberAt;
         qsizetype from = 0;
         if (at >= 0) {
             out += json.sliced(0, at);

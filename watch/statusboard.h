@@ -3,6 +3,7 @@
 // the status service is made from. The number goes up whenever the status itself changes.
 #include <QByteArray>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVector>
@@ -23,6 +24,8 @@ struct StatusEntryChanges {
     qsizetype spliceAt = -1;
     qsizetype removed = 0;
     QVector<StatusEntry> inserted;
+    // Rows of the schedule still being read, after these: counted in a page's total.
+    qsizetype toCome = 0;
 };
 
 class StatusBoard : public QObject
@@ -59,7 +62,6 @@ signals:
     void updated(const StatusSnapshot &before, const StatusSnapshot &after, bool changed);
 
 private:
-    void keepEntryJson(qsizetype i) const;
     void splice(const StatusEntryChanges &changes);
     void keepCurrentJson();
     void finish(const StatusSnapshot &before, bool entriesMoved);
@@ -74,12 +76,20 @@ private:
     quint64 m_planWritingKey = 0;
     bool m_planMovedWhileWriting = false;
     QList<std::function<void(const QByteArray &)>> m_waitingForPlan;
-    // Each entry's compact JSON, made when a page first serves it after it changed; its estimate,
-    // which learning moves, is written in at m_estimateAt and its row number, which the rows above
-    // it move, at m_numberAt when a page is served.
-    mutable QVector<QByteArray> m_entryJson;
-    mutable QVector<int> m_estimateAt;
-    mutable QVector<int> m_numberAt;
+    // The compact JSON of the entries pages served last, made when a page first serves an entry
+    // after it changed; its estimate, which learning moves, is written in at `estimateAt` and its
+    // row number, which the rows above it move, at `numberAt` when a page is served. At most
+    // KeptJsonRows are kept: the others are written again when asked for.
+    struct KeptJson {
+        QByteArray json;
+        int estimateAt = -1;
+        int numberAt = -1;
+    };
+    static constexpr qsizetype KeptJsonRows = 2 * MaxEntryPage;
+    const KeptJson &keptJson(qsizetype i) const;
+    void forgetJsonFrom(qsizetype size);
+    mutable QHash<qsizetype, KeptJson> m_json;
+    qsizetype m_toCome = 0;   // rows not read yet, below the entries
     QByteArray m_currentJson; // the row number of the entry being measured, or null
     quint64 m_seq = 0;
     StatusLog m_log;

@@ -55,6 +55,8 @@ class TestStatusBoardChanges : public QObject
 private slots:
     void changesServeAsTheWholeList_data();
     void changesServeAsTheWholeList();
+    void longListPagesAfterChanges_data();
+    void longListPagesAfterChanges();
     void learningMovesTheEstimatesOfNoEntry();
     void anErrorIsToldOnceWithoutTheEntriesBefore();
     void planWrittenOnAnotherThread();
@@ -172,6 +174,77 @@ void TestStatusBoardChanges::changesServeAsTheWholeList()
     // The pages are the entries' JSON as the snapshot's own functions write it.
     QCOMPARE(page(board).value(QStringLiteral("entries")),
              entriesJson(s).value(QStringLiteral("entries")));
+}
+
+void TestStatusBoardChanges::longListPagesAfterChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("an edit in the last page") << "edit";
+    QTest::newRow("a row added in the first page") << "insert";
+    QTest::newRow("rows removed in the second page") << "remove";
+    QTest::newRow("the whole list shorter, then longer again") << "regrow";
+}
+
+// More rows than the board keeps JSON of: every page, served before and after a change, is what a
+// board given the changed list at once serves.
+void TestStatusBoardChanges::longListPagesAfterChanges()
+{
+    QFETCH(QString, change);
+    const int page = StatusBoard::MaxEntryPage;
+    const int n = 3 * page + 7;
+    StatusBoard board;
+    StatusEntryChanges first;
+    first.whole = true;
+    first.entries = entries(n);
+    board.update(snapshotWith(1.5), first);
+    const auto pageAt = [page](const StatusBoard &b, int offset) {
+        return QJsonDocument::fromJson(b.entriesReply(offset, page))
+            .object()
+            .value(QStringLiteral("entries"));
+    };
+    for (int offset = 0; offset < n; offset += page)
+        QVERIFY(pageAt(board, offset).toArray().size() > 0);
+
+    QVector<StatusEntry> expected = entries(n);
+    StatusEntryChanges c;
+    if (change == u"edit") {
+        expected[n - 2].sample = QStringLiteral("edited");
+        c.rows = {n - 2};
+        c.entries = {expected.at(n - 2)};
+    } else if (change == u"insert") {
+        StatusEntry added = entry(4, 50, 0);
+        added.sample = QStringLiteral("added");
+        expected.insert(3, added);
+        c.spliceAt = 3;
+        c.inserted = {added};
+    } else if (change == u"remove") {
+        expected.remove(page + 10, 3);
+        c.spliceAt = page + 10;
+        c.removed = 3;
+    } else if (change == u"regrow") {
+        StatusEntryChanges shorter;
+        shorter.whole = true;
+        shorter.entries = entries(n - 100);
+        board.update(snapshotWith(1.5), shorter);
+        for (int i = n - 100; i < n; ++i)
+            expected[i].sample = QStringLiteral("grown %1").arg(i);
+        c.whole = true;
+        c.entries = expected;
+    }
+    for (int i = 0; i < expected.size(); ++i)
+        expected[i].number = i + 1;
+    board.update(snapshotWith(1.5), c);
+
+    StatusBoard whole;
+    StatusSnapshot s = snapshotWith(1.5);
+    s.entries = expected;
+    whole.update(s);
+    // Served twice, the pages last served first: from the JSON kept and from the JSON written.
+    for (int round = 0; round < 2; ++round)
+        for (int offset = n + page; offset >= 0; offset -= page / 2)
+            QVERIFY2(pageAt(board, offset) == pageAt(whole, offset),
+                     qPrintable(QStringLiteral("page at %1, round %2").arg(offset).arg(round)));
 }
 
 void TestStatusBoardChanges::learningMovesTheEstimatesOfNoEntry()

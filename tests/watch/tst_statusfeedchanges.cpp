@@ -40,6 +40,8 @@ private slots:
     void changedEntriesAsInAWholeReading();
     void planWrittenOffTheThreadAsOnIt_data();
     void planWrittenOffTheThreadAsOnIt();
+    void longListReadInSlices_data();
+    void longListReadInSlices();
 
 private:
     QTemporaryDir m_dir;
@@ -224,6 +226,111 @@ void TestStatusFeedChanges::planWrittenOffTheThreadAsOnIt()
     const QJsonObject plan = QJsonDocument::fromJson(written).object();
     QVERIFY(!plan.value(QStringLiteral("entries")).toArray().isEmpty());
     QVERIFY(!plan.value(QStringLiteral("actions")).toArray().isEmpty());
+}
+
+void TestStatusFeedChanges::longListReadInSlices_data()
+{
+    QTest::addColumn<int>("slice");
+    QTest::addColumn<QString>("meanwhile"); // what happens after the first slice was read
+
+    QTest::newRow("nothing, read by the event loop") << 3 << QString();
+    QTest::newRow("one row a turn") << 1 << QString();
+    QTest::newRow("a row read is edited") << 3 << QStringLiteral("edit 0");
+    QTest::newRow("a row to come is edited") << 3 << QStringLiteral("edit 7");
+    QTest::newRow("a row to come is measured") << 3 << QStringLiteral("start 6");
+    QTest::newRow("a row read is cut") << 3 << QStringLiteral("cut 1");
+    QTest::newRow("a row is added below") << 3 << QStringLiteral("add");
+}
+
+// A long list is read a slice a turn: a page part-way holds the rows read so far, numbered
+// as in the schedule, with the whole list's total; the end is what a reading at once gives.
+void TestStatusFeedChanges::longListReadInSlices()
+{
+    QFETCH(int, slice);
+    QFETCH(QString, meanwhile);
+    auto body = std::make_unique<Body>();
+    StatusFeed *feed = body->findChild<StatusFeed *>();
+    QVERIFY(feed);
+    QVERIFY(body->loadScheduleFile(QStringLiteral(VIMBREL_SOURCE_DIR "/examples/schedule.csv")));
+    for (int k = 0; k < 8 && body->schedule().size() < 8; ++k)
+        body->findChild<QPushButton *>(QStringLiteral("NewAtBottom"))->click();
+    QCOMPARE(body->schedule().size(), 8);
+    RunPlanner *planner = body->runPlanner();
+    planner->refresh();
+    feed->setReadSlice(slice);
+    feed->entriesChanged();
+    feed->build();
+
+    qsizetype shown = 0; // the rows the last page checked held
+    const auto checkPage = [&] {
+        const QJsonObject page =
+            QJsonDocument::fromJson(feed->board()->entriesReply(0, StatusBoard::MaxEntryPage))
+                .object();
+        QCOMPARE(page.value(QStringLiteral("total")).toInteger(), body->schedule().size());
+        const QJsonArray entries = page.value(QStringLiteral("entries")).toArray();
+        QVERIFY(entries.size() <= body->schedule().size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QJsonObject e = entries.at(i).toObject();
+            QCOMPARE(e.value(QStringLiteral("number")).toInteger(), i + 1);
+            QCOMPARE(e.value(QStringLiteral("sample")).toString(),
+                     body->schedule().at(i)->text(EntryField::SampleId));
+        }
+        shown = entries.size();
+    };
+    QVERIFY(feed->isReading());
+    checkPage();
+    QCOMPARE(shown, slice);
+
+    const QString what = meanwhile.section(u' ', 0, 0);
+    const int k = meanwhile.section(u' ', 1, 1).toInt();
+    const QList<ScheduleEntry *> schedule = body->schedule();
+    if (what == u"edit") {
+        schedule.at(k)->setText(EntryField::SampleId, QStringLiteral("edited %1").arg(k));
+        schedule.at(k)->finishText(EntryField::SampleId);
+        planner->refresh();
+    } else if (what == u"start") {
+        QList<QObject *> list(schedule.cbegin(), schedule.cend());
+        body->runProgress()->noticeRunStarted(list);
+        body->runProgress()->noticeExecuting(k);
+    } else if (what == u"cut") {
+        emit body->scheduleList()->formAt(k)->cut();
+        planner->refresh();
+    } else if (what == u"add") {
+        body->findChild<QPushButton *>(QStringLiteral("NewAtBottom"))->click();
+        planner->refresh();
+    }
+
+    if (meanwhile.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(!feed->isReading(), 30000);
+    } else {
+        for (int turn = 0; feed->isReading(); ++turn) {
+            QVERIFY2(turn < 100, "the reading never ends");
+            const StatusSnapshot part = feed->build();
+            if (feed->isReading())
+                checkPage();
+            if (QTest::currentTestFailed())
+                return;
+            if (what == u"start" && part.current >= 0)
+                QCOMPARE(part.current, k);
+        }
+    }
+    checkPage();
+    QCOMPARE(shown, body->schedule().size());
+    const StatusSnapshot sliced = feed->board()->snapshot();
+    const QJsonValue slicedPage = entriesPage(feed);
+    feed->setReadSlice(StatusFeed::ReadSlice);
+    feed->entriesChanged();
+    const StatusSnapshot whole = feed->build();
+    QVERIFY(!feed->isReading());
+    QCOMPARE(slicedPage, entriesPage(feed));
+    QCOMPARE(sliced.current, whole.current);
+    QCOMPARE(sliced.entries.size(), whole.entries.size());
+    for (qsizetype i = 0; i < whole.entries.size(); ++i)
+        QVERIFY2(sliced.entries.at(i) == whole.entries.at(i), qPrintable(QString::number(i)));
+    if (what == u"edit")
+        QCOMPARE(whole.entries.at(k).sample, QStringLiteral("edited %1").arg(k));
+    if (what == u"start")
+        QCOMPARE(whole.current, k);
 }
 
 QTEST_MAIN(TestStatusFeedChanges)
