@@ -361,16 +361,16 @@ void StatusFeed::noteList()
 
 qsizetype StatusFeed::rowOf(const QObject *entry)
 {
-    auto it = m_rowOf.constFind(entry);
-    if (it != m_rowOf.constEnd() && it.value() < m_rowOfValid)
-        return it.value();
+    if (const qsizetype row = m_rowOf.find(m_rows, entry); row >= 0)
+        return row;
     if (m_rowOfValid >= m_rows.size())
         return -1;
     // The rows below a change moved: their places are found again once, when first asked for.
+    m_rowOf.reserve(m_rows, m_rows.size());
     for (qsizetype i = m_rowOfValid; i < m_rows.size(); ++i)
-        m_rowOf.insert(m_rows.at(i), i);
+        m_rowOf.insert(m_rows, i);
     m_rowOfValid = m_rows.size();
-    return m_rowOf.value(entry, -1);
+    return m_rowOf.find(m_rows, entry);
 }
 
 bool StatusFeed::spliceRows(StatusEntryChanges &c)
@@ -399,8 +399,16 @@ bool StatusFeed::spliceRows(StatusEntryChanges &c)
             if (cut.contains(schedule.at(i)))
                 return false;
     }
-    for (qsizetype i = from; i < from + removed; ++i)
-        m_rowOf.remove(m_rows.at(i));
+    // The index holds the rows above m_rowOfValid: those from the change on leave it, the
+    // fewer way (their rows below it move).
+    if (from < m_rowOfValid - from) {
+        m_rowOf.clear();
+        for (qsizetype i = 0; i < from; ++i)
+            m_rowOf.insert(m_rows, i);
+    } else {
+        for (qsizetype i = from; i < m_rowOfValid; ++i)
+            m_rowOf.remove(m_rows, i);
+    }
     c.spliceAt = from;
     c.removed = removed;
     c.inserted.reserve(added);
@@ -445,7 +453,7 @@ StatusEntry StatusFeed::entryOf(ScheduleEntry *entry, int number, bool inCutBuff
         const RunPlanner::EntryEstimate est = planner->estimateOf(entry);
         if (est.entry) {
             e.estimateSec = est.baseSec;
-            e.estimateScanType = est.scanType;
+            e.estimateScanType = qint16(est.scanType); // 0 quick, 1 step
             m_scanTypes.insert(est.scanType);
         }
     }
@@ -551,8 +559,8 @@ StatusEntryChanges StatusFeed::readEntries()
     m_entriesDirty = false;
     m_listChanged = false;
     m_changed.clear();
-    m_rowOf.clear();
     m_rows.clear();
+    m_rowOf.clear();
     m_currentObject = nullptr;
     m_currentEntry = -1;
     m_reading = true;
@@ -561,8 +569,8 @@ StatusEntryChanges StatusFeed::readEntries()
     c.whole = true;
     const qsizetype size = m_body->schedule().size();
     c.entries.reserve(std::min<qsizetype>(size, m_readSlice));
-    m_rowOf.reserve(size);
     m_rows.reserve(size);
+    m_rowOf.reserve(m_rows, size);
     m_listSeen = m_body->schedule();
     readMore(c.entries, c, m_states->currentStep());
     c.current = m_currentEntry;
@@ -580,8 +588,8 @@ void StatusFeed::readMore(QVector<StatusEntry> &entries, StatusEntryChanges &c, 
             m_currentEntry = int(m_rows.size());
             m_currentObject = entry;
         }
-        m_rowOf.insert(entry, m_rows.size());
         m_rows.append(entry);
+        m_rowOf.insert(m_rows, m_rows.size() - 1);
         entries.append(entryOf(entry, int(i) + 1, false));
     }
     m_readAt = end;
@@ -601,7 +609,7 @@ void StatusFeed::readMore(QVector<StatusEntry> &entries, StatusEntryChanges &c, 
     for (QObject *o : progress->runEntries()) {
         auto *entry = qobject_cast<ScheduleEntry *>(o);
         const int step = states->stepOf(o);
-        if (!entry || m_rowOf.contains(entry) || step < 0 || step >= states->runSize())
+        if (!entry || m_rowOf.find(m_rows, entry) >= 0 || step < 0 || step >= states->runSize())
             continue;
         const WatchEntryState state = states->entryState(step);
         if (state == WatchEntryState::NotYetRun || state == WatchEntryState::Skipped)
@@ -610,8 +618,8 @@ void StatusFeed::readMore(QVector<StatusEntry> &entries, StatusEntryChanges &c, 
             m_currentEntry = int(m_rows.size());
             m_currentObject = entry;
         }
-        m_rowOf.insert(entry, m_rows.size());
         m_rows.append(entry);
+        m_rowOf.insert(m_rows, m_rows.size() - 1);
         entries.append(entryOf(entry, 0, true));
     }
     m_rowOfValid = m_rows.size();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "mainframe/entryrowindex.h"
 #include "watch/statusboard.h"
 #include "watch/statussnapshot.h"
 
@@ -104,8 +105,8 @@ private:
     std::unique_ptr<WatchEventDetector> m_events;
     RunStateSource *m_states = nullptr;
     QHash<Prompt *, QDateTime> m_promptSeen;
-    QHash<const QObject *, qsizetype> m_rowOf; // each entry's place in the board's entries
-    qsizetype m_rowOfValid = 0;                // m_rowOf is right for the rows above this one
+    EntryRowIndex m_rowOf;      // each entry's place in the board's entries, over m_rows
+    qsizetype m_rowOfValid = 0; // m_rowOf holds the rows above this one
     // The entry of each of the board's rows (the schedule's, then those of the cut buffer), and
     // the schedule as the feed saw it at its last change: only compared, never followed.
     QList<const QObject *> m_rows;

@@ -71,6 +71,17 @@ QDateTime watchFixedOffset(const QDateTime &at, qint64 spanMs)
     return at.toOffsetFromUtc(offset);
 }
 
+WatchRareText &WatchRareText::operator=(const QString &text)
+{
+    if (text.isEmpty()) {
+        d.reset();
+    } else if (!d || d->text != text) {
+        d = new Data;
+        d->text = text;
+    }
+    return *this;
+}
+
 bool StatusEntry::operator==(const StatusEntry &o) const
 {
     return number == o.number && inCutBuffer == o.inCutBuffer && exec == o.exec &&
@@ -143,7 +154,7 @@ QJsonObject entryJson(const StatusEntry &e)
         {QStringLiteral("state"), watchEntryStateName(e.state)},
         {QStringLiteral("start"), timeOrNull(e.start)},
         {QStringLiteral("end"), timeOrNull(e.end)},
-        {QStringLiteral("message"), e.message},
+        {QStringLiteral("message"), e.message.text()},
     };
 }
 
@@ -393,3 +404,6 @@ QJsonObject entriesJson(const StatusSnapshot &s)
                                                        ? rowNumber(s.entries.at(s.current))
                                                        : QJsonValue(QJsonValue::Null)}};
 }
+
+// One is kept for every entry of the schedule: the packing above is what keeps it this small.
+static_assert(sizeof(void *) != 8 || sizeof(StatusEntry) <= 136, "StatusEntry grew");

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,7 +12,7 @@
 
 enum class WatchRunState { Idle, Running, Held, Stopped, Ended };
 enum class WatchHold { None, Server, Target };
-enum class WatchEntryState { NotYetRun, Measuring, EndedWell, Error, Stopped, Skipped };
+enum class WatchEntryState : quint8 { NotYetRun, Measuring, EndedWell, Error, Stopped, Skipped };
 
 // The names the JSON carries: "idle", "running", "held", "stopped", "ended"; "", "server",
 // "target"; "not-run", "measuring", "ended-well", "error", "stopped", "skipped".
@@ -24,22 +25,45 @@ QString watchTimeText(const QDateTime &at);
 // times of a plan added to it then need no look-up of the time zone each (else `at` itself).
 QDateTime watchFixedOffset(const QDateTime &at, qint64 spanMs);
 
+// A text most entries leave empty: one pointer, with the text made only when one is set and
+// shared by the copies.
+class WatchRareText
+{
+public:
+    WatchRareText() = default;
+    WatchRareText(const QString &text) { *this = text; }
+    WatchRareText &operator=(const QString &text);
+    QString text() const { return d ? d->text : QString(); }
+    bool isEmpty() const { return !d; }
+    bool operator==(const WatchRareText &o) const { return d == o.d || text() == o.text(); }
+    bool operator!=(const WatchRareText &o) const { return !(*this == o); }
+
+private:
+    struct Data : QSharedData {
+        QString text;
+    };
+    QExplicitlySharedDataPointer<Data> d;
+};
+
+// One of these is kept for every entry of the schedule: its small fields are packed.
 struct StatusEntry {
-    int number = 0;           // its row in the schedule, 1 for the top row; 0 in the cut buffer
-    bool inCutBuffer = false; // cut or cleared during the run, which measures it there
-    bool exec = true;         // takes part in a run
+    StatusEntry() : inCutBuffer(false), exec(true) {}
+
     QString sample;
     QString holder;
     QString elementEdge; // "Cu-K"
     QString dataFile;
     double estimateSec = -1; // below 0: none
-    // 0 or more: `estimateSec` is the estimate before learning, and the snapshot's factor of
-    // this scan type makes it the entry's estimate (so that learning changes no entry).
-    int estimateScanType = -1;
-    WatchEntryState state = WatchEntryState::NotYetRun;
     QDateTime start;
     QDateTime end;
-    QString message; // why it ended with an error
+    WatchRareText message; // why it ended with an error
+    int number = 0;        // its row in the schedule, 1 for the top row; 0 in the cut buffer
+    // 0 or more: `estimateSec` is the estimate before learning, and the snapshot's factor of
+    // this scan type makes it the entry's estimate (so that learning changes no entry).
+    qint16 estimateScanType = -1;
+    WatchEntryState state = WatchEntryState::NotYetRun;
+    bool inCutBuffer : 1; // cut or cleared during the run, which measures it there
+    bool exec : 1;        // takes part in a run
 
     bool operator==(const StatusEntry &o) const;
     bool operator!=(const StatusEntry &o) const { return !(*this == o); }

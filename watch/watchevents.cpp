@@ -114,7 +114,7 @@ QVector<WatchEvent> WatchEventDetector::next(const StatusSnapshot &before,
         if (was && was->state == WatchEntryState::Error && was->end == entry.end)
             continue;
         // The engine's message may carry line breaks and runs of blanks.
-        const QString why = entry.message.simplified();
+        const QString why = entry.message.text().simplified();
         WatchEvent e =
             make(QStringLiteral("entry-error"),
                  why.isEmpty() ? tr("Entry %1 ended with an error.").arg(entryLabel(entry))

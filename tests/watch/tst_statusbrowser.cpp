@@ -347,7 +347,7 @@ void TestStatusBrowser::lastStateStaysWhenTheProgramHasGone()
         run.entries[1].message = QStringLiteral("The measurement could not be started.");
         run.entries[2].state = WatchEntryState::NotYetRun;
         run.entries[2].start = run.entries[2].end = QDateTime();
-        run.errorMessage = run.entries[1].message;
+        run.errorMessage = run.entries[1].message.text();
     }
     StatusBoard board;
     board.update(run);

@@ -40,3 +40,4 @@ target_compile_definitions(tst_statusautorun PRIVATE
 # The window's status feed reads the published run state, fed here directly.
 vimbrel_add_qtest(tst_statusfeedstate LIBS vimbrel_mainframe)
 vimbrel_add_qtest(tst_statusfeedchanges LIBS vimbrel_mainframe)
+vimbrel_add_qtest(tst_entryrowindex LIBS vimbrel_mainframe)
