@@ -319,7 +319,7 @@ QStringList Csv::readCsvLine(const QString &line)
     return items;
 }
 
-bool Csv::save(const QString &filePath, const QByteArray &keep,
+bool Csv::save(const QString &filePath, const QList<QByteArray> &keep,
                const std::function<void(QTextStream &)> &body, QString *error)
 {
     // Renaming over a pipe or a device would replace it with a plain file.
@@ -335,7 +335,8 @@ bool Csv::save(const QString &filePath, const QByteArray &keep,
         setError(error, file.errorString());
         return false;
     }
-    file.write(keep);
+    for (const QByteArray &part : keep) // through the file's buffer, not joined first
+        file.write(part);
     if (!writeTo(file, body, error) || file.error() != QFileDevice::NoError) {
         setError(error, file.errorString());
         file.cancelWriting();
@@ -399,16 +400,9 @@ bool Csv::writeRows(const QString &filePath, const QList<CsvRow> &rows, QString 
 
 bool Csv::writeLines(const QString &filePath, const QList<QByteArray> &lines, QString *error)
 {
-    qsizetype size = 0;
-    for (const QByteArray &line : lines)
-        size += line.size();
-    QByteArray all;
-    all.reserve(size);
-    for (const QByteArray &line : lines)
-        all += line;
     QString why;
     if (!save(
-            filePath, all, [](QTextStream &) {}, &why)) {
+            filePath, lines, [](QTextStream &) {}, &why)) {
         qDebug().noquote() << "Can't open" << filePath << "to write";
         setError(error, why);
         return false;
@@ -432,7 +426,7 @@ bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEntry *> &ses, 
     }
     QString why;
     if (!save(
-            filePath, keep, [&](QTextStream &out) { writeBody(out, ses); }, &why)) {
+            filePath, {keep}, [&](QTextStream &out) { writeBody(out, ses); }, &why)) {
         qDebug().noquote() << "Can't open" << filePath << "to append";
         setError(error, why);
         return false;

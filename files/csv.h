@@ -94,7 +94,8 @@ private:
     bool readUtf16Body(QIODevice &device, const RowSink &take, const Progress &progress,
                        bool littleEndian);
     void startReport();
-    bool save(const QString &filePath, const QByteArray &keep,
+    // Writes the parts of `keep` as they are, then the body.
+    bool save(const QString &filePath, const QList<QByteArray> &keep,
               const std::function<void(QTextStream &)> &body, QString *error);
     static bool writeTo(QIODevice &device, const std::function<void(QTextStream &)> &body,
                         QString *error);
