@@ -140,8 +140,11 @@ private:
     struct Read {
         PlanEntry entry;
         int place = -1; // in the list the plan is made of; -1 outside it
+        int row = 0;    // in the schedule as of the last rebuild, from 1; 0 outside it
     };
     QHash<const ScheduleEntry *, Read> m_read;
+    // What was read of the entry, read now if it was not or it changed since.
+    Read &readOf(ScheduleEntry *entry, bool tell = true);
     PlanEntry m_lastRead;
     QSet<ScheduleEntry *> m_edited;   // read again at the next refresh
     QSet<ScheduleEntry *> m_justRead; // told at the next refresh
