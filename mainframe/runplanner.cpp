@@ -246,6 +246,17 @@ double RunPlanner::currentElapsedSec() const
     return std::max<qint64>(ms, 0) / 1000.0;
 }
 
+bool RunPlanner::runsTheSchedule(const QList<ScheduleEntry *> &schedule) const
+{
+    if (schedule.size() != m_runList.size())
+        return false;
+    for (qsizetype i = 0; i < schedule.size(); ++i) {
+        if (m_runList.at(i).data() != schedule.at(i))
+            return false;
+    }
+    return true;
+}
+
 void RunPlanner::rebuild(const QList<ScheduleEntry *> &schedule)
 {
     m_listChanged = false;
@@ -255,7 +266,7 @@ void RunPlanner::rebuild(const QList<ScheduleEntry *> &schedule)
         read.row = 0;
     }
     QVector<PlanEntry> list;
-    if (m_inRun) {
+    if (m_inRun && !runsTheSchedule(schedule)) {
         // One look-up per entry and list: the row each entry of the schedule shows is kept with
         // what was read of it.
         for (qsizetype i = 0; i < schedule.size(); ++i)

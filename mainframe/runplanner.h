@@ -112,6 +112,8 @@ private:
     double currentElapsedSec() const;
     // The list the plan is made of changed: every place is found again.
     void rebuild(const QList<ScheduleEntry *> &schedule);
+    // The run's list is the schedule as it stands, entry for entry: one list to read.
+    bool runsTheSchedule(const QList<ScheduleEntry *> &schedule) const;
     void updatePosition();
 
     ScheduleSource m_schedule;
