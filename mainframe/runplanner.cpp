@@ -91,23 +91,28 @@ void RunPlanner::watch(ScheduleEntry *entry)
     connect(entry, &ScheduleEntry::changed, this, [this, entry] { noticeEntryChange(entry); });
 }
 
-PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number, bool tell)
+RunPlanner::Read &RunPlanner::readOf(ScheduleEntry *entry, bool tell)
 {
     auto it = m_read.find(entry);
     bool read = false;
     if (it == m_read.end()) {
         watch(entry);
-        it = m_read.insert(entry, Read{shared(readPlanEntry(*entry, number)), -1});
+        it = m_read.insert(entry, Read{shared(readPlanEntry(*entry, 0))});
         read = true;
-    } else if (m_edited.remove(entry)) {
-        it.value().entry = shared(readPlanEntry(*entry, number));
+    } else if (!m_edited.isEmpty() && m_edited.remove(entry)) {
+        it.value().entry = shared(readPlanEntry(*entry, 0));
         read = true;
     }
     if (read && tell)
         m_justRead.insert(entry);
     else if (read)
         m_justRead.remove(entry);
-    PlanEntry p = it.value().entry;
+    return it.value();
+}
+
+PlanEntry RunPlanner::planEntryOf(ScheduleEntry *entry, int number, bool tell)
+{
+    PlanEntry p = readOf(entry, tell).entry;
     p.number = number;
     return p;
 }
@@ -241,39 +246,54 @@ double RunPlanner::currentElapsedSec() const
     return std::max<qint64>(ms, 0) / 1000.0;
 }
 
+bool RunPlanner::runsTheSchedule(const QList<ScheduleEntry *> &schedule) const
+{
+    if (schedule.size() != m_runList.size())
+        return false;
+    for (qsizetype i = 0; i < schedule.size(); ++i) {
+        if (m_runList.at(i).data() != schedule.at(i))
+            return false;
+    }
+    return true;
+}
+
 void RunPlanner::rebuild(const QList<ScheduleEntry *> &schedule)
 {
     m_listChanged = false;
     m_lastSchedule = schedule;
-    for (Read &read : m_read)
+    for (Read &read : m_read) {
         read.place = -1;
+        read.row = 0;
+    }
     QVector<PlanEntry> list;
-    if (m_inRun) {
-        QHash<const ScheduleEntry *, int> rows;
-        rows.reserve(schedule.size());
+    if (m_inRun && !runsTheSchedule(schedule)) {
+        // One look-up per entry and list: the row each entry of the schedule shows is kept with
+        // what was read of it.
         for (qsizetype i = 0; i < schedule.size(); ++i)
-            rows.insert(schedule.at(i), int(i) + 1);
-        for (ScheduleEntry *e : schedule)
-            planEntryOf(e, 0); // the estimates of entries outside the run follow their edits too
+            readOf(schedule.at(i)).row = int(i) + 1; // entries outside the run follow edits too
         list.reserve(m_runList.size());
         for (int i = 0; i < m_runList.size(); ++i) {
             ScheduleEntry *e = m_runList.at(i);
-            PlanEntry p;
             if (!e) {
+                PlanEntry p;
                 p.exec = false; // the engine passes over an entry that is gone
-            } else {
-                // The row number shown now; an entry that left the schedule keeps its place in
-                // the run.
-                p = planEntryOf(e, rows.value(e, i + 1));
-                m_read[e].place = i;
+                list.append(p);
+                continue;
             }
-            list.append(p);
+            Read &read = readOf(e);
+            read.place = i;
+            list.append(read.entry);
+            // The row number shown now; an entry that left the schedule keeps its place in the
+            // run.
+            list.last().number = read.row > 0 ? read.row : i + 1;
         }
     } else {
         list.reserve(schedule.size());
         for (qsizetype i = 0; i < schedule.size(); ++i) {
-            list.append(planEntryOf(schedule.at(i), int(i) + 1));
-            m_read[schedule.at(i)].place = int(i);
+            Read &read = readOf(schedule.at(i));
+            read.place = int(i);
+            list.append(read.entry);
+            list.last().number = int(i) + 1;
         }
     }
     m_timeline.reset(list, m_estimator);

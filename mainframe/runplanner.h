@@ -112,6 +112,8 @@ private:
     double currentElapsedSec() const;
     // The list the plan is made of changed: every place is found again.
     void rebuild(const QList<ScheduleEntry *> &schedule);
+    // The run's list is the schedule as it stands, entry for entry: one list to read.
+    bool runsTheSchedule(const QList<ScheduleEntry *> &schedule) const;
     void updatePosition();
 
     ScheduleSource m_schedule;
@@ -140,8 +142,11 @@ private:
     struct Read {
         PlanEntry entry;
         int place = -1; // in the list the plan is made of; -1 outside it
+        int row = 0;    // in the schedule as of the last rebuild, from 1; 0 outside it
     };
     QHash<const ScheduleEntry *, Read> m_read;
+    // What was read of the entry, read now if it was not or it changed since.
+    Read &readOf(ScheduleEntry *entry, bool tell = true);
     PlanEntry m_lastRead;
     QSet<ScheduleEntry *> m_edited;   // read again at the next refresh
     QSet<ScheduleEntry *> m_justRead; // told at the next refresh

@@ -88,6 +88,8 @@ void RunProgress::noticeRunStarted(QList<QObject *> entries)
     m_items.clear();
     m_index.clear();
     m_runEnd = RunEnd::None;
+    m_items.reserve(entries.size());
+    m_index.reserve(entries.size());
     for (QObject *o : entries) {
         if (o && !m_index.contains(o))
             m_index.insert(o, m_items.size());
