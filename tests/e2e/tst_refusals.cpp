@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <algorithm>
+
 #include "runrig.h"
 
 using namespace e2e;
@@ -170,12 +172,17 @@ void TestRefusals::refusalEndsTheEntryInError()
     const QString byEvent =
         QStringLiteral("Entry 2: Dorvak reported an error: %1: refused on purpose.").arg(command);
     // With both, the answer comes first. A block count refused by the event alone is not set,
-    // so the target's refusal of the first block, answered at once, is what ends the entry.
-    QString said = kind == 1 ? byEvent : byAnswer;
+    // so the target's refusal of the first block, answered at once, may end the entry before the
+    // event arrives: either is the target's own word.
+    QStringList told{kind == 1 ? byEvent : byAnswer};
     if (kind == 1 && command.startsWith(QLatin1String("SetBlockNum")))
-        said = QStringLiteral("Entry 2: Dorvak refused \"SetBlock 0 6912 7092 0 0.1 18\": Er: "
-                              "Block 0 is beyond the block count.");
-    QVERIFY2(autoRun.output.contains(said), autoRun.explain());
+        told << QStringLiteral("Entry 2: Dorvak refused \"SetBlock 0 6912 7092 0 0.1 18\": Er: "
+                               "Block 0 is beyond the block count.");
+    const auto found = std::find_if(told.cbegin(), told.cend(), [&](const QString &text) {
+        return autoRun.output.contains(text);
+    });
+    QVERIFY2(found != told.cend(), autoRun.explain());
+    const QString said = *found;
     if (kind != 1) {
         QVERIFY2(autoRun.output.contains(
                      QStringLiteral("**** Dorvak.remote refused %1: Er: %2 refused on purpose.")
