@@ -261,15 +261,31 @@ QJsonObject statusJsonWithoutPlan(const StatusSnapshot &s)
     return o;
 }
 
+namespace
+{
+// The plan a snapshot carries, or the one it makes when a reply asks for it.
+struct SnapshotPlan {
+    QVector<StatusPlanned> entries;
+    QVector<StatusNextAction> ahead;
+};
+SnapshotPlan planOf(const StatusSnapshot &s)
+{
+    SnapshotPlan plan;
+    if (s.makePlan && s.planned.isEmpty() && s.actionsAhead.isEmpty()) {
+        s.makePlan(plan.entries, plan.ahead);
+    } else {
+        plan.entries = s.planned;
+        plan.ahead = s.actionsAhead;
+    }
+    return plan;
+}
+} // namespace
+
 QJsonObject planJson(const StatusSnapshot &s)
 {
-    QVector<StatusPlanned> made;
-    QVector<StatusNextAction> madeActions;
-    const bool make = s.makePlan && s.planned.isEmpty() && s.actionsAhead.isEmpty();
-    if (make)
-        s.makePlan(made, madeActions);
-    const QVector<StatusPlanned> &plannedEntries = make ? made : s.planned;
-    const QVector<StatusNextAction> &ahead = make ? madeActions : s.actionsAhead;
+    const SnapshotPlan plan = planOf(s);
+    const QVector<StatusPlanned> &plannedEntries = plan.entries;
+    const QVector<StatusNextAction> &ahead = plan.ahead;
     QJsonArray planned;
     for (const StatusPlanned &p : plannedEntries)
         planned.append(QJsonObject{
@@ -344,14 +360,10 @@ void appendTime(QByteArray &out, const QDateTime &at)
 
 QByteArray planJsonBytes(const StatusSnapshot &s)
 {
-    QVector<StatusPlanned> made;
-    QVector<StatusNextAction> madeActions;
-    const bool make = s.makePlan && s.planned.isEmpty() && s.actionsAhead.isEmpty();
-    if (make)
-        s.makePlan(made, madeActions);
-    const QVector<StatusPlanned> &plannedEntries = make ? made : s.planned;
+    const SnapshotPlan plan = planOf(s);
+    const QVector<StatusPlanned> &plannedEntries = plan.entries;
     StatusSnapshot actionsOnly;
-    actionsOnly.actionsAhead = make ? madeActions : s.actionsAhead;
+    actionsOnly.actionsAhead = plan.ahead;
     // The actions are few and carry the operator's texts: written by the JSON classes.
     const QByteArray actions =
         QJsonDocument(planJson(actionsOnly).value(QStringLiteral("actions")).toArray())
